@@ -1,0 +1,138 @@
+#ifndef YB_MODEL_PARAMS_PARAMS_H
+#define YB_MODEL_PARAMS_PARAMS_H
+
+#include "model/core/pos2d.h"
+#include "model/params/paramdescriptor.h"
+
+#include <cmath>
+#include <cstddef>
+#include <iostream>
+#include <string>
+
+// The model's whole parameter set: for every row of the parameter table, in
+// table order, a value member followed by its descriptor, then the grid size.
+//
+// The rows come from paramtable.def (one YB_PARAM line per row). A row's value
+// member is named by its source identifier, group + "_" + name
+// (Core_nrKillingsCaseation; root rows: _mtbStopppingTimeStep), and model
+// code reads it as a plain member through the singleton: _PARAM(Core_nrKillingsCaseation).
+class Params
+{
+public:
+  template <class T>
+  using ParamDescriptor = ::ParamDescriptor<T>;
+
+  enum class ParamType { Double, Int, Unsigned };
+
+  // One row of the table as the constructor and the walks see it.
+  struct ParamRow
+  {
+    ParamType type;
+    const char* group;  // group identifier, words joined by "_"; "" at the root
+    const char* name;
+    bool hasDefault;
+    double defaultValue;  // exact for every int and unsigned default
+    double min;
+    double max;
+    const char* units;
+    const char* description;
+    double Params::*dValue;
+    ParamDescriptor<double> Params::*dDesc;
+    int Params::*iValue;
+    ParamDescriptor<int> Params::*iDesc;
+    unsigned int Params::*uValue;
+    ParamDescriptor<unsigned int> Params::*uDesc;
+  };
+
+  // Builds every row at its default (0 where it has none), flags off, for grid size dim.
+  explicit Params(const Pos2D& dim);
+  ~Params();
+  Params(const Params&) = delete;
+  // Copies every value and descriptor in table order, then the grid size.
+  Params& operator=(const Params& other);
+
+  // "Mtb_Numbers" -> "Mtb.Numbers"; "" -> "".
+  static std::string make_path(const char* group);
+
+  // Derived values after a load: initial macrophage and source counts or
+  // densities, caseation thresholds, particles per compartment and the dose.
+  // Throws std::runtime_error when a pair was not given by the file, or when
+  // an input makes a derived count undefined.
+  void computeParams();
+
+  // Calls visitor.visit(value, descriptor) once per row, in table order.
+  template <class Visitor>
+  void visitProperties(Visitor& visitor);
+  template <class Visitor>
+  void visitProperties(Visitor& visitor) const;
+
+  static std::size_t rowCount();
+  static const ParamRow& row(std::size_t i);
+
+  const Pos2D& getDim() const { return _dim; }
+
+  // DDTS.doseFraction as the file gave it, before computeParams rescaled it
+  // to the grid area; a saved file carries this value so that it reloads to
+  // the same set on any grid size.
+  double doseFractionAsRead() const { return _doseFractionAsRead ? *_doseFractionAsRead : DDTS_doseFraction; }
+
+  // Range test after load: clears _valid for every value outside its range
+  // (NaN fails), writing "Invalid parameter for <path>.<name>".
+  struct ValidatorVisitor
+  {
+    bool _valid = true;
+    template <class T>
+    void visit(const T& value, const ParamDescriptor<T>& desc)
+    {
+      if (!desc._range)
+        return;
+      if (!(desc._range->_min <= value && value <= desc._range->_max))
+      {
+        std::cerr << "Invalid parameter for " << desc._path << "." << desc._name << std::endl;
+        _valid = false;
+      }
+    }
+  };
+
+#define YB_PARAM(type, group, name, defspec, min, max, units, desc) \
+  type group##_##name;                                              \
+  ParamDescriptor<type> group##_##name##_desc;
+#include "model/params/paramtable.def"
+#undef YB_PARAM
+
+private:
+  Pos2D _dim;
+  boost::optional<double> _doseFractionAsRead;
+};
+
+template <class Visitor>
+void Params::visitProperties(Visitor& visitor)
+{
+  for (std::size_t i = 0; i < rowCount(); ++i)
+  {
+    const ParamRow& r = row(i);
+    switch (r.type)
+    {
+      case ParamType::Double: visitor.visit(this->*r.dValue, this->*r.dDesc); break;
+      case ParamType::Int: visitor.visit(this->*r.iValue, this->*r.iDesc); break;
+      case ParamType::Unsigned: visitor.visit(this->*r.uValue, this->*r.uDesc); break;
+    }
+  }
+}
+
+template <class Visitor>
+void Params::visitProperties(Visitor& visitor) const
+{
+  for (std::size_t i = 0; i < rowCount(); ++i)
+  {
+    const ParamRow& r = row(i);
+    switch (r.type)
+    {
+      case ParamType::Double: visitor.visit(this->*r.dValue, this->*r.dDesc); break;
+      case ParamType::Int: visitor.visit(this->*r.iValue, this->*r.iDesc); break;
+      case ParamType::Unsigned: visitor.visit(this->*r.uValue, this->*r.uDesc); break;
+    }
+  }
+}
+
+#endif
