@@ -8,6 +8,21 @@
 #include <cstddef>
 #include <iostream>
 #include <string>
+#include <type_traits>
+
+namespace params_detail
+{
+// True for visitors that declare static constexpr bool writesValuesAsRead = true.
+template <class V, class = void>
+struct WritesValuesAsRead : std::false_type
+{
+};
+template <class V>
+struct WritesValuesAsRead<V, std::void_t<decltype(V::writesValuesAsRead)>>
+  : std::bool_constant<V::writesValuesAsRead>
+{
+};
+}  // namespace params_detail
 
 // The model's whole parameter set: for every row of the parameter table, in
 // table order, a value member followed by its descriptor, then the grid size.
@@ -60,7 +75,9 @@ public:
   // an input makes a derived count undefined.
   void computeParams();
 
-  // Calls visitor.visit(value, descriptor) once per row, in table order.
+  // Calls visitor.visit(value, descriptor) once per row, in table order. The
+  // const form hands a visitor that declares writesValuesAsRead (a file
+  // writer) doseFractionAsRead() in place of DDTS.doseFraction.
   template <class Visitor>
   void visitProperties(Visitor& visitor);
   template <class Visitor>
@@ -128,7 +145,20 @@ void Params::visitProperties(Visitor& visitor) const
     const ParamRow& r = row(i);
     switch (r.type)
     {
-      case ParamType::Double: visitor.visit(this->*r.dValue, this->*r.dDesc); break;
+      case ParamType::Double:
+        // A file writer gets DDTS.doseFraction as the file gave it, so that a
+        // saved file reloads to the same set on any grid size.
+        if constexpr (params_detail::WritesValuesAsRead<Visitor>::value)
+        {
+          if (r.dValue == &Params::DDTS_doseFraction)
+          {
+            const double asRead = doseFractionAsRead();
+            visitor.visit(asRead, this->*r.dDesc);
+            break;
+          }
+        }
+        visitor.visit(this->*r.dValue, this->*r.dDesc);
+        break;
       case ParamType::Int: visitor.visit(this->*r.iValue, this->*r.iDesc); break;
       case ParamType::Unsigned: visitor.visit(this->*r.uValue, this->*r.uDesc); break;
     }

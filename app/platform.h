@@ -1,0 +1,19 @@
+#ifndef YB_APP_PLATFORM_H
+#define YB_APP_PLATFORM_H
+
+// Window-system set-up that must happen before the QApplication exists.
+
+// A cluster node has no X display, and Qt's default platform would abort
+// there: without DISPLAY (and no platform chosen by the user) Qt runs on its
+// offscreen platform, where everything but OpenGL pictures works.
+void chooseQtPlatform();
+
+// The OpenGL view draws with the fixed-function pipeline, so the default
+// format asks for a compatibility context that keeps the deprecated calls.
+void requestOpenGLFormat();
+
+// Whether the platform in use can make OpenGL contexts (pictures need one).
+// Call once the QApplication exists.
+bool platformCanDraw();
+
+#endif

@@ -1,0 +1,41 @@
+#include "gui/scalardatasetnames.h"
+
+#include <sstream>
+
+namespace ScalarDataSetNames
+{
+const char* const gridNames[GRID_COUNT] = {
+  "nKillings", "trappedCaseation", "nDeaths", "healingTime", "nRecruitments", "nRecruitmentsMac",
+  "nRecruitmentsTgam", "nRecruitmentsTcyt", "nRecruitmentsTreg", "nSecretions", "nCells", "inGran",
+  "TNF", "macAttractant", "CCL2", "CCL5", "CXCL9", "shedTNFR2", "il10", "O2", "Etanercept",
+  "Infliximab", "EtanTNF", "Ifx1TNF", "Ifx2TNF", "Ifx3TNF", "TGFBInactive", "TGFBActive", "collagen"};
+
+const char* const shownNames[SHOWN_COUNT] = {
+  "Cell Density", "Int. Mtb", "Tot. Mtb", "TNF + Attract + Ext. Mtb", "Internal Growth Rate", "O2",
+  "Glucose", "TAG", "Int. Reserve", "Ext. Reserve", "Tot. Reserve", "Int. Growth Rate",
+  "Ext. Growth Rate", "Tot. Growth Rate", "Pet Hot",
+  "INH Free Concentration", "INH Caseum Bound Concentration", "INH Epith Bound Concentration",
+  "INH Total Concentration",
+  "RIF Free Concentration", "RIF Caseum Bound Concentration", "RIF Epith Bound Concentration",
+  "RIF Total Concentration",
+  "MXF Free Concentration", "MXF Caseum Bound Concentration", "MXF Epith Bound Concentration",
+  "MXF Total Concentration",
+  "GFX Free Concentration", "GFX Caseum Bound Concentration", "GFX Epith Bound Concentration",
+  "GFX Total Concentration",
+  "LVX Free Concentration", "LVX Caseum Bound Concentration", "LVX Epith Bound Concentration",
+  "LVX Total Concentration"};
+}  // namespace ScalarDataSetNames
+
+void getScalarDataSetNames(std::string& names)
+{
+  using namespace ScalarDataSetNames;
+  std::ostringstream os;
+  for (const char* name : gridNames)
+    os << name << '\n';
+  os << shownNames[0] << '\n';
+  // Kept from the list users know; no dataset stands behind it.
+  os << "Ext. Mtb" << '\n';
+  for (int i = 1; i < SHOWN_COUNT; ++i)
+    os << shownNames[i] << '\n';
+  names = os.str();
+}

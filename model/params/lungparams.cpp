@@ -1,0 +1,116 @@
+#include "model/params/lungparams.h"
+
+#include "model/params/paramfilehandler.h"
+#include "model/params/params.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <iostream>
+#include <stdexcept>
+#include <locale>
+#include <sstream>
+
+namespace
+{
+void report(const std::ostringstream& line)
+{
+  std::cerr << line.str() << "\n";
+}
+
+std::ostringstream classicStream()
+{
+  std::ostringstream s;
+  s.imbue(std::locale::classic());
+  return s;
+}
+
+}  // namespace
+
+// The relations between parameters that a range test cannot see. The two
+// movement factors are tested first and end the checks on their own; the
+// others are all reported.
+bool checkParamConsistency(const Params& p)
+{
+  if (p.Core_Mac_movementBonusFactor < 1.0)
+  {
+    std::ostringstream s = classicStream();
+    s << "The Core Mac movement bonus factor of " << p.Core_Mac_movementBonusFactor << " is < 1.0.";
+    report(s);
+    return false;
+  }
+  if (p.Core_Tcell_movementBonusFactor < 1.0)
+  {
+    std::ostringstream s = classicStream();
+    s << "The Core Tcell movement bonus factor of " << p.Core_Tcell_movementBonusFactor << " is < 1.0.";
+    report(s);
+    return false;
+  }
+
+  bool ok = true;
+  if (p.Core_Mac_nrIntMtbCInf >= p.Core_Mac_nrIntMtbBurstCInf)
+  {
+    std::ostringstream s = classicStream();
+    s << " nrIntMtbCInf, " << p.Core_Mac_nrIntMtbCInf << ", is >= nrIntMtbBurstCInf, "
+      << p.Core_Mac_nrIntMtbBurstCInf;
+    report(s);
+    ok = false;
+  }
+
+  // A zero in either threshold switches its check off.
+  const double g = p.Mtb_Numbers_growthRateExtMtbCaseatedFrac;
+  const double n = p.Mtb_Numbers_noGrowthExtMtbCaseatedFrac;
+  if (g >= n && n != 0 && g != 0)
+  {
+    std::ostringstream s = classicStream();
+    s << " noGrowthExtMtbCaseatedFrac, " << n << ", is < growthRateExtMtbCaseatedFrac, " << g;
+    report(s);
+    ok = false;
+  }
+
+  const int gi = p.Mtb_Numbers_growthRateExtMtbCaseated;
+  const int ni = p.Mtb_Numbers_noGrowthExtMtbCaseated;
+  if (gi >= ni && ni != 0 && gi != 0)
+  {
+    std::ostringstream s = classicStream();
+    s << " noGrowthExtMtbCaseated, " << ni << ", is < growthRateExtMtbCaseated, " << gi;
+    report(s);
+    ok = false;
+  }
+  return ok;
+}
+
+bool checkLoadedParams(const Params& params, ParamFileHandler& handler)
+{
+  Params::ValidatorVisitor validator;
+  validator._valid = true;
+  params.visitProperties(validator);
+
+  if (!validator._valid || !checkParamConsistency(params))
+  {
+    handler._status = PARAM_INVALID;
+    return false;
+  }
+  return handler._status == PARAM_OK;
+}
+
+bool loadParamFile(std::istream& in, boost::property_tree::ptree& tree, Params& params, ParamFileHandler& handler)
+{
+  handler.read(in, tree);
+  handler._pTree = &tree;
+  handler._status = PARAM_OK;
+  params.visitProperties(handler);
+
+  // A set the walk already rejected is completed as far as its rows allow:
+  // an error of its derived values would only hide the walk's own report.
+  const bool walkAccepted = handler._status == PARAM_OK;
+  try
+  {
+    params.computeParams();
+  }
+  catch (const std::runtime_error&)
+  {
+    if (walkAccepted)
+      throw;
+  }
+  return checkLoadedParams(params, handler);
+}

@@ -1,0 +1,219 @@
+#include "model/params/paramfilehandler.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <type_traits>
+#include <unistd.h>
+
+namespace
+{
+// Numbers in a parameter file are in the classic notation whatever the
+// process locale: blanks around the number are allowed, anything else after
+// it makes the text unreadable (12abc, and 1.5 for an int).
+template <class T>
+boost::optional<T> parseNumber(const std::string& text)
+{
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  if constexpr (std::is_unsigned_v<T>)
+  {
+    // Stream extraction would wrap "-1" round to the largest unsigned value.
+    in >> std::ws;
+    if (in.peek() == '-')
+      return boost::none;
+  }
+  T value;
+  in >> value;
+  if (!in.eof())
+    in >> std::ws;
+  if (in.fail() || in.bad() || in.get() != std::char_traits<char>::eof())
+    return boost::none;
+  return value;
+}
+
+// %.16g without the C library's locale: 0.30000000000000004 gives 0.3.
+std::string formatValue(double v)
+{
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof(buf), v, std::chars_format::general, 16);
+  return std::string(buf, res.ptr);
+}
+
+std::string formatValue(int v)
+{
+  return std::to_string(v);
+}
+
+std::string formatValue(unsigned int v)
+{
+  return std::to_string(v);
+}
+
+// Messages print numbers as a default-formatted stream does, in the classic locale.
+std::ostringstream classicStream()
+{
+  std::ostringstream s;
+  s.imbue(std::locale::classic());
+  return s;
+}
+
+[[noreturn]] void saveError(const std::string& fileName, const std::string& reason)
+{
+  throw std::runtime_error("Unable to save parameter file '" + fileName + "': " + reason);
+}
+
+std::string errnoText(const char* what, int err)
+{
+  return std::string(what) + ": " + std::strerror(err);
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0)
+  {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0)
+    {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+}  // namespace
+
+std::string ParamFileHandler::getFullPath(const std::string& root, const std::string& name,
+                                          const std::string& path) const
+{
+  return root + "." + (path.empty() ? std::string() : path + ".") + name;
+}
+
+template <class T>
+void ParamFileHandler::load(T& value, ParamDescriptor<T>& desc)
+{
+  const boost::optional<std::string> text = _pTree->get_optional<std::string>(
+    boost::property_tree::ptree::path_type(getFullPath(_root, desc._name, desc._path), '.'));
+
+  // A value that is present but unreadable is a fault of the file, reported as
+  // such even where a default exists, rather than silently replaced.
+  const boost::optional<T> fromFile = text ? parseNumber<T>(*text) : boost::none;
+  if (fromFile)
+  {
+    value = *fromFile;
+    desc._fromFile = true;
+  }
+  else if (desc._default && !text)
+  {
+    value = *desc._default;
+  }
+  else
+  {
+    std::cerr << "Invalid or missing parameter: " + desc._path + "." + desc._name + "\n";
+    _status = PARAM_MISSING;
+    return;
+  }
+
+  if (desc._range && !(value >= desc._range->_min && desc._range->_max >= value))
+  {
+    std::ostringstream msg = classicStream();
+    msg << "Parameter outside of range: " << desc._path << "." << desc._name << "\n"
+        << "Value =  " << value << " Range: " << desc._range->_min << " , " << desc._range->_max << "\n";
+    std::cerr << msg.str();
+    _status = PARAM_OUT_OF_RANGE;
+  }
+}
+
+template <class T>
+void ParamFileHandler::save(const T& value, const ParamDescriptor<T>& desc)
+{
+  if (!desc._fromFile)
+    return;
+  _pTree->put(boost::property_tree::ptree::path_type(getFullPath(_root, desc._name, desc._path), '.'),
+              formatValue(value));
+}
+
+void ParamFileHandler::visit(double& value, ParamDescriptor<double>& desc)
+{
+  load(value, desc);
+}
+
+void ParamFileHandler::visit(int& value, ParamDescriptor<int>& desc)
+{
+  load(value, desc);
+}
+
+void ParamFileHandler::visit(unsigned int& value, ParamDescriptor<unsigned int>& desc)
+{
+  load(value, desc);
+}
+
+void ParamFileHandler::visit(const double& value, const ParamDescriptor<double>& desc)
+{
+  save(value, desc);
+}
+
+void ParamFileHandler::visit(const int& value, const ParamDescriptor<int>& desc)
+{
+  save(value, desc);
+}
+
+void ParamFileHandler::visit(const unsigned int& value, const ParamDescriptor<unsigned int>& desc)
+{
+  save(value, desc);
+}
+
+void ParamFileHandler::writeFile(const std::string& fileName, const boost::property_tree::ptree& tree) const
+{
+  std::ostringstream text;
+  write(text, tree);
+  const std::string bytes = text.str();
+
+  // The new text goes to a file of its own beside the target, so that the
+  // rename below replaces the old file in one step or not at all.
+  std::string tmpName;
+  int fd = -1;
+  for (unsigned attempt = 0; fd < 0; ++attempt)
+  {
+    tmpName = fileName + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(attempt);
+    fd = ::open(tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt >= 100))
+      saveError(fileName, errnoText("cannot create a file beside it", errno));
+  }
+
+  auto fail = [&](const char* what, int err) {
+    if (fd >= 0)
+      ::close(fd);
+    ::unlink(tmpName.c_str());
+    saveError(fileName, errnoText(what, err));
+  };
+
+  if (!writeAll(fd, bytes))
+    fail("write failed", errno);
+  if (::fsync(fd) != 0)
+    fail("write failed", errno);
+  struct stat old;
+  if (::stat(fileName.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    ::fchmod(fd, old.st_mode & 07777);  // a replaced file keeps its permissions
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0)
+    fail("write failed", errno);
+  if (std::rename(tmpName.c_str(), fileName.c_str()) != 0)
+    fail("cannot replace the file", errno);
+}

@@ -1,0 +1,85 @@
+#ifndef YB_MODEL_PARAMS_PARAMFILEHANDLER_H
+#define YB_MODEL_PARAMS_PARAMFILEHANDLER_H
+
+#include "model/params/paramdescriptor.h"
+
+#include <boost/property_tree/ptree_fwd.hpp>
+#include <iosfwd>
+#include <string>
+
+// Load status of a parameter file. A later problem overwrites an earlier one;
+// callers only compare the status with PARAM_OK.
+const int PARAM_OK = 0;
+const int PARAM_OUT_OF_RANGE = 1;  // a value lies outside its range (and stays in force)
+const int PARAM_MISSING = 2;       // no readable value in the file and no default
+const int PARAM_INVALID = 3;       // range validation or a consistency check failed
+
+// Moves a parameter set between a property tree and a Params, as a visitor of
+// Params::visitProperties: the non-const walk loads every row from the tree,
+// the const walk puts every row that came from a file back into it.
+//
+// Loading a file:
+//   XMLHandler handler("YB");
+//   std::ifstream in(fileName);
+//   handler.read(in, tree);              // throws the reader's parse error
+//   handler._status = PARAM_OK;
+//   handler._pTree = &tree;
+//   params.visitProperties(handler);     // messages on standard error
+//   params.computeParams();
+//   if (!checkLoadedParams(params, handler)) ...reject...
+//
+// Saving a set into the tree it was read from:
+//   handler._status = PARAM_OK;
+//   handler._pTree = &tree;
+//   static_cast<const Params&>(params).visitProperties(handler);
+//   handler.writeFile(fileName, tree);   // throws std::runtime_error on failure
+class ParamFileHandler
+{
+public:
+  explicit ParamFileHandler(const std::string& root) : _pTree(nullptr), _status(PARAM_OK), _root(root) {}
+  virtual ~ParamFileHandler() = default;
+
+  ParamFileHandler(const ParamFileHandler&) = delete;
+  ParamFileHandler& operator=(const ParamFileHandler&) = delete;
+
+  // Replaces the whole content of tree with the document read from in; on a
+  // failed stream or a malformed document throws and leaves tree unchanged.
+  virtual void read(std::istream& in, boost::property_tree::ptree& tree) const = 0;
+  // Writes tree as a parameter file. Reports nothing; the stream's state is the caller's.
+  virtual void write(std::ostream& out, const boost::property_tree::ptree& tree) const = 0;
+  // Tree key of a parameter: root "." [path "."] name.
+  virtual std::string getFullPath(const std::string& root, const std::string& name,
+                                  const std::string& path) const;
+
+  // Writes tree to fileName so that a failure never leaves a truncated file:
+  // the text goes to a new file in the same folder, which then replaces
+  // fileName. Throws std::runtime_error "Unable to save parameter file '<name>': <reason>";
+  // fileName is then as it was before.
+  void writeFile(const std::string& fileName, const boost::property_tree::ptree& tree) const;
+
+  // Load walk: the tree's value, or the default, or a "missing" report.
+  void visit(double& value, ParamDescriptor<double>& desc);
+  void visit(int& value, ParamDescriptor<int>& desc);
+  void visit(unsigned int& value, ParamDescriptor<unsigned int>& desc);
+
+  // Save walk: puts the value of every row whose _fromFile flag is set.
+  void visit(const double& value, const ParamDescriptor<double>& desc);
+  void visit(const int& value, const ParamDescriptor<int>& desc);
+  void visit(const unsigned int& value, const ParamDescriptor<unsigned int>& desc);
+
+  // The const walk hands a file writer the values a file gave, not values
+  // that computeParams rescaled to the grid (see Params::visitProperties).
+  static constexpr bool writesValuesAsRead = true;
+
+  boost::property_tree::ptree* _pTree;  // not owned; set by the caller before each walk
+  int _status;                          // set to PARAM_OK by the caller before each walk
+  std::string _root;
+
+private:
+  template <class T>
+  void load(T& value, ParamDescriptor<T>& desc);
+  template <class T>
+  void save(const T& value, const ParamDescriptor<T>& desc);
+};
+
+#endif

@@ -1,0 +1,150 @@
+#include "model/params/xmlhandler.h"
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <istream>
+#include <ostream>
+
+namespace
+{
+const char* const ATTR_KEY = "<xmlattr>";
+const char* const COMMENT_KEY = "<xmlcomment>";
+const char* const TEXT_KEY = "<xmltext>";
+
+// The reader has already replaced entities by their characters: write them
+// back as entities so that a saved file is always well-formed. Tabs and line
+// ends in attributes are written as references, since a reader normalises raw
+// ones to blanks.
+std::string escapeAttribute(const std::string& s)
+{
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+  {
+    switch (c)
+    {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string escapeText(const std::string& s)
+{
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+  {
+    switch (c)
+    {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A comment has no escapes: a "--" inside it, or a "-" at its end, would end
+// or break it, so a blank is put between.
+std::string escapeComment(const std::string& s)
+{
+  std::string out;
+  out.reserve(s.size() + 1);
+  for (char c : s)
+  {
+    if (c == '-' && !out.empty() && out.back() == '-')
+      out += ' ';
+    out += c;
+  }
+  if (!out.empty() && out.back() == '-')
+    out += ' ';
+  return out;
+}
+}  // namespace
+
+XMLHandler::XMLHandler(const std::string& root) : ParamFileHandler(root), _settings{' ', 4, "utf-8"} {}
+
+XMLHandler::~XMLHandler() = default;
+
+void XMLHandler::read(std::istream& in, boost::property_tree::ptree& tree) const
+{
+  boost::property_tree::read_xml(in, tree, 0);
+}
+
+void XMLHandler::write(std::ostream& out, const boost::property_tree::ptree& tree) const
+{
+  out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+  write_xml(out, tree, 0);
+}
+
+std::string XMLHandler::getFullPath(const std::string& root, const std::string& name,
+                                    const std::string& path) const
+{
+  return root + "." + (path.empty() ? std::string() : path + ".") + ATTR_KEY + "." + name;
+}
+
+bool XMLHandler::write_xml(std::ostream& out, const boost::property_tree::ptree& node, std::size_t depth) const
+{
+  const std::string indent(depth * _settings.indentCount, _settings.indentChar);
+
+  const auto attrs = node.find(ATTR_KEY);
+  const bool hasAttrs = attrs != node.not_found();
+  if (hasAttrs)
+  {
+    const char* sep = attrs->second.size() < 3 ? " " : "\n";
+    const bool onOwnLines = *sep == '\n';
+    out << sep;
+    for (const auto& a : attrs->second)
+    {
+      if (onOwnLines)
+        out << indent;
+      out << a.first << " = \"" << escapeAttribute(a.second.data()) << "\"" << sep;
+    }
+  }
+
+  bool first = true;
+  for (const auto& child : node)
+  {
+    if (child.first == ATTR_KEY)
+      continue;
+    if (depth > 0)
+    {
+      if (first)
+      {
+        if (hasAttrs)
+          out << indent;
+        out << ">\n";
+      }
+      out << indent;
+      first = false;
+    }
+    if (child.first == COMMENT_KEY)
+    {
+      out << "<!--" << escapeComment(child.second.data()) << "-->\n";
+    }
+    else if (child.first == TEXT_KEY)
+    {
+      out << escapeText(child.second.data());
+    }
+    else
+    {
+      out << "<" << child.first;
+      if (!write_xml(out, child.second, depth + 1))
+        out << indent << "</" << child.first << ">\n";
+    }
+  }
+
+  if (first && depth > 0)
+    out << indent << "/>\n";
+  return first;
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs a short script-mode simulation
+# on the shipped parameter file, without windows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+out="${OUTPUT_DIR:-out}"
+mkdir -p "$out"
+exec "${BUILD_DIR:-build}/app/simulator" --script --quiet --seed 1 --timesteps 144 \
+  --output "$out" simulation/params.xml "$@"

@@ -1,0 +1,27 @@
+#ifndef YB_TESTS_APP_PROGRAMRUN_H
+#define YB_TESTS_APP_PROGRAMRUN_H
+
+#include <string>
+#include <vector>
+
+// What one run of a program left behind.
+struct ProgramRun
+{
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status; -1 when the program did not exit normally
+};
+
+// How the environment of the run is made: never an X display; Qt's platform
+// set to offscreen unless leavePlatformUnset (then the program must choose).
+struct RunEnvironment
+{
+  bool leavePlatformUnset = false;
+};
+
+// Runs program with argv[0] = name and the given arguments in workDir,
+// capturing standard output and standard error separately.
+ProgramRun runProgram(const std::string& program, const std::string& name, const std::vector<std::string>& args,
+                      const std::string& workDir, RunEnvironment env = RunEnvironment());
+
+#endif

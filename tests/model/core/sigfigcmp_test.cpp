@@ -1,0 +1,130 @@
+#include "model/core/sigfigcmp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Sets the figures for one test and puts the previous ones back.
+class SigFigCmpTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    _savedSigfig = SigFigCmp::_sigfig;
+    _savedPlace = SigFigCmp::_sigfigDecimalPlace;
+  }
+  void TearDown() override
+  {
+    SigFigCmp::_sigfig = _savedSigfig;
+    SigFigCmp::_sigfigDecimalPlace = _savedPlace;
+  }
+
+private:
+  int _savedSigfig = 0;
+  int _savedPlace = 0;
+};
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double INF = std::numeric_limits<double>::infinity();
+}  // namespace
+
+TEST_F(SigFigCmpTest, Compare)
+{
+  struct Case
+  {
+    int sigfig;
+    double a, b;
+    int expected;
+  };
+  const Case cases[] = {
+    {7, 0.0, 0.0, 0},
+    {7, 0.0, -0.0, 0},
+    {7, 0.0, 1e-300, -1},
+    {7, 1e-300, 0.0, 1},
+    {7, -1.0, 0.0, -1},
+    {7, 0.0, -1.0, 1},
+    {7, 9.9999999, 10.0, -1},  // exponents 0 and 1 decide first
+    {7, 10.0, 9.9999999, 1},
+    {7, -2.5, -2.6, 1},
+    {7, -2.6, -2.5, -1},
+    {7, -25.0, -2.6, -1},
+    {7, -2.6, -25.0, 1},
+    {7, 1.0000001, 1.0000002, 0},
+    {7, 1.2345678, 1.2345679, 0},  // truncated, not rounded
+    {7, 1.234567, 1.234568, -1},
+    {7, 1.234568, 1.234567, 1},
+    {7, -1.2345678, -1.2345679, 0},
+    {7, 123456.71, 123456.79, 0},
+    {7, 123456.7, 123456.8, -1},
+    {7, 3.3e-8, 3.4e-8, -1},
+    {6, 1.000001, 1.000002, 0},
+    {6, 1.000011, 1.000025, -1},
+    {7, NaN, 1.0, -1},
+    {7, 1.0, NaN, -1},
+    {7, NaN, NaN, -1},
+    {7, INF, 1e308, 1},
+    {7, -INF, -1.0, -1},
+    {7, INF, INF, 0},
+    // Below 1e-302 the power of ten would overflow; the figures still count.
+    {7, 1.5e-310, 2.5e-310, -1},
+    {7, 2.5e-310, 2.5e-310 * (1 + 1e-12), 0},
+  };
+  for (const Case& c : cases)
+  {
+    SigFigCmp::setSigFig(c.sigfig);
+    EXPECT_EQ(SigFigCmp::compare(c.a, c.b), c.expected)
+      << "compare(" << c.a << ", " << c.b << ") to " << c.sigfig << " figures";
+  }
+}
+
+TEST_F(SigFigCmpTest, SetSigFigKeepsTheDecimalPlaceInStep)
+{
+  SigFigCmp::setSigFig(7);
+  EXPECT_EQ(SigFigCmp::_sigfig, 7);
+  EXPECT_EQ(SigFigCmp::_sigfigDecimalPlace, 6);
+}
+
+TEST_F(SigFigCmpTest, RoundAndTruncate)
+{
+  struct Case
+  {
+    int sigfig;
+    double x;
+    double rounded;
+    double truncated;
+  };
+  const Case cases[] = {
+    {7, 1.23456789, 1.234568, 1.234567},
+    {7, -1.23456789, -1.234568, -1.234567},
+    {7, -0.000123456789, -0.0001234568, -0.0001234567},
+    {7, 987654321.0, 987654300.0, 987654300.0},
+    {7, 2.5, 2.5, 2.5},
+    {7, 1.0000005, 1.000001, 1.0},  // 1.0000005 is stored just above the half
+    {6, 1.23456789, 1.23457, 1.23456},
+    {7, 0.0, 0.0, 0.0},
+    {7, 1.23456789e-305, 1.234568e-305, 1.234567e-305},
+  };
+  for (const Case& c : cases)
+  {
+    SigFigCmp::setSigFig(c.sigfig);
+    EXPECT_DOUBLE_EQ(SigFigCmp::sfround(c.x), c.rounded) << "sfround(" << c.x << ")";
+    EXPECT_DOUBLE_EQ(SigFigCmp::trunc(c.x), c.truncated) << "trunc(" << c.x << ")";
+  }
+  SigFigCmp::setSigFig(7);
+  EXPECT_EQ(SigFigCmp::sfround(INF), INF);
+  EXPECT_TRUE(std::isnan(SigFigCmp::trunc(NaN)));
+}
+
+TEST_F(SigFigCmpTest, HalvesRoundAwayFromZero)
+{
+  SigFigCmp::setSigFig(2);
+  EXPECT_EQ(SigFigCmp::sfround(0.125), 0.13);
+  EXPECT_EQ(SigFigCmp::sfround(-0.125), -0.13);
+  EXPECT_EQ(SigFigCmp::sfround(2.5e3), 2.5e3);
+  SigFigCmp::setSigFig(1);
+  EXPECT_EQ(SigFigCmp::sfround(2.5), 3.0);
+  EXPECT_EQ(SigFigCmp::sfround(-2.5), -3.0);
+}

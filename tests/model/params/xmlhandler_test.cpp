@@ -1,0 +1,144 @@
+#include "paramfiletestsupport.h"
+
+#include <boost/property_tree/xml_parser.hpp>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+using namespace paramfiletest;
+
+namespace
+{
+const std::string HEADER = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+}
+
+TEST(XMLWriter, WorkedExampleByteForByte)
+{
+  const ptree tree =
+    readTree("<?xml version=\"1.0\"?>\n<YB>\n<!-- c -->\n<Core a=\"1\" b=\"2\" c=\"3\">\n  <Mac x=\"5\"/>\n</Core>\n</YB>\n");
+  EXPECT_EQ(writeTree(tree), HEADER +
+                               "<YB>\n"
+                               "    <!-- c -->\n"
+                               "    <Core\n"
+                               "        a = \"1\"\n"
+                               "        b = \"2\"\n"
+                               "        c = \"3\"\n"
+                               "        >\n"
+                               "        <Mac x = \"5\"             />\n"
+                               "    </Core>\n"
+                               "</YB>\n");
+}
+
+TEST(XMLWriter, LayoutRules)
+{
+  struct Case
+  {
+    const char* what;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+    {"no children at all", "", ""},
+    {"comment at the top level", "<!--top--><YB/>", "<!--top-->\n<YB    />\n"},
+    {"empty element", "<YB><E/></YB>", "<YB>\n    <E        />\n</YB>\n"},
+    {"two attributes stay on the start line, no children", "<YB a='1' b='2'/>", "<YB a = \"1\" b = \"2\"     />\n"},
+    {"two attributes with children", "<YB a='1' b='2'><E/></YB>",
+     "<YB a = \"1\" b = \"2\"     >\n    <E        />\n</YB>\n"},
+    {"three attributes, no children", "<YB a='1' b='2' c='3'/>",
+     "<YB\n    a = \"1\"\n    b = \"2\"\n    c = \"3\"\n    />\n"},
+    {"only child a comment", "<YB><E><!--x--></E></YB>", "<YB>\n    <E>\n        <!--x-->\n    </E>\n</YB>\n"},
+    {"element text is not written", "<YB><E>text</E></YB>", "<YB>\n    <E        />\n</YB>\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(writeTree(readTree(c.in)), HEADER + c.out) << c.what;
+}
+
+TEST(XMLWriter, TextChildrenAreWrittenWithoutLineEnd)
+{
+  ptree tree;
+  tree.put("YB.E.<xmltext>", "a<b");
+  EXPECT_EQ(writeTree(tree), HEADER + "<YB>\n    <E>\n        a&lt;b    </E>\n</YB>\n");
+}
+
+TEST(XMLWriter, KeptTextIsEscapedSoTheFileStaysWellFormed)
+{
+  // The reader has replaced the entities by their characters.
+  const ptree tree = readTree("<YB note='say &quot;a&lt;b&quot; &amp; &#9;tab&#10;line'><!-- a -- b -->"
+                              "<!-- ends with --->\n</YB>");
+  ASSERT_EQ(tree.get<std::string>("YB.<xmlattr>.note"), "say \"a<b\" & \ttab\nline");
+  const std::string text = writeTree(tree);
+  EXPECT_EQ(text, HEADER +
+                    "<YB note = \"say &quot;a&lt;b&quot; &amp; &#9;tab&#10;line\"     >\n"
+                    "    <!-- a - - b -->\n"
+                    "    <!-- ends with - -->\n"
+                    "</YB>\n");
+  const ptree again = readTree(text);
+  EXPECT_EQ(again.get<std::string>("YB.<xmlattr>.note"), "say \"a<b\" & \ttab\nline");
+}
+
+TEST(XMLWriter, WrittenFileReadsBackToTheSameTree)
+{
+  const ptree& tree = shippedTree();
+  EXPECT_EQ(readTree(writeTree(tree)), tree);
+}
+
+TEST(XMLReader, FirstOccurrenceOfAnElementOrAttributeIsTheOneRead)
+{
+  ptree tree = readTree("<YB><Core kDeg='1' kDeg='2'/><Core kDeg='3'/></YB>");
+  EXPECT_EQ(tree.get<std::string>("YB.Core.<xmlattr>.kDeg"), "1");
+}
+
+TEST(XMLReader, ByteOrderMarkIsSkipped)
+{
+  const ptree tree = readTree("\xEF\xBB\xBF<YB a='1'/>");
+  EXPECT_EQ(tree.get<std::string>("YB.<xmlattr>.a"), "1");
+}
+
+TEST(XMLReader, ReadErrorsLeaveTheTreeUnchanged)
+{
+  XMLHandler handler("YB");
+  const ptree before = readTree("<YB a='1'/>");
+  {
+    ptree tree = before;
+    std::ifstream missing("/nonexistent/dir/params.xml");
+    try
+    {
+      handler.read(missing, tree);
+      FAIL() << "no error for a stream that failed to open";
+    }
+    catch (const boost::property_tree::xml_parser_error& e)
+    {
+      EXPECT_STREQ(e.what(), "<unspecified file>: read error");
+    }
+    EXPECT_EQ(tree, before);
+  }
+  {
+    ptree tree = before;
+    std::istringstream bad("<YB>\n<Core a='1'>\n</YB");
+    try
+    {
+      handler.read(bad, tree);
+      FAIL() << "no error for a malformed document";
+    }
+    catch (const boost::property_tree::xml_parser_error& e)
+    {
+      EXPECT_EQ(std::string(e.what()).rfind("<unspecified file>(", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(tree, before);
+  }
+}
+
+TEST(XMLHandlerKeys, EveryParameterIsAnAttributeOfTheElementAtItsPath)
+{
+  const XMLHandler handler("YB");
+  EXPECT_EQ(handler.getFullPath("YB", "movementBonusFactor", "Core.Mac"), "YB.Core.Mac.<xmlattr>.movementBonusFactor");
+  EXPECT_EQ(handler.getFullPath("YB", "mtbStoppingThreshold", ""), "YB.<xmlattr>.mtbStoppingThreshold");
+  EXPECT_EQ(handler.ParamFileHandler::getFullPath("YB", "movementBonusFactor", "Core.Mac"),
+            "YB.Core.Mac.movementBonusFactor");
+  EXPECT_EQ(handler.ParamFileHandler::getFullPath("YB", "mtbStoppingThreshold", ""), "YB.mtbStoppingThreshold");
+  EXPECT_EQ(handler._root, "YB");
+  EXPECT_EQ(handler._settings.indentChar, ' ');
+  EXPECT_EQ(handler._settings.indentCount, 4u);
+  EXPECT_EQ(handler._settings.encoding, "utf-8");
+}
