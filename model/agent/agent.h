@@ -1,0 +1,368 @@
+#ifndef YB_MODEL_AGENT_AGENT_H
+#define YB_MODEL_AGENT_AGENT_H
+
+#include "model/agent/agenttype.h"
+#include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/core/grid2d.h"
+#include "model/core/ode/odebase.h"
+#include "model/core/pos2d.h"
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <valarray>
+
+class YbGrid;
+class YbSimulation;
+class Stats;
+class ZereFunc;
+
+// Abstract base of everything that occupies an agent slot of the grid: the
+// cells, the bacterium agents and the drug-delivery particles. It holds what
+// they share (identity, times, position, the receptor and intracellular state
+// that the molecular-scale equations work on) and the behaviour several kinds
+// share: the receptor draws at construction, the choice of a movement
+// destination and of a daughter's compartment, leaving the lung, secretion,
+// binding and uptake, and the named property table.
+//
+// Draw order is behaviour: a full construction takes three real draws from
+// g_Rand (five when NFkB.meanNFkB > 0), a move proposal exactly one draw, a
+// proliferation site one integer draw and only when there is a candidate.
+class Agent
+{
+public:
+  // Free slots left in a compartment after the daughters already placed
+  // there, keyed by compartment (the caller owns and clears it).
+  typedef std::map<Pos2D, int> ProliferationMap;
+
+  // For an agent that a saved state then fills in.
+  Agent();
+  // Takes the next id and draws the receptor numbers (see the .cpp).
+  // A range of 0 gives the mean (after the draw); a negative range throws.
+  Agent(int birthTime, int deathTime, Pos2D pos, double meanTNFR1, double rangeTNFR1, double meanTNFR2,
+        double rangeTNFR2, double kSynth, double kTACE, double meanIL10R, double rangeIL10R);
+  Agent(const Agent&) = default;
+  Agent& operator=(const Agent&) = default;
+
+  // Virtual operations, in their fixed slot order.
+  virtual ~Agent();
+  // The shared fixed-step solver and derivative object of the classes that
+  // keep none of their own (the intracellular equations).
+  virtual ODESolvers::Stepper* getStepper(ODESolvers::ODEMethod method, int n);
+  virtual ZereFunc* getDerivFunc(bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept,
+                                 bool infliximab);
+  virtual bool NFkBCapable() const { return false; }
+  // Big agents (macrophages, fibroblasts) exclude each other from a compartment.
+  virtual bool isBig() const { return false; }
+  virtual void move(YbGrid& grid, int time) = 0;
+  virtual void secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDepletion, bool il10rDynamics,
+                       bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion,
+                       bool m1m2Dynamics, double dt) = 0;
+  virtual void computeNextState(YbSimulation& sim) = 0;
+  virtual void updateState() = 0;
+  virtual void updateStatistics(Stats& stats) const = 0;
+  virtual void solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics) = 0;
+  // Coarse-grained uptake of TNF and IL-10 by nTNFR1, nTNFR2 and nIL10R
+  // receptors, for the receptor kinds whose equations are off.
+  virtual void solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics, double nTNFR1,
+                                double nTNFR2, double nIL10R);
+  // Michaelis-Menten oxygen uptake, floored at 0.
+  virtual void consumeO2(YbGrid& grid, double dt);
+  virtual void kill() = 0;
+  virtual void deactivate(int time, Stats& stats) = 0;
+  virtual bool isDead() const = 0;
+  virtual bool isDeadNext() = 0;
+  virtual void print() const = 0;
+  virtual AgentType getAgentType() const = 0;
+  virtual int getState() const = 0;
+  virtual Agent* clone() const = 0;
+
+  // Marks the agent as gone from the lung, clears its slot in the
+  // simulation's current grid (if it holds one) and takes it off the grid.
+  void exit(YbSimulation& sim);
+
+  // A uniformly random compartment of the Moore block, own one included
+  // (one integer draw).
+  Pos2D moveAgent(YbGrid& grid) const;
+  // The chemotactic proposal: the compartment of getDestinationOrdinal.
+  Pos2D moveAgent(YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9, bool macAttractant, double bonusFactor) const;
+  // Moore ordinal 0..8 weighted by the sensed chemokines and the attractant;
+  // a uniform ordinal when no weight remains. 9 only through rounding (it
+  // names the same compartment as 0). Exactly one draw.
+  int getDestinationOrdinal(const YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9, bool macAttractant,
+                            double bonusFactor) const;
+
+  // Puts the agent into a slot of dest's compartment and takes it out of its
+  // old slot, but only when the grid accepts it at dest: on a refusal the
+  // agent keeps its slot and its position. leaveFirst lets the grid's rules
+  // judge dest without the mover itself (which matters when dest is its own
+  // compartment). Answers whether the agent moved.
+  bool moveTo(YbGrid& grid, const Pos2D& dest, bool leaveFirst);
+
+  // Chooses a compartment of the Moore block for a daughter that needs
+  // slotsNeeded slots, reserving them in taken. False (no draw, nothing
+  // changed) when no compartment qualifies.
+  bool getProliferationLocation(const YbGrid& grid, int slotsNeeded, ProliferationMap& taken,
+                                Pos2D& location) const;
+
+  static constexpr int PROPERTY_COUNT = 62;
+  // Calls visitor.visit(name, value, description) for the 62 properties in
+  // table order: the 61 receptor, NF-kB and drug doubles, then
+  // "DistanceFromCenter".
+  template <class Visitor>
+  void visitProperties(Visitor& visitor) const;
+
+  // The compartment of Moore ordinal k around p on a grid of size dim,
+  // wrapped at every edge; k = 4 is p itself.
+  static Pos2D mooreNeighbour(const Pos2D& dim, const Pos2D& p, int k)
+  {
+    const int dx = ((k / 3) % 3) - 1;
+    const int dy = (k % 3) - 1;
+    return Pos2D((p.x + dx + dim.x) % dim.x, (p.y + dy + dim.y) % dim.y);
+  }
+
+  // Secretion and binding into the compartment of pos (every caller passes
+  // its own position); the rate outputs are the agent's own rate members.
+  void secTNF(YbGrid& grid, double dt, double level, Pos2D pos, bool tnfrDynamics, bool tnfDepletion,
+              double kSynthBase, double kRNABase, double rate, double& kmRNAOut, double& kSynthOut,
+              TgfbrDynamicsMethod tgfbrDynamics, bool nfkbDriven, double nfkbLevel, double extra);
+  void secIL10(YbGrid& grid, double dt, double level, Pos2D pos, bool il10rDynamics, bool il10Depletion,
+               double kISynthBase, double rate, double& kISynthOut, bool nfkbDriven, double nfkbLevel,
+               double extra);
+  void secChemokines(YbGrid& grid, double dt, double level, Pos2D pos, double rateCCL2, double rateCCL5,
+                     double rateCXCL9, bool nfkbDriven, double nfkbLevel, double extra);
+  void secNFkB(double chemBase, double tnfBase, double chemTNFBase, double& c1rChemOut, double& c1rTNFOut,
+               double& c1rrChemTNFOut, bool nfkbDriven, double nfkbLevel, double extra);
+  void bindTGFB(YbGrid& grid, double bindingRate, double dt);
+
+  // Plain accessors.
+  std::uint64_t getID() const { return id; }
+  int getBirthTime() const { return birthTime; }
+  int getDeathTime() const { return deathTime; }
+  const Pos2D& getPosition() const { return pos; }
+  void setPosition(const Pos2D& p) { pos = p; }
+  int getDeactivationTime() const { return deactivationTime; }
+  bool getTrackMolecularDynamics() const { return trackMolecularDynamics; }
+  void setTrackMolecularDynamics(bool track) { trackMolecularDynamics = track; }
+  bool getExitedZere() const { return exitedZere; }
+  bool getMolecularScaleSolved() const { return molecularScaleSolved; }
+  void setMolecularScaleSolved(bool solved) { molecularScaleSolved = solved; }
+  double getCumulativeBoundTGFB() const { return cumulativeBoundTGFB; }
+  double getSurfBoundTNFR1() const { return surfBoundTNFR1; }
+  double getSurfBoundIL10R() const { return surfBoundIL10R; }
+  double getM1M2Ratio() const { return M1M2Ratio; }
+  void setM1M2Ratio(double ratio) { M1M2Ratio = ratio; }
+  double getLastTimestep() const { return _lasttimestep; }
+  void setLastTimestep(double h) { _lasttimestep = h; }
+  std::valarray<double>& getOdeState() { return odeState; }
+  const std::valarray<double>& getOdeState() const { return odeState; }
+
+  // --- Intracellular system: integration and signalling outcomes ----------
+  // (agent_molecular.cpp; the equations and their layouts are ZereFunc's)
+
+  // Fixed-step molecular step over [t, t + dt]: the state is copied in from
+  // the agent and its compartment, stepped once (NFkB.NFkBTimeCoefficient
+  // times by dt / n for an NF-kB capable cell with NF-kB dynamics) and
+  // written back.
+  void solveMolecularScale(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, bool tnfrDynamics,
+                           bool tnfDepletion, bool il10rDynamics, bool il10Depletion, bool nfkbDynamics,
+                           bool etanercept, bool infliximab);
+  // Error-controlled step over [t, t + dt], together with the other agent
+  // of the compartment's first two slots when there is one; marks the
+  // agents it solved (molecularScaleSolved).
+  void solveMolecularScaleAdaptive(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method,
+                                   bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept,
+                                   bool infliximab);
+  void adaptiveODE(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, bool tnfrDynamics,
+                   bool il10rDynamics, bool nfkbDynamics, bool etanercept, bool infliximab);
+  // Throws std::runtime_error, writing nothing back, when a step is rejected
+  // 1000 times in a row (a state or error that is not a number counts as a
+  // rejection) or 10000 steps do not reach t + dt.
+  void adaptiveODE2Cell(Agent* partner, YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method,
+                        bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept,
+                        bool infliximab);
+
+  // One explicit Euler step of the resting NF-kB dynamics, on the members:
+  // the IKK module and the transcripts and proteins from chemt on are held.
+  void solveNFkBODEsEquilibrium(double dt);
+  // Twelve hours of resting NF-kB dynamics for a new macrophage:
+  // NFkB.NFkBTimeCoefficient x 7200 steps of 6 / NFkB.NFkBTimeCoefficient s.
+  void warmUpNFkB();
+
+  double getSignalingBoundTNFR1(YbGrid& grid, bool tnfrDynamics) const;
+  // Each outcome takes exactly one real draw from g_Rand, whatever its
+  // threshold test gives.
+  bool TNFinducedApoptosis(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics) const;
+  bool TNFinducedNFkB(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics) const;
+  bool IL10inducedSTAT3(YbGrid& grid, bool il10rDynamics) const;
+  // IL-10 inhibition of a TNF mRNA rate, from rate towards basal; a rate of
+  // 0 or less is left as it is.
+  void calcIkmRNA(YbGrid& grid, double& rate, double basal, bool il10rDynamics) const;
+
+  // Copies between the agent (with its compartment) and a state vector of
+  // f.dim() entries; entries of absent blocks are not touched. The copy out
+  // also derives normalizedACT and normalizedIAP and exports the chemokine.
+  void writeValarrayFromMembers(YbGrid& grid, std::valarray<double>& y, ZereFunc& f) const;
+  void writeMembersFromValarray(YbGrid& grid, const std::valarray<double>& y, ZereFunc& f);
+  // --- end of the intracellular system ------------------------------------
+
+  // The id the next full construction takes (saved as "nextID").
+  static std::uint64_t _nextID;
+  // The grid centre for "DistanceFromCenter" (saved as "center").
+  static Pos2D _center;
+
+protected:
+  // The intracellular equations read and write the rate and state members.
+  friend class ZereFunc;
+
+  std::uint64_t id;
+  int birthTime;
+  int deathTime;
+  Pos2D pos;
+  int deactivationTime;
+  bool trackMolecularDynamics;
+  bool exitedZere;
+
+  // The 61 receptor, NF-kB and drug doubles: one contiguous run in this order
+  // (the property table and the saved state walk them so).
+  double cumulativeBoundTGFB;
+  double mTNF;
+  double surfTNFR1;
+  double surfTNFR2;
+  double surfBoundTNFR1;
+  double surfBoundTNFR2;
+  double intBoundTNFR1;
+  double intBoundTNFR2;
+  double mTNFRNA;
+  double vTNFR1;
+  double vTNFR2;
+  double kSynth;
+  double kTACE;
+  double kmRNA;
+  double surfIL10R;
+  double vIL10R;
+  double surfBoundIL10R;
+  double kISynth;
+  double meanIL10R;
+  double M1M2Ratio;
+  double IKKKa;
+  double IKKn;
+  double IKKa;
+  double IKKi;
+  double IkBp;
+  double NFkB_IkBp;
+  double NFkBc;
+  double NFkBn;
+  double A20;
+  double A20t;
+  double IkB;
+  double IkBn;
+  double IkBt;
+  double NFkB_IkB;
+  double NFkB_IkBn;
+  double GA20;
+  double GIkB;
+  double YB;
+  double c1rrChemTNF;
+  double c1rChem;
+  double c1rTNF;
+  double chemt;
+  double chem;
+  double TNFt;
+  double TNF;
+  double ACTt;
+  double ACT;
+  double normalizedACT;
+  double IAPt;
+  double IAP;
+  double normalizedIAP;
+  double etan;
+  double etanmTNF;
+  double etansTNF;
+  double ifx;
+  double ifx1mTNF;
+  double ifx2mTNF;
+  double ifx3mTNF;
+  double ifx1sTNF;
+  double ifx2sTNF;
+  double ifx3sTNF;
+
+  bool molecularScaleSolved;  // not saved
+  double _lasttimestep;       // the adaptive integrator's next trial step, s
+  std::valarray<double> odeState;  // not saved
+};
+
+template <class Visitor>
+void Agent::visitProperties(Visitor& visitor) const
+{
+  visitor.visit("cumulativeBoundTGFB", cumulativeBoundTGFB,
+                "Cumulative amount of TGFB bound by this cell since it entered the grid");
+  visitor.visit("mTNF", mTNF, "No. of mTNF on the cell membrane");
+  visitor.visit("surfTNFR1", surfTNFR1, "No. of cell surface TNFR1");
+  visitor.visit("surfTNFR2", surfTNFR2, "");
+  visitor.visit("surfBoundTNFR1", surfBoundTNFR1, "No. of sTNF-bound cell surface TNFR1");
+  visitor.visit("surfBoundTNFR2", surfBoundTNFR2, "");
+  visitor.visit("intBoundTNFR1", intBoundTNFR1, "No. of internalized TNF-bound TNFR1");
+  visitor.visit("intBoundTNFR2", intBoundTNFR2, "");
+  visitor.visit("mTNFRNA", mTNFRNA, "");
+  visitor.visit("vTNFR1", vTNFR1, "Rate of TNFR1 synthesis by cell");
+  visitor.visit("vTNFR2", vTNFR2, "");
+  visitor.visit("kSynth", kSynth, "Rate of mTNF synthesis by cell");
+  visitor.visit("kTACE", kTACE, "Rate of mTNF release from cell by TACE activity");
+  visitor.visit("kmRNA", kmRNA, "Rate of RNA synthesis for mTNF");
+  visitor.visit("surfIL10R", surfIL10R, "No. of cell surface IL10R");
+  visitor.visit("vIL10R", vIL10R, "Rate of IL10R synthesis");
+  visitor.visit("surfBoundIL10R", surfBoundIL10R, "No. of bound cell surface IL10R");
+  visitor.visit("kISynth", kISynth, "");
+  visitor.visit("meanIL10R", meanIL10R, "");
+  visitor.visit("M1M2Ratio", M1M2Ratio, "surfBoundTNFR1 / max(surfBoundIL10R1, 1) - updated in ybsimulation");
+  visitor.visit("IKKKa", IKKKa, "(IKKK in active state)");
+  visitor.visit("IKKn", IKKn, "(IKK in neutral state)");
+  visitor.visit("IKKa", IKKa, "(IKK in the active state)");
+  visitor.visit("IKKi", IKKi, "(IKK in inactive state)");
+  visitor.visit("IkBp", IkBp, "(Phospho-IkB)");
+  visitor.visit("NFkB_IkBp", NFkB_IkBp, "%NFkB|IkBp");
+  visitor.visit("NFkBc", NFkBc, "cytoplasmic NFkB");
+  visitor.visit("NFkBn", NFkBn, "nucluar NFkB");
+  visitor.visit("A20", A20, "");
+  visitor.visit("A20t", A20t, "A20 transcript");
+  visitor.visit("IkB", IkB, "");
+  visitor.visit("IkBn", IkBn, "nucluar IkB");
+  visitor.visit("IkBt", IkBt, "IkB trancript");
+  visitor.visit("NFkB_IkB", NFkB_IkB, "");
+  visitor.visit("NFkB_IkBn", NFkB_IkBn, "");
+  visitor.visit("GA20", GA20, "(The state of A20)");
+  visitor.visit("GIkB", GIkB, "(The state of IkB)");
+  visitor.visit("YB", YB, "(The state of reporter genes)");
+  visitor.visit("c1rrChemTNF", c1rrChemTNF, "NF-kB independent rate of TNF/chemokine mRNA synthesis");
+  visitor.visit("c1rChem", c1rChem, "");
+  visitor.visit("c1rTNF", c1rTNF, "");
+  visitor.visit("chemt", chemt, "generic chemokine transcript");
+  visitor.visit("chem", chem, "intracellular generic chemokine protein");
+  visitor.visit("TNFt", TNFt, "TNF transcript");
+  visitor.visit("TNF", TNF, "intracellular TNF");
+  visitor.visit("ACTt", ACTt, "transcript of macrophage activating molecules");
+  visitor.visit("ACT", ACT, "mac-activation molecules");
+  visitor.visit("normalizedACT", normalizedACT, "");
+  visitor.visit("IAPt", IAPt, "transcript of IAP (inhibitor of apoptosis)");
+  visitor.visit("IAP", IAP, "");
+  visitor.visit("normalizedIAP", normalizedIAP, "");
+  visitor.visit("etan", etan, "unbound etanercept");
+  visitor.visit("etanmTNF", etanmTNF, "membraneous TNF:etanercept complex");
+  visitor.visit("etansTNF", etansTNF, "soluble TNF:etanercept complex");
+  visitor.visit("ifx", ifx, "unbound infliximab");
+  visitor.visit("ifx1mTNF", ifx1mTNF, "membranous TNF complexed with 1 infliximab molecule");
+  visitor.visit("ifx2mTNF", ifx2mTNF, "membranous TNF complexed with 2 infliximab molecule");
+  visitor.visit("ifx3mTNF", ifx3mTNF, "membranous TNF complexed with 3 infliximab molecule");
+  visitor.visit("ifx1sTNF", ifx1sTNF, "soluble TNF complexed with 1 infliximab molecule");
+  visitor.visit("ifx2sTNF", ifx2sTNF, "soluble TNF complexed with 2 infliximab molecule");
+  visitor.visit("ifx3sTNF", ifx3sTNF, "soluble TNF complexed with 3 infliximab molecule");
+  // Differences are taken as ints before the conversion.
+  const int dx = pos.x - _center.x;
+  const int dy = pos.y - _center.y;
+  const double distance = std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) +
+                                    static_cast<double>(dy) * static_cast<double>(dy));
+  visitor.visit("DistanceFromCenter", distance, "Distance from the grid center");
+}
+
+#endif

@@ -1,0 +1,18 @@
+#ifndef YB_MODEL_AGENT_AGENTTYPE_H
+#define YB_MODEL_AGENT_AGENTTYPE_H
+
+// What an agent is, as it answers getAgentType(). Dendritic cells answer Mac
+// through the macrophage class, so no agent answers DCellZere.
+enum class AgentType : int
+{
+  Mac = 0,
+  DCellZere = 1,
+  Tgam = 2,
+  Tcyt = 3,
+  Treg = 4,
+  Mtb = 5,
+  Delivery = 6,
+  Fibroblast = 7
+};
+
+#endif

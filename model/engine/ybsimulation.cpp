@@ -1,0 +1,11 @@
+#include "model/engine/ybsimulation.h"
+
+#include "model/agent/agent.h"
+
+YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents,
+                           bool useFba)
+  : _time(0), _grid(dim, maxAgents, randomizeGrowthRate, mtbAsAgents, useFba), _ddtsDynamics(false), _stats()
+{
+  const Pos2D& size = _grid.getCurrentGrid().getRange();
+  Agent::_center = Pos2D(size.x / 2, size.y / 2);
+}

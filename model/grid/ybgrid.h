@@ -1,0 +1,437 @@
+#ifndef YB_MODEL_GRID_YBGRID_H
+#define YB_MODEL_GRID_YBGRID_H
+
+#include "model/agent/agenttype.h"
+#include "model/core/pos2d.h"
+#include "model/mtb/nutrients.h"
+
+#include <boost/property_tree/ptree_fwd.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Agent;
+class AntibioticSimulationGrid;
+class Mac;
+class MtbGroup;
+class YbSimulation;
+
+// The tissue: dimX x dimY compartments of 20 um and everything the model
+// keeps per compartment: agent slots, the extracellular bacteria group, the
+// nutrients, twelve plain layers, sixteen molecule layers (each with two
+// scratch copies) and collagen, plus the vascular sources and the drug
+// records.
+//
+// Layout. Every per-compartment array is one contiguous vector, y varying
+// fastest:
+//   plain    i = x dimY + y                        dimX dimY entries
+//   bordered j = (x + 1)(dimY + 2) + (y + 1)       (dimX + 2)(dimY + 2) entries:
+//            the grid inside a border one compartment wide; entry (r, c),
+//            0 <= r <= dimX + 1, 0 <= c <= dimY + 1, at r (dimY + 2) + c
+//   slot     (x dimY + y) maxAgents + k            0 <= k < maxAgents
+// Molecule layers and their scratch copies are bordered; everything else is
+// plain. No accessor checks a position: callers pass positions on the grid.
+//
+// Ownership. The grid owns its vectors (the Nutrients values included) and
+// the name map. It only points to agents (owned by the simulation's lists),
+// bacteria groups and drug records (owned by YbSimulationGrid). Copy and
+// assignment are member-wise, so a copy shares those with its source.
+//
+// Molecule layers change outside the diffusion solvers only through the
+// molecule writers (set..., inc..., setIndexedValue), which move both scratch
+// copies by the same amount as the layer. Border entries are never written
+// here.
+class YbGrid
+{
+public:
+  // The named layers; the printed name of each is what operator<< writes and
+  // what the parameter file and dump use.
+  enum GRID_IDX : int
+  {
+    N_KILLINGS = 0,           // "nKillings", int
+    TRAPPED_CASEATION = 1,    // "trappedCaseation", 16-bit, 1 = trapped caseum
+    N_DEATHS = 2,             // "nDeaths", int
+    HEALING_TIME = 3,         // "healingTime", int, 0 = no healing under way
+    N_RECRUITMENTS = 4,       // "nRecruitments", int
+    N_RECRUITMENTS_MAC = 5,   // "nRecruitmentsMac", int
+    N_RECRUITMENTS_TGAM = 6,  // "nRecruitmentsTgam", int
+    N_RECRUITMENTS_TCYT = 7,  // "nRecruitmentsTcyt", int
+    N_RECRUITMENTS_TREG = 8,  // "nRecruitmentsTreg", int
+    N_SECRETIONS = 9,         // "nSecretions", int
+    N_CELLS = 10,             // "nCells", double
+    IN_GRAN = 11,             // "inGran", int
+    TNF = 12,                 // "TNF"; 12 to 27 are the bordered molecule layers
+    MAC_ATTRACTANT = 13,      // "macAttractant"
+    CCL2 = 14,                // "CCL2"
+    CCL5 = 15,                // "CCL5"
+    CXCL9 = 16,               // "CXCL9"
+    SHED_TNFR2 = 17,          // "shedTNFR2"
+    IL10 = 18,                // "il10"
+    O2 = 19,                  // "O2"
+    ETANERCEPT = 20,          // "Etanercept"
+    INFLIXIMAB = 21,          // "Infliximab"
+    ETAN_TNF = 22,            // "EtanTNF"
+    IFX1_TNF = 23,            // "Ifx1TNF"
+    IFX2_TNF = 24,            // "Ifx2TNF"
+    IFX3_TNF = 25,            // "Ifx3TNF"
+    TGFB_INACTIVE = 26,       // "TGFBInactive"
+    TGFB_ACTIVE = 27,         // "TGFBActive"
+    COLLAGEN = 28             // "collagen", double, plain
+  };
+  static constexpr int GRID_COUNT = 29;
+  static constexpr int MOLECULE_COUNT = 16;
+
+  using Layer = std::vector<double>;
+
+  // Builds every array once (all layers 0), one bacteria group per
+  // compartment of the representation the two switches choose, and the
+  // name map. With bacteria as counts and randomizeGrowthRate set every
+  // group draws its growth rate from g_Rand, in plain-index order.
+  YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba);
+  YbGrid(const YbGrid&) = default;
+  // Takes every member from the source, the size included.
+  YbGrid& operator=(const YbGrid&) = default;
+  // Frees the grid's own storage only.
+  ~YbGrid() = default;
+
+  // 2 without drug delivery, else DDTS.maxAgentsPerCell.
+  static int defineMaxAgentsPerCell(bool drugDelivery);
+
+  // --- Index arithmetic ----------------------------------------------------
+  std::size_t plainIndex(const Pos2D& p) const
+  {
+    return static_cast<std::size_t>(p.x) * static_cast<std::size_t>(_dim.y) + static_cast<std::size_t>(p.y);
+  }
+  std::size_t paddedIndex(const Pos2D& p) const
+  {
+    return static_cast<std::size_t>(p.x + 1) * paddedStride() + static_cast<std::size_t>(p.y + 1);
+  }
+  std::size_t slotIndex(const Pos2D& p, int k) const { return plainIndex(p) * _maxAgents + static_cast<std::size_t>(k); }
+  // Distance between two rows (consecutive x) of a bordered layer.
+  std::size_t paddedStride() const { return static_cast<std::size_t>(_dim.y + 2); }
+  std::size_t plainSize() const { return static_cast<std::size_t>(_dim.x) * static_cast<std::size_t>(_dim.y); }
+  std::size_t paddedSize() const { return static_cast<std::size_t>(_dim.x + 2) * paddedStride(); }
+
+  // --- Whole molecule layers (diffusion, reaction step, views) -------------
+  static bool isMoleculeLayer(GRID_IDX idx) { return idx >= TNF && idx <= TGFB_ACTIVE; }
+  // The bordered layer idx (TNF ... TGFB_ACTIVE) and its two scratch copies.
+  Layer& molecule(GRID_IDX idx) { return this->*_moleculeMembers[idx - TNF][0]; }
+  Layer& moleculeU(GRID_IDX idx) { return this->*_moleculeMembers[idx - TNF][1]; }
+  Layer& moleculeV(GRID_IDX idx) { return this->*_moleculeMembers[idx - TNF][2]; }
+  const Layer& molecule(GRID_IDX idx) const { return this->*_moleculeMembers[idx - TNF][0]; }
+  const Layer& moleculeU(GRID_IDX idx) const { return this->*_moleculeMembers[idx - TNF][1]; }
+  const Layer& moleculeV(GRID_IDX idx) const { return this->*_moleculeMembers[idx - TNF][2]; }
+
+  // --- Grid-wide members ---------------------------------------------------
+  const Pos2D& getRange() const { return _dim; }
+  unsigned int getMaxAgents() const { return _maxAgents; }
+  std::vector<Pos2D>& getSources() { return _sources; }
+  const std::vector<Pos2D>& getSources() const { return _sources; }
+  std::vector<AntibioticSimulationGrid*>& getAntibioticSimulationGridList() { return _antibioticSimulationGridList; }
+  const std::vector<AntibioticSimulationGrid*>& getAntibioticSimulationGridList() const
+  {
+    return _antibioticSimulationGridList;
+  }
+  bool getDDTSDynamics() const { return _ddtsDynamics; }
+  void setDDTSDynamics(bool b) { _ddtsDynamics = b; }
+
+  // --- Per compartment -----------------------------------------------------
+  // Slot k (0 <= k < maxAgents) of p; set stores without any placement rule.
+  Agent* getAgent(const Pos2D& p, int k) const { return _agents[slotIndex(p, k)]; }
+  void setAgent(const Pos2D& p, int k, Agent* agent) { _agents[slotIndex(p, k)] = agent; }
+
+  // Killing count at the threshold, or trapped caseum.
+  bool isCaseated(const Pos2D& p) const
+  {
+    const std::size_t i = plainIndex(p);
+    return _nKillings[i] >= _nCaseation || _trappedCaseation[i] == 1;
+  }
+
+  MtbGroup* getExtMtb(const Pos2D& p) const { return _extMtb[plainIndex(p)]; }
+  // Stores a group pointer; the old group is not freed.
+  void setExtMtb(const Pos2D& p, MtbGroup* group) { _extMtb[plainIndex(p)] = group; }
+
+  Nutrients& getNutrients(const Pos2D& p) { return _nutrients[plainIndex(p)]; }
+  const Nutrients& getNutrients(const Pos2D& p) const { return _nutrients[plainIndex(p)]; }
+  // Adds one macrophage's glucose and TAG (Fba.Intra.*) to p's nutrients.
+  void updateNutrients(const Pos2D& p);
+
+  // Plain layers.
+  int getNKillings(const Pos2D& p) const { return _nKillings[plainIndex(p)]; }
+  int getTrappedCaseation(const Pos2D& p) const { return _trappedCaseation[plainIndex(p)]; }
+  int getNDeaths(const Pos2D& p) const { return _nDeaths[plainIndex(p)]; }
+  int getHealingTime(const Pos2D& p) const { return _healingTime[plainIndex(p)]; }
+  int getNRecruitments(const Pos2D& p) const { return _nRecruitments[plainIndex(p)]; }
+  int getNRecruitmentsMac(const Pos2D& p) const { return _nRecruitmentsMac[plainIndex(p)]; }
+  int getNRecruitmentsTgam(const Pos2D& p) const { return _nRecruitmentsTgam[plainIndex(p)]; }
+  int getNRecruitmentsTcyt(const Pos2D& p) const { return _nRecruitmentsTcyt[plainIndex(p)]; }
+  int getNRecruitmentsTreg(const Pos2D& p) const { return _nRecruitmentsTreg[plainIndex(p)]; }
+  int getNSecretions(const Pos2D& p) const { return _nSecretions[plainIndex(p)]; }
+  double getNCells(const Pos2D& p) const { return _nCells[plainIndex(p)]; }
+  int getInGran(const Pos2D& p) const { return _inGran[plainIndex(p)]; }
+  double getCollagen(const Pos2D& p) const { return _collagen[plainIndex(p)]; }
+
+  void incDeath(const Pos2D& p) { ++_nDeaths[plainIndex(p)]; }
+  void setHealTime(const Pos2D& p, int t) { _healingTime[plainIndex(p)] = t; }
+  void incNRecruitments(const Pos2D& p) { ++_nRecruitments[plainIndex(p)]; }
+  void incNRecruitmentsMac(const Pos2D& p) { ++_nRecruitmentsMac[plainIndex(p)]; }
+  void incNRecruitmentsTgam(const Pos2D& p) { ++_nRecruitmentsTgam[plainIndex(p)]; }
+  void incNRecruitmentsTcyt(const Pos2D& p) { ++_nRecruitmentsTcyt[plainIndex(p)]; }
+  void incNRecruitmentsTreg(const Pos2D& p) { ++_nRecruitmentsTreg[plainIndex(p)]; }
+  void incNSecretions(const Pos2D& p) { ++_nSecretions[plainIndex(p)]; }
+  void setNCells(const Pos2D& p, double v) { _nCells[plainIndex(p)] = v; }
+  void setInGran(const Pos2D& p, int v) { _inGran[plainIndex(p)] = v; }
+  void incCollagen(const Pos2D& p, double d) { _collagen[plainIndex(p)] += d; }
+
+  // Molecule layers, read at the bordered index. set: d = v - X, U += d,
+  // V += d, X = v. inc: U += d, V += d, X += d.
+#define YB_GRID_MOLECULE_ACCESS(Name, member)                                                              \
+  double get##Name(const Pos2D& p) const { return member[paddedIndex(p)]; }                               \
+  void set##Name(const Pos2D& p, double v) { setMolecule(member, _u##member, _v##member, paddedIndex(p), v); } \
+  void inc##Name(const Pos2D& p, double d) { incMolecule(member, _u##member, _v##member, paddedIndex(p), d); }
+  YB_GRID_MOLECULE_ACCESS(TNF, _TNF)
+  YB_GRID_MOLECULE_ACCESS(MacAttractant, _macAttractant)
+  YB_GRID_MOLECULE_ACCESS(CCL2, _CCL2)
+  YB_GRID_MOLECULE_ACCESS(CCL5, _CCL5)
+  YB_GRID_MOLECULE_ACCESS(CXCL9, _CXCL9)
+  YB_GRID_MOLECULE_ACCESS(ShedTNFR2, _shedTNFR2)
+  YB_GRID_MOLECULE_ACCESS(Il10, _il10)
+  YB_GRID_MOLECULE_ACCESS(O2, _O2)
+  YB_GRID_MOLECULE_ACCESS(Etanercept, _Etanercept)
+  YB_GRID_MOLECULE_ACCESS(Infliximab, _Infliximab)
+  YB_GRID_MOLECULE_ACCESS(EtanTNF, _EtanTNF)
+  YB_GRID_MOLECULE_ACCESS(Ifx1TNF, _Ifx1TNF)
+  YB_GRID_MOLECULE_ACCESS(Ifx2TNF, _Ifx2TNF)
+  YB_GRID_MOLECULE_ACCESS(Ifx3TNF, _Ifx3TNF)
+  YB_GRID_MOLECULE_ACCESS(TGFBInactive, _TGFBInactive)
+  YB_GRID_MOLECULE_ACCESS(TGFBActive, _TGFBActive)
+#undef YB_GRID_MOLECULE_ACCESS
+
+  // Stores value in layer idx at p: int layers take it truncated toward zero
+  // (trappedCaseation in 16 bits), molecule layers by the set rule; an idx
+  // outside 0 ... 28 changes nothing. Only the double form exists (other
+  // argument types do not compile). An int layer's value must fit the
+  // layer's type (the parameter-file reader checks this before it calls).
+  template <class T>
+  void setIndexedValue(GRID_IDX idx, const Pos2D& p, const T& value) = delete;
+
+  // --- Set-up at construction ----------------------------------------------
+  // Each stores a new empty group at every compartment, in plain-index order,
+  // located MTB_EXTRACELLULAR_NONREP where the compartment is caseated and
+  // MTB_EXTRACELLULAR elsewhere; the previous pointers are overwritten, not
+  // freed.
+  void initExtMtbNumbers(bool randomizeGrowthRate);
+  void initExtMtbNumbersFba();
+  void initExtMtbAgents(bool randomizeGrowthRate);
+  void initExtMtbAgentsFba();
+  // Oxygen layer of every compartment = 32000 Fba.O2.bloodConcentration (set rule).
+  void initO2();
+
+  // --- Initial contents from the parameter file ----------------------------
+  // initNonAgentGrid for each of the 29 layer names in layer-index order.
+  void initNonAgentGrids(const boost::property_tree::ptree& init, bool attributesInNode);
+  // Applies every element named name of the tree (the parameter file's Init
+  // section), in file order. attributesInNode: the attributes are in the
+  // element's "<xmlattr>" child, else they are the element's own children.
+  // Problems are reported on standard error and thrown as "Fatal error".
+  void initNonAgentGrid(const boost::property_tree::ptree& init, bool attributesInNode, const std::string& name);
+  // Adds Core.nrSources random sources to the ones already in the list,
+  // outside a border of Core.sourceBorderSize compartments: first one per
+  // subgrid of an n x n division of the inner area (n = floor(sqrt(count))),
+  // the rest anywhere inside it, never on a compartment that has a source.
+  void initSources();
+
+  // --- Diagnostics ---------------------------------------------------------
+  // One line per pair: the time, then ",value" for every compartment in
+  // plain-index order. Throws, before writing anything, when a name is not a
+  // layer name.
+  void dump(const std::vector<std::pair<std::string, std::ostream*>>& outputs, int time) const;
+  // A dump line of a bordered layer's compartments. Only the double form exists.
+  template <class T>
+  void paddedGridDump(std::ostream* out, int time, const std::vector<T>& layer) const = delete;
+  // A dump line of drug k's total grid to stream k; the counts must agree.
+  void dumpAntibiotics(const std::vector<std::ostream*>& outputs, int time) const;
+  // The type and location of every extracellular group, to standard output.
+  void printMtbLocations() const;
+  void printLocation(int linearIndex, Pos2D size, const MtbGroup& group) const;
+  // Writes to fileName a picture of how many agents of the type stand in
+  // each compartment, highest x first, titled second + " " + first + " placement".
+  void checkAgentPlacement(AgentType type, const std::string& first, const std::string& second,
+                           const std::string& fileName) const;
+
+  // --- Agents: occupancy, placement, caseation -----------------------------
+  // (ybgrid_placement.cpp, ybgrid_caseation.cpp)
+
+  // Slot queries. The grid does not own the agents it points to.
+  int hasTcell(const Pos2D& p) const;
+  int hasAgentType(AgentType type, const Pos2D& p) const;
+  int hasAgentType(AgentType type, int state, const Pos2D& p) const;
+  bool hasAgentBig(const Pos2D& p) const;
+  // The first macrophage (or dendritic cell) in slot order, or null.
+  Mac* getMac(const Pos2D& p) const;
+  // Macrophages, T cells and fibroblasts; particles and bacteria do not count.
+  int getNumberofCells(const Pos2D& p) const;
+  // M: macrophages and fibroblasts, T: T cells, P: delivery particles.
+  // Throws "Invalid Type of Agent - canMoveMac" for any other kind.
+  void getCellCounts(const Pos2D& p, int& M, int& T, int& P) const;
+
+  // Movement rules: the probability that such an agent may enter p. The
+  // standard rules answer 0.0 or 1.0; the drug-delivery rules (selected by
+  // _ddtsDynamics) a probability from the Core.Tcell.* and DDTS.* values.
+  double canMoveMac(const Pos2D& p) const;
+  double canMoveTCell(const Pos2D& p) const;
+  double canMoveFibroblast(const Pos2D& p) const;  // throws in drug-delivery mode
+  double canMoveDelivery(const Pos2D& p) const;
+  double canMoveMacNoDDTSDynamics(const Pos2D& p) const;
+  double canMoveTCellNoDDTSDynamics(const Pos2D& p) const;
+  double canMoveFibroblastNoDDTSDynamics(const Pos2D& p) const;
+  double canMoveMacDDTSDynamics(const Pos2D& p) const;
+  double canMoveTCellDDTSDynamics(const Pos2D& p) const;
+  double canMoveFibroblastDDTSDynamics(const Pos2D& p) const;  // always throws
+  // Placement rules: yes or no.
+  bool canAddMac(const Pos2D& p) const;
+  bool canAddTCell(const Pos2D& p) const;
+  bool canAddFibroblast(const Pos2D& p) const;
+  bool canAddDelivery(const Pos2D& p) const;
+
+  // Puts the agent into the first free slot of p (or into the given slot)
+  // when p is not caseated and the rule for its kind allows it: 1 when
+  // placed, 0 (grid unchanged) when not. Never changes the agent's position;
+  // the forms without p use it.
+  int addAgent(Agent* agent, const Pos2D& p);
+  int addAgent(Agent* agent, const Pos2D& p, int slot);
+  int addAgent(Agent* agent);
+  int addAgent(Agent* agent, int slot);
+  // The slot of the agent's own compartment that holds it, or -1; only that
+  // compartment is searched.
+  int agentIndex(const Agent* agent) const;
+  // Clears that slot; false when the agent is not there.
+  bool removeAgent(const Agent* agent);
+
+  // Compartments of p's wrapped Moore block that are caseated, hold active
+  // extracellular bacteria or hold a cell (0 ... 9), and that over 9.
+  int getOccupiedNeighborCount(const Pos2D& p) const;
+  double getCellDensity(const Pos2D& p) const;
+  // Random order of the vascular sources (one integer draw per entry after
+  // the first; none for fewer than two).
+  void shuffleSources();
+
+  // Counts a killing at p (adding one macrophage's glucose and TAG); when p
+  // is then caseated, kills every live cell there, counting each, and makes
+  // its bacteria non-replicating. True when p is caseated afterwards. A
+  // count above Core.nrKillingsCaseation + 1 is reported on standard error
+  // and thrown as "Fatal error".
+  bool incKillings(const Pos2D& p, YbSimulation& sim);
+  // Kills the agent first, so the sweep does not count it again.
+  bool incKillings(const Pos2D& p, Agent* agent, YbSimulation& sim);
+  // Caseated compartments of p's Moore block plus block compartments with a
+  // chronically infected macrophage. When all eight neighbours are caseated
+  // p becomes trapped caseum and its live cells die.
+  int isTrapped(const Pos2D& p, YbSimulation& sim);
+  // The same count, changing nothing.
+  int justIsTrapped(const Pos2D& p) const;
+  // Once more than Core.caseationHealingTime steps have passed since the
+  // healing began, halves the killing count and resets the TAG and the
+  // bacteria's location.
+  void healCaseation(const Pos2D& p, int time);
+  // Half the sum of the block's killing fraction and oxygen deficit.
+  double defineStressMetric(const Pos2D& p) const;
+  // 0 below 0.3, 1 below 0.7, else 2 (0 for a metric that is not a number).
+  int defineStressProfile(const Pos2D& p) const;
+  // Weights per stress class; read by no operation.
+  static const double stressProfile[3][5];
+
+private:
+  // Caseation and the placement rule for the agent's kind (addAgent steps 1, 2).
+  bool admits(const Agent* agent, const Pos2D& p) const;
+  // Kills the live agents of p; only cells add to the killing count.
+  void killCompartment(const Pos2D& p, YbSimulation& sim, bool skipDyingNext, bool disperse);
+  // justIsTrapped's count; caseatedNeighbours excludes p itself.
+  int caseumAround(const Pos2D& p, int& caseatedNeighbours) const;
+  // --- End of agents block ---------------------------------------------------
+
+private:
+  static void setMolecule(Layer& x, Layer& u, Layer& v, std::size_t j, double value)
+  {
+    const double d = value - x[j];
+    u[j] = u[j] + d;
+    v[j] = v[j] + d;
+    x[j] = value;
+  }
+  static void incMolecule(Layer& x, Layer& u, Layer& v, std::size_t j, double d)
+  {
+    u[j] = u[j] + d;
+    v[j] = v[j] + d;
+    x[j] = x[j] + d;
+  }
+
+  // The printed name of a layer, or null outside 0 ... 28.
+  static const char* gridName(int idx);
+  // Stores v, converted as the layer's type requires, at plain index i
+  // (int and plain layers only).
+  void setPlainValue(GRID_IDX idx, std::size_t i, double v);
+  // Writes one dump line of layer idx.
+  void dumpLayer(std::ostream& out, GRID_IDX idx, int time) const;
+
+  // Layer, u copy and v copy of each molecule, in layer order.
+  static Layer YbGrid::* const _moleculeMembers[MOLECULE_COUNT][3];
+
+  // Members in declaration order (the saved state follows it).
+  Pos2D _dim;
+  int _nCaseation;
+  std::vector<Pos2D> _sources;
+  std::vector<Agent*> _agents;
+  std::vector<MtbGroup*> _extMtb;
+  std::vector<Nutrients> _nutrients;
+  std::uint32_t _maxAgents;
+  std::vector<AntibioticSimulationGrid*> _antibioticSimulationGridList;
+  bool _ddtsDynamics;
+
+  std::vector<int> _nKillings;
+  std::vector<std::int16_t> _trappedCaseation;
+  std::vector<int> _nDeaths;
+  std::vector<int> _healingTime;
+  std::vector<int> _nRecruitments;
+  std::vector<int> _nRecruitmentsMac;
+  std::vector<int> _nRecruitmentsTgam;
+  std::vector<int> _nRecruitmentsTcyt;
+  std::vector<int> _nRecruitmentsTreg;
+  std::vector<int> _nSecretions;
+  std::vector<double> _nCells;
+  std::vector<int> _inGran;
+
+  Layer _TNF, _u_TNF, _v_TNF;
+  Layer _macAttractant, _u_macAttractant, _v_macAttractant;
+  Layer _CCL2, _u_CCL2, _v_CCL2;
+  Layer _CCL5, _u_CCL5, _v_CCL5;
+  Layer _CXCL9, _u_CXCL9, _v_CXCL9;
+  Layer _shedTNFR2, _u_shedTNFR2, _v_shedTNFR2;
+  Layer _il10, _u_il10, _v_il10;
+  Layer _O2, _u_O2, _v_O2;
+  Layer _Etanercept, _u_Etanercept, _v_Etanercept;
+  Layer _Infliximab, _u_Infliximab, _v_Infliximab;
+  Layer _EtanTNF, _u_EtanTNF, _v_EtanTNF;
+  Layer _Ifx1TNF, _u_Ifx1TNF, _v_Ifx1TNF;
+  Layer _Ifx2TNF, _u_Ifx2TNF, _v_Ifx2TNF;
+  Layer _Ifx3TNF, _u_Ifx3TNF, _v_Ifx3TNF;
+  Layer _TGFBInactive, _u_TGFBInactive, _v_TGFBInactive;
+  Layer _TGFBActive, _u_TGFBActive, _v_TGFBActive;
+
+  Layer _collagen;
+
+  std::map<std::string, GRID_IDX> _gridNameToIndex;
+};
+
+template <>
+void YbGrid::setIndexedValue<double>(GRID_IDX idx, const Pos2D& p, const double& value);
+template <>
+void YbGrid::paddedGridDump<double>(std::ostream* out, int time, const std::vector<double>& layer) const;
+
+// Writes the printed name of the layer (nothing outside 0 ... 28).
+std::ostream& operator<<(std::ostream& os, YbGrid::GRID_IDX idx);
+
+#endif

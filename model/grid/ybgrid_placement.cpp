@@ -1,0 +1,426 @@
+// Occupancy of the agent slots and the rules that decide who may enter a
+// compartment: the standard rules (at most two cells, at most one of them
+// big) and the drug-delivery rules (particles up to a capacity, entering an
+// occupied compartment with a probability).
+
+#include "model/grid/ybgrid.h"
+
+#include "model/agent/agent.h"
+#include "model/agent/mac.h"
+#include "model/core/rand.h"
+#include "model/mtb/mtbgroup.h"
+#include "model/params/zereparam.h"
+
+#include <climits>
+#include <stdexcept>
+#include <utility>
+
+namespace
+{
+bool isCell(AgentType t)
+{
+  return t == AgentType::Mac || t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg ||
+         t == AgentType::Fibroblast;
+}
+
+bool isTcell(AgentType t)
+{
+  return t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg;
+}
+
+// Particles per compartment: 5.0 / (0.5 DDTS.particleSize) truncated, at
+// least 1 (the size is a diameter in um).
+int particleCapacity()
+{
+  const double ratio = 5.0 / (0.5 * _PARAM(DDTS_particleSize));
+  if (!(ratio >= 1.0))
+    return 1;
+  if (ratio >= static_cast<double>(INT_MAX))
+    return INT_MAX;  // a size of 0 or nearly so: no useful limit
+  return static_cast<int>(ratio);
+}
+}  // namespace
+
+int YbGrid::agentIndex(const Agent* agent) const
+{
+  const Pos2D& p = agent->getPosition();
+  for (unsigned k = 0; k < _maxAgents; ++k)
+    if (getAgent(p, static_cast<int>(k)) == agent)
+      return static_cast<int>(k);
+  return -1;
+}
+
+bool YbGrid::removeAgent(const Agent* agent)
+{
+  const int k = agentIndex(agent);
+  if (k < 0)
+    return false;
+  setAgent(agent->getPosition(), k, nullptr);
+  return true;
+}
+
+int YbGrid::hasTcell(const Pos2D& p) const
+{
+  int n = 0;
+  for (unsigned k = 0; k < _maxAgents; ++k)
+  {
+    const Agent* a = getAgent(p, static_cast<int>(k));
+    if (a && isTcell(a->getAgentType()))
+      ++n;
+  }
+  return n;
+}
+
+int YbGrid::hasAgentType(AgentType type, const Pos2D& p) const
+{
+  int n = 0;
+  for (unsigned k = 0; k < _maxAgents; ++k)
+  {
+    const Agent* a = getAgent(p, static_cast<int>(k));
+    if (a && a->getAgentType() == type)
+      ++n;
+  }
+  return n;
+}
+
+int YbGrid::hasAgentType(AgentType type, int state, const Pos2D& p) const
+{
+  int n = 0;
+  for (unsigned k = 0; k < _maxAgents; ++k)
+  {
+    const Agent* a = getAgent(p, static_cast<int>(k));
+    if (a && a->getAgentType() == type && a->getState() == state)
+      ++n;
+  }
+  return n;
+}
+
+bool YbGrid::hasAgentBig(const Pos2D& p) const
+{
+  for (unsigned k = 0; k < _maxAgents; ++k)
+  {
+    const Agent* a = getAgent(p, static_cast<int>(k));
+    if (a && a->isBig())
+      return true;
+  }
+  return false;
+}
+
+Mac* YbGrid::getMac(const Pos2D& p) const
+{
+  for (unsigned k = 0; k < _maxAgents; ++k)
+  {
+    Agent* a = getAgent(p, static_cast<int>(k));
+    if (a && a->getAgentType() == AgentType::Mac)
+      return static_cast<Mac*>(a);
+  }
+  return nullptr;
+}
+
+int YbGrid::getNumberofCells(const Pos2D& p) const
+{
+  int n = 0;
+  for (unsigned k = 0; k < _maxAgents; ++k)
+  {
+    const Agent* a = getAgent(p, static_cast<int>(k));
+    if (a && isCell(a->getAgentType()))
+      ++n;
+  }
+  return n;
+}
+
+void YbGrid::getCellCounts(const Pos2D& p, int& M, int& T, int& P) const
+{
+  M = 0;
+  T = 0;
+  P = 0;
+  for (unsigned k = 0; k < _maxAgents; ++k)
+  {
+    const Agent* a = getAgent(p, static_cast<int>(k));
+    if (!a)
+      continue;
+    switch (a->getAgentType())
+    {
+    case AgentType::Mac:
+    case AgentType::Fibroblast:
+      ++M;
+      break;
+    case AgentType::Tgam:
+    case AgentType::Tcyt:
+    case AgentType::Treg:
+      ++T;
+      break;
+    case AgentType::Delivery:
+      ++P;
+      break;
+    default:
+      throw std::runtime_error("Invalid Type of Agent - canMoveMac");
+    }
+  }
+}
+
+// ---- Standard rules ----------------------------------------------------------
+
+double YbGrid::canMoveMacNoDDTSDynamics(const Pos2D& p) const
+{
+  if (isCaseated(p) || getNumberofCells(p) > 1 || hasAgentBig(p))
+    return 0.0;
+  return 1.0;
+}
+
+double YbGrid::canMoveTCellNoDDTSDynamics(const Pos2D& p) const
+{
+  if (isCaseated(p) || getNumberofCells(p) > 1)
+    return 0.0;
+  return 1.0;
+}
+
+double YbGrid::canMoveFibroblastNoDDTSDynamics(const Pos2D& p) const
+{
+  if (isCaseated(p) || getNumberofCells(p) > 1 || hasAgentBig(p))
+    return 0.0;
+  return 1.0;
+}
+
+// ---- Drug-delivery rules -------------------------------------------------------
+// The ratios are formed as 1.0 / (P + 1) times the parameter(s), in that order.
+
+double YbGrid::canMoveMacDDTSDynamics(const Pos2D& p) const
+{
+  if (isCaseated(p))
+    return 0.0;
+  const int C = particleCapacity();
+  int M, T, P;
+  getCellCounts(p, M, T, P);
+  const Params& par = *ZereParam::getInstance();
+  const double pTM = par.Core_Tcell_probMoveToMac;
+  const double pDM = par.DDTS_probMoveToMac;
+
+  if (M == 1 || T == 2 || P == C)
+    return 0.0;
+  if (T == 1)
+  {
+    if (P == 0)
+      return pTM;
+    if (P > C)
+      return 1.0;
+    return 1.0 / (P + 1) * pDM * pTM;
+  }
+  if (T == 0)
+  {
+    if (P == 0 || P > C)
+      return 1.0;
+    return 1.0 / (P + 1) * pDM;
+  }
+  return 1.0;
+}
+
+double YbGrid::canMoveTCellDDTSDynamics(const Pos2D& p) const
+{
+  if (isCaseated(p))
+    return 0.0;
+  const int C = particleCapacity();
+  int M, T, P;
+  getCellCounts(p, M, T, P);
+  const Params& par = *ZereParam::getInstance();
+  const double pTM = par.Core_Tcell_probMoveToMac;
+  const double pTT = par.Core_Tcell_probMoveToTcell;
+  const double pDT = par.DDTS_probMoveToTcell;
+
+  if (T == 2 || P == C || M + T == 2)
+    return 0.0;
+  if (M == 1 && T == 0)
+  {
+    if (P == 0)
+      return pTM;
+    if (P > C)
+      return 1.0;
+    return 1.0 / (P + 1) * pDT * pTM;
+  }
+  if (T == 1)
+  {
+    if (M == 0 && P == 0)
+      return pTT;
+    if (P == 0 || P > C)
+      return 1.0;
+    return 1.0 / (P + 1) * pDT * pTT;
+  }
+  if (M == 0 && T == 0)
+  {
+    if (P == 0 || P > C)
+      return 1.0;
+    return 1.0 / (P + 1) * pDT;
+  }
+  return 1.0;
+}
+
+double YbGrid::canMoveFibroblastDDTSDynamics(const Pos2D&) const
+{
+  throw std::runtime_error(
+      "YbGrid::canMoveFibroblastDDTSDynamics, fibroblast movement with drug delivery does not exist.");
+}
+
+double YbGrid::canMoveDelivery(const Pos2D& p) const
+{
+  if (isCaseated(p))
+    return 0.0;
+  const int C = particleCapacity();
+  int M, T, P;
+  getCellCounts(p, M, T, P);
+  const Params& par = *ZereParam::getInstance();
+  const double pDM = par.DDTS_probMoveToMac;
+  const double pDT = par.DDTS_probMoveToTcell;
+
+  if (T == 2 || P == C || M + T == 2)
+    return 0.0;
+  if (M == 1 && T == 0)
+  {
+    if (P == 0)
+      return pDM;
+    if (P > C)
+      return 1.0;
+    return 1.0 / (P + 1) * pDM;
+  }
+  if (T == 1)
+  {
+    if (M == 0 && P == 0)
+      return pDT;
+    if (P == 0 || P > C)
+      return 1.0;
+    return 1.0 / (P + 1) * pDT;
+  }
+  return 1.0;
+}
+
+// ---- Mode dispatch ---------------------------------------------------------------
+
+double YbGrid::canMoveMac(const Pos2D& p) const
+{
+  return _ddtsDynamics ? canMoveMacDDTSDynamics(p) : canMoveMacNoDDTSDynamics(p);
+}
+
+double YbGrid::canMoveTCell(const Pos2D& p) const
+{
+  return _ddtsDynamics ? canMoveTCellDDTSDynamics(p) : canMoveTCellNoDDTSDynamics(p);
+}
+
+double YbGrid::canMoveFibroblast(const Pos2D& p) const
+{
+  if (_ddtsDynamics)
+    throw std::runtime_error("YbGrid::canMoveFibroblast, fibroblast movement with drug delivery not implemented.");
+  return canMoveFibroblastNoDDTSDynamics(p);
+}
+
+bool YbGrid::canAddMac(const Pos2D& p) const
+{
+  if (_ddtsDynamics)
+    return canMoveMacDDTSDynamics(p) > 0.0;
+  return !isCaseated(p) && getNumberofCells(p) <= 1 && !hasAgentBig(p);
+}
+
+bool YbGrid::canAddTCell(const Pos2D& p) const
+{
+  if (_ddtsDynamics)
+    return canMoveTCellDDTSDynamics(p) > 0.0;
+  return !isCaseated(p) && getNumberofCells(p) <= 1;
+}
+
+bool YbGrid::canAddFibroblast(const Pos2D& p) const
+{
+  return canMoveFibroblast(p) > 0.0;
+}
+
+bool YbGrid::canAddDelivery(const Pos2D& p) const
+{
+  return canMoveDelivery(p) > 0.0;
+}
+
+// ---- Placement ---------------------------------------------------------------------
+
+bool YbGrid::admits(const Agent* agent, const Pos2D& p) const
+{
+  if (isCaseated(p))
+    return false;
+  switch (agent->getAgentType())
+  {
+  case AgentType::Mac:
+    return (_ddtsDynamics ? canMoveMacDDTSDynamics(p) : canMoveMacNoDDTSDynamics(p)) > 0.0;
+  case AgentType::Tgam:
+  case AgentType::Tcyt:
+  case AgentType::Treg:
+    return canAddTCell(p);
+  case AgentType::Delivery:
+    return canAddDelivery(p);
+  case AgentType::Fibroblast:
+    return canAddFibroblast(p);
+  default:
+    return true;  // bacterium agents and any other kind pass untested
+  }
+}
+
+int YbGrid::addAgent(Agent* agent, const Pos2D& p)
+{
+  if (!admits(agent, p))
+    return 0;
+  for (unsigned k = 0; k < _maxAgents; ++k)
+  {
+    if (!getAgent(p, static_cast<int>(k)))
+    {
+      setAgent(p, static_cast<int>(k), agent);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int YbGrid::addAgent(Agent* agent, const Pos2D& p, int slot)
+{
+  if (!admits(agent, p) || getAgent(p, slot))
+    return 0;
+  setAgent(p, slot, agent);
+  return 1;
+}
+
+int YbGrid::addAgent(Agent* agent)
+{
+  return addAgent(agent, agent->getPosition());
+}
+
+int YbGrid::addAgent(Agent* agent, int slot)
+{
+  return addAgent(agent, agent->getPosition(), slot);
+}
+
+// ---- Neighbourhood -------------------------------------------------------------------
+
+int YbGrid::getOccupiedNeighborCount(const Pos2D& p) const
+{
+  int count = 0;
+  for (int x = p.x - 1; x <= p.x + 1; ++x)
+  {
+    for (int y = p.y - 1; y <= p.y + 1; ++y)
+    {
+      const Pos2D q((x + _dim.x) % _dim.x, (y + _dim.y) % _dim.y);
+      const MtbGroup* ext = getExtMtb(q);
+      if (isCaseated(q) || (ext && ext->getCount(MtbStateDef::MTB_ACTIVE) > 0.0) || getNumberofCells(q) > 0)
+        ++count;
+    }
+  }
+  return count;
+}
+
+double YbGrid::getCellDensity(const Pos2D& p) const
+{
+  return getOccupiedNeighborCount(p) / 9.0;
+}
+
+void YbGrid::shuffleSources()
+{
+  if (_sources.size() < 2)
+    return;
+  for (std::size_t i = 1; i < _sources.size(); ++i)
+  {
+    const int j = g_Rand.getInt(0, static_cast<int>(i));
+    std::swap(_sources[i], _sources[static_cast<std::size_t>(j)]);
+  }
+}

@@ -1,0 +1,45 @@
+#ifndef YB_MODEL_GRID_YBSIMULATIONGRID_H
+#define YB_MODEL_GRID_YBSIMULATIONGRID_H
+
+#include "model/grid/ybgrid.h"
+
+#include <memory>
+
+// The model's two grids: the current one, which agents, sources and
+// statistics read and write during a step, and the next one, which a
+// diffusion step writes before the two swap roles.
+//
+// Both grids point to the same bacteria group at every compartment and to
+// the same drug records in drug order; the pair owns those objects once and
+// frees them with itself. Agents are owned by the simulation's lists.
+class YbSimulationGrid
+{
+public:
+  // The current grid as YbGrid(dim, ...), the next grid as its copy.
+  YbSimulationGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba);
+  // Deep copy: both grids copied, every bacteria group cloned and every drug
+  // record copied (with its own concentration grids), each new object stored
+  // at the same index of both new grids. The agent slots still point to the
+  // source's agents; the owner of the copy re-points them.
+  YbSimulationGrid(const YbSimulationGrid& other);
+  YbSimulationGrid& operator=(const YbSimulationGrid&) = delete;
+  // Frees every bacteria group and drug record once, then both grids.
+  virtual ~YbSimulationGrid();
+
+  YbGrid& getCurrentGrid() { return *_currentGrid; }
+  YbGrid& getNextGrid() { return *_nextGrid; }
+  const YbGrid& getCurrentGrid() const { return *_currentGrid; }
+  const YbGrid& getNextGrid() const { return *_nextGrid; }
+
+  // Exchanges the two roles; the grids' contents do not move.
+  void swap() { _currentGrid.swap(_nextGrid); }
+
+private:
+  // Frees what the grids share; used by the destructor and by a failed copy.
+  static void freeShared(YbGrid& grid);
+
+  std::unique_ptr<YbGrid> _currentGrid;
+  std::unique_ptr<YbGrid> _nextGrid;
+};
+
+#endif
