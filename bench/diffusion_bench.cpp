@@ -1,0 +1,356 @@
+// Cost of one diffusion sub-step per compartment and field, for each method,
+// on a 100 x 100 grid with every field moving, next to a plain five-point
+// stencil sweep over the same layers (the floor a stencil pass cannot beat
+// by much). Ends with a summary of the ratios to that floor.
+#include "model/diffusion/ybdiffusionadeswap.h"
+#include "model/diffusion/ybdiffusionfft.h"
+#include "model/diffusion/ybdiffusionftcsswap.h"
+#include "model/grid/ybsimulationgrid.h"
+#include "model/params/zereparam.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const Pos2D DIM(100, 100);
+const double CELLS = 100.0 * 100.0;
+
+// The thirteen fields that move when oxygen and the immunomodulators are on.
+const YbGrid::GRID_IDX FIELDS[] = {YbGrid::TNF,        YbGrid::SHED_TNFR2, YbGrid::MAC_ATTRACTANT, YbGrid::CCL2,
+                                   YbGrid::IL10,       YbGrid::TGFB_ACTIVE, YbGrid::ETANERCEPT,    YbGrid::INFLIXIMAB,
+                                   YbGrid::ETAN_TNF,   YbGrid::IFX1_TNF,   YbGrid::IFX2_TNF,       YbGrid::IFX3_TNF,
+                                   YbGrid::O2};
+const double FIELD_COUNT = sizeof(FIELDS) / sizeof(FIELDS[0]);
+
+// Stable explicit steps (D dt / dx^2 from 0.05 to 0.2 at dt = 6 s), small
+// decays, reactions on.
+void setParameters()
+{
+  Params& p = *ZereParam::getInstance(DIM);
+  p.Core_timestepDiffusion = 6.0;
+  p.Core_dAttractant = 1.0;
+  p.Mod_dosageStartTime = 0;
+  const double base = 4e-06 / 6.0;
+  int n = 0;
+  for (double Params::*m :
+       {&Params::Core_diffusivityTNF, &Params::Core_diffusivityChemokines, &Params::Core_diffusivityIL10,
+        &Params::Core_diffusivityTGFBActive, &Params::Molecular_TNF_diffusivityShedTNFR2, &Params::Fba_O2_diffusivityO2,
+        &Params::Mod_Etanercept_diffusivity, &Params::Mod_Infliximab_diffusivity, &Params::Mod_EtanTNF_diffusivity,
+        &Params::Mod_Ifx1TNF_diffusivity, &Params::Mod_Ifx2TNF_diffusivity, &Params::Mod_Ifx3TNF_diffusivity})
+    p.*m = base * (0.05 + 0.0125 * n++);
+  n = 0;
+  for (double Params::*m :
+       {&Params::Core_kDeg, &Params::Core_ChemokinekDeg, &Params::Core_Ikdeg, &Params::Core_degRateTGFBActive,
+        &Params::Core_degRateTGFBInactive, &Params::Fba_O2_degRateConstO2, &Params::Mod_Etanercept_degRateConst,
+        &Params::Mod_Infliximab_degRateConst, &Params::Mod_EtanTNF_degRateConst, &Params::Mod_Ifx1TNF_degRateConst,
+        &Params::Mod_Ifx2TNF_degRateConst, &Params::Mod_Ifx3TNF_degRateConst})
+    p.*m = 1e-5 * (1 + n++);
+  p.Mod_Etanercept_dosage = p.Mod_Infliximab_dosage = 1.0;
+  p.Mod_Etanercept_kOn = p.Mod_Infliximab_kOn = 1e5;
+  p.Mod_Etanercept_kOff = p.Mod_Infliximab_kOff = 1e-4;
+  p.Molecular_TNF_KD2 = 1e-10;
+  p.Molecular_TNF_kOn2 = 1e6;
+  p.Core_Mac_dCCL2 = 4.0;
+  p.Core_Mac_dCCL5 = 2.0;
+  p.Core_Mac_dCXCL9 = 1.0;
+}
+
+std::unique_ptr<YbSimulationGrid> makeFilledPair()
+{
+  std::unique_ptr<YbSimulationGrid> pair(new YbSimulationGrid(DIM, 2, false, false, false));
+  YbGrid& g = pair->getCurrentGrid();
+  int f = 0;
+  for (YbGrid::GRID_IDX idx : FIELDS)
+  {
+    ++f;
+    for (int x = 0; x < DIM.x; ++x)
+      for (int y = 0; y < DIM.y; ++y)
+      {
+        const double v = 1e3 * (1.0 + ((x * 37 + y * 11 + f * 5) % 23));
+        g.setIndexedValue(idx, Pos2D(x, y), v);
+      }
+  }
+  pair->getNextGrid() = g;
+  return pair;
+}
+
+std::unique_ptr<YbDiffusion> makeSolver(DiffusionMethod method)
+{
+  switch (method)
+  {
+    case DIFF_REC_EQ_SWAP:
+      return std::unique_ptr<YbDiffusion>(new YbDiffusionFTCS_Swap());
+    case DIFF_ADE_SWAP:
+      return std::unique_ptr<YbDiffusion>(new YbDiffusionADE_Swap());
+    default:
+    {
+      // The planning messages would interleave with the table.
+      std::streambuf* out = std::cout.rdbuf();
+      std::ostringstream sink;
+      std::cout.rdbuf(sink.rdbuf());
+      std::unique_ptr<YbDiffusion> s(new YbDiffusionFFT(DIM, method));
+      std::cout.rdbuf(out);
+      return s;
+    }
+  }
+}
+
+void perCellAndField(benchmark::State& state, double fields)
+{
+  state.counters["per_cell_field"] =
+    benchmark::Counter(CELLS * fields, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The floor: out = sum of the four neighbours - 4 u, from each field of the
+// current grid into the next one, as plainly as it can be written.
+void BM_PlainStencilSweep(benchmark::State& state)
+{
+  setParameters();
+  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
+  for (auto _ : state)
+  {
+    for (YbGrid::GRID_IDX idx : FIELDS)
+    {
+      const double* u = pair->getCurrentGrid().molecule(idx).data();
+      double* out = pair->getNextGrid().molecule(idx).data();
+      const std::ptrdiff_t w = DIM.y + 2;
+      for (std::ptrdiff_t x = 1; x <= DIM.x; ++x)
+        for (std::ptrdiff_t j = x * w + 1; j <= x * w + DIM.y; ++j)
+          out[j] = u[j - w] + u[j + w] + u[j - 1] + u[j + 1] - 4.0 * u[j];
+    }
+    benchmark::ClobberMemory();
+  }
+  perCellAndField(state, FIELD_COUNT);
+}
+
+// The same sweep with two compartments per instruction (the form the
+// solvers' explicit passes use), for comparison with the plain one.
+void BM_TwoLaneStencilSweep(benchmark::State& state)
+{
+  typedef double Pair __attribute__((vector_size(16)));
+  auto load = [](const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
+  setParameters();
+  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
+  for (auto _ : state)
+  {
+    for (YbGrid::GRID_IDX idx : FIELDS)
+    {
+      const double* u = pair->getCurrentGrid().molecule(idx).data();
+      double* out = pair->getNextGrid().molecule(idx).data();
+      const std::ptrdiff_t w = DIM.y + 2;
+      for (std::ptrdiff_t x = 1; x <= DIM.x; ++x)
+        for (std::ptrdiff_t j = x * w + 1; j + 1 <= x * w + DIM.y; j += 2)  // DIM.y is even
+        {
+          const Pair v = load(u + j - w) + load(u + j + w) + load(u + j - 1) + load(u + j + 1) - 4.0 * load(u + j);
+          std::memcpy(out + j, &v, sizeof v);
+        }
+    }
+    benchmark::ClobberMemory();
+  }
+  perCellAndField(state, FIELD_COUNT);
+}
+
+// One whole diffusion step: every field, the inactive TGF-beta decay, the
+// derived chemokines, the reactions and the swap.
+void BM_DiffuseStep(benchmark::State& state, DiffusionMethod method)
+{
+  setParameters();
+  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
+  std::unique_ptr<YbDiffusion> solver = makeSolver(method);
+  for (auto _ : state)
+  {
+    solver->diffuse(*pair, 0, true, true, false);
+    benchmark::ClobberMemory();
+  }
+  perCellAndField(state, FIELD_COUNT);
+}
+
+// The stencil of one field alone, as each explicit solver runs it.
+void BM_FTCSKernel(benchmark::State& state)
+{
+  setParameters();
+  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
+  const double D = ZereParam::getInstance()->Core_diffusivityTNF;
+  for (auto _ : state)
+  {
+    for (YbGrid::GRID_IDX idx : FIELDS)
+      YbDiffusionFTCS_Swap::diffuse(pair->getCurrentGrid().molecule(idx).data(),
+                                    pair->getNextGrid().molecule(idx).data(), DIM, D, 1e-5, 1e-12);
+    benchmark::ClobberMemory();
+  }
+  perCellAndField(state, FIELD_COUNT);
+}
+
+void BM_ADEKernels(benchmark::State& state)
+{
+  setParameters();
+  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
+  const double D = ZereParam::getInstance()->Core_diffusivityTNF;
+  for (auto _ : state)
+  {
+    YbGrid& c = pair->getCurrentGrid();
+    YbGrid& n = pair->getNextGrid();
+    for (YbGrid::GRID_IDX idx : FIELDS)
+    {
+      YbDiffusionADE_Swap::diffuse_u(c.moleculeU(idx).data(), n.moleculeU(idx).data(), DIM, D, 1e-12);
+      YbDiffusionADE_Swap::diffuse_v(c.moleculeV(idx).data(), n.moleculeV(idx).data(), DIM, D, 1e-12);
+      YbDiffusionADE_Swap::diffuse_avg(n.moleculeU(idx).data(), n.moleculeV(idx).data(), n.molecule(idx).data(), DIM,
+                                       1e-5);
+    }
+    benchmark::ClobberMemory();
+  }
+  perCellAndField(state, FIELD_COUNT);
+}
+
+// The parts of the alternating scheme's kernels: one sweep, the averaging.
+void BM_ADEOneSweep(benchmark::State& state)
+{
+  setParameters();
+  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
+  const double D = ZereParam::getInstance()->Core_diffusivityTNF;
+  for (auto _ : state)
+  {
+    for (YbGrid::GRID_IDX idx : FIELDS)
+      YbDiffusionADE_Swap::diffuse_u(pair->getCurrentGrid().moleculeU(idx).data(),
+                                     pair->getNextGrid().moleculeU(idx).data(), DIM, D, 1e-12);
+    benchmark::ClobberMemory();
+  }
+  perCellAndField(state, FIELD_COUNT);
+}
+
+void BM_ADEAveraging(benchmark::State& state)
+{
+  setParameters();
+  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
+  for (auto _ : state)
+  {
+    YbGrid& n = pair->getNextGrid();
+    for (YbGrid::GRID_IDX idx : FIELDS)
+      YbDiffusionADE_Swap::diffuse_avg(n.moleculeU(idx).data(), n.moleculeV(idx).data(), n.molecule(idx).data(), DIM,
+                                       0.0);
+    benchmark::ClobberMemory();
+  }
+  perCellAndField(state, FIELD_COUNT);
+}
+
+// The same step as a model without oxygen consumption and immunomodulators
+// runs it: the six always-moving fields, no drug reactions.
+void BM_DiffuseStepSixFields(benchmark::State& state, DiffusionMethod method)
+{
+  setParameters();
+  Params& p = *ZereParam::getInstance();
+  p.Mod_Etanercept_dosage = p.Mod_Infliximab_dosage = 0.0;
+  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
+  std::unique_ptr<YbDiffusion> solver = makeSolver(method);
+  for (auto _ : state)
+  {
+    solver->diffuse(*pair, 0, false, false, false);
+    benchmark::ClobberMemory();
+  }
+  perCellAndField(state, 6.0);
+}
+
+// The display copy clones the solver after every agent step.
+void BM_Clone(benchmark::State& state, DiffusionMethod method)
+{
+  setParameters();
+  std::unique_ptr<YbDiffusion> solver = makeSolver(method);
+  for (auto _ : state)
+  {
+    std::unique_ptr<YbDiffusion> copy(solver->clone());
+    benchmark::DoNotOptimize(copy.get());
+  }
+}
+
+BENCHMARK(BM_PlainStencilSweep)->UseRealTime();
+BENCHMARK(BM_TwoLaneStencilSweep)->UseRealTime();
+BENCHMARK(BM_FTCSKernel)->UseRealTime();
+BENCHMARK(BM_ADEKernels)->UseRealTime();
+BENCHMARK(BM_ADEOneSweep)->UseRealTime();
+BENCHMARK(BM_ADEAveraging)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DiffuseStep, FTCS, DIFF_REC_EQ_SWAP)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DiffuseStep, ADE, DIFF_ADE_SWAP)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DiffuseStep, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DiffuseStep, FFTExhaustive, DIFF_FFT_EXHAUSTIVE)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, FTCS, DIFF_REC_EQ_SWAP)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, ADE, DIFF_ADE_SWAP)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Clone, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Clone, FFTExhaustive, DIFF_FFT_EXHAUSTIVE)->UseRealTime();
+
+// The console table, then the cost per compartment and field of each run
+// (the fastest repetition) and its ratio to the plain sweep.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+  void ReportRuns(const std::vector<Run>& runs) override
+  {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+    {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred)
+        continue;
+      const auto c = r.counters.find("per_cell_field");
+      if (c == r.counters.end())
+        continue;
+      const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+      const double ns = c->second.value * 1e9;
+      auto it = _best.find(name);
+      if (it == _best.end())
+      {
+        _order.push_back(name);
+        _best[name] = ns;
+      }
+      else
+        it->second = std::min(it->second, ns);
+    }
+  }
+
+  void Finalize() override
+  {
+    ConsoleReporter::Finalize();
+    const auto floor = _best.find("BM_PlainStencilSweep");
+    std::printf("\nns per compartment and field on 100 x 100, fastest repetition. Kernels: the stencil\n"
+                "passes alone; DiffuseStep: diffuse() with %d fields, the drug reactions and the swap;\n"
+                "DiffuseStepSixFields: diffuse() without oxygen and immunomodulators:\n",
+                static_cast<int>(FIELD_COUNT));
+    for (const std::string& name : _order)
+    {
+      if (floor != _best.end())
+        std::printf("  %-34s %8.3f ns   %6.2f x plain sweep\n", name.c_str(), _best[name],
+                    _best[name] / floor->second);
+      else
+        std::printf("  %-34s %8.3f ns\n", name.c_str(), _best[name]);
+    }
+  }
+
+private:
+  std::vector<std::string> _order;
+  std::map<std::string, double> _best;
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

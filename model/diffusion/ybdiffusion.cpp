@@ -1,0 +1,213 @@
+#include "model/diffusion/ybdiffusion.h"
+
+#include "model/diffusion/pairofdoubles.h"
+#include "model/params/zereparam.h"
+
+#include <cmath>
+#include <cstddef>
+#include <iostream>
+#include <stdexcept>
+
+namespace
+{
+// Molecules per mole and the compartment volume in litres: a compartment's
+// molecule count over N V is its molar concentration.
+constexpr double AVOGADRO = 6.02e23;
+constexpr double COMPARTMENT_VOLUME_L = 8e-12;
+
+// FFTW 3's planner flags; the spectral solver checks them against fftw3.h.
+constexpr unsigned int PLANNER_EXHAUSTIVE = 1U << 3;
+constexpr unsigned int PLANNER_ESTIMATE = 1U << 6;
+}  // namespace
+
+const char* diffusionMethodText(DiffusionMethod method)
+{
+  switch (method)
+  {
+    case DIFF_REC_EQ_SWAP:
+      return "Swap Recursive eq";
+    case DIFF_ADE_SWAP:
+      return "Swap ADE eq";
+    case DIFF_FFT_EXHAUSTIVE:
+      return "FFTw Exhaustive Plan";
+    case DIFF_FFT_ESTIMATE:
+      return "FFTw Estimate Plan";
+  }
+  return "Invalid diffusion method";
+}
+
+std::ostream& operator<<(std::ostream& os, DiffusionMethod method)
+{
+  return os << diffusionMethodText(method);
+}
+
+YbDiffusion::~YbDiffusion() = default;
+
+const YbDiffusion::Modulator YbDiffusion::MODULATORS[6] = {
+  {YbGrid::ETANERCEPT, &Params::Mod_Etanercept_diffusivity, &Params::Mod_Etanercept_degRateConst},
+  {YbGrid::INFLIXIMAB, &Params::Mod_Infliximab_diffusivity, &Params::Mod_Infliximab_degRateConst},
+  {YbGrid::ETAN_TNF, &Params::Mod_EtanTNF_diffusivity, &Params::Mod_EtanTNF_degRateConst},
+  {YbGrid::IFX1_TNF, &Params::Mod_Ifx1TNF_diffusivity, &Params::Mod_Ifx1TNF_degRateConst},
+  {YbGrid::IFX2_TNF, &Params::Mod_Ifx2TNF_diffusivity, &Params::Mod_Ifx2TNF_degRateConst},
+  {YbGrid::IFX3_TNF, &Params::Mod_Ifx3TNF_diffusivity, &Params::Mod_Ifx3TNF_degRateConst},
+};
+
+std::pair<unsigned int, std::string> YbDiffusion::selectFFTWPlanType(DiffusionMethod method)
+{
+  switch (method)
+  {
+    case DIFF_FFT_EXHAUSTIVE:
+      return std::make_pair(PLANNER_EXHAUSTIVE, std::string("FFTW_EXHAUSTIVE"));
+    case DIFF_FFT_ESTIMATE:
+      return std::make_pair(PLANNER_ESTIMATE, std::string("FFTW_ESTIMATE"));
+    default:
+      break;
+  }
+  std::cerr << "YbDiffusionFFT::YbDiffusionFFT, invalid diffusion method of " << diffusionMethodText(method)
+            << std::endl;
+  std::cerr << "The valid FFT methods are " << diffusionMethodText(DIFF_FFT_EXHAUSTIVE) << " and "
+            << diffusionMethodText(DIFF_FFT_ESTIMATE) << "." << std::endl;
+  throw std::runtime_error("Fatal error");
+}
+
+bool YbDiffusion::modulatorsOn(bool diffuseMod, int time)
+{
+  return diffuseMod && _PARAM(Mod_dosageStartTime) <= time;
+}
+
+void YbDiffusion::carryOver(YbGrid& current, YbGrid& next, YbGrid::GRID_IDX idx)
+{
+  current.molecule(idx).swap(next.molecule(idx));
+  current.moleculeU(idx).swap(next.moleculeU(idx));
+  current.moleculeV(idx).swap(next.moleculeV(idx));
+}
+
+void YbDiffusion::decayTGFBInactive(const YbGrid& current, YbGrid& next)
+{
+  YbGrid::Layer& layer = next.molecule(YbGrid::TGFB_INACTIVE);
+  layer = current.molecule(YbGrid::TGFB_INACTIVE);
+  const double f = std::exp(-_PARAM(Core_degRateTGFBInactive) * _PARAM(Core_timestepDiffusion));
+  const Pos2D& dim = next.getRange();
+  const std::size_t stride = next.paddedStride();
+  for (int x = 0; x < dim.x; ++x)
+  {
+    double* row = layer.data() + static_cast<std::size_t>(x + 1) * stride + 1;
+    pairofdoubles::forEach(0, dim.y, [&](std::ptrdiff_t y, auto lanes) {
+      using V = decltype(lanes);
+      pairofdoubles::store(row + y, pairofdoubles::load<V>(row + y) * f);
+    });
+  }
+}
+
+double YbDiffusion::chemokineRatio(double dChemokine, double dCCL2)
+{
+  return dCCL2 != 0.0 ? dChemokine / dCCL2 : 0.0;
+}
+
+namespace
+{
+using namespace pairofdoubles;
+
+// A molecule layer with its two scratch copies.
+struct Layer3
+{
+  double* x;
+  double* u;
+  double* v;
+
+  Layer3(YbGrid& grid, YbGrid::GRID_IDX idx)
+    : x(grid.molecule(idx).data()), u(grid.moleculeU(idx).data()), v(grid.moleculeV(idx).data())
+  {
+  }
+  template <class V>
+  V at(std::ptrdiff_t j) const
+  {
+    return load<V>(x + j);
+  }
+  // A change to the layer moves its scratch copies by the same amount.
+  template <class V>
+  void add(std::ptrdiff_t j, V d) const
+  {
+    store(x + j, load<V>(x + j) + d);
+    store(u + j, load<V>(u + j) + d);
+    store(v + j, load<V>(v + j) + d);
+  }
+};
+
+// Runs body(j, lanes) over every compartment of the grid, row by row.
+template <class Body>
+void overCompartments(const YbGrid& grid, Body&& body)
+{
+  const Pos2D& dim = grid.getRange();
+  const std::ptrdiff_t w = static_cast<std::ptrdiff_t>(grid.paddedStride());
+  for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
+    forEach(x * w + 1, x * w + 1 + dim.y, body);
+}
+}  // namespace
+
+// The three reactions touch each compartment alone, so each runs as a pass
+// of its own; every compartment still sees them in their order.
+void YbDiffusion::bindUnbindShed(YbGrid& grid)
+{
+  const Params& p = *ZereParam::getInstance();
+  const double dt = p.Core_timestepDiffusion;
+  const double kDeg = p.Core_kDeg;
+  const double N = AVOGADRO;
+  const double vol = COMPARTMENT_VOLUME_L;
+  const Layer3 T(grid, YbGrid::TNF);
+
+  if (p.Mod_Etanercept_dosage != 0.0)
+  {
+    const double kOn = p.Mod_Etanercept_kOn;
+    const double kOff = p.Mod_Etanercept_kOff;
+    const Layer3 E(grid, YbGrid::ETANERCEPT);
+    const Layer3 C(grid, YbGrid::ETAN_TNF);
+    overCompartments(grid, [&](std::ptrdiff_t j, auto lanes) {
+      using V = decltype(lanes);
+      const V c = C.at<V>(j);
+      const V b = (kOn * E.at<V>(j) * T.at<V>(j) / N / vol - kOff * c) * dt;
+      const V d = c * kDeg * dt;
+      C.add(j, b - d);
+      E.add(j, d - b);
+      T.add(j, -b);
+    });
+  }
+
+  if (p.Mod_Infliximab_dosage != 0.0)
+  {
+    const double kOn = p.Mod_Infliximab_kOn;
+    const double kOff = p.Mod_Infliximab_kOff;
+    const Layer3 I(grid, YbGrid::INFLIXIMAB);
+    const Layer3 C1(grid, YbGrid::IFX1_TNF);
+    const Layer3 C2(grid, YbGrid::IFX2_TNF);
+    const Layer3 C3(grid, YbGrid::IFX3_TNF);
+    overCompartments(grid, [&](std::ptrdiff_t j, auto lanes) {
+      using V = decltype(lanes);
+      const V i = I.at<V>(j);
+      const V c1 = C1.at<V>(j);
+      const V c2 = C2.at<V>(j);
+      const V c3 = C3.at<V>(j);
+      const V b1 = (kOn * i * T.at<V>(j) / N / vol - kOff * c1) * dt;
+      const V b2 = (kOn * i * c1 / N / vol - kOff * c2) * dt;
+      const V b3 = (kOn * i * c2 / N / vol - kOff * c3) * dt;
+      const V d1 = kDeg * c1 * dt;
+      const V d2 = kDeg * c2 * dt;
+      const V d3 = kDeg * c3 * dt;
+      // A complex that binds one more drug molecule becomes the next one.
+      C1.add(j, b1 - b2 - d1);
+      C2.add(j, b2 - b3 - d2);
+      C3.add(j, b3 - d3);
+      I.add(j, d1 + 2.0 * d2 + 3.0 * d3 - b1 - b2 - b3);
+      T.add(j, -b1);
+    });
+  }
+
+  // The release is computed from the receptor left after the loss.
+  const double kRdt = p.Molecular_TNF_KD2 * p.Molecular_TNF_kOn2 * dt;
+  const Layer3 S(grid, YbGrid::SHED_TNFR2);
+  overCompartments(grid, [&](std::ptrdiff_t j, auto lanes) {
+    using V = decltype(lanes);
+    S.add(j, -(kRdt * S.at<V>(j)));
+    T.add(j, kRdt * S.at<V>(j));
+  });
+}

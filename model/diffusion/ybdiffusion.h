@@ -1,0 +1,98 @@
+#ifndef YB_MODEL_DIFFUSION_YBDIFFUSION_H
+#define YB_MODEL_DIFFUSION_YBDIFFUSION_H
+
+#include "model/grid/ybgrid.h"
+
+#include <iosfwd>
+#include <string>
+#include <utility>
+
+class Params;
+class YbSimulationGrid;
+
+// The diffusion methods a model can run.
+enum DiffusionMethod
+{
+  DIFF_REC_EQ_SWAP = 3,     // "Swap Recursive eq": forward-time centred-space
+  DIFF_ADE_SWAP = 4,        // "Swap ADE eq": alternating-direction explicit
+  DIFF_FFT_EXHAUSTIVE = 5,  // "FFTw Exhaustive Plan": spectral, measured plans
+  DIFF_FFT_ESTIMATE = 6     // "FFTw Estimate Plan": spectral, estimated plans
+};
+
+// The text a method is listed and reported with; "Invalid diffusion method"
+// for any other value.
+const char* diffusionMethodText(DiffusionMethod method);
+std::ostream& operator<<(std::ostream& os, DiffusionMethod method);
+
+// A diffusion solver. Once per diffusion sub-step the engine calls diffuse,
+// which reads the current grid of the pair (and each drug record's current
+// concentration grid), writes the next grid, applies the binding, unbinding
+// and shedding reactions to it and swaps the pair. A field whose gate is
+// closed is carried over from the current grid unchanged, so that what the
+// sources put into it survives the swap.
+//
+// Values a stencil or transform leaves at or below the solver's cut-off
+// (1e-12), negative ones and NaN included, are stored as 0.
+class YbDiffusion
+{
+public:
+  YbDiffusion() = default;
+  virtual ~YbDiffusion();
+
+  // time: the agent time step, compared with Mod.dosageStartTime. diffuseO2:
+  // advance oxygen; diffuseMod: advance the six immunomodulator fields (from
+  // the dosing start on); diffuseDrugs: advance every drug record's fields.
+  virtual void diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, bool diffuseMod, bool diffuseDrugs) = 0;
+  // Extra smoothing the engine runs around the sources for the spectral
+  // methods; the explicit solvers do nothing.
+  virtual void smoother(YbSimulationGrid& grid, int time, bool diffuseO2, bool diffuseMod, bool diffuseDrugs) = 0;
+  virtual DiffusionMethod getMethod() const = 0;
+  // A new solver of the same kind and state, owned by the caller.
+  virtual YbDiffusion* clone() const = 0;
+
+  // The FFTW planner flag and its name for a spectral method: 5 gives
+  // FFTW_EXHAUSTIVE (8), 6 gives FFTW_ESTIMATE (64). Any other method is
+  // reported on standard error and thrown as "Fatal error".
+  static std::pair<unsigned int, std::string> selectFFTWPlanType(DiffusionMethod method);
+
+protected:
+  YbDiffusion(const YbDiffusion&) = default;
+  YbDiffusion& operator=(const YbDiffusion&) = default;
+
+  // The six immunomodulator fields with their diffusivity and decay-rate
+  // parameters, in the order the solvers advance them.
+  struct Modulator
+  {
+    YbGrid::GRID_IDX idx;
+    double Params::*diffusivity;
+    double Params::*degRate;
+  };
+  static const Modulator MODULATORS[6];
+
+  // Whether the immunomodulator fields move in this step.
+  static bool modulatorsOn(bool diffuseMod, int time);
+
+  // What a step does for a field it does not advance: the current grid's
+  // layer and its two scratch copies go to the next grid, so that the swap
+  // makes them current again. The two grids exchange the buffers (nothing is
+  // copied); the current grid is left with the next grid's old values, which
+  // nothing reads before they are written again.
+  static void carryOver(YbGrid& current, YbGrid& next, YbGrid::GRID_IDX idx);
+
+  // Inactive TGF-beta is not diffused: the whole layer is copied, border
+  // included, and every compartment decays by exp(-Core.degRateTGFBInactive dt);
+  // no cut-off. The scratch copies are left alone.
+  static void decayTGFBInactive(const YbGrid& current, YbGrid& next);
+
+  // CCL5 and CXCL9 per unit of CCL2, from the macrophages' secretion rates;
+  // 0 when CCL2 is not secreted at all (the ratio would be undefined).
+  static double chemokineRatio(double dChemokine, double dCCL2);
+
+  // The fast reactions on every compartment of the grid, in this order:
+  // etanercept binding (when dosed), infliximab binding (when dosed), and
+  // release of TNF from the shed receptor. Every change to a layer is added
+  // to its two scratch copies as well. No cut-off.
+  static void bindUnbindShed(YbGrid& grid);
+};
+
+#endif

@@ -1,0 +1,60 @@
+#ifndef YB_MODEL_DIFFUSION_YBDIFFUSIONADESWAP_H
+#define YB_MODEL_DIFFUSION_YBDIFFUSIONADESWAP_H
+
+#include "model/diffusion/ybdiffusion.h"
+
+// Alternating-direction explicit diffusion, the solver a new model starts
+// with. Each field is carried as two solutions: the upward one (the layer's
+// u copy, swept in increasing x and y) and the downward one (the v copy,
+// swept in decreasing x and y); each sweep uses the values it has already
+// computed. The field itself is their average. Only the two copies of the
+// current grid enter the sweeps. Cytokines and chemokines have absorbing
+// edges, drugs, immunomodulators and oxygen no-flux edges.
+//
+// With lambda = D dt / dx^2 (dt = Core.timestepDiffusion):
+//   a = (1 - 2 lambda) / (1 + 2 lambda),  b = lambda / (1 + 2 lambda).
+class YbDiffusionADE_Swap : public YbDiffusion
+{
+public:
+  YbDiffusionADE_Swap();
+  ~YbDiffusionADE_Swap() override;
+
+  void diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, bool diffuseMod, bool diffuseDrugs) override;
+  // Does nothing.
+  void smoother(YbSimulationGrid& grid, int time, bool diffuseO2, bool diffuseMod, bool diffuseDrugs) override;
+  DiffusionMethod getMethod() const override { return DIFF_ADE_SWAP; }
+  YbDiffusion* clone() const override;
+
+  // The reaction step without the chemokine ratios (the CCL2 pass sets those).
+  void diffuse_degrade(YbGrid& grid);
+  // out[i] = in[i] exp(-rate t) over the dimX dimY plain cells, 0 at or
+  // below the cut-off.
+  void degrade(double* out, double* in, const Pos2D& dim, double rate, double t);
+
+  // The sweeps, from src (the current grid's copy) into dst (the next
+  // grid's), both bordered arrays of the grid's size; a result at or below
+  // cutOff is stored as 0, and the border of dst is not written.
+  // Upward: dst(x,y) = a src(x,y) + b (dst(x-1,y) + src(x+1,y)) + b (dst(x,y-1) + src(x,y+1)).
+  // Downward: dst(x,y) = a src(x,y) + b (src(x-1,y) + dst(x+1,y)) + b (src(x,y-1) + dst(x,y+1)).
+  // The absorbing forms read the border (0); the no-flux forms replace a
+  // neighbour outside the grid by the compartment itself at that neighbour's
+  // level and solve for it, dividing by 1 - m b for m such neighbours taken
+  // from dst.
+  static void diffuse_u(const double* src, double* dst, const Pos2D& dim, double D, double cutOff);
+  static void diffuse_v(const double* src, double* dst, const Pos2D& dim, double D, double cutOff);
+  static void diffuse_u_nofluxbc(const double* src, double* dst, const Pos2D& dim, double D, double cutOff);
+  static void diffuse_v_nofluxbc(const double* src, double* dst, const Pos2D& dim, double D, double cutOff);
+
+  // The averaging pass of a field: U and W decay by h = exp(-k dt) and X
+  // becomes (W + U) 0.5, in every compartment; no cut-off.
+  static void diffuse_avg(double* U, double* W, double* X, const Pos2D& dim, double k);
+  // The averaging pass of CCL2, which also sets CCL5 and CXCL9 as fixed
+  // multiples of it (their scratch copies are not written).
+  static void diffuse_avg_ratio(double* U, double* W, double* ccl2, double* ccl5, double* cxcl9, const Pos2D& dim,
+                                double k);
+
+private:
+  double _cutOff;
+};
+
+#endif

@@ -1,0 +1,115 @@
+// The spectral solver's explicit smoother: a few forward-Euler diffusion
+// steps of their own small time step, without decay and reactions.
+#include "model/diffusion/ybdiffusionfft.h"
+
+#include "model/core/grid2d.h"
+#include "model/drugs/antibioticsimulationgrid.h"
+#include "model/grid/ybsimulationgrid.h"
+#include "model/params/zereparam.h"
+
+#include <cstddef>
+
+namespace
+{
+double smootherFactor(double D)
+{
+  return D * _PARAM(Core_timestepDiffusionSmoother) / GridSpecBase::MICROCMPT_FACE_AREA_CENTIMETERS_SQUARED;
+}
+}  // namespace
+
+void YbDiffusionFFT::forwardEulerSmootherZeroBC(const double* src, double* dst, double D, const Pos2D& dim)
+{
+  const double c = smootherFactor(D);
+  const std::ptrdiff_t w = dim.y + 2;
+  for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
+  {
+    const double* s = src + x * w;
+    double* d = dst + x * w;
+    for (std::ptrdiff_t y = 1; y <= dim.y; ++y)
+    {
+      const double u = s[y];
+      d[y] = (s[y - w] + s[y + w] + s[y - 1] + s[y + 1] + u * (-4.0)) * c + u;
+    }
+  }
+}
+
+void YbDiffusionFFT::forwardEulerSmootherNoFlux(const double* src, double* dst, double D, const Pos2D& dim)
+{
+  const double c = smootherFactor(D);
+  const std::ptrdiff_t w = dim.y + 2;
+  for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
+  {
+    const double* s = src + x * w;
+    double* d = dst + x * w;
+    for (std::ptrdiff_t y = 1; y <= dim.y; ++y)
+    {
+      const double u = s[y];
+      const double up = x > 1 ? s[y - w] : u;
+      const double down = x < dim.x ? s[y + w] : u;
+      const double left = y > 1 ? s[y - 1] : u;
+      const double right = y < dim.y ? s[y + 1] : u;
+      d[y] = (up + down + left + right + u * (-4.0)) * c + u;
+    }
+  }
+}
+
+void YbDiffusionFFT::smoother(YbSimulationGrid& grid, int time, bool diffuseO2, bool diffuseMod, bool diffuseDrugs)
+{
+  const Params& p = *ZereParam::getInstance();
+  const bool modOn = modulatorsOn(diffuseMod, time);
+
+  for (int step = 0; step < p.Core_numSmootherSteps; ++step)
+  {
+    YbGrid& C = grid.getCurrentGrid();
+    YbGrid& N = grid.getNextGrid();
+    const Pos2D dim = C.getRange();
+    auto zero = [&](YbGrid::GRID_IDX idx, double D) {
+      forwardEulerSmootherZeroBC(C.molecule(idx).data(), N.molecule(idx).data(), D, dim);
+    };
+    auto noFlux = [&](YbGrid::GRID_IDX idx, double D) {
+      forwardEulerSmootherNoFlux(C.molecule(idx).data(), N.molecule(idx).data(), D, dim);
+    };
+
+    zero(YbGrid::TNF, p.Core_diffusivityTNF);
+    zero(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2);
+    if (p.Core_dAttractant != 0.0)
+      zero(YbGrid::MAC_ATTRACTANT, p.Core_diffusivityChemokines);
+    else
+      carryOver(C, N, YbGrid::MAC_ATTRACTANT);
+    zero(YbGrid::CCL2, p.Core_diffusivityChemokines);
+    diffuse_ratio_CC(N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(),
+                     N.molecule(YbGrid::CXCL9).data(), N.getRange());
+    zero(YbGrid::IL10, p.Core_diffusivityIL10);
+    zero(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive);
+    // Not smoothed, but it must survive the swap.
+    carryOver(C, N, YbGrid::TGFB_INACTIVE);
+
+    if (diffuseDrugs)
+    {
+      for (AntibioticSimulationGrid* record : C.getAntibioticSimulationGridList())
+      {
+        AntibioticGrid& from = *record->getCurrentGrid();
+        AntibioticGrid& to = *record->getNextGrid();
+        forwardEulerSmootherNoFlux(from._grid.data(), to._grid.data(), record->getDiffusivity(), dim);
+        to._casBnd_grid = from._casBnd_grid;
+        to._epithBnd_grid = from._epithBnd_grid;
+        record->swapGrids();
+      }
+    }
+
+    for (const Modulator& m : MODULATORS)
+    {
+      if (modOn)
+        noFlux(m.idx, p.*m.diffusivity);
+      else
+        carryOver(C, N, m.idx);
+    }
+
+    if (diffuseO2)
+      noFlux(YbGrid::O2, p.Fba_O2_diffusivityO2);
+    else
+      carryOver(C, N, YbGrid::O2);
+
+    grid.swap();
+  }
+}

@@ -1,0 +1,308 @@
+// The stencils, sweeps and reactions are arranged for speed (wavefronts,
+// two compartments per instruction, one pass per reaction); here they are
+// checked, bit for bit, against their formulas computed one compartment at a
+// time in the literal order.
+#include "tests/model/diffusion/diffusiontestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace difftest;
+
+namespace
+{
+struct Literal
+{
+  double a, b;
+  explicit Literal(double D)
+  {
+    const double lambda = D * _PARAM(Core_timestepDiffusion) / 4e-06;
+    a = (1 - 2 * lambda) / (1 + 2 * lambda);
+    b = lambda / (1 + 2 * lambda);
+  }
+};
+
+double cut(double v, double cutOff)
+{
+  return v > cutOff ? v : 0.0;
+}
+
+// Upward (dir = 1) or downward (dir = -1) sweep in bordered coordinates;
+// noFlux replaces outside neighbours as the sweeps' contract says.
+void literalSweep(const double* S, double* D, const Pos2D& dim, double Dc, double cutOff, int dir, bool noFlux)
+{
+  const Literal c(Dc);
+  const std::ptrdiff_t w = dim.y + 2;
+  const int x0 = dir > 0 ? 1 : dim.x, y0 = dir > 0 ? 1 : dim.y;
+  for (int ix = 0; ix < dim.x; ++ix)
+  {
+    const int x = x0 + dir * ix;
+    for (int iy = 0; iy < dim.y; ++iy)
+    {
+      const int y = y0 + dir * iy;
+      const std::ptrdiff_t j = x * w + y;
+      // Neighbours at smaller and larger x and y, from src or dst by direction.
+      const double* lowSrc = dir > 0 ? D : S;   // x - 1, y - 1
+      const double* highSrc = dir > 0 ? S : D;  // x + 1, y + 1
+      double xm = lowSrc[j - w], xp = highSrc[j + w], ym = lowSrc[j - 1], yp = highSrc[j + 1];
+      int m = 0;
+      if (noFlux)
+      {
+        auto outside = [&](double& v, bool fromDst) {
+          if (fromDst)
+          {
+            v = 0.0;
+            ++m;
+          }
+          else
+            v = S[j];
+        };
+        if (x == 1)
+          outside(xm, dir > 0);
+        if (x == dim.x)
+          outside(xp, dir < 0);
+        if (y == 1)
+          outside(ym, dir > 0);
+        if (y == dim.y)
+          outside(yp, dir < 0);
+      }
+      double v = c.a * S[j] + c.b * (xm + xp) + c.b * (ym + yp);
+      if (m > 0)
+        v = v / (1 - m * c.b);
+      D[j] = cut(v, cutOff);
+    }
+  }
+}
+
+TEST_F(DiffusionTest, ADESweepsMatchTheLiteralFormulasBitForBit)
+{
+  // Row counts that leave every kind of remainder after blocks of 8, 4 and 2,
+  // and column counts around the least the blocks need.
+  const Pos2D sizes[] = {{1, 1}, {1, 9},   {9, 1},   {2, 2},   {3, 5},   {5, 3},   {6, 6},    {9, 10},
+                         {2, 12}, {8, 10}, {11, 12}, {14, 11}, {13, 17}, {3, 30}, {40, 37}, {100, 100}};
+  const double lambdas[] = {0.0, 0.3, 1.0, 7.5};
+  using SweepFn = void (*)(const double*, double*, const Pos2D&, double, double);
+  const struct
+  {
+    SweepFn fn;
+    int dir;
+    bool noFlux;
+  } sweeps[] = {{&YbDiffusionADE_Swap::diffuse_u, 1, false},
+                {&YbDiffusionADE_Swap::diffuse_v, -1, false},
+                {&YbDiffusionADE_Swap::diffuse_u_nofluxbc, 1, true},
+                {&YbDiffusionADE_Swap::diffuse_v_nofluxbc, -1, true}};
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> value(-0.2, 1.0);
+  for (const Pos2D& dim : sizes)
+  {
+    const std::size_t n = static_cast<std::size_t>(dim.x + 2) * (dim.y + 2);
+    std::vector<double> src(n, 0.0);
+    for (int x = 1; x <= dim.x; ++x)
+      for (int y = 1; y <= dim.y; ++y)
+        src[x * (dim.y + 2) + y] = value(gen) * (y % 3 == 0 ? 1e-12 : 1.0);
+    for (double lambda : lambdas)
+    {
+      const double D = lambda * 4e-06 / 6.0;
+      for (const auto& s : sweeps)
+      {
+        std::vector<double> fast(n, 0.0), literal(n, 0.0);
+        s.fn(src.data(), fast.data(), dim, D, 1e-12);
+        literalSweep(src.data(), literal.data(), dim, D, 1e-12, s.dir, s.noFlux);
+        EXPECT_EQ(0, std::memcmp(fast.data(), literal.data(), n * sizeof(double)))
+          << dim << " lambda " << lambda << " dir " << s.dir << " no flux " << s.noFlux;
+      }
+    }
+  }
+}
+// Random values in every compartment (and the border, which the absorbing
+// forms read), a third of them at the scale of the cut-off.
+std::vector<double> randomLayer(const Pos2D& dim, std::mt19937& gen)
+{
+  std::uniform_real_distribution<double> value(-0.2, 1.0);
+  std::vector<double> v(static_cast<std::size_t>(dim.x + 2) * (dim.y + 2));
+  for (std::size_t i = 0; i < v.size(); ++i)
+    v[i] = value(gen) * (i % 3 == 0 ? 1e-12 : 1.0);
+  return v;
+}
+
+bool same(const std::vector<double>& a, const std::vector<double>& b)
+{
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// The step folds each field's averaging into its downward sweep; it must
+// give what the separate passes give.
+TEST_F(DiffusionTest, ADEStepIsItsSweepsAndAveraging)
+{
+  everythingDiffuses();
+  const Pos2D dim(13, 11);
+  std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
+  int f = 0;
+  for (YbGrid::GRID_IDX idx : DIFFUSED)
+  {
+    ++f;
+    fill(pair->getCurrentGrid(), idx, [f](int x, int y) { return pattern(f, x, y); });
+  }
+  YbGrid C(pair->getCurrentGrid()), N(pair->getNextGrid());
+  YbDiffusionADE_Swap().diffuse(*pair, 0, true, false, false);
+
+  const Params& p = *ZereParam::getInstance();
+  const struct
+  {
+    YbGrid::GRID_IDX idx;
+    double D, k;
+    bool noFlux;
+  } fields[] = {{YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg, false},
+                {YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg, false},
+                {YbGrid::O2, p.Fba_O2_diffusivityO2, p.Fba_O2_degRateConstO2, true},
+                {YbGrid::CCL2, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg, false}};
+  for (const auto& fd : fields)
+  {
+    if (fd.noFlux)
+    {
+      YbDiffusionADE_Swap::diffuse_u_nofluxbc(C.moleculeU(fd.idx).data(), N.moleculeU(fd.idx).data(), dim, fd.D, 1e-12);
+      YbDiffusionADE_Swap::diffuse_v_nofluxbc(C.moleculeV(fd.idx).data(), N.moleculeV(fd.idx).data(), dim, fd.D, 1e-12);
+    }
+    else
+    {
+      YbDiffusionADE_Swap::diffuse_u(C.moleculeU(fd.idx).data(), N.moleculeU(fd.idx).data(), dim, fd.D, 1e-12);
+      YbDiffusionADE_Swap::diffuse_v(C.moleculeV(fd.idx).data(), N.moleculeV(fd.idx).data(), dim, fd.D, 1e-12);
+    }
+    if (fd.idx == YbGrid::CCL2)
+      YbDiffusionADE_Swap::diffuse_avg_ratio(N.moleculeU(fd.idx).data(), N.moleculeV(fd.idx).data(),
+                                             N.molecule(fd.idx).data(), N.molecule(YbGrid::CCL5).data(),
+                                             N.molecule(YbGrid::CXCL9).data(), dim, fd.k);
+    else
+      YbDiffusionADE_Swap::diffuse_avg(N.moleculeU(fd.idx).data(), N.moleculeV(fd.idx).data(),
+                                       N.molecule(fd.idx).data(), dim, fd.k);
+  }
+  const YbGrid& result = pair->getCurrentGrid();
+  for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::IL10, YbGrid::O2, YbGrid::CCL2, YbGrid::CCL5, YbGrid::CXCL9})
+  {
+    EXPECT_TRUE(same(N.molecule(idx), result.molecule(idx))) << idx;
+    EXPECT_TRUE(same(N.moleculeU(idx), result.moleculeU(idx))) << idx;
+    EXPECT_TRUE(same(N.moleculeV(idx), result.moleculeV(idx))) << idx;
+  }
+}
+
+TEST_F(DiffusionTest, FTCSStencilMatchesTheLiteralFormulaBitForBit)
+{
+  std::mt19937 gen(11);
+  for (const Pos2D dim : {Pos2D(1, 1), Pos2D(3, 4), Pos2D(4, 7), Pos2D(9, 2), Pos2D(100, 100)})
+  {
+    std::vector<double> u = randomLayer(dim, gen);
+    const std::ptrdiff_t w = dim.y + 2;
+    for (double k : {0.0, 0.01})
+    {
+      const double D = 0.2 * 4e-06 / 6.0;
+      std::vector<double> fast(u.size(), 5.0), literal(u.size(), 5.0);
+      YbDiffusionFTCS_Swap::diffuse(u.data(), fast.data(), dim, D, k, 1e-12);
+      const double f = D * 6.0 / 4e-06, g = std::exp(-k * 6.0);
+      for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
+        for (std::ptrdiff_t y = 1; y <= dim.y; ++y)
+        {
+          const std::ptrdiff_t j = x * w + y;
+          const double s = u[j - w] + u[j + w] + u[j - 1] + u[j + 1] + (-4) * u[j];
+          literal[j] = cut((s * f + u[j]) * g, 1e-12);
+        }
+      EXPECT_TRUE(same(fast, literal)) << dim << " k " << k;
+    }
+  }
+}
+
+TEST_F(DiffusionTest, ADEAveragingMatchesTheLiteralFormulaBitForBit)
+{
+  std::mt19937 gen(13);
+  const Pos2D dim(5, 7);
+  const std::ptrdiff_t w = dim.y + 2;
+  std::vector<double> U = randomLayer(dim, gen), W = randomLayer(dim, gen);
+  std::vector<double> fu = U, fw = W, fx(U.size(), 3.0), f5(U.size(), 3.0), f9(U.size(), 3.0);
+  std::vector<double> lu = U, lw = W, lx = fx, l5 = f5, l9 = f9;
+  std::vector<double> ru = U, rw = W, rx = fx;
+  YbDiffusionADE_Swap::diffuse_avg(fu.data(), fw.data(), fx.data(), dim, 0.02);
+  const double h = std::exp(-0.02 * 6.0);
+  for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
+    for (std::ptrdiff_t j = x * w + 1; j <= x * w + dim.y; ++j)
+    {
+      lu[j] = lu[j] * h;
+      lw[j] = lw[j] * h;
+      lx[j] = (lw[j] + lu[j]) * 0.5;
+    }
+  EXPECT_TRUE(same(fu, lu) && same(fw, lw) && same(fx, lx));
+  YbDiffusionADE_Swap::diffuse_avg_ratio(ru.data(), rw.data(), rx.data(), f5.data(), f9.data(), dim, 0.02);
+  for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
+    for (std::ptrdiff_t j = x * w + 1; j <= x * w + dim.y; ++j)
+    {
+      l5[j] = lx[j] * (2.0 / 4.0);
+      l9[j] = (1.0 / 4.0) * lx[j];
+    }
+  EXPECT_TRUE(same(ru, lu) && same(rw, lw) && same(rx, lx) && same(f5, l5) && same(f9, l9));
+}
+
+TEST_F(DiffusionTest, ReactionStepMatchesTheLiteralOrderBitForBit)
+{
+  Params& p = *ZereParam::getInstance();
+  p.Mod_Etanercept_dosage = p.Mod_Infliximab_dosage = 1.0;
+  p.Mod_Etanercept_kOn = 3.1e11;
+  p.Mod_Infliximab_kOn = 2.3e11;
+  p.Mod_Etanercept_kOff = 0.013;
+  p.Mod_Infliximab_kOff = 0.021;
+  p.Core_kDeg = 0.0071;
+  p.Molecular_TNF_KD2 = 0.11;
+  p.Molecular_TNF_kOn2 = 0.37;
+  const YbGrid::GRID_IDX T = YbGrid::TNF, S = YbGrid::SHED_TNFR2, E = YbGrid::ETANERCEPT, C = YbGrid::ETAN_TNF,
+                         I = YbGrid::INFLIXIMAB, C1 = YbGrid::IFX1_TNF, C2 = YbGrid::IFX2_TNF, C3 = YbGrid::IFX3_TNF;
+  std::mt19937 gen(17);
+  std::uniform_real_distribution<double> value(0.0, 50.0);
+  YbGrid grid(Pos2D(3, 5), 2, false, false, false);
+  for (YbGrid::GRID_IDX idx : {T, S, E, C, I, C1, C2, C3})
+    for (std::vector<double>* layer : {&grid.molecule(idx), &grid.moleculeU(idx), &grid.moleculeV(idx)})
+      for (double& v : *layer)
+        v = value(gen);
+  YbGrid literal(grid);
+  YbDiffusionADE_Swap().diffuse_degrade(grid);
+
+  const double dt = 6.0, N = 6.02e23, V = 8e-12, kDeg = p.Core_kDeg;
+  auto add = [&](YbGrid::GRID_IDX idx, std::size_t j, double d) {
+    literal.molecule(idx)[j] += d;
+    literal.moleculeU(idx)[j] += d;
+    literal.moleculeV(idx)[j] += d;
+  };
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 5; ++y)
+    {
+      const std::size_t j = literal.paddedIndex(Pos2D(x, y));
+      auto at = [&](YbGrid::GRID_IDX idx) { return literal.molecule(idx)[j]; };
+      double b = (p.Mod_Etanercept_kOn * at(E) * at(T) / N / V - p.Mod_Etanercept_kOff * at(C)) * dt;
+      double d = at(C) * kDeg * dt;
+      add(C, j, b - d);
+      add(E, j, d - b);
+      add(T, j, -b);
+      const double kOn = p.Mod_Infliximab_kOn, kOff = p.Mod_Infliximab_kOff;
+      const double b1 = (kOn * at(I) * at(T) / N / V - kOff * at(C1)) * dt;
+      const double b2 = (kOn * at(I) * at(C1) / N / V - kOff * at(C2)) * dt;
+      const double b3 = (kOn * at(I) * at(C2) / N / V - kOff * at(C3)) * dt;
+      const double d1 = kDeg * at(C1) * dt, d2 = kDeg * at(C2) * dt, d3 = kDeg * at(C3) * dt;
+      add(C1, j, b1 - b2 - d1);
+      add(C2, j, b2 - b3 - d2);
+      add(C3, j, b3 - d3);
+      add(I, j, d1 + 2 * d2 + 3 * d3 - b1 - b2 - b3);
+      add(T, j, -b1);
+      const double kR = p.Molecular_TNF_KD2 * p.Molecular_TNF_kOn2;
+      add(S, j, -(kR * dt * at(S)));
+      add(T, j, kR * dt * at(S));
+    }
+  for (YbGrid::GRID_IDX idx : {T, S, E, C, I, C1, C2, C3})
+  {
+    EXPECT_TRUE(same(literal.molecule(idx), grid.molecule(idx))) << idx;
+    EXPECT_TRUE(same(literal.moleculeU(idx), grid.moleculeU(idx))) << idx;
+    EXPECT_TRUE(same(literal.moleculeV(idx), grid.moleculeV(idx))) << idx;
+  }
+}
+}  // namespace

@@ -1,0 +1,93 @@
+#include "tests/model/diffusion/diffusiontestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace difftest;
+
+namespace
+{
+// A 7 x 7 grid in its bordered 9 x 9 layout.
+std::size_t at(int x, int y)
+{
+  return static_cast<std::size_t>(x + 1) * 9 + (y + 1);
+}
+
+TEST_F(DiffusionTest, ADESweepsOfASpikeAtLambdaOne)
+{
+  ZereParam::getInstance()->Core_timestepDiffusion = 1.0;
+  const double D = 4e-06;  // lambda = 1: a = -1/3, b = 1/3
+  const double b = 1.0 / 3.0;
+  std::vector<double> src(81, 0.0);
+  src[at(3, 3)] = 1.0;
+  const struct
+  {
+    const char* name;
+    void (*sweep)(const double*, double*, const Pos2D&, double, double);
+    int dir;  // -1: the sweep reaches the spike's lower neighbours first
+  } sweeps[] = {{"up", &YbDiffusionADE_Swap::diffuse_u, -1},
+                {"down", &YbDiffusionADE_Swap::diffuse_v, 1},
+                {"up no flux", &YbDiffusionADE_Swap::diffuse_u_nofluxbc, -1},
+                {"down no flux", &YbDiffusionADE_Swap::diffuse_v_nofluxbc, 1}};
+  for (const auto& s : sweeps)
+  {
+    std::vector<double> dst(81, 0.0);
+    s.sweep(src.data(), dst.data(), Pos2D(7, 7), D, 1e-12);
+    // The two neighbours met before the spike read its old value.
+    EXPECT_EQ(b, dst[at(3 + s.dir, 3)]) << s.name;
+    EXPECT_EQ(b, dst[at(3, 3 + s.dir)]) << s.name;
+    // The spike itself: a + 2 b^2 = -1/9, cut to 0.
+    EXPECT_EQ(0.0, dst[at(3, 3)]) << s.name;
+    // Compartments the sweep passed before reaching the spike's row and column stay empty.
+    EXPECT_EQ(0.0, dst[at(3 + s.dir, 3 + s.dir)]) << s.name;
+    EXPECT_EQ(0.0, dst[at(3 + 2 * s.dir, 3)]) << s.name;
+  }
+}
+
+TEST_F(DiffusionTest, ADEWithoutDiffusionAveragesTheTwoSolutions)
+{
+  std::unique_ptr<YbSimulationGrid> pair = makePair(Pos2D(3, 3));
+  YbGrid& c = pair->getCurrentGrid();
+  const std::size_t j = c.paddedIndex(Pos2D(1, 1));
+  const std::size_t k = c.paddedIndex(Pos2D(2, 0));
+  c.molecule(YbGrid::TNF)[j] = 5.0;  // the field itself does not enter the sweeps
+  c.moleculeU(YbGrid::TNF)[j] = 2.0;
+  c.moleculeV(YbGrid::TNF)[j] = 4.0;
+  c.moleculeU(YbGrid::TNF)[k] = 1e-13;
+  c.moleculeV(YbGrid::TNF)[k] = 6.0;
+  YbDiffusionADE_Swap().diffuse(*pair, 0, false, false, false);
+  const YbGrid& n = pair->getCurrentGrid();
+  EXPECT_EQ(3.0, n.molecule(YbGrid::TNF)[j]);
+  EXPECT_EQ(2.0, n.moleculeU(YbGrid::TNF)[j]);
+  EXPECT_EQ(4.0, n.moleculeV(YbGrid::TNF)[j]);
+  EXPECT_EQ(0.0, n.moleculeU(YbGrid::TNF)[k]);
+  EXPECT_EQ(3.0, n.molecule(YbGrid::TNF)[k]);
+}
+
+TEST_F(DiffusionTest, ADELeavesTheDerivedChemokinesCopiesAlone)
+{
+  std::unique_ptr<YbSimulationGrid> pair = makePair(Pos2D(3, 4));
+  fill(pair->getCurrentGrid(), YbGrid::CCL2, [](int x, int y) { return 8.0 + x - y; });
+  YbGrid& next = pair->getNextGrid();
+  const std::size_t j = next.paddedIndex(Pos2D(2, 3));
+  next.moleculeU(YbGrid::CCL5)[j] = 42.0;
+  next.moleculeV(YbGrid::CXCL9)[j] = -1.0;
+  YbDiffusionADE_Swap().diffuse(*pair, 0, false, false, false);
+  const YbGrid& now = pair->getCurrentGrid();
+  EXPECT_EQ(now.molecule(YbGrid::CCL2)[j] * 0.5, now.molecule(YbGrid::CCL5)[j]);
+  EXPECT_EQ(42.0, now.moleculeU(YbGrid::CCL5)[j]);
+  EXPECT_EQ(-1.0, now.moleculeV(YbGrid::CXCL9)[j]);
+}
+
+TEST_F(DiffusionTest, ADEDoesNotDecayTheShedReceptor)
+{
+  ZereParam::getInstance()->Molecular_TNF_diffusivityShedTNFR2 = 4e-06 / 6.0 * 0.3;
+  std::unique_ptr<YbSimulationGrid> pair = makePair(Pos2D(5, 5));
+  fill(pair->getCurrentGrid(), YbGrid::SHED_TNFR2, [](int x, int y) { return x == 2 && y == 2 ? 1.0 : 0.0; });
+  YbDiffusionADE_Swap().diffuse(*pair, 0, false, false, false);
+  const double once = sum(pair->getCurrentGrid(), YbGrid::SHED_TNFR2);
+  EXPECT_GT(once, 0.9);  // only what crossed the edge is gone
+  EXPECT_LE(once, 1.0 + 1e-15);
+}
+}  // namespace
