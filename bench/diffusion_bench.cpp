@@ -7,16 +7,15 @@
 #include "model/diffusion/ybdiffusionftcsswap.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
+#include "tests/model/diffusion/diffusionsetup.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
-#include <iostream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,21 +39,7 @@ void setParameters()
   p.Core_timestepDiffusion = 6.0;
   p.Core_dAttractant = 1.0;
   p.Mod_dosageStartTime = 0;
-  const double base = 4e-06 / 6.0;
-  int n = 0;
-  for (double Params::*m :
-       {&Params::Core_diffusivityTNF, &Params::Core_diffusivityChemokines, &Params::Core_diffusivityIL10,
-        &Params::Core_diffusivityTGFBActive, &Params::Molecular_TNF_diffusivityShedTNFR2, &Params::Fba_O2_diffusivityO2,
-        &Params::Mod_Etanercept_diffusivity, &Params::Mod_Infliximab_diffusivity, &Params::Mod_EtanTNF_diffusivity,
-        &Params::Mod_Ifx1TNF_diffusivity, &Params::Mod_Ifx2TNF_diffusivity, &Params::Mod_Ifx3TNF_diffusivity})
-    p.*m = base * (0.05 + 0.0125 * n++);
-  n = 0;
-  for (double Params::*m :
-       {&Params::Core_kDeg, &Params::Core_ChemokinekDeg, &Params::Core_Ikdeg, &Params::Core_degRateTGFBActive,
-        &Params::Core_degRateTGFBInactive, &Params::Fba_O2_degRateConstO2, &Params::Mod_Etanercept_degRateConst,
-        &Params::Mod_Infliximab_degRateConst, &Params::Mod_EtanTNF_degRateConst, &Params::Mod_Ifx1TNF_degRateConst,
-        &Params::Mod_Ifx2TNF_degRateConst, &Params::Mod_Ifx3TNF_degRateConst})
-    p.*m = 1e-5 * (1 + n++);
+  difftest::setEverythingMoving(p, 1e-5);
   p.Mod_Etanercept_dosage = p.Mod_Infliximab_dosage = 1.0;
   p.Mod_Etanercept_kOn = p.Mod_Infliximab_kOn = 1e5;
   p.Mod_Etanercept_kOff = p.Mod_Infliximab_kOff = 1e-4;
@@ -82,27 +67,6 @@ std::unique_ptr<YbSimulationGrid> makeFilledPair()
   }
   pair->getNextGrid() = g;
   return pair;
-}
-
-std::unique_ptr<YbDiffusion> makeSolver(DiffusionMethod method)
-{
-  switch (method)
-  {
-    case DIFF_REC_EQ_SWAP:
-      return std::unique_ptr<YbDiffusion>(new YbDiffusionFTCS_Swap());
-    case DIFF_ADE_SWAP:
-      return std::unique_ptr<YbDiffusion>(new YbDiffusionADE_Swap());
-    default:
-    {
-      // The planning messages would interleave with the table.
-      std::streambuf* out = std::cout.rdbuf();
-      std::ostringstream sink;
-      std::cout.rdbuf(sink.rdbuf());
-      std::unique_ptr<YbDiffusion> s(new YbDiffusionFFT(DIM, method));
-      std::cout.rdbuf(out);
-      return s;
-    }
-  }
 }
 
 void perCellAndField(benchmark::State& state, double fields)
@@ -170,7 +134,7 @@ void BM_DiffuseStep(benchmark::State& state, DiffusionMethod method)
 {
   setParameters();
   std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
-  std::unique_ptr<YbDiffusion> solver = makeSolver(method);
+  std::unique_ptr<YbDiffusion> solver = difftest::makeSolver(method, DIM);
   for (auto _ : state)
   {
     solver->diffuse(*pair, 0, true, true, false);
@@ -179,23 +143,11 @@ void BM_DiffuseStep(benchmark::State& state, DiffusionMethod method)
   perCellAndField(state, FIELD_COUNT);
 }
 
-// The stencil of one field alone, as each explicit solver runs it.
-void BM_FTCSKernel(benchmark::State& state)
-{
-  setParameters();
-  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
-  const double D = ZereParam::getInstance()->Core_diffusivityTNF;
-  for (auto _ : state)
-  {
-    for (YbGrid::GRID_IDX idx : FIELDS)
-      YbDiffusionFTCS_Swap::diffuse(pair->getCurrentGrid().molecule(idx).data(),
-                                    pair->getNextGrid().molecule(idx).data(), DIM, D, 1e-5, 1e-12);
-    benchmark::ClobberMemory();
-  }
-  perCellAndField(state, FIELD_COUNT);
-}
-
-void BM_ADEKernels(benchmark::State& state)
+// Times kernel(current grid, next grid, field, TNF diffusivity) over every
+// field per iteration, on the filled pair. The solvers' kernels are out of
+// line, so the loop around them costs the same as a written-out one.
+template <class Kernel>
+void perFieldRun(benchmark::State& state, Kernel kernel)
 {
   setParameters();
   std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
@@ -205,46 +157,44 @@ void BM_ADEKernels(benchmark::State& state)
     YbGrid& c = pair->getCurrentGrid();
     YbGrid& n = pair->getNextGrid();
     for (YbGrid::GRID_IDX idx : FIELDS)
-    {
-      YbDiffusionADE_Swap::diffuse_u(c.moleculeU(idx).data(), n.moleculeU(idx).data(), DIM, D, 1e-12);
-      YbDiffusionADE_Swap::diffuse_v(c.moleculeV(idx).data(), n.moleculeV(idx).data(), DIM, D, 1e-12);
-      YbDiffusionADE_Swap::diffuse_avg(n.moleculeU(idx).data(), n.moleculeV(idx).data(), n.molecule(idx).data(), DIM,
-                                       1e-5);
-    }
+      kernel(c, n, idx, D);
     benchmark::ClobberMemory();
   }
   perCellAndField(state, FIELD_COUNT);
+}
+
+// The stencil of one field alone, as each explicit solver runs it.
+void BM_FTCSKernel(benchmark::State& state)
+{
+  perFieldRun(state, [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D) {
+    YbDiffusionFTCS_Swap::diffuse(c.molecule(idx).data(), n.molecule(idx).data(), DIM, D, 1e-5, 1e-12);
+  });
+}
+
+void BM_ADEKernels(benchmark::State& state)
+{
+  perFieldRun(state, [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D) {
+    YbDiffusionADE_Swap::diffuse_u(c.moleculeU(idx).data(), n.moleculeU(idx).data(), DIM, D, 1e-12);
+    YbDiffusionADE_Swap::diffuse_v(c.moleculeV(idx).data(), n.moleculeV(idx).data(), DIM, D, 1e-12);
+    YbDiffusionADE_Swap::diffuse_avg(n.moleculeU(idx).data(), n.moleculeV(idx).data(), n.molecule(idx).data(), DIM,
+                                     1e-5);
+  });
 }
 
 // The parts of the alternating scheme's kernels: one sweep, the averaging.
 void BM_ADEOneSweep(benchmark::State& state)
 {
-  setParameters();
-  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
-  const double D = ZereParam::getInstance()->Core_diffusivityTNF;
-  for (auto _ : state)
-  {
-    for (YbGrid::GRID_IDX idx : FIELDS)
-      YbDiffusionADE_Swap::diffuse_u(pair->getCurrentGrid().moleculeU(idx).data(),
-                                     pair->getNextGrid().moleculeU(idx).data(), DIM, D, 1e-12);
-    benchmark::ClobberMemory();
-  }
-  perCellAndField(state, FIELD_COUNT);
+  perFieldRun(state, [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D) {
+    YbDiffusionADE_Swap::diffuse_u(c.moleculeU(idx).data(), n.moleculeU(idx).data(), DIM, D, 1e-12);
+  });
 }
 
 void BM_ADEAveraging(benchmark::State& state)
 {
-  setParameters();
-  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
-  for (auto _ : state)
-  {
-    YbGrid& n = pair->getNextGrid();
-    for (YbGrid::GRID_IDX idx : FIELDS)
-      YbDiffusionADE_Swap::diffuse_avg(n.moleculeU(idx).data(), n.moleculeV(idx).data(), n.molecule(idx).data(), DIM,
-                                       0.0);
-    benchmark::ClobberMemory();
-  }
-  perCellAndField(state, FIELD_COUNT);
+  perFieldRun(state, [](YbGrid&, YbGrid& n, YbGrid::GRID_IDX idx, double) {
+    YbDiffusionADE_Swap::diffuse_avg(n.moleculeU(idx).data(), n.moleculeV(idx).data(), n.molecule(idx).data(), DIM,
+                                     0.0);
+  });
 }
 
 // The same step as a model without oxygen consumption and immunomodulators
@@ -255,7 +205,7 @@ void BM_DiffuseStepSixFields(benchmark::State& state, DiffusionMethod method)
   Params& p = *ZereParam::getInstance();
   p.Mod_Etanercept_dosage = p.Mod_Infliximab_dosage = 0.0;
   std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
-  std::unique_ptr<YbDiffusion> solver = makeSolver(method);
+  std::unique_ptr<YbDiffusion> solver = difftest::makeSolver(method, DIM);
   for (auto _ : state)
   {
     solver->diffuse(*pair, 0, false, false, false);
@@ -268,7 +218,7 @@ void BM_DiffuseStepSixFields(benchmark::State& state, DiffusionMethod method)
 void BM_Clone(benchmark::State& state, DiffusionMethod method)
 {
   setParameters();
-  std::unique_ptr<YbDiffusion> solver = makeSolver(method);
+  std::unique_ptr<YbDiffusion> solver = difftest::makeSolver(method, DIM);
   for (auto _ : state)
   {
     std::unique_ptr<YbDiffusion> copy(solver->clone());

@@ -22,6 +22,44 @@ inline double drugBinding(double kOn, double drug, double target)
 {
   return kOn * drug * target / AVOGADRO / COMPARTMENT_VOLUME;
 }
+
+// Rates and state of the TNF receptor block with its two binding fluxes, as
+// both evaluation paths read them (v points at the block's first entry;
+// tace is the cell's own kTACE).
+struct ReceptorBlock
+{
+  ReceptorBlock(const Params& p, double tace, const double* v)
+    : kOn1(p.Molecular_TNF_kOn1)
+    , kOn2(p.Molecular_TNF_kOn2)
+    , koff1(kOn1 * p.Molecular_TNF_KD1)
+    , koff2(kOn2 * p.Molecular_TNF_KD2)
+    , kInt1(p.Molecular_TNF_kInt1)
+    , kInt2(p.Molecular_TNF_kInt2)
+    , kShed(p.Molecular_TNF_kShed)
+    , kRec1(p.Molecular_TNF_kRec1)
+    , kRec2(p.Molecular_TNF_kRec2)
+    , kT1(p.Molecular_TNF_kT1)
+    , kT2(p.Molecular_TNF_kT2)
+    , kDeg1(p.Molecular_TNF_kDeg1)
+    , kDeg2(p.Molecular_TNF_kDeg2)
+    , kTACE(tace)
+    , mTNF(v[ZereFunc::TNFR_MTNF])
+    , R1(v[ZereFunc::TNFR_R1])
+    , R2(v[ZereFunc::TNFR_R2])
+    , C1(v[ZereFunc::TNFR_C1])
+    , C2(v[ZereFunc::TNFR_C2])
+    , I1(v[ZereFunc::TNFR_I1])
+    , I2(v[ZereFunc::TNFR_I2])
+    , T(v[ZereFunc::TNFR_TNF])
+    , bind1(kOn1 * (T / ZereFunc::N_MOLAR) * R1)
+    , bind2(kOn2 * (T / ZereFunc::N_MOLAR) * R2)
+  {
+  }
+
+  const double kOn1, kOn2, koff1, koff2, kInt1, kInt2, kShed, kRec1, kRec2, kT1, kT2, kDeg1, kDeg2, kTACE;
+  const double mTNF, R1, R2, C1, C2, I1, I2, T;
+  const double bind1, bind2;
+};
 }  // namespace
 
 ZereFunc::ZereFunc(bool tnfr, bool il10r, bool nfkb, bool etanercept, bool infliximab)
@@ -120,44 +158,19 @@ void ZereFunc::tnfrderiv(const std::valarray<double>& y, std::valarray<double>& 
   }
 
   const double kTrans = p.Molecular_TNF_kTrans;
-  const double kOn1 = p.Molecular_TNF_kOn1;
-  const double kOn2 = p.Molecular_TNF_kOn2;
-  const double koff1 = kOn1 * p.Molecular_TNF_KD1;
-  const double koff2 = kOn2 * p.Molecular_TNF_KD2;
-  const double kInt1 = p.Molecular_TNF_kInt1;
-  const double kInt2 = p.Molecular_TNF_kInt2;
-  const double kShed = p.Molecular_TNF_kShed;
-  const double kRec1 = p.Molecular_TNF_kRec1;
-  const double kRec2 = p.Molecular_TNF_kRec2;
-  const double kT1 = p.Molecular_TNF_kT1;
-  const double kT2 = p.Molecular_TNF_kT2;
-  const double kDeg1 = p.Molecular_TNF_kDeg1;
-  const double kDeg2 = p.Molecular_TNF_kDeg2;
-  const double kTACE = a.kTACE;
-
+  const ReceptorBlock r(p, a.kTACE, v + s);
   const double mRNA = v[s + TNFR_MTNFRNA];
-  const double mTNF = v[s + TNFR_MTNF];
-  const double R1 = v[s + TNFR_R1];
-  const double R2 = v[s + TNFR_R2];
-  const double C1 = v[s + TNFR_C1];
-  const double C2 = v[s + TNFR_C2];
-  const double I1 = v[s + TNFR_I1];
-  const double I2 = v[s + TNFR_I2];
-  const double T = v[s + TNFR_TNF];
-
-  const double bind1 = kOn1 * (T / N_MOLAR) * R1;
-  const double bind2 = kOn2 * (T / N_MOLAR) * R2;
 
   d[s + TNFR_MTNFRNA] = synthesis - kTrans * mRNA;
-  double dmTNF = kTrans * mRNA - kTACE * mTNF;
-  d[s + TNFR_R1] = a.vTNFR1 - bind1 + koff1 * C1 - kT1 * R1 + kRec1 * I1;
-  d[s + TNFR_R2] = a.vTNFR2 - bind2 + koff2 * C2 - kT2 * R2 + kRec2 * I2;
-  d[s + TNFR_C1] = bind1 - koff1 * C1 - kInt1 * C1;
-  d[s + TNFR_C2] = bind2 - koff2 * C2 - kInt2 * C2 - kShed * C2;
-  d[s + TNFR_I1] = kInt1 * C1 - kDeg1 * I1 - kRec1 * I1;
-  d[s + TNFR_I2] = kInt2 * C2 - kDeg2 * I2 - kRec2 * I2;
-  d[s + TNFR_TNF] = kTACE * mTNF - bind1 + koff1 * C1 - bind2 + koff2 * C2;
-  d[s + TNFR_SHED] = kShed * C2;
+  double dmTNF = kTrans * mRNA - r.kTACE * r.mTNF;
+  d[s + TNFR_R1] = a.vTNFR1 - r.bind1 + r.koff1 * r.C1 - r.kT1 * r.R1 + r.kRec1 * r.I1;
+  d[s + TNFR_R2] = a.vTNFR2 - r.bind2 + r.koff2 * r.C2 - r.kT2 * r.R2 + r.kRec2 * r.I2;
+  d[s + TNFR_C1] = r.bind1 - r.koff1 * r.C1 - r.kInt1 * r.C1;
+  d[s + TNFR_C2] = r.bind2 - r.koff2 * r.C2 - r.kInt2 * r.C2 - r.kShed * r.C2;
+  d[s + TNFR_I1] = r.kInt1 * r.C1 - r.kDeg1 * r.I1 - r.kRec1 * r.I1;
+  d[s + TNFR_I2] = r.kInt2 * r.C2 - r.kDeg2 * r.I2 - r.kRec2 * r.I2;
+  d[s + TNFR_TNF] = r.kTACE * r.mTNF - r.bind1 + r.koff1 * r.C1 - r.bind2 + r.koff2 * r.C2;
+  d[s + TNFR_SHED] = r.kShed * r.C2;
 
   if (_etanStart >= 0)
   {
@@ -166,11 +179,11 @@ void ZereFunc::tnfrderiv(const std::valarray<double>& y, std::valarray<double>& 
     const double kOffE = p.Mod_Etanercept_kOff;
     const double E = v[e];
     const double EM = v[e + 1];
-    const double bound = drugBinding(kOnE, E, mTNF);
+    const double bound = drugBinding(kOnE, E, r.mTNF);
     const double net = bound - kOffE * EM;
     d[e] = -bound + kOffE * EM;
-    d[e + 1] = net - kTACE * EM;
-    d[e + 2] = kTACE * EM;
+    d[e + 1] = net - r.kTACE * EM;
+    d[e + 2] = r.kTACE * EM;
     dmTNF -= net;
   }
 
@@ -185,17 +198,17 @@ void ZereFunc::tnfrderiv(const std::valarray<double>& y, std::valarray<double>& 
     const double F1 = v[f + 1];
     const double F2 = v[f + 3];
     const double F3 = v[f + 5];
-    const double bound1 = drugBinding(kOnF, F, mTNF);
+    const double bound1 = drugBinding(kOnF, F, r.mTNF);
     const double net1 = bound1 - kOffF * F1;
     const double net2 = drugBinding(kOnF, F, F1) - kOffF * F2;
     const double net3 = drugBinding(kOnF, F, F2) - kOffF * F3;
     d[f] = -bound1 + kOffF * F1;
-    d[f + 1] = net1 - net2 - kTACE * F1;
-    d[f + 2] = kTACE * F1;
-    d[f + 3] = net2 - net3 - kTACE * F2;
-    d[f + 4] = kTACE * F2;
-    d[f + 5] = net3 - kTACE * F3;
-    d[f + 6] = kTACE * F3;
+    d[f + 1] = net1 - net2 - r.kTACE * F1;
+    d[f + 2] = r.kTACE * F1;
+    d[f + 3] = net2 - net3 - r.kTACE * F2;
+    d[f + 4] = r.kTACE * F2;
+    d[f + 5] = net3 - r.kTACE * F3;
+    d[f + 6] = r.kTACE * F3;
     dmTNF -= net1;
   }
 
@@ -214,45 +227,22 @@ void ZereFunc::nfkbderiv(const std::valarray<double>& y, std::valarray<double>& 
   if (params->tnfDepletion)
     phi = p.Core_depletionFractionTNF > 0.0 ? p.Core_depletionFractionTNF : 0.0;
 
-  const double kOn1 = p.Molecular_TNF_kOn1;
-  const double kOn2 = p.Molecular_TNF_kOn2;
-  const double koff1 = kOn1 * p.Molecular_TNF_KD1;
-  const double koff2 = kOn2 * p.Molecular_TNF_KD2;
-  const double kInt1 = p.Molecular_TNF_kInt1;
-  const double kInt2 = p.Molecular_TNF_kInt2;
-  const double kShed = p.Molecular_TNF_kShed;
-  const double kRec1 = p.Molecular_TNF_kRec1;
-  const double kRec2 = p.Molecular_TNF_kRec2;
-  const double kTACE = a.kTACE;
-
-  const double mTNF = v[s + TNFR_MTNF];
-  const double R1 = v[s + TNFR_R1];
-  const double R2 = v[s + TNFR_R2];
-  const double C1 = v[s + TNFR_C1];
-  const double C2 = v[s + TNFR_C2];
-  const double I1 = v[s + TNFR_I1];
-  const double I2 = v[s + TNFR_I2];
-  const double T = v[s + TNFR_TNF];
-
-  const double bind1 = kOn1 * (T / N_MOLAR) * R1;
-  const double bind2 = kOn2 * (T / N_MOLAR) * R2;
+  const ReceptorBlock r(p, a.kTACE, v + s);
 
   // Membrane TNF comes from the intracellular TNF as it stood when the state
   // was copied in; the TNF mRNA of the receptor model is not used.
   d[s + TNFR_MTNFRNA] = 0.0;
-  d[s + TNFR_MTNF] = p.NFkB_e3TNF * a.TNF - kTACE * mTNF;
-  d[s + TNFR_R1] =
-    a.vTNFR1 - bind1 + (koff1 + RECEPTOR_RELEASE) * C1 - p.Molecular_TNF_kT1 * R1 + kRec1 * I1;
-  d[s + TNFR_R2] =
-    a.vTNFR2 - bind2 + (koff2 + RECEPTOR_RELEASE) * C2 - p.Molecular_TNF_kT2 * R2 + kRec2 * I2;
-  d[s + TNFR_C1] = bind1 - (koff1 + RECEPTOR_RELEASE) * C1 - kInt1 * C1;
-  d[s + TNFR_C2] = bind2 - (koff2 + RECEPTOR_RELEASE) * C2 - kInt2 * C2 - kShed * C2;
-  d[s + TNFR_I1] = kInt1 * C1 - p.Molecular_TNF_kDeg1 * I1 - kRec1 * I1;
-  d[s + TNFR_I2] = kInt2 * C2 - p.Molecular_TNF_kDeg2 * I2 - kRec2 * I2;
-  d[s + TNFR_TNF] = kTACE * mTNF - bind1 + koff1 * C1 - bind2 + koff2 * C2;
-  d[s + TNFR_SHED] = kShed * C2;
+  d[s + TNFR_MTNF] = p.NFkB_e3TNF * a.TNF - r.kTACE * r.mTNF;
+  d[s + TNFR_R1] = a.vTNFR1 - r.bind1 + (r.koff1 + RECEPTOR_RELEASE) * r.C1 - r.kT1 * r.R1 + r.kRec1 * r.I1;
+  d[s + TNFR_R2] = a.vTNFR2 - r.bind2 + (r.koff2 + RECEPTOR_RELEASE) * r.C2 - r.kT2 * r.R2 + r.kRec2 * r.I2;
+  d[s + TNFR_C1] = r.bind1 - (r.koff1 + RECEPTOR_RELEASE) * r.C1 - r.kInt1 * r.C1;
+  d[s + TNFR_C2] = r.bind2 - (r.koff2 + RECEPTOR_RELEASE) * r.C2 - r.kInt2 * r.C2 - r.kShed * r.C2;
+  d[s + TNFR_I1] = r.kInt1 * r.C1 - r.kDeg1 * r.I1 - r.kRec1 * r.I1;
+  d[s + TNFR_I2] = r.kInt2 * r.C2 - r.kDeg2 * r.I2 - r.kRec2 * r.I2;
+  d[s + TNFR_TNF] = r.kTACE * r.mTNF - r.bind1 + r.koff1 * r.C1 - r.bind2 + r.koff2 * r.C2;
+  d[s + TNFR_SHED] = r.kShed * r.C2;
 
-  nfkbRates(p, a, v + _nfkbStart, C1, phi, d + _nfkbStart);
+  nfkbRates(p, a, v + _nfkbStart, r.C1, phi, d + _nfkbStart);
 
   // The NF-kB model has no drug equations; every entry of the derivative
   // must still be defined, so the drug entries of such a cell hold still.

@@ -99,6 +99,13 @@ void YbDiffusion::decayTGFBInactive(const YbGrid& current, YbGrid& next)
   }
 }
 
+void YbDiffusion::decayValues(const double* src, double* dst, std::size_t n, double k, double dt, double cutOff)
+{
+  const double f = std::exp(-k * dt);
+  for (std::size_t i = 0; i < n; ++i)
+    dst[i] = pairofdoubles::cut(src[i] * f, cutOff);
+}
+
 double YbDiffusion::chemokineRatio(double dChemokine, double dCCL2)
 {
   return dCCL2 != 0.0 ? dChemokine / dCCL2 : 0.0;

@@ -3,6 +3,7 @@
 
 #include "model/grid/ybgrid.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -83,6 +84,11 @@ protected:
   // included, and every compartment decays by exp(-Core.degRateTGFBInactive dt);
   // no cut-off. The scratch copies are left alone.
   static void decayTGFBInactive(const YbGrid& current, YbGrid& next);
+
+  // The decay of a drug record's bound pools, which every solver applies
+  // alike: dst[i] = src[i] * exp(-k dt) for n values, at or below cutOff
+  // (NaN included) stored as 0.
+  static void decayValues(const double* src, double* dst, std::size_t n, double k, double dt, double cutOff);
 
   // CCL5 and CXCL9 per unit of CCL2, from the macrophages' secretion rates;
   // 0 when CCL2 is not secreted at all (the ratio would be undefined).

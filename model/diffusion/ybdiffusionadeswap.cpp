@@ -225,8 +225,11 @@ struct NothingToDo
   void operator()(int, int) const {}
 };
 
-// The averaging of bordered rows xFrom ... xTo: U and W decay by h, X is their mean.
-void averageRows(double* U, double* W, double* X, std::ptrdiff_t w, int ny, double h, int xFrom, int xTo)
+// The averaging of bordered rows xFrom ... xTo: U and W decay by h, and
+// storeMean(j, mean) stores their mean at index j (one or two lanes).
+template <class StoreMean>
+void averageRowsWith(double* U, double* W, std::ptrdiff_t w, int ny, double h, int xFrom, int xTo,
+                     StoreMean&& storeMean)
 {
   using namespace pairofdoubles;
   for (std::ptrdiff_t x = xFrom; x <= xTo; ++x)
@@ -237,30 +240,27 @@ void averageRows(double* U, double* W, double* X, std::ptrdiff_t w, int ny, doub
       const V v = load<V>(W + j) * h;
       store(U + j, u);
       store(W + j, v);
-      store(X + j, (v + u) * 0.5);
+      storeMean(j, (v + u) * 0.5);
     });
   }
+}
+
+// X is the mean.
+void averageRows(double* U, double* W, double* X, std::ptrdiff_t w, int ny, double h, int xFrom, int xTo)
+{
+  averageRowsWith(U, W, w, ny, h, xFrom, xTo,
+                  [X](std::ptrdiff_t j, auto mean) { pairofdoubles::store(X + j, mean); });
 }
 
 // The same for CCL2, which also sets CCL5 and CXCL9 as fixed multiples of it.
 void averageRatioRows(double* U, double* W, double* ccl2, double* ccl5, double* cxcl9, double rCCL5, double rCXCL9,
                       std::ptrdiff_t w, int ny, double h, int xFrom, int xTo)
 {
-  using namespace pairofdoubles;
-  for (std::ptrdiff_t x = xFrom; x <= xTo; ++x)
-  {
-    forEach(x * w + 1, x * w + 1 + ny, [&](std::ptrdiff_t j, auto lanes) {
-      using V = decltype(lanes);
-      const V u = load<V>(U + j) * h;
-      const V v = load<V>(W + j) * h;
-      const V c2 = (v + u) * 0.5;
-      store(U + j, u);
-      store(W + j, v);
-      store(ccl2 + j, c2);
-      store(ccl5 + j, c2 * rCCL5);
-      store(cxcl9 + j, rCXCL9 * c2);
-    });
-  }
+  averageRowsWith(U, W, w, ny, h, xFrom, xTo, [=](std::ptrdiff_t j, auto c2) {
+    pairofdoubles::store(ccl2 + j, c2);
+    pairofdoubles::store(ccl5 + j, c2 * rCCL5);
+    pairofdoubles::store(cxcl9 + j, rCXCL9 * c2);
+  });
 }
 
 // The downward sweep with the averaging of each row done as soon as the
@@ -322,10 +322,7 @@ void YbDiffusionADE_Swap::diffuse_avg_ratio(double* U, double* W, double* ccl2, 
 
 void YbDiffusionADE_Swap::degrade(double* out, double* in, const Pos2D& dim, double rate, double t)
 {
-  const double h = std::exp(-rate * t);
-  const std::size_t n = static_cast<std::size_t>(dim.x) * static_cast<std::size_t>(dim.y);
-  for (std::size_t i = 0; i < n; ++i)
-    out[i] = cut(in[i] * h, _cutOff);
+  decayValues(in, out, static_cast<std::size_t>(dim.x) * static_cast<std::size_t>(dim.y), rate, t, _cutOff);
 }
 
 void YbDiffusionADE_Swap::diffuse_degrade(YbGrid& grid)

@@ -174,11 +174,16 @@ YbDiffusion* YbDiffusionFFT::clone() const
   return new YbDiffusionFFT(*this);
 }
 
-void YbDiffusionFFT::setupPMATZeroBC(std::vector<double>& pMat, double D, double dt, double k) const
+namespace
+{
+// The decay factor of every transform mode over dt; modes(i, j) gives the
+// sum of the two cosines that the boundary condition assigns to mode (i, j).
+template <class Modes>
+void fillPMat(std::vector<double>& pMat, const Pos2D& dim, double D, double dt, double k, Modes&& modes)
 {
   const double h = GridSpecBase::MICROCMPT_LENGTH_CENTIMETERS;
-  const int nx = _dim.x;
-  const int ny = _dim.y;
+  const int nx = dim.x;
+  const int ny = dim.y;
   for (int i = 0; i < nx; ++i)
   {
     for (int j = 0; j < ny; ++j)
@@ -190,33 +195,31 @@ void YbDiffusionFFT::setupPMATZeroBC(std::vector<double>& pMat, double D, double
         P = std::exp(-k * dt);
         continue;
       }
-      const double modes = std::cos(PI_10 * (j + 1) / (ny + 1)) + std::cos(PI_10 * (i + 1) / (nx + 1));
-      P = std::exp(-(2 * D / (h * h)) * (2 + k * (h * h) / (2 * D) - modes) * dt);
+      P = std::exp(-(2 * D / (h * h)) * (2 + k * (h * h) / (2 * D) - modes(i, j)) * dt);
     }
   }
+}
+}  // namespace
+
+void YbDiffusionFFT::setupPMATZeroBC(std::vector<double>& pMat, double D, double dt, double k) const
+{
+  const int nx = _dim.x;
+  const int ny = _dim.y;
+  fillPMat(pMat, _dim, D, dt, k, [nx, ny](int i, int j) {
+    return std::cos(PI_10 * (j + 1) / (ny + 1)) + std::cos(PI_10 * (i + 1) / (nx + 1));
+  });
 }
 
 void YbDiffusionFFT::setupPMATNoFlux(std::vector<double>& pMat, double D, double dt, double k) const
 {
-  const double h = GridSpecBase::MICROCMPT_LENGTH_CENTIMETERS;
   const int nx = _dim.x;
   const int ny = _dim.y;
-  for (int i = 0; i < nx; ++i)
-  {
-    for (int j = 0; j < ny; ++j)
-    {
-      double& P = pMat[static_cast<std::size_t>(i) * ny + j];
-      if (D == 0.0)
-      {
-        P = std::exp(-k * dt);
-        continue;
-      }
-      // A single row or column has only the uniform mode, cos 0 = 1.
-      const double cy = ny > 1 ? std::cos(PI_10 * j / (ny - 1)) : 1.0;
-      const double cx = nx > 1 ? std::cos(PI_10 * i / (nx - 1)) : 1.0;
-      P = std::exp(-(2 * D / (h * h)) * (2 + k * (h * h) / (2 * D) - (cy + cx)) * dt);
-    }
-  }
+  fillPMat(pMat, _dim, D, dt, k, [nx, ny](int i, int j) {
+    // A single row or column has only the uniform mode, cos 0 = 1.
+    const double cy = ny > 1 ? std::cos(PI_10 * j / (ny - 1)) : 1.0;
+    const double cx = nx > 1 ? std::cos(PI_10 * i / (nx - 1)) : 1.0;
+    return cy + cx;
+  });
 }
 
 void YbDiffusionFFT::calcAllPMat()
@@ -330,13 +333,7 @@ void YbDiffusionFFT::transformNoFlux(const double* src, double* dst, const Pos2D
 
 void YbDiffusionFFT::degrade(const double* src, double* dst, const Pos2D& dim, double k, double dt) const
 {
-  const double f = std::exp(-k * dt);
-  const std::size_t n = cellCount(dim);
-  for (std::size_t i = 0; i < n; ++i)
-  {
-    const double r = src[i] * f;
-    dst[i] = r > _cutOff ? r : 0.0;
-  }
+  decayValues(src, dst, cellCount(dim), k, dt, _cutOff);
 }
 
 void YbDiffusionFFT::diffuse_ratio_CC(const double* ccl2, double* ccl5, double* cxcl9, const Pos2D& dim)

@@ -15,42 +15,40 @@ double smootherFactor(double D)
 {
   return D * _PARAM(Core_timestepDiffusionSmoother) / GridSpecBase::MICROCMPT_FACE_AREA_CENTIMETERS_SQUARED;
 }
+
+// One forward-Euler step on the bordered layout. With zero boundaries the
+// border holds zeros and is read as it is; with no flux a missing neighbour
+// takes the compartment's own value.
+template <bool NoFlux>
+void forwardEulerSmoother(const double* src, double* dst, double D, const Pos2D& dim)
+{
+  const double c = smootherFactor(D);
+  const std::ptrdiff_t w = dim.y + 2;
+  for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
+  {
+    const double* s = src + x * w;
+    double* d = dst + x * w;
+    for (std::ptrdiff_t y = 1; y <= dim.y; ++y)
+    {
+      const double u = s[y];
+      const double up = !NoFlux || x > 1 ? s[y - w] : u;
+      const double down = !NoFlux || x < dim.x ? s[y + w] : u;
+      const double left = !NoFlux || y > 1 ? s[y - 1] : u;
+      const double right = !NoFlux || y < dim.y ? s[y + 1] : u;
+      d[y] = (up + down + left + right + u * (-4.0)) * c + u;
+    }
+  }
+}
 }  // namespace
 
 void YbDiffusionFFT::forwardEulerSmootherZeroBC(const double* src, double* dst, double D, const Pos2D& dim)
 {
-  const double c = smootherFactor(D);
-  const std::ptrdiff_t w = dim.y + 2;
-  for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
-  {
-    const double* s = src + x * w;
-    double* d = dst + x * w;
-    for (std::ptrdiff_t y = 1; y <= dim.y; ++y)
-    {
-      const double u = s[y];
-      d[y] = (s[y - w] + s[y + w] + s[y - 1] + s[y + 1] + u * (-4.0)) * c + u;
-    }
-  }
+  forwardEulerSmoother<false>(src, dst, D, dim);
 }
 
 void YbDiffusionFFT::forwardEulerSmootherNoFlux(const double* src, double* dst, double D, const Pos2D& dim)
 {
-  const double c = smootherFactor(D);
-  const std::ptrdiff_t w = dim.y + 2;
-  for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
-  {
-    const double* s = src + x * w;
-    double* d = dst + x * w;
-    for (std::ptrdiff_t y = 1; y <= dim.y; ++y)
-    {
-      const double u = s[y];
-      const double up = x > 1 ? s[y - w] : u;
-      const double down = x < dim.x ? s[y + w] : u;
-      const double left = y > 1 ? s[y - 1] : u;
-      const double right = y < dim.y ? s[y + 1] : u;
-      d[y] = (up + down + left + right + u * (-4.0)) * c + u;
-    }
-  }
+  forwardEulerSmoother<true>(src, dst, D, dim);
 }
 
 void YbDiffusionFFT::smoother(YbSimulationGrid& grid, int time, bool diffuseO2, bool diffuseMod, bool diffuseDrugs)

@@ -42,13 +42,7 @@ void YbDiffusionFTCS_Swap::diffuse(const double* u, double* next, const Pos2D& d
 
 void YbDiffusionFTCS_Swap::degrade(double* out, double* in, const Pos2D& dim, double rate, double t)
 {
-  const double h = std::exp(-rate * t);
-  const std::size_t n = static_cast<std::size_t>(dim.x) * static_cast<std::size_t>(dim.y);
-  for (std::size_t i = 0; i < n; ++i)
-  {
-    const double r = in[i] * h;
-    out[i] = r > _cutOff ? r : 0.0;
-  }
+  decayValues(in, out, static_cast<std::size_t>(dim.x) * static_cast<std::size_t>(dim.y), rate, t, _cutOff);
 }
 
 void YbDiffusionFTCS_Swap::diffuse_degrade(YbGrid& grid)

@@ -12,18 +12,15 @@
 
 namespace
 {
-void report(const std::ostringstream& line)
-{
-  std::cerr << line.str() << "\n";
-}
-
-std::ostringstream classicStream()
+// One line on standard error, numbers in the C locale.
+template <class... T>
+void report(const T&... parts)
 {
   std::ostringstream s;
   s.imbue(std::locale::classic());
-  return s;
+  (s << ... << parts);
+  std::cerr << s.str() << "\n";
 }
-
 }  // namespace
 
 // The relations between parameters that a range test cannot see. The two
@@ -33,26 +30,19 @@ bool checkParamConsistency(const Params& p)
 {
   if (p.Core_Mac_movementBonusFactor < 1.0)
   {
-    std::ostringstream s = classicStream();
-    s << "The Core Mac movement bonus factor of " << p.Core_Mac_movementBonusFactor << " is < 1.0.";
-    report(s);
+    report("The Core Mac movement bonus factor of ", p.Core_Mac_movementBonusFactor, " is < 1.0.");
     return false;
   }
   if (p.Core_Tcell_movementBonusFactor < 1.0)
   {
-    std::ostringstream s = classicStream();
-    s << "The Core Tcell movement bonus factor of " << p.Core_Tcell_movementBonusFactor << " is < 1.0.";
-    report(s);
+    report("The Core Tcell movement bonus factor of ", p.Core_Tcell_movementBonusFactor, " is < 1.0.");
     return false;
   }
 
   bool ok = true;
   if (p.Core_Mac_nrIntMtbCInf >= p.Core_Mac_nrIntMtbBurstCInf)
   {
-    std::ostringstream s = classicStream();
-    s << " nrIntMtbCInf, " << p.Core_Mac_nrIntMtbCInf << ", is >= nrIntMtbBurstCInf, "
-      << p.Core_Mac_nrIntMtbBurstCInf;
-    report(s);
+    report(" nrIntMtbCInf, ", p.Core_Mac_nrIntMtbCInf, ", is >= nrIntMtbBurstCInf, ", p.Core_Mac_nrIntMtbBurstCInf);
     ok = false;
   }
 
@@ -61,9 +51,7 @@ bool checkParamConsistency(const Params& p)
   const double n = p.Mtb_Numbers_noGrowthExtMtbCaseatedFrac;
   if (g >= n && n != 0 && g != 0)
   {
-    std::ostringstream s = classicStream();
-    s << " noGrowthExtMtbCaseatedFrac, " << n << ", is < growthRateExtMtbCaseatedFrac, " << g;
-    report(s);
+    report(" noGrowthExtMtbCaseatedFrac, ", n, ", is < growthRateExtMtbCaseatedFrac, ", g);
     ok = false;
   }
 
@@ -71,9 +59,7 @@ bool checkParamConsistency(const Params& p)
   const int ni = p.Mtb_Numbers_noGrowthExtMtbCaseated;
   if (gi >= ni && ni != 0 && gi != 0)
   {
-    std::ostringstream s = classicStream();
-    s << " noGrowthExtMtbCaseated, " << ni << ", is < growthRateExtMtbCaseated, " << gi;
-    report(s);
+    report(" noGrowthExtMtbCaseated, ", ni, ", is < growthRateExtMtbCaseated, ", gi);
     ok = false;
   }
   return ok;

@@ -13,10 +13,10 @@ const char* const COMMENT_KEY = "<xmlcomment>";
 const char* const TEXT_KEY = "<xmltext>";
 
 // The reader has already replaced entities by their characters: write them
-// back as entities so that a saved file is always well-formed. Tabs and line
-// ends in attributes are written as references, since a reader normalises raw
-// ones to blanks.
-std::string escapeAttribute(const std::string& s)
+// back as entities so that a saved file is always well-formed. In attributes
+// the quote is escaped too, and tabs and line ends are written as references,
+// since a reader normalises raw ones to blanks.
+std::string escape(const std::string& s, bool attribute)
 {
   std::string out;
   out.reserve(s.size());
@@ -24,32 +24,23 @@ std::string escapeAttribute(const std::string& s)
   {
     switch (c)
     {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      default: out += c;
+      case '&': out += "&amp;"; continue;
+      case '<': out += "&lt;"; continue;
+      case '>': out += "&gt;"; continue;
+      default: break;
     }
-  }
-  return out;
-}
-
-std::string escapeText(const std::string& s)
-{
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s)
-  {
-    switch (c)
+    if (attribute)
     {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      switch (c)
+      {
+        case '"': out += "&quot;"; continue;
+        case '\t': out += "&#9;"; continue;
+        case '\n': out += "&#10;"; continue;
+        case '\r': out += "&#13;"; continue;
+        default: break;
+      }
     }
+    out += c;
   }
   return out;
 }
@@ -108,7 +99,7 @@ bool XMLHandler::write_xml(std::ostream& out, const boost::property_tree::ptree&
     {
       if (onOwnLines)
         out << indent;
-      out << a.first << " = \"" << escapeAttribute(a.second.data()) << "\"" << sep;
+      out << a.first << " = \"" << escape(a.second.data(), true) << "\"" << sep;
     }
   }
 
@@ -134,7 +125,7 @@ bool XMLHandler::write_xml(std::ostream& out, const boost::property_tree::ptree&
     }
     else if (child.first == TEXT_KEY)
     {
-      out << escapeText(child.second.data());
+      out << escape(child.second.data(), false);
     }
     else
     {

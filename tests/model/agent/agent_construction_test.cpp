@@ -3,6 +3,7 @@
 #include "model/core/rand.h"
 #include "model/params/zereparam.h"
 #include "tests/model/agent/testagents.h"
+#include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +36,6 @@ protected:
     return TestAgent(birth, death, Pos2D(4, 7), 1000.0, 100.0, 500.0, 50.0, 0.1, 0.02, 300.0, 30.0);
   }
 };
-
-std::string errorOf(void (*f)())
-{
-  try
-  {
-    f();
-  }
-  catch (const std::runtime_error& e)
-  {
-    return e.what();
-  }
-  return "<no error>";
-}
 }  // namespace
 
 TEST_F(AgentConstructionTest, ThreeRealDrawsWithoutNFkBPool)

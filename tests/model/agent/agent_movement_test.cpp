@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,19 @@ protected:
       grid().setMacAttractant(Agent::mooreNeighbour(grid().getRange(), centre, k), w[k]);
   }
 
+  // Over n calls, choose() answers low when the one real draw it takes is at
+  // most cut and high otherwise.
+  static void expectSplit(const std::function<int()>& choose, double cut, int low, int high, int n)
+  {
+    for (int i = 0; i < n; ++i)
+    {
+      Rand expected = g_Rand;
+      const double r = expected.getReal();
+      EXPECT_EQ(choose(), r <= cut ? low : high);
+      EXPECT_TRUE(g_Rand == expected) << "one real draw";
+    }
+  }
+
   std::unique_ptr<YbSimulationGrid> pair;
 };
 }  // namespace
@@ -78,13 +92,7 @@ TEST_F(AgentMovementTest, ChemotacticChoiceFollowsTheWeights)
   const double w[9] = {0, 0, 1, 0, 0, 0, 3, 0, 0};
   setAttractant(Pos2D(1, 1), w);
   TestAgent a(AgentType::Mac, Pos2D(1, 1));
-  for (int i = 0; i < 40; ++i)
-  {
-    Rand expected = g_Rand;
-    const double r = expected.getReal();
-    EXPECT_EQ(a.getDestinationOrdinal(grid(), false, false, false, true, 2.0), r <= 1.0 / 7.0 ? 2 : 6);
-    EXPECT_TRUE(g_Rand == expected) << "one real draw";
-  }
+  expectSplit([&] { return a.getDestinationOrdinal(grid(), false, false, false, true, 2.0); }, 1.0 / 7.0, 2, 6, 40);
 }
 
 TEST_F(AgentMovementTest, EqualMaximaGiveTheBonusToTheLowerOrdinal)
@@ -93,12 +101,7 @@ TEST_F(AgentMovementTest, EqualMaximaGiveTheBonusToTheLowerOrdinal)
   const double w[9] = {0, 2, 0, 0, 0, 2, 0, 0, 0};
   setAttractant(Pos2D(1, 1), w);
   TestAgent a(AgentType::Mac, Pos2D(1, 1));
-  for (int i = 0; i < 40; ++i)
-  {
-    Rand expected = g_Rand;
-    const double r = expected.getReal();
-    EXPECT_EQ(a.getDestinationOrdinal(grid(), false, false, false, true, 3.0), r <= 0.75 ? 1 : 5);
-  }
+  expectSplit([&] { return a.getDestinationOrdinal(grid(), false, false, false, true, 3.0); }, 0.75, 1, 5, 40);
 }
 
 TEST_F(AgentMovementTest, SingleLevelAtOrdinalZeroAlwaysWins)
@@ -179,12 +182,7 @@ TEST_F(AgentMovementTest, ChemokinesAddUpPerCompartment)
   grid().setCCL2(Pos2D(1, 1), 0.0);
   // Now CCL5 and CXCL9 are sensed: ordinal 3 weighs 6, ordinal 4 weighs 4;
   // with bonus 1 the split is 0.6 / 0.4.
-  for (int i = 0; i < 30; ++i)
-  {
-    Rand expected = g_Rand;
-    const double r = expected.getReal();
-    EXPECT_EQ(a.getDestinationOrdinal(grid(), true, true, true, false, 1.0), r <= 0.6 ? 3 : 4);
-  }
+  expectSplit([&] { return a.getDestinationOrdinal(grid(), true, true, true, false, 1.0); }, 0.6, 3, 4, 30);
 }
 
 TEST_F(AgentMovementTest, ProliferationSiteAmongOpenCompartments)

@@ -14,123 +14,16 @@
 #include "model/core/rand.h"
 #include "model/core/sigfigcmp.h"
 #include "model/grid/ybgrid.h"
-#include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
+#include "tests/model/agent/moleculartestsupport.h"
+#include "tests/model/grid/groupsowner.h"
+
+using moltest::MolecularAgent;
+using moltest::RecordingStepper;
 
 namespace
 {
 const double N = ZereFunc::N_MOLAR;
-
-// Records the steps it is asked for and hands them to the real solver.
-class RecordingStepper : public ODESolvers::Stepper
-{
-public:
-  struct Call
-  {
-    double t, h;
-  };
-  void step(std::valarray<double>& y, ODESolvers::DerivativeFunc& f, double t, double h, double& hio,
-            std::valarray<double>& yerr, void* params) override
-  {
-    calls.push_back({t, h});
-    inner->step(y, f, t, h, hio, yerr, params);
-  }
-  int order() const override { return inner->order(); }
-  Stepper* clone() const override { return nullptr; }
-
-  ODESolvers::Stepper* inner = nullptr;
-  std::vector<Call> calls;
-};
-
-// A cell of the base classes' system (a T cell), or, with macrophageClass,
-// one with the NF-kB equations and the macrophage class's own caches.
-class MolecularAgent : public Agent
-{
-public:
-  explicit MolecularAgent(bool macrophageClass = false)
-    : _mac(macrophageClass)
-  {
-  }
-
-  using Agent::solveDegradation;
-  using Agent::pos;
-  using Agent::mTNF;
-  using Agent::surfTNFR1;
-  using Agent::surfTNFR2;
-  using Agent::surfBoundTNFR1;
-  using Agent::surfBoundTNFR2;
-  using Agent::intBoundTNFR1;
-  using Agent::intBoundTNFR2;
-  using Agent::mTNFRNA;
-  using Agent::vTNFR1;
-  using Agent::vTNFR2;
-  using Agent::kTACE;
-  using Agent::kmRNA;
-  using Agent::kSynth;
-  using Agent::surfIL10R;
-  using Agent::surfBoundIL10R;
-  using Agent::vIL10R;
-  using Agent::kISynth;
-  using Agent::IKKKa;
-  using Agent::IKKn;
-  using Agent::IKKa;
-  using Agent::IKKi;
-  using Agent::IkBp;
-  using Agent::NFkB_IkBp;
-  using Agent::NFkBc;
-  using Agent::NFkBn;
-  using Agent::NFkB_IkB;
-  using Agent::GA20;
-  using Agent::YB;
-  using Agent::chem;
-  using Agent::chemt;
-  using Agent::TNFt;
-  using Agent::TNF;
-  using Agent::ACT;
-  using Agent::IAP;
-  using Agent::normalizedACT;
-  using Agent::normalizedIAP;
-  using Agent::etanmTNF;
-  using Agent::ifx2mTNF;
-  using Agent::odeState;
-  using Agent::molecularScaleSolved;
-
-  ODESolvers::Stepper* getStepper(ODESolvers::ODEMethod method, int n) override
-  {
-    static StepperCache macCache;
-    ODESolvers::Stepper* s = _mac ? macCache.get(method, odeState.size()) : Agent::getStepper(method, n);
-    if (!recorder)
-      return s;
-    recorder->inner = s;
-    return recorder;
-  }
-  ZereFunc* getDerivFunc(bool tnfr, bool il10r, bool nfkb, bool etan, bool ifx) override
-  {
-    static ZereFuncCache macCache(true);
-    return _mac ? &macCache.get(tnfr, il10r, nfkb, etan, ifx) : Agent::getDerivFunc(tnfr, il10r, nfkb, etan, ifx);
-  }
-  bool NFkBCapable() const override { return _mac; }
-
-  void move(YbGrid&, int) override {}
-  void secrete(YbGrid&, bool, bool, bool, bool, bool, TgfbrDynamicsMethod, bool, bool, double) override {}
-  void computeNextState(YbSimulation&) override {}
-  void updateState() override {}
-  void updateStatistics(Stats&) const override {}
-  void solveDegradation(YbGrid&, double, bool, bool) override {}
-  void kill() override {}
-  void deactivate(int, Stats&) override {}
-  bool isDead() const override { return false; }
-  bool isDeadNext() override { return false; }
-  void print() const override {}
-  AgentType getAgentType() const override { return _mac ? AgentType::Mac : AgentType::Tcyt; }
-  int getState() const override { return 0; }
-  Agent* clone() const override { return new MolecularAgent(*this); }
-
-  RecordingStepper* recorder = nullptr;
-
-private:
-  bool _mac;
-};
 
 class MolecularTest : public ::testing::Test
 {
@@ -144,98 +37,13 @@ protected:
   {
     SigFigCmp::setSigFig(7);
     Params& p = *ZereParam::getInstance();
-    p.Core_timestepMolecular = 6;
+    moltest::setMolecularParams(p);
     p.Core_depletionFractionTNF = 0.5;
-    p.NFkB_NFkBTimeCoefficient = 10;
-    p.Molecular_TNF_kTrans = 8e-5;
-    p.Molecular_TNF_KD1 = 1.9e-11;
-    p.Molecular_TNF_KD2 = 4.2e-10;
-    p.Molecular_TNF_kOn1 = 2.8e7;
-    p.Molecular_TNF_kOn2 = 3.5e7;
-    p.Molecular_TNF_kInt1 = 7.7e-4;
-    p.Molecular_TNF_kInt2 = 4.6e-4;
-    p.Molecular_TNF_kShed = 5e-4;
-    p.Molecular_TNF_kRec1 = 1.8e-5;
-    p.Molecular_TNF_kRec2 = 1.8e-5;
-    p.Molecular_TNF_kT1 = 3.8e-4;
-    p.Molecular_TNF_kT2 = 3.8e-4;
-    p.Molecular_TNF_kDeg1 = 5e-5;
-    p.Molecular_TNF_kDeg2 = 5e-5;
-    p.Molecular_IL10_IkD = 4.56e-10;
-    p.Molecular_IL10_IkOn = 5.7e5;
-    p.Molecular_IL10_IkT = 1.6e-4;
-    p.Molecular_IL10_IkInt = 5e-4;
-    p.Molecular_IL10_LinkRNADelta = 7;
-    p.Molecular_IL10_LinkRNAGamma = 20;
-    p.Mod_Etanercept_kOn = 1e5;
-    p.Mod_Etanercept_kOff = 1e-4;
-    p.Mod_Infliximab_kOn = 1e5;
-    p.Mod_Infliximab_kOff = 1e-4;
-    setSlowNFkB(p);
   }
 
-  void TearDown() override
-  {
-    for (int x = 0; x < 3; ++x)
-      for (int y = 0; y < 3; ++y)
-        delete _grid.getExtMtb(Pos2D(x, y));
-  }
+  void TearDown() override { freeGroups(_grid); }
 
-  // Rates slow enough for the resting warm-up's explicit steps.
-  static void setSlowNFkB(Params& p)
-  {
-    double* rates[] = {&p.NFkB_ka,   &p.NFkB_ki,   &p.NFkB_k1,     &p.NFkB_k3,    &p.NFkB_k4,    &p.NFkB_a1,
-                       &p.NFkB_a2,   &p.NFkB_a3,   &p.NFkB_tp,     &p.NFkB_c1,    &p.NFkB_c3,    &p.NFkB_c4,
-                       &p.NFkB_c5,   &p.NFkB_c5a,  &p.NFkB_c6a,    &p.NFkB_i1,    &p.NFkB_i1a,   &p.NFkB_e1a,
-                       &p.NFkB_e2a,  &p.NFkB_q1,   &p.NFkB_q2,     &p.NFkB_q1r,   &p.NFkB_q2r,   &p.NFkB_q2rr,
-                       &p.NFkB_c1r,  &p.NFkB_c1rrACT, &p.NFkB_c1rrIAP, &p.NFkB_c3rChem, &p.NFkB_c4Chem,
-                       &p.NFkB_c5Chem, &p.NFkB_e3Chem, &p.NFkB_c3rTNF, &p.NFkB_c4TNF, &p.NFkB_c5TNF,
-                       &p.NFkB_e3TNF, &p.NFkB_c3rACT, &p.NFkB_c4ACT, &p.NFkB_c5ACT, &p.NFkB_c3rIAP,
-                       &p.NFkB_c4IAP, &p.NFkB_c5IAP};
-    double value = 1e-3;
-    for (double* r : rates)
-    {
-      *r = value;
-      value += 1e-4;
-    }
-    // Rates per molecule (bindings, promoter occupation) are small.
-    p.NFkB_k1 = 1e-10;
-    p.NFkB_a1 = 5e-7;
-    p.NFkB_a2 = 2e-7;
-    p.NFkB_a3 = 1e-7;
-    p.NFkB_q1 = 4e-7;
-    p.NFkB_q2 = 1e-6;
-    p.NFkB_q1r = 1e-7;
-    p.NFkB_q2r = 1e-7;
-    p.NFkB_KN = 1e5;
-    p.NFkB_KNN = 2e5;
-    p.NFkB_kA20 = 1e5;
-    p.NFkB_k2 = 1e4;
-  }
-
-  // A resting cell with receptors, an NF-kB pool and compartment TNF and IL-10.
-  void prepare(MolecularAgent& a, const Pos2D& p)
-  {
-    a.pos = p;
-    a.surfTNFR1 = 1500;
-    a.surfTNFR2 = 600;
-    a.vTNFR1 = 1500 * 3.8e-4;
-    a.vTNFR2 = 600 * 3.8e-4;
-    a.kTACE = 4.4e-4;
-    a.kmRNA = 1.5;
-    a.kSynth = 0.21;
-    a.surfIL10R = 1500;
-    a.vIL10R = 1500 * 1.6e-4;
-    a.kISynth = 0.02;
-    a.IKKn = 2e5;
-    a.NFkB_IkB = 6e4;
-    a.chem = 50;
-    a.ACT = 3;
-    a.IAP = 4;
-    a.TNF = 20;
-    _grid.setTNF(p, 2e3);
-    _grid.setIl10(p, 1e3);
-  }
+  void prepare(MolecularAgent& a, const Pos2D& p) { moltest::prepareRestingCell(a, _grid, p); }
 
   YbGrid _grid;
 };

@@ -12,16 +12,16 @@
 #include "model/agent/agent.h"
 #include "model/core/odesolvers.h"
 #include "model/grid/ybgrid.h"
-#include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
+#include "tests/model/grid/groupsowner.h"
+#include "tests/support/inertagent.h"
 
 namespace
 {
 // A cell with nothing of its own: the equations only read the base members.
-class RhsAgent : public Agent
+class RhsAgent : public InertAgent
 {
 public:
-  using Agent::solveDegradation;
   using Agent::pos;
   using Agent::mTNF;
   using Agent::vTNFR1;
@@ -37,19 +37,7 @@ public:
   using Agent::c1rTNF;
   using Agent::TNF;
 
-  void move(YbGrid&, int) override {}
-  void secrete(YbGrid&, bool, bool, bool, bool, bool, TgfbrDynamicsMethod, bool, bool, double) override {}
-  void computeNextState(YbSimulation&) override {}
-  void updateState() override {}
-  void updateStatistics(Stats&) const override {}
-  void solveDegradation(YbGrid&, double, bool, bool) override {}
-  void kill() override {}
-  void deactivate(int, Stats&) override {}
-  bool isDead() const override { return false; }
-  bool isDeadNext() override { return false; }
-  void print() const override {}
   AgentType getAgentType() const override { return AgentType::Tgam; }
-  int getState() const override { return 0; }
   Agent* clone() const override { return new RhsAgent(*this); }
 };
 
@@ -112,12 +100,7 @@ protected:
     _record.grid = &_grid;
   }
 
-  void TearDown() override
-  {
-    for (int x = 0; x < 3; ++x)
-      for (int y = 0; y < 3; ++y)
-        delete _grid.getExtMtb(Pos2D(x, y));
-  }
+  void TearDown() override { freeGroups(_grid); }
 
   static void setNFkBParams(Params& p)
   {
@@ -181,6 +164,18 @@ protected:
     y[s] = N;
     y[s + 1] = 10;
     y[s + 2] = 3;
+  }
+
+  // The receptor entries of fillTnfr and the NF-kB block (entries 10 to 35)
+  // at an uneven state, for the system f with receptors and NF-kB on.
+  static std::valarray<double> nfkbState(const ZereFunc& f)
+  {
+    std::valarray<double> y(f.dim());
+    fillTnfr(y, 0);
+    const double state[26] = {2, 3, 1, 4, 5, 6, 7, 8, 2, 3, 4, 5, 6, 7, 8, 1, 0.5, 1.5, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int i = 0; i < 26; ++i)
+      y[10 + i] = state[i];
+    return y;
   }
 
   std::valarray<double> eval(const ZereFunc& f, const std::valarray<double>& y)
@@ -385,12 +380,8 @@ TEST_F(ZereFuncTest, NFkBPathTnfrBlock)
 TEST_F(ZereFuncTest, NFkBBlock)
 {
   ZereFunc f(true, false, true, false, false);
-  std::valarray<double> y(f.dim());
-  fillTnfr(y, 0);
-  const double state[26] = {2, 3, 1, 4, 5, 6, 7, 8, 2, 3, 4, 5, 6, 7, 8, 1, 0.5, 1.5, 2, 3, 4, 5, 6, 7, 8, 9};
-  for (int i = 0; i < 26; ++i)
-    y[10 + i] = state[i];
-  // Worked by hand from the state above, C1 = 10 and the binary constants.
+  const std::valarray<double> y = nfkbState(f);
+  // Worked by hand from nfkbState's values, C1 = 10 and the binary constants.
   const double expected[26] = {19.5, -4.5,  5.625, -0.125, -4.0, -5.125, -6.25, -98.25, 0.5,
                                0.5,  -14.5, -99.25, -2.0,  10.625, 99.0, 2.75, 5.375, -0.125,
                                4.0,  -0.25, 2.5,   0.5,   0.5,  0.625, 1.25, 2.875};
@@ -458,11 +449,7 @@ TEST_F(ZereFuncTest, ReceptorsAreConserved)
 TEST_F(ZereFuncTest, TotalNFkBIsConserved)
 {
   ZereFunc f(true, false, true, false, false);
-  std::valarray<double> y(f.dim());
-  fillTnfr(y, 0);
-  const double state[26] = {2, 3, 1, 4, 5, 6, 7, 8, 2, 3, 4, 5, 6, 7, 8, 1, 0.5, 1.5, 2, 3, 4, 5, 6, 7, 8, 9};
-  for (int i = 0; i < 26; ++i)
-    y[10 + i] = state[i];
+  const std::valarray<double> y = nfkbState(f);
   const std::valarray<double> d = eval(f, y);
   // NFkB_IkBp, NFkBc, NFkBn, NFkB_IkB, NFkB_IkBn
   EXPECT_DOUBLE_EQ(0.0, d[15] + d[16] + d[17] + d[23] + d[24]);

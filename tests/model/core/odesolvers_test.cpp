@@ -1,5 +1,7 @@
 #include "model/core/odesolvers.h"
 
+#include "tests/support/errorof.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,19 +70,6 @@ struct Still : DerivativeFunc
 };
 
 const double NONE = std::numeric_limits<double>::quiet_NaN();  // no error estimate
-
-std::string message(const std::function<void()>& f)
-{
-  try
-  {
-    f();
-  }
-  catch (const std::runtime_error& e)
-  {
-    return e.what();
-  }
-  return "(no exception)";
-}
 }  // namespace
 
 TEST(ODESolversTest, FactoryBuildsEveryMethod)
@@ -131,8 +120,8 @@ TEST(ODESolversTest, UnknownMethodIsRefused)
   for (int m : {9, -1, 100})
   {
     const std::string expected = "Unknown ODE solver method: " + std::to_string(m);
-    EXPECT_EQ(message([m] { delete createStepper(static_cast<ODEMethod>(m), 3); }), expected);
-    EXPECT_EQ(message([m] {
+    EXPECT_EQ(errorOf([m] { delete createStepper(static_cast<ODEMethod>(m), 3); }), expected);
+    EXPECT_EQ(errorOf([m] {
                 std::ostringstream os;
                 os << static_cast<ODEMethod>(m);
               }),
@@ -280,9 +269,9 @@ TEST(ODESolversTest, WrongLengthIsRefused)
   Coupled f;
   double hio = 0;
   std::valarray<double> y3(0.0, 3), y2(0.0, 2), e1(0.0, 1);
-  EXPECT_EQ(message([&] { rk4->step(y3, f, 0, 1, hio, y3, nullptr); }),
+  EXPECT_EQ(errorOf([&] { rk4->step(y3, f, 0, 1, hio, y3, nullptr); }),
             "RK4Stepper::step: vector of length 3 given to a system of length 2");
-  EXPECT_EQ(message([&] { ck->step(y2, f, 0, 1, hio, e1, nullptr); }),
+  EXPECT_EQ(errorOf([&] { ck->step(y2, f, 0, 1, hio, e1, nullptr); }),
             "RKCKStepper::step: vector of length 1 given to a system of length 2");
 }
 
@@ -441,7 +430,7 @@ TEST(AdaptiveStepperTest, ErrorThatIsNotANumberEndsWithAnError)
   Dim f(1);
   std::valarray<double> y(1.0, 1), yerr(0.0, 1);
   double hio = 0.5;
-  EXPECT_EQ(message([&] { a.step(y, f, 0.0, 1.0, hio, yerr, nullptr); }),
+  EXPECT_EQ(errorOf([&] { a.step(y, f, 0.0, 1.0, hio, yerr, nullptr); }),
             "AdaptiveStepper::step: step rejected 1000 times in a row at t = 0 (error norm nan)");
   EXPECT_EQ(inner._calls.size(), 1000u);
   EXPECT_EQ(y[0], 1.0);
@@ -454,9 +443,9 @@ TEST(AdaptiveStepperTest, WrongDimensionIsRefused)
   Dim f0(0), f2(2);
   std::valarray<double> y2(1.0, 2), y1(1.0, 1);
   double hio = 1;
-  EXPECT_EQ(message([&] { a.step(y2, f0, 0.0, 1.0, hio, y2, nullptr); }),
+  EXPECT_EQ(errorOf([&] { a.step(y2, f0, 0.0, 1.0, hio, y2, nullptr); }),
             "AdaptiveStepper::step: vector of length 0 given to a system of length 2");
-  EXPECT_EQ(message([&] { a.step(y2, f2, 0.0, 1.0, hio, y1, nullptr); }),
+  EXPECT_EQ(errorOf([&] { a.step(y2, f2, 0.0, 1.0, hio, y1, nullptr); }),
             "AdaptiveStepper::step: vector of length 1 given to a system of length 2");
 }
 

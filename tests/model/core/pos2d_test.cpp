@@ -1,5 +1,7 @@
 #include "model/core/pos2d.h"
 
+#include "tests/support/errorof.h"
+
 #include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
 
@@ -9,19 +11,6 @@
 
 namespace
 {
-std::string errorOf(const std::function<void()>& f)
-{
-  try
-  {
-    f();
-  }
-  catch (const std::runtime_error& e)
-  {
-    return e.what();
-  }
-  return "<no error>";
-}
-
 boost::property_tree::ptree attrs(std::initializer_list<std::pair<const char*, const char*>> kv)
 {
   boost::property_tree::ptree t;

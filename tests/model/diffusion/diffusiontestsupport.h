@@ -6,6 +6,7 @@
 #include "model/diffusion/ybdiffusionftcsswap.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
+#include "tests/model/diffusion/diffusionsetup.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +21,6 @@ namespace difftest
 inline std::unique_ptr<YbSimulationGrid> makePair(const Pos2D& dim)
 {
   return std::unique_ptr<YbSimulationGrid>(new YbSimulationGrid(dim, 2, false, false, false));
-}
-
-// A solver of the method for a grid of dim; the spectral planning messages
-// are kept out of the test output.
-inline std::unique_ptr<YbDiffusion> makeSolver(DiffusionMethod method, const Pos2D& dim)
-{
-  switch (method)
-  {
-    case DIFF_REC_EQ_SWAP:
-      return std::unique_ptr<YbDiffusion>(new YbDiffusionFTCS_Swap());
-    case DIFF_ADE_SWAP:
-      return std::unique_ptr<YbDiffusion>(new YbDiffusionADE_Swap());
-    default:
-      break;
-  }
-  testing::internal::CaptureStdout();
-  std::unique_ptr<YbDiffusion> solver(new YbDiffusionFFT(dim, method));
-  testing::internal::GetCapturedStdout();
-  return solver;
 }
 
 const DiffusionMethod ALL_METHODS[] = {DIFF_REC_EQ_SWAP, DIFF_ADE_SWAP, DIFF_FFT_EXHAUSTIVE, DIFF_FFT_ESTIMATE};
@@ -110,28 +92,8 @@ protected:
     p.Core_Mac_dCXCL9 = 1.0;
   }
 
-  // Every diffusing field moves, with a diffusivity that keeps the explicit
-  // schemes stable at dt = 6 s (D dt / dx^2 between 0.05 and 0.2) and a small decay.
-  static void everythingDiffuses()
-  {
-    Params& p = *ZereParam::getInstance();
-    const double base = 4e-06 / 6.0;
-    int n = 0;
-    for (double Params::*m :
-         {&Params::Core_diffusivityTNF, &Params::Core_diffusivityChemokines, &Params::Core_diffusivityIL10,
-          &Params::Core_diffusivityTGFBActive, &Params::Molecular_TNF_diffusivityShedTNFR2,
-          &Params::Fba_O2_diffusivityO2, &Params::Mod_Etanercept_diffusivity, &Params::Mod_Infliximab_diffusivity,
-          &Params::Mod_EtanTNF_diffusivity, &Params::Mod_Ifx1TNF_diffusivity, &Params::Mod_Ifx2TNF_diffusivity,
-          &Params::Mod_Ifx3TNF_diffusivity})
-      p.*m = base * (0.05 + 0.0125 * n++);
-    n = 0;
-    for (double Params::*m :
-         {&Params::Core_kDeg, &Params::Core_ChemokinekDeg, &Params::Core_Ikdeg, &Params::Core_degRateTGFBActive,
-          &Params::Core_degRateTGFBInactive, &Params::Fba_O2_degRateConstO2, &Params::Mod_Etanercept_degRateConst,
-          &Params::Mod_Infliximab_degRateConst, &Params::Mod_EtanTNF_degRateConst, &Params::Mod_Ifx1TNF_degRateConst,
-          &Params::Mod_Ifx2TNF_degRateConst, &Params::Mod_Ifx3TNF_degRateConst})
-      p.*m = 1e-4 * (1 + n++);
-  }
+  // Every diffusing field moves (stable explicit steps at dt = 6 s) with a small decay.
+  static void everythingDiffuses() { setEverythingMoving(*ZereParam::getInstance(), 1e-4); }
 };
 
 // A deterministic, uneven value for compartment (x, y) of field f.

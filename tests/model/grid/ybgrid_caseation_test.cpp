@@ -5,6 +5,7 @@
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
 #include "tests/model/agent/testagents.h"
+#include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>
 
@@ -43,15 +44,7 @@ protected:
   std::string failure(const Pos2D& q, std::string& stderrText)
   {
     testing::internal::CaptureStderr();
-    std::string what = "<no error>";
-    try
-    {
-      grid().incKillings(q, *sim);
-    }
-    catch (const std::runtime_error& e)
-    {
-      what = e.what();
-    }
+    const std::string what = errorOf([&] { grid().incKillings(q, *sim); });
     stderrText = testing::internal::GetCapturedStderr();
     return what;
   }

@@ -4,6 +4,7 @@
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
 #include "tests/model/agent/testagents.h"
+#include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,6 @@ using testagents::TestMac;
 
 namespace
 {
-std::string errorOf(const std::function<void()>& f)
-{
-  try
-  {
-    f();
-  }
-  catch (const std::runtime_error& e)
-  {
-    return e.what();
-  }
-  return "<no error>";
-}
-
 // Agents of the kinds a compartment can hold, by letter: m macrophage,
 // d dendritic cell (a macrophage to the grid), f fibroblast, t T cell,
 // p delivery particle, b bacterium agent.

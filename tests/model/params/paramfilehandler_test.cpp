@@ -36,6 +36,15 @@ void removeAttr(ptree& tree, const std::string& path, const std::string& name)
   ASSERT_EQ(tree.get_child(ptree::path_type(element, '.')).erase(name), 1u) << path << "." << name;
 }
 
+// Sets the attribute to text, or removes it when text is nullptr.
+void changeAttr(ptree& tree, const char* path, const char* name, const char* text)
+{
+  if (text)
+    setAttr(tree, path, name, text);
+  else
+    removeAttr(tree, path, name);
+}
+
 std::string attrText(const ptree& tree, const std::string& path, const std::string& name)
 {
   return tree.get<std::string>(ptree::path_type(attrPath(path, name), '.'));
@@ -132,10 +141,7 @@ TEST(ParamFileLoad, OneBadRowIsReported)
   for (const Case& c : cases)
   {
     ptree tree = shippedTree();
-    if (c.text)
-      setAttr(tree, c.path, c.name, c.text);
-    else
-      removeAttr(tree, c.path, c.name);
+    changeAttr(tree, c.path, c.name, c.text);
     Params p(Pos2D(100, 100));
     const WalkResult r = loadWalk(tree, p);
     const std::string what = std::string(c.path) + "." + c.name + " = " + (c.text ? c.text : "(absent)");
@@ -160,39 +166,49 @@ TEST(ParamFileLoad, ValuesAsReadAndOutOfRangeValuesStayInForce)
 
 TEST(ParamFileLoad, SeveralProblemsAreReportedInTableOrderAndTheLastSetsTheStatus)
 {
+  struct Edit
   {
+    const char* path;
+    const char* name;
+    const char* text;  // nullptr: the attribute is removed
+  };
+  struct Case
+  {
+    std::vector<Edit> edits;
+    int status;
+    const char* messages;  // nullptr: only the status is compared
+  };
+  const Case cases[] = {
     // Mtb.Numbers.decayRate comes before Core.Mac.nrIntMtbCInf in the table.
+    {{{"Core.Mac", "nrIntMtbCInf", nullptr}, {"Mtb.Numbers", "decayRate", "1.5"}},
+     PARAM_MISSING,
+     "Parameter outside of range: Mtb.Numbers.decayRate\nValue =  1.5 Range: 0 , 1\n"
+     "Invalid or missing parameter: Core.Mac.nrIntMtbCInf\n"},
+    {{{"Mtb", "growthExtMtbBound", nullptr},
+      {"Core", "sourceDensity", "1.5"},
+      {"NFkB", "NFkBTimeCoefficient", nullptr},
+      {"Recruit.Prob.Tcell.Tgam", "maxRecProb", "-0.5"}},
+     PARAM_MISSING,
+     "Invalid or missing parameter: Mtb.growthExtMtbBound\n"
+     "Parameter outside of range: Core.sourceDensity\nValue =  1.5 Range: 0 , 1\n"
+     "Parameter outside of range: Recruit.Prob.Tcell.Tgam.maxRecProb\nValue =  -0.5 Range: 0 , 1\n"
+     "Invalid or missing parameter: NFkB.NFkBTimeCoefficient\n"},
+    {{{"Mtb", "growthExtMtbBound", nullptr}, {"Core", "sourceDensity", "1.5"}}, PARAM_OUT_OF_RANGE, nullptr},
+  };
+  for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+  {
+    const Case& c = cases[i];
+    SCOPED_TRACE("case " + std::to_string(i));
     ptree tree = shippedTree();
-    removeAttr(tree, "Core.Mac", "nrIntMtbCInf");
-    setAttr(tree, "Mtb.Numbers", "decayRate", "1.5");
+    for (const Edit& e : c.edits)
+      changeAttr(tree, e.path, e.name, e.text);
     Params p(Pos2D(100, 100));
     const WalkResult r = loadWalk(tree, p);
-    EXPECT_EQ(r.status, PARAM_MISSING);
-    EXPECT_EQ(r.messages,
-              "Parameter outside of range: Mtb.Numbers.decayRate\nValue =  1.5 Range: 0 , 1\n"
-              "Invalid or missing parameter: Core.Mac.nrIntMtbCInf\n");
-  }
-  {
-    ptree tree = shippedTree();
-    removeAttr(tree, "Mtb", "growthExtMtbBound");
-    setAttr(tree, "Core", "sourceDensity", "1.5");
-    removeAttr(tree, "NFkB", "NFkBTimeCoefficient");
-    setAttr(tree, "Recruit.Prob.Tcell.Tgam", "maxRecProb", "-0.5");
-    Params p(Pos2D(100, 100));
-    const WalkResult r = loadWalk(tree, p);
-    EXPECT_EQ(r.status, PARAM_MISSING);
-    EXPECT_EQ(r.messages,
-              "Invalid or missing parameter: Mtb.growthExtMtbBound\n"
-              "Parameter outside of range: Core.sourceDensity\nValue =  1.5 Range: 0 , 1\n"
-              "Parameter outside of range: Recruit.Prob.Tcell.Tgam.maxRecProb\nValue =  -0.5 Range: 0 , 1\n"
-              "Invalid or missing parameter: NFkB.NFkBTimeCoefficient\n");
-  }
-  {
-    ptree tree = shippedTree();
-    removeAttr(tree, "Mtb", "growthExtMtbBound");
-    setAttr(tree, "Core", "sourceDensity", "1.5");
-    Params p(Pos2D(100, 100));
-    EXPECT_EQ(loadWalk(tree, p).status, PARAM_OUT_OF_RANGE);
+    EXPECT_EQ(r.status, c.status);
+    if (c.messages)
+    {
+      EXPECT_EQ(r.messages, c.messages);
+    }
   }
 }
 
