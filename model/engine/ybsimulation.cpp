@@ -1,6 +1,7 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/agent/agent.h"
+#include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
 #include "model/diffusion/ybdiffusionadeswap.h"
 #include "model/params/zereparam.h"
@@ -90,6 +91,7 @@ void YbSimulation::deleteOwned()
 void YbSimulation::deleteAgents()
 {
   deleteList(_macList);
+  deleteList(_fibroblastList);
 }
 
 void YbSimulation::convertSimTime(int timeStep, int& days, int& hours, int& minutes)

@@ -1,6 +1,7 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/agent/agent.h"
+#include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
 #include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
@@ -63,11 +64,16 @@ void placeAll(const std::vector<T*>& source, const std::vector<T*>& clones, cons
 struct YbSimulation::Staged
 {
   MacList macs;
+  FibroblastList fibroblasts;
   std::unique_ptr<YbDiffusion> diffusion;
   std::unique_ptr<RecruitmentBase> recruitment;
   std::unique_ptr<Vascular> vascular;
 
-  ~Staged() { deleteAll(macs); }
+  ~Staged()
+  {
+    deleteAll(macs);
+    deleteAll(fibroblasts);
+  }
 };
 
 YbSimulation::YbSimulation(const YbSimulation& other)
@@ -119,6 +125,7 @@ YbSimulation* YbSimulation::clone(YbSimulation* target) const
 void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
 {
   cloneAll(source._macList, staged.macs);
+  cloneAll(source._fibroblastList, staged.fibroblasts);
   if (source._pDiffusion)
     staged.diffusion.reset(source._pDiffusion->clone());
   if (source._pRecruitment && source._pRecruitment->getMethod() != RECR_LN_ABM)
@@ -132,6 +139,7 @@ void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
 void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
 {
   _macList.swap(staged.macs);
+  _fibroblastList.swap(staged.fibroblasts);
   placeClones(source);
 
   YbDiffusion* diffusion = staged.diffusion.release();
@@ -164,6 +172,7 @@ void YbSimulation::placeClones(const YbSimulation& source)
   const YbGrid& from = source.getCurrentGrid();
   YbGrid& to = getCurrentGrid();
   placeAll(source._macList, _macList, from, to);
+  placeAll(source._fibroblastList, _fibroblastList, from, to);
 
   YbGrid& next = getNextGrid();
   const Pos2D& dim = to.getRange();
