@@ -9,9 +9,11 @@
 
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "model/engine/granulomaextent.h"
 #include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
 
+#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -38,6 +40,13 @@ inline int csvNonGranSize(const YbSimulation& sim)
 
 namespace csvdetail
 {
+namespace acc = boost::accumulators;
+inline std::size_t statsCount(const StatsAccumulator& a) { return acc::count(a); }
+inline double statsMin(const StatsAccumulator& a) { return acc::min(a); }
+inline double statsMax(const StatsAccumulator& a) { return acc::max(a); }
+inline double statsMean(const StatsAccumulator& a) { return acc::mean(a); }
+inline double statsVariance(const StatsAccumulator& a) { return acc::variance(a); }
+
 constexpr const char* MAC_SUFFIX[8] = {"Mr", "Mi", "Mci", "Ma", "M0", "M1", "M2", "M1M2"};
 constexpr const char* TGAM_STATE[6] = {" a", " dr", " ad", " reg", " ex", " d"};
 constexpr const char* TCYT_STATE[4] = {" a", " reg", " ex", " d"};
@@ -167,33 +176,18 @@ void blockC(Sink& s, const Stats& st)
     s.integer(MAC_SUFFIX[i], "IntDelivery", st.getMacIntDelivery(i));
 }
 
-// The divisors of the drug columns, once per row.
-struct CsvDrugDivisors
-{
-  int gridSize;
-  int granSize;
-  int nonGranSize;
-  int caseated;
-  int macs;
-  double totExtMtb;
-  double totNonRepExtMtb;
-  double totIntMtb;
-};
-
 template <class Sink>
-void blockD(Sink& s, const AntibioticSimulationGrid& drug, const CsvDrugDivisors& d)
+void blockD(Sink& s, const AntibioticSimulationGrid& drug, const AntibioticSimulationGrid::StatDivisors& d,
+            std::array<double, AntibioticSimulationGrid::STAT_COLUMN_COUNT>& values)
 {
   const std::string& name = drug.getName();
-  const auto& headers = AntibioticSimulationGrid::antibioticStatHeaders();
-  double values[AntibioticSimulationGrid::STAT_COLUMN_COUNT];
-  drug.statColumnValues(values, d.gridSize, d.granSize, d.nonGranSize, d.caseated, d.macs, d.totExtMtb,
-                        d.totNonRepExtMtb, d.totIntMtb);
+  drug.getStatValues(d, values);
   for (int k = 0; k < AntibioticSimulationGrid::STAT_COLUMN_COUNT; ++k)
   {
-    if (k < AntibioticSimulationGrid::STAT_REAL_COLUMN_COUNT)
-      s.real(name, headers[k], values[k]);
+    if (k < AntibioticSimulationGrid::FIRST_INTEGER_STAT_COLUMN)
+      s.real(name, AntibioticSimulationGrid::antibioticStatHeaders[k], values[k]);
     else
-      s.integer(name, headers[k], static_cast<long long>(values[k]));
+      s.integer(name, AntibioticSimulationGrid::antibioticStatHeaders[k], static_cast<long long>(values[k]));
   }
 }
 
@@ -207,7 +201,7 @@ void blockE(Sink& s, const Stats& st)
   s.real("CXCL9", "", st.getTotCXCL9());
   s.real("TGFBActive", "", st.getTotTGFBActive());
   s.real("TGFBInactive", "", st.getTotTGFBInactive());
-  s.real("Collagen", "", st.getcollagen());
+  s.real("Collagen", "", st.getCollagen());
   s.integer("AreaTNF", "", st.getAreaTNF());
 }
 
@@ -316,11 +310,11 @@ void blockGTotals(Sink& s, const Stats& st)
   s.real("NormMiTNFNFkB", "", st.getNormMacNFkBTNF(1));
   s.real("TotmTNF", "", st.getTotmTNF());
   s.real("BloodConcEtan", "", st.getBloodConcEtan());
-  s.real("freeEtan", "", st.getfreeEtan());
+  s.real("freeEtan", "", st.getFreeEtan());
   s.real("EtansTNF", "", st.getEtansTNF());
   s.real("EtanmTNF", "", st.getEtanmTNF());
   s.real("BloodConcIfx", "", st.getBloodConcIfx());
-  s.real("freeIFx", "", st.getfreeIfx());
+  s.real("freeIFx", "", st.getFreeIfx());
   s.real("Ifx1sTNF", "", st.getIfx1sTNF());
   s.real("Ifx2sTNF", "", st.getIfx2sTNF());
   s.real("Ifx3sTNF", "", st.getIfx3sTNF());
@@ -328,7 +322,7 @@ void blockGTotals(Sink& s, const Stats& st)
   s.real("Ifx2mTNF", "", st.getIfx2mTNF());
   s.real("Ifx3mTNF", "", st.getIfx3mTNF());
   s.real("TotPethot", "", st.getTotPethot());
-  s.real("nrPethotCompartments", "", st.getnrPethotCompartments());
+  s.real("nrPethotCompartments", "", st.getNrPethotCompartments());
   s.real("TotTagLostMaxReserveCorrection", "", st.getTotTagLost());
 }
 
@@ -362,16 +356,16 @@ void walkCsvColumns(Sink& s, const YbSimulation& sim)
   if (csvTgfbOde(sim))
     blockB(s, st);
   blockC(s, st);
-  const CsvDrugDivisors d{csvGridSize(sim),
-                          csvGranulomaSize(sim),
-                          csvNonGranSize(sim),
-                          st.getNrCaseated(),
-                          static_cast<int>(sum(st.getNrOfMacsArray(), 9)),
-                          st.getTotExtMtb(),
-                          st.getTotNonRepExtMtb(),
-                          st.getTotIntMtb()};
+  const AntibioticSimulationGrid::StatDivisors d{static_cast<double>(csvNonGranSize(sim)),
+                                                  static_cast<double>(csvGranulomaSize(sim)),
+                                                  static_cast<double>(st.getNrCaseated()),
+                                                  st.getTotExtMtb(),
+                                                  st.getTotNonRepExtMtb(),
+                                                  st.getTotIntMtb(),
+                                                  static_cast<double>(sum(st.getNrOfMacsArray(), 9))};
+  std::array<double, AntibioticSimulationGrid::STAT_COLUMN_COUNT> values;
   for (const AntibioticSimulationGrid* drug : sim.getCurrentGrid().getAntibioticSimulationGridList())
-    blockD(s, *drug, d);
+    blockD(s, *drug, d, values);
   blockE(s, st);
   blockF(s, st);
   blockGRecruitment(s, st);
