@@ -24,13 +24,19 @@ public:
 
   // The grid every agent operation is given.
   YbGrid& getCurrentGrid() { return _grid.getCurrentGrid(); }
+  const YbGrid& getCurrentGrid() const { return _grid.getCurrentGrid(); }
   YbSimulationGrid& getGrid() { return _grid; }
   Stats& getStats() { return _stats; }
+  const Stats& getStats() const { return _stats; }
+  // Cell density at or above which a compartment counts as granuloma.
+  double getAreaThresholdCellDensity() const { return _areaThresholdCellDensity; }
+  void setAreaThresholdCellDensity(double threshold) { _areaThresholdCellDensity = threshold; }
 
 private:
   int _time;
   YbSimulationGrid _grid;
   bool _ddtsDynamics;
+  double _areaThresholdCellDensity;
   Stats _stats;
 };
 
