@@ -9,6 +9,7 @@
 
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "model/engine/areacelldensityextent.h"
 #include "model/engine/granulomaextent.h"
 #include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"

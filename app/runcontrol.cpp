@@ -141,7 +141,7 @@ void RunControl::update()
     addRunTime();
     if (_pSnapshot)
     {
-      QMutexLocker<QRecursiveMutex> model(&sim.getModelMutex());
+      QMutexLocker model(&sim.getModelMutex());
       t = sim.getDisplayTime();
       writeOutputs(t, false);
     }
@@ -170,7 +170,7 @@ void RunControl::stop()
     try
     {
       sim.lock();
-      QMutexLocker<QRecursiveMutex> model(&sim.getModelMutex());
+      QMutexLocker model(&sim.getModelMutex());
       writeOutputs(t, true);
       model.unlock();
       sim.unlock();
@@ -213,7 +213,7 @@ void RunControl::loadState(const std::string& fileName)
     throw std::runtime_error(text.str());
   });
   {
-    QMutexLocker<QRecursiveMutex> model(&sim.getModelMutex());
+    QMutexLocker model(&sim.getModelMutex());
     YbSimulation& m = sim.getModelSimulation();
     m.getCurrentGrid().loadAntibioticParameters(_paramTree);
     m.getCurrentGrid().calculateAntibioticPmats(m.getDiffusion());

@@ -10,6 +10,7 @@
 #include "model/core/rand.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
+#include "model/recruitment/recruitmentbase.h"
 #include "model/params/zereparam.h"
 
 #include <QApplication>
@@ -139,7 +140,7 @@ void checkLoadedState(Simulation& simulation, const StartupArguments& args)
   if (model.getTgfbrDynamics() == TGFB_ODE && drugDelivery)
     throw std::runtime_error("TGFB receptor dynamics is set in the loaded state and drug delivery is specified on "
                              "the command line, but are not compatible.");
-  QMutexLocker<QRecursiveMutex> lock(&simulation.getModelMutex());
+  QMutexLocker lock(&simulation.getModelMutex());
   warnMismatch("TGFBR Dynamics", model.getTgfbrDynamics(), static_cast<int>(s.tgfbrDynamics));
   model.setTgfbrDynamics(static_cast<TgfbrDynamicsMethod>(s.tgfbrDynamics));
   warnMismatch("TNF Depletion", model.getTnfDepletionTimeStep(), s.tnfDepletionTimeStep);
@@ -234,7 +235,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
 void setupOutcomeTest(Simulation& simulation, int index, int method, int testPeriod, int samplePeriod)
 {
   simulation.lock();
-  QMutexLocker<QRecursiveMutex> model(&simulation.getModelMutex());
+  QMutexLocker model(&simulation.getModelMutex());
   simulation.getModelSimulation().setOutcomeMethod(index, static_cast<OutcomeMethod>(method), 0.05, testPeriod,
                                                    samplePeriod);
   simulation.getDisplaySimulation().setOutcomeMethod(index, static_cast<OutcomeMethod>(method), 0.05, testPeriod,

@@ -51,22 +51,22 @@ bool Simulation::stopCondition() const
 
 void Simulation::stop()
 {
-  QMutexLocker<QRecursiveMutex> display(&_displayMutex);
+  QMutexLocker display(&_displayMutex);
   _stopRequested = true;
 }
 
 void Simulation::setTnfDepletionTimeStep(int step)
 {
-  QMutexLocker<QRecursiveMutex> display(&_displayMutex);
-  QMutexLocker<QRecursiveMutex> model(&_modelMutex);
+  QMutexLocker display(&_displayMutex);
+  QMutexLocker model(&_modelMutex);
   _pModelSimulation->setTnfDepletionTimeStep(step);
   _pDisplaySimulation->setTnfDepletionTimeStep(step);
 }
 
 void Simulation::setIl10DepletionTimeStep(int step)
 {
-  QMutexLocker<QRecursiveMutex> display(&_displayMutex);
-  QMutexLocker<QRecursiveMutex> model(&_modelMutex);
+  QMutexLocker display(&_displayMutex);
+  QMutexLocker model(&_modelMutex);
   _pModelSimulation->setIl10DepletionTimeStep(step);
   _pDisplaySimulation->setIl10DepletionTimeStep(step);
 }
@@ -103,7 +103,7 @@ void Simulation::run()
 void Simulation::step()
 {
   {
-    QMutexLocker<QRecursiveMutex> display(&_displayMutex);
+    QMutexLocker display(&_displayMutex);
     if (_failed.load())
     {
       endChain();
@@ -120,7 +120,7 @@ void Simulation::step()
   int time = 0;
   try
   {
-    QMutexLocker<QRecursiveMutex> model(&_modelMutex);
+    QMutexLocker model(&_modelMutex);
     time = _pModelSimulation->getTime();
     _pModelSimulation->solve(stopCondition());
   }
@@ -142,7 +142,7 @@ void Simulation::publish()
 
 void Simulation::update()
 {
-  QMutexLocker<QRecursiveMutex> display(&_displayMutex);
+  QMutexLocker display(&_displayMutex);
   if (_failed.load())
   {
     endChain();
@@ -184,8 +184,8 @@ void Simulation::update()
 
 void Simulation::saveState(std::ostream& os) const
 {
-  QMutexLocker<QRecursiveMutex> display(&_displayMutex);
-  QMutexLocker<QRecursiveMutex> model(&_modelMutex);
+  QMutexLocker display(&_displayMutex);
+  QMutexLocker model(&_modelMutex);
   const Rand kept = g_Rand;
   g_Rand = _displayRand;
   try
@@ -202,7 +202,7 @@ void Simulation::saveState(std::ostream& os) const
 
 void Simulation::loadState(std::istream& is, const LoadCheck& check)
 {
-  QMutexLocker<QRecursiveMutex> model(&_modelMutex);
+  QMutexLocker model(&_modelMutex);
   _stopRequested = false;
   _pModelSimulation->load(is, check);
   update();
