@@ -10,11 +10,15 @@
 #include "model/grid/ybsimulationgrid.h"
 #include "model/recruitment/recruitmentmethod.h"
 
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <cstddef>
 #include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
 
+class AntibioticSimulationGrid;
 class DCellZere;
 class Delivery;
 class Fibroblast;
@@ -99,6 +103,32 @@ public:
   void setOutcomeMethod(int index, TTest* test);
   void updateT_Test();
   void performT_Test();
+
+  // A new run at time step 0 from the parameter tree (section "YB.Init"),
+  // with the drugs named in antibiotics ("INH,RIF"). The diffusion method
+  // and the recruitment strategy must be set before.
+  void init(const boost::property_tree::ptree& tree, bool attributes, const std::string& antibiotics);
+  void antibioticInit(const boost::property_tree::ptree& tree, std::string antibiotics, YbDiffusion* diffusion);
+  void initSectionInit(const boost::property_tree::ptree& tree, bool attributes);
+  // Create, list and place one cell; they throw "Attempt to add ... which
+  // has no room." when the compartment refuses it. state is the class's
+  // State value.
+  Mac* createMac(const Pos2D& pos, int birthTime, int state, int intMtb);
+  DCellZere* createDCellZere(const Pos2D& pos, int birthTime, int state);
+  Fibroblast* createFibroblast(const Pos2D& pos, int birthTime, int state);
+
+  // The statistics gathered from the grid (end of every step), and the
+  // whole set for a freshly initialised model.
+  void updateGridStats();
+  void updateDrugConcentrationStats();
+  void updateOtherStats();
+  void updateStats();
+  // Intracellular drug grids to 0, total drug grids from the free and bound
+  // forms, then the drugs inside macrophages and dendritic cells.
+  void updateIntracellularAndTotalGrids();
+  // Drugs are dosed from Drugs.dosageStartTime (with drug records) or
+  // DDTS.dosageStartTime (with drug delivery).
+  bool drugsActive() const;
 
   // --- Accessors ------------------------------------------------------------
   int getTime() const { return _time; }
@@ -198,6 +228,21 @@ public:
   const Stats& getStats() const { return _stats; }
 
 private:
+  // Steps of the initialisation and of the grid walk.
+  void placeInitFibroblasts(const boost::property_tree::ptree& init, bool attributes, const char* kind,
+                            const char* prefix, const char* word, int state);
+  Pos2D drawFreePosition(bool (YbGrid::*accepts)(const Pos2D&) const, const char* kind, int placed);
+  bool anyAccepting(bool (YbGrid::*accepts)(const Pos2D&) const) const;
+  void placeRandomMacrophages(int& remaining, int maxAge);
+  void placeRandomDendriticCells(int& remaining, int maxAge);
+  void placeRandomFibroblasts(int remaining);
+  void gridStatsMolecules(const YbGrid& grid, const Pos2D& p);
+  void gridStatsPetHotAndArea(const YbGrid& grid, const Pos2D& p);
+  void gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranuloma);
+  void gridStatsDrugExposure(const YbGrid& grid, const Pos2D& p, bool inGranuloma, bool caseated, double nExt,
+                             bool resetExposure, bool evaluateRisk);
+  void gridStatsResistanceRisk(const YbGrid& grid, const Pos2D& p, AntibioticSimulationGrid& drug, std::size_t i,
+                               bool caseated, double nExt, double interval);
   // A deep copy (see clone); only clone makes one.
   YbSimulation(const YbSimulation& other);
 
