@@ -4,7 +4,7 @@
 #include <vector>
 
 // The statistics record of one time step, as far as the grid's caseation
-// bookkeeping and the T cells write into it.
+// bookkeeping, the bacteria, the fibroblasts and the T cells write into it.
 class Stats
 {
 public:
@@ -13,6 +13,12 @@ public:
   // Bacteria killed by caseation (released by the cells that caseum kills).
   double getTotCaseatKill() const { return _TotCaseatKill; }
   void incTotCaseatKill(double n) { _TotCaseatKill += n; }
+
+  // Bacteria lost while growing, and the increase of active bacteria by growth.
+  double getTotStarveKill() const { return _TotStarveKill; }
+  void incTotStarveKill(double n = 1) { _TotStarveKill += n; }
+  double getFixedMtbCEQ() const { return _FixedMtbCEQ; }
+  void incFixedMtbCEQ(double n = 1) { _FixedMtbCEQ += n; }
 
 #define YB_STATS_SCALAR(T, Name)                    \
   T get##Name() const { return _##Name; }           \
@@ -25,6 +31,7 @@ public:
   const T* get##Name##Array() const { return _##Name; }
 #define YB_STATS_FIELDS(S, A)                         \
   A(int, NrOfAgents, 8)                               \
+  A(int, NrOfFibroblasts, 3)                          \
   A(int, NrOfTgams, 6)                                \
   A(int, NrOfTgamsCognate, 6)                         \
   A(int, NrOfTgamsCognateStimulated, 6)               \
@@ -73,6 +80,8 @@ private:
 #undef YB_STATS_FIELDS
 
   double _TotCaseatKill = 0.0;
+  double _TotStarveKill = 0.0;
+  double _FixedMtbCEQ = 0.0;
   std::vector<int> _tcellMacInteraction;
   std::vector<int> _tcellExposedMacInteraction;
 };

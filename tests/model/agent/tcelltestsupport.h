@@ -131,7 +131,7 @@ protected:
     _savedNextID = Agent::_nextID;
     g_Rand.setSeed(4711);
     setParameters(p);
-    sim.reset(new YbSimulation(Pos2D(DIM, DIM), 2, false, false, false));
+    sim.reset(new YbSimulation(Pos2D(DIM, DIM), 2, false, false, false, false, false, 10, 10, 10));
     sim->setTime(100);
   }
 
@@ -149,7 +149,7 @@ protected:
   {
     freeDaughters();
     const int time = now();
-    sim.reset(new YbSimulation(Pos2D(DIM, DIM), 2, false, false, false));
+    sim.reset(new YbSimulation(Pos2D(DIM, DIM), 2, false, false, false, false, false, 10, 10, 10));
     sim->setTime(time);
   }
 
