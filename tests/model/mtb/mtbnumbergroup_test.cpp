@@ -4,6 +4,7 @@
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "model/engine/mtbstats.h"
 #include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/nutrients.h"
@@ -72,10 +73,16 @@ protected:
     params().Recruit_Prob_timeRecEnabled = 10;
     params().Mtb_Numbers_growthRateFactorDelayIntMtb = 0.5;
     params().Mtb_Numbers_growthRateFactorPostAdaptiveIntMtb = 0.5;
+    params().Mtb_Numbers_growthRateExtMtbMin = 0.0;
+    params().Mtb_Numbers_growthRateExtMtbMax = 0.1;
+    params().Mtb_Numbers_growthRateIntMtbMin = 0.0;
+    params().Mtb_Numbers_growthRateIntMtbMax = 0.2;
   }
 
+  // Growth-rate histograms of the given bins: [0, 0.1) outside, [0, 0.2) inside and in total.
+  static Stats makeStats(int bins = 10) { return Stats(bins, false, false, 0, 0); }
+
   Nutrients _nutrients;
-  Stats _stats;
 };
 
 // A 4 x 4 grid with one count group per compartment, freed at the end.
@@ -169,7 +176,7 @@ TEST_F(MtbNumberGroupTest, IntracellularGrowth)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
-    Stats stats;
+    Stats stats = makeStats();
     MtbNumberGroup g = counts(c.active, 0.0, c.rate, MTB_INTRACELLULAR);
     const Rand before = g_Rand;
     g.intGrow(c.time, _nutrients, true, true, stats);
@@ -202,7 +209,7 @@ TEST_F(MtbNumberGroupTest, ExtracellularGrowthByBoundAndCaseation)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
-    Stats stats;
+    Stats stats = makeStats();
     MtbNumberGroup g = counts(c.active, 0.0, 0.1);
     g.extGrow(0, c.caseated, _nutrients, true, true, stats);
     const double grown = c.active + c.rate * c.active;
@@ -212,7 +219,7 @@ TEST_F(MtbNumberGroupTest, ExtracellularGrowthByBoundAndCaseation)
 
   // A zero first threshold with no caseated neighbour divides by one, not by zero.
   params().Mtb_Numbers_growthRateExtMtbCaseated = 0;
-  Stats stats;
+  Stats stats = makeStats();
   MtbNumberGroup g = counts(10.0, 0.0, 0.1);
   g.extGrow(0, 0, _nutrients, false, false, stats);
   EXPECT_EQ(g.getCount(ACTIVE), 10.0 + (0.1 / 1) * f * 10.0);
@@ -493,4 +500,49 @@ TEST_F(MtbDrugKillingTest, TheStrongestDrugDecidesInAMacrophage)
   MtbNumberGroup few = counts(1.02, 0.0, 0.0, MTB_INTRACELLULAR);
   rif.setConcentration(1e6);
   EXPECT_EQ(few.drugKillingIntraCellular(true, amounts), 1.02);
+}
+
+TEST_F(MtbNumberGroupTest, StatisticsWeighTheRateByTheActiveCount)
+{
+  Stats stats = makeStats();
+  MtbStats& extra = stats.getMtbStatsExtra();
+  MtbNumberGroup g = counts(7.5, 3.0, 0.055);
+  g.updateMtbStats(stats, extra);
+  // Bin 5 of [0, 0.1) in tenths, bin 2 of [0, 0.2) in twentieths.
+  EXPECT_EQ(extra.getGrowthRateFreq(), std::vector<double>({0, 0, 0, 0, 0, 7.5, 0, 0, 0, 0}));
+  EXPECT_EQ(stats.getMtbStatsTotal().getGrowthRateFreq(), std::vector<double>({0, 0, 7.5, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(boost::accumulators::count(extra.getGrowthRateStats()), 1u);
+  EXPECT_EQ(boost::accumulators::sum(extra.getGrowthRateStats()), 0.055);
+  EXPECT_EQ(boost::accumulators::count(stats.getMtbStatsTotal().getGrowthRateStats()), 1u);
+  EXPECT_TRUE(stats.getMtbStatsIntra().getGrowthRateFreq() == std::vector<double>(10, 0.0));
+
+  // No active bacteria, or no bins: nothing at all.
+  MtbNumberGroup dead = counts(0.0, 4.0, 0.055);
+  dead.updateMtbStats(stats, extra);
+  EXPECT_EQ(boost::accumulators::count(extra.getGrowthRateStats()), 1u);
+  Stats none = makeStats(0);
+  g.updateMtbStats(none, none.getMtbStatsExtra());
+  EXPECT_EQ(boost::accumulators::count(none.getMtbStatsExtra().getGrowthRateStats()), 0u);
+  EXPECT_EQ(boost::accumulators::count(none.getMtbStatsTotal().getGrowthRateStats()), 0u);
+}
+
+TEST_F(MtbNumberGroupTest, StatisticsWarnAboutRatesOutsideTheRange)
+{
+  Stats stats = makeStats();
+  MtbStats& extra = stats.getMtbStatsExtra();
+  MtbNumberGroup fast = counts(2.0, 0.0, 0.15);  // above [0, 0.1), inside [0, 0.2)
+  const std::string line = "MtbNumberGroup::updateMtbStats, Warning: mtb growth rate  = 0.15 higher than " +
+                           extra.getName() + " growth rate max = 0.1, idx: 14\n";
+  testing::internal::CaptureStderr();
+  for (int call = 0; call < 12; ++call)
+    fast.updateMtbStats(stats, extra);
+  std::string expected;
+  for (int call = 0; call < 11; ++call)
+    expected += line;
+  expected += "The maximum number of warnings for growth rate distribution(10) has been reached. No further "
+              "warnings will be displayed\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+  EXPECT_EQ(MtbGroup::warningCount, 11);
+  EXPECT_EQ(extra.getGrowthRateFreq()[9], 24.0);
+  EXPECT_EQ(stats.getMtbStatsTotal().getGrowthRateFreq()[7], 24.0);
 }
