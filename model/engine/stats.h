@@ -12,8 +12,23 @@ public:
   double getTotCaseatKill() const { return _TotCaseatKill; }
   void incTotCaseatKill(double n) { _TotCaseatKill += n; }
 
+  // Agents by AgentType, fibroblasts by state, divisions and deferred
+  // divisions by AgentType.
+  int getNrOfAgents(int i) const { return _NrOfAgents[i]; }
+  void incNrOfAgents(int i, int v = 1) { _NrOfAgents[i] += v; }
+  int getNrOfFibroblasts(int i) const { return _NrOfFibroblasts[i]; }
+  void incNrOfFibroblasts(int i, int v = 1) { _NrOfFibroblasts[i] += v; }
+  int getProliferated(int i) const { return _Proliferated[i]; }
+  void incProliferated(int i, int v = 1) { _Proliferated[i] += v; }
+  int getDeferredProliferation(int i) const { return _DeferredProliferation[i]; }
+  void incDeferredProliferation(int i, int v = 1) { _DeferredProliferation[i] += v; }
+
 private:
   double _TotCaseatKill;
+  int _NrOfAgents[8] = {};
+  int _NrOfFibroblasts[3] = {};
+  int _Proliferated[8] = {};
+  int _DeferredProliferation[8] = {};
 };
 
 #endif
