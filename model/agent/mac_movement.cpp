@@ -40,12 +40,6 @@ double saturation(double c, double k)
   const double d = c + k;
   return d == 0.0 ? 0.0 : c / d;
 }
-
-std::size_t drugPaddedIndex(const AntibioticGrid& g, const Pos2D& p)
-{
-  return static_cast<std::size_t>(p.x + 1) * static_cast<std::size_t>(g._dim.y + 2) +
-         static_cast<std::size_t>(p.y + 1);
-}
 }  // namespace
 
 int Mac::movementPeriod() const
@@ -129,12 +123,7 @@ void Mac::disperseDrugs(YbGrid& grid, bool disperse)
     const double q = e->getConcentration() / 9;
     AntibioticGrid& g = *e->getAbxgrid()->getCurrentGrid();
     for (int k = 0; k < GridSpec2D::MOORE_COUNT; ++k)
-    {
-      const std::size_t j = drugPaddedIndex(g, mooreNeighbour(dim, pos, k));
-      g._grid[j] += q;
-      g._u_grid[j] += q;
-      g._v_grid[j] += q;
-    }
+      g.addFreeConcentration(mooreNeighbour(dim, pos, k), q);
     e->setConcentration(0.0);
   }
 }
@@ -178,10 +167,9 @@ void Mac::updateIntracellularAndTotalGrids()
   {
     AntibioticSimulationGrid& d = *e->getAbxgrid();
     const AntibioticGrid& g = *d.getCurrentGrid();
-    const std::size_t i = static_cast<std::size_t>(pos.x) * static_cast<std::size_t>(g._dim.y) +
-                          static_cast<std::size_t>(pos.y);
+    const std::size_t i = g.plainIndex(pos);
     const double ci = e->getConcentration();
-    const double cf = g._grid[drugPaddedIndex(g, pos)];
+    const double cf = g.getFreeConcentration(pos);
     const double cc = g._casBnd_grid[i];
     const double ce = g._epithBnd_grid[i];
     d.getIntracellularGrid()[i] = ci;

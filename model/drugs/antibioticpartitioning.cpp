@@ -61,8 +61,8 @@ Compartment compartment(const YbGrid& grid, const AntibioticGrid& g, int x, int 
 {
   Compartment c;
   c.p = Pos2D(x, y);
-  c.padded = static_cast<std::size_t>(x + 1) * static_cast<std::size_t>(g._dim.y + 2) + static_cast<std::size_t>(y + 1);
-  c.plain = static_cast<std::size_t>(x) * static_cast<std::size_t>(g._dim.y) + static_cast<std::size_t>(y);
+  c.padded = g.paddedIndex(c.p);
+  c.plain = g.plainIndex(c.p);
   c.nKillings = grid.getNKillings(c.p);
   Mac* mac = grid.getMac(c.p);
   // A list shorter than the drug index fails the range check.
@@ -238,10 +238,8 @@ void AntibioticSimulationGrid::updateAntibioticPartitioningODEs(AntibioticConcen
                                                                 double dt)
 {
   AntibioticGrid& g = *_currentGrid;
-  const std::size_t padded =
-      static_cast<std::size_t>(p.x + 1) * static_cast<std::size_t>(g._dim.y + 2) + static_cast<std::size_t>(p.y + 1);
-  const std::size_t plain = static_cast<std::size_t>(p.x) * static_cast<std::size_t>(g._dim.y) +
-                            static_cast<std::size_t>(p.y);
+  const std::size_t padded = g.paddedIndex(p);
+  const std::size_t plain = g.plainIndex(p);
 
   std::valarray<double>& y = partitionState();
   y[0] = g._grid[padded];
