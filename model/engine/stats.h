@@ -6,11 +6,17 @@
 class Stats
 {
 public:
-  Stats() : _TotCaseatKill(0.0) {}
+  Stats() : _TotCaseatKill(0.0), _TotStarveKill(0.0), _FixedMtbCEQ(0.0) {}
 
   // Bacteria killed by caseation (released by the cells that caseum kills).
   double getTotCaseatKill() const { return _TotCaseatKill; }
   void incTotCaseatKill(double n) { _TotCaseatKill += n; }
+
+  // Bacteria lost while growing, and the increase of active bacteria by growth.
+  double getTotStarveKill() const { return _TotStarveKill; }
+  void incTotStarveKill(double n = 1) { _TotStarveKill += n; }
+  double getFixedMtbCEQ() const { return _FixedMtbCEQ; }
+  void incFixedMtbCEQ(double n = 1) { _FixedMtbCEQ += n; }
 
   // Agents by AgentType, fibroblasts by state, divisions and deferred
   // divisions by AgentType.
@@ -25,6 +31,8 @@ public:
 
 private:
   double _TotCaseatKill;
+  double _TotStarveKill;
+  double _FixedMtbCEQ;
   int _NrOfAgents[8] = {};
   int _NrOfFibroblasts[3] = {};
   int _Proliferated[8] = {};
