@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <string>
 
 using mactest::DCellProbe;
@@ -346,4 +348,60 @@ TEST_F(MacStateMachineTest, ExposureLooksAtTheUnwrappedBlock)
   m->checkExposedToMtb(grid());
   EXPECT_TRUE(m->exposedToMtb) << "an infected dendritic cell next door marks";
   grid().setAgent(Pos2D(1, 2), 1, nullptr);
+}
+
+namespace
+{
+// A few macrophages among extracellular bacteria, stepped n times from seed:
+// the states after every step and the generator at the end.
+std::vector<int> runScenario(unsigned seed, int steps, Rand::State& end)
+{
+  g_Rand.setState(Rand(seed).getState());
+  Agent::_nextID = 0;
+  Params& p = *ZereParam::getInstance();
+  p.Core_Mac_probKillExtMtbRest = 0.3;
+  p.Core_Mac_probHealCaseation = 0.5;
+  p.Mtb_Numbers_decayRate = 0.1;
+  YbSimulation sim(Pos2D(6, 6), 2, false, false, false, false, false, 10, 0, 0);
+  YbGrid& grid = sim.getCurrentGrid();
+  for (int x = 0; x < 6; x += 2)
+    grid.getExtMtb(Pos2D(x, 3))->inc(MtbStateDef::MTB_ACTIVE, 8.0);
+  std::vector<std::unique_ptr<Mac>> macs;
+  const Mac::State states[] = {Mac::MAC_RESTING, Mac::MAC_INFECTED, Mac::MAC_RESTING, Mac::MAC_ACTIVE};
+  for (int i = 0; i < 4; ++i)
+  {
+    const Mac::State s = states[i];
+    macs.emplace_back(new Mac(0, Pos2D(i + 1, 2 + i % 2), s, s == Mac::MAC_INFECTED ? 3.0 : 0.0, false, false, false,
+                              false, false, false, 0, 0, 0, grid));
+    grid.addAgent(macs.back().get(), macs.back()->getPosition());
+  }
+  std::vector<int> trace;
+  for (int t = 0; t < steps; ++t)
+  {
+    sim.setTime(t);
+    for (auto& m : macs)
+      m->move(grid, t);
+    for (auto& m : macs)
+      m->computeNextState(sim);
+    for (auto& m : macs)
+    {
+      m->updateState();
+      trace.push_back(m->getState());
+    }
+  }
+  end = g_Rand.getState();
+  for (auto& m : macs)
+    grid.removeAgent(m.get());
+  return trace;
+}
+}  // namespace
+
+TEST_F(MacStateMachineTest, SameSeedSameRun)
+{
+  Rand::State first, second;
+  const std::vector<int> a = runScenario(7, 30, first);
+  const std::vector<int> b = runScenario(7, 30, second);
+  EXPECT_EQ(a, b);
+  EXPECT_TRUE(first == second) << "draw for draw";
+  EXPECT_NE(std::count(a.begin(), a.end(), static_cast<int>(Mac::MAC_INFECTED)), 0) << "the scenario infects";
 }
