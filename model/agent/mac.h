@@ -230,7 +230,7 @@ protected:
   static bool drugsActive(const YbSimulation& sim);
   void dispatch(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugs);
   void dieOfAge(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugs);
-  void stepWhileDeactivated(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugs);
+  void stepWhileDeactivated(YbSimulation& sim, Stats& stats, bool drugs);
   // Finds a particle, draws, then compares with its uptake probability.
   void attemptDeliveryUptake(YbGrid& grid);
   // STAT1 stays on while its stimulation period runs (switch form).
@@ -309,6 +309,7 @@ private:
     bool il10Depletion;
     TgfbrDynamicsMethod tgfbrDynamics;
     bool m1m2Dynamics;
+    double boundTNFR1;  // estimated TNF-bound TNFR1 before this call's secretion (Active rules)
   };
   // The state rules of secrete; each answers whether the call is counted in
   // the compartment's nSecretions.

@@ -48,8 +48,11 @@ void Mac::secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDe
     }
   }
 
+  // From the TNF there is before this call adds any.
+  const double T = grid.getTNF(pos);
+  const double B = p.Core_estBoundFactorTNF * surfTNFR1 * T / (T + p.Molecular_TNF_KD1 * 6.02e23 * 8e-12);
   const SecretionSwitches sw{dt, tnfrDynamics, tnfDepletion, il10rDynamics, il10Depletion, tgfbrDynamics,
-                             m1m2Dynamics};
+                             m1m2Dynamics, B};
   const bool counted = nfkbDynamics ? secreteNFkBDriven(grid, sw) : secreteFixedRates(grid, sw);
   if (counted)
     grid.incNSecretions(pos);
@@ -86,10 +89,8 @@ void Mac::secreteIL10Off(YbGrid& grid, const SecretionSwitches& sw)
 void Mac::secreteIL10ActiveState(YbGrid& grid, const SecretionSwitches& sw)
 {
   const Params& p = *ZereParam::getInstance();
-  // Estimated TNF-bound TNFR1 from the compartment's TNF (molecules).
-  const double T = grid.getTNF(pos);
-  const double B = p.Core_estBoundFactorTNF * surfTNFR1 * T / (T + p.Molecular_TNF_KD1 * 6.02e23 * 8e-12);
-  secreteIL10Activated(grid, sw, p.Core_Mac_dIL10Act * saturation(B, p.Core_Mac_halfSatIL10), false, 0.0);
+  secreteIL10Activated(grid, sw, p.Core_Mac_dIL10Act * saturation(sw.boundTNFR1, p.Core_Mac_halfSatIL10), false,
+                       0.0);
   kISynth *= saturation(surfBoundTNFR1, p.Molecular_IL10_Mac_halfSatIL10mRNA);
 }
 

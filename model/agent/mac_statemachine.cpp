@@ -66,7 +66,7 @@ void Mac::computeNextState(YbSimulation& sim)
     }
     else
     {
-      stepWhileDeactivated(sim, grid, stats, drugs);
+      stepWhileDeactivated(sim, stats, drugs);
       return;
     }
   }
@@ -131,7 +131,7 @@ void Mac::dieOfAge(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugs)
   nextState = MAC_DEAD;
 }
 
-void Mac::stepWhileDeactivated(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugs)
+void Mac::stepWhileDeactivated(YbSimulation& sim, Stats& stats, bool drugs)
 {
   // Only the bacteria inside go on: they grow, decay and meet the drugs, and
   // their number may still end the infected stages.

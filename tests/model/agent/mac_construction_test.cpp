@@ -67,9 +67,9 @@ TEST_F(MacConstructionTest, RefusedStateAndCountPairs)
   {
     Rand expected = g_Rand;
     EXPECT_EQ(constructionError(c.state, c.count, c.NFkB, c.agents), c.message);
-    expected.getReal();
-    expected.getReal();
-    expected.getReal();
+    expected.getReal(1000.0, 1000.0);
+    expected.getReal(500.0, 500.0);
+    expected.getReal(300.0, 300.0);
     EXPECT_TRUE(g_Rand == expected) << "the three receptor draws come before the check: " << c.message;
   }
 }
@@ -78,8 +78,9 @@ TEST_F(MacConstructionTest, MembersOfANewMacrophage)
 {
   Rand expected = g_Rand;
   MacProbe m(7, Pos2D(2, 3), Mac::MAC_INFECTED, 3.7, false, true, false, false, false, false, 7, 0, 7, grid());
-  for (int i = 0; i < 3; ++i)
-    expected.getReal();
+  expected.getReal(1000.0, 1000.0);
+  expected.getReal(500.0, 500.0);
+  expected.getReal(300.0, 300.0);
   EXPECT_TRUE(g_Rand == expected) << "counts without randomised growth draw only the receptors";
 
   EXPECT_EQ(m.getIntMtb()->getCount(MtbStateDef::MTB_ACTIVE), 3.0) << "the count is truncated";

@@ -127,7 +127,7 @@ TEST_F(MacSecretionTest, ActiveIL10FollowsTheBoundTNFR1)
   p.Core_Mac_halfSatIL10 = 1000.0;
   p.Molecular_IL10_Mac_halfSatIL10mRNA = 100.0;
   const double T = 6.02e23 * 1e-10 * 8e-12;  // TNF at its KD: half the 1000 receptors bound
-  grid().incTNF(here, T);
+  grid().setTNF(here, T);
   m->surfBoundTNFR1 = 100.0;
   const Outcome o = secreteOnce(false, false);
   EXPECT_DOUBLE_EQ(o.il10, 8.0 * 500.0 / (500.0 + 1000.0));

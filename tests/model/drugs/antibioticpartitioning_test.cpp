@@ -120,7 +120,7 @@ TEST_F(PartitioningTest, DynamicStepsWithOneMolecularStepPerDiffusionStep)
   const double kin = 0.02;
   const double dF = -kin * 4.85e-12 / 8e-12 * 1.0 * 3.0;
   EXPECT_DOUBLE_EQ(F(p), 1.0 + dF);
-  EXPECT_DOUBLE_EQ(U(p), dF);
+  EXPECT_EQ(U(p), F(p) - 1.0) << "the sweep copies move by the change";
   EXPECT_DOUBLE_EQ(M(m), kin * 1.0 * 4.85e-12 * 3.0 / 4.85e-12);
   EXPECT_DOUBLE_EQ(8e-12 * F(p) + 4.85e-12 * M(m), 8e-12) << "the amount is conserved";
 }
