@@ -145,16 +145,16 @@ public:
   // at the macrophage's compartment.
   void updateIntracellularAndTotalGrids();
 
-  // --- Death ---------------------------------------------------------------
+  // --- Death (virtual: the cells that kill macrophages are tested with stand-ins) ---
   // Next state Dead; drugs and particles dispersed when drugsActive; half of
   // the bacteria dispersed. Returns the bacteria count the dispersal reports.
-  double apoptosis(YbSimulation& sim, YbGrid& grid, bool drugsActive);
+  virtual double apoptosis(YbSimulation& sim, YbGrid& grid, bool drugsActive);
   // Disperses the fraction of the bacteria (and with drugsActive the drugs
   // and particles), then kill(). Returns the released count truncated toward
   // zero.
   virtual double kill(YbSimulation& sim, YbGrid& grid, double fraction, bool drugsActive);
   // Every intracellular bacterium dies, then kill(); returns how many.
-  double cleanKill();
+  virtual double cleanKill();
   // Every held particle goes back to the grid as a copy on the simulation's
   // queue (external now and next), spread over the nearest compartments that
   // can still take one; intDelivery ends empty. Throws
