@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,20 +53,40 @@ private:
 // the index names and values), so a test reads the walk as text.
 struct RecordingVisitor
 {
+  struct Field
+  {
+    std::string name;
+    std::string kind;
+    bool allZero;
+  };
   std::vector<std::string> lines;
+  std::vector<Field> fields;  // the int, double and array entries
 
   void visit(const char* title, Stats::group_type, const char* desc) { add("group", title, "", desc); }
-  void visit(const char* name, int value, const char* desc) { add("int", name, std::to_string(value), desc); }
-  void visit(const char* name, double value, const char* desc) { add("double", name, num(value), desc); }
+  void visit(const char* name, int value, const char* desc)
+  {
+    add("int", name, std::to_string(value), desc);
+    fields.push_back({name, "int", value == 0});
+  }
+  void visit(const char* name, double value, const char* desc)
+  {
+    add("double", name, num(value), desc);
+    fields.push_back({name, "double", value == 0.0});
+  }
   void visit(const char* name, const char* text, const char* desc) { add("text", name, text, desc); }
   template <class T, std::size_t N, class Index>
   void visit(const char* name, const std::array<T, N>& a, const char* desc, Index)
   {
     static_assert(static_cast<int>(N) == StatsIndexTraits<Index>::size, "one element per index");
     std::string v;
+    bool allZero = true;
     for (std::size_t i = 0; i < N; ++i)
+    {
       v += std::string(i ? "," : "") + StatsIndexTraits<Index>::names[i] + "=" + num(static_cast<double>(a[i]));
+      allZero = allZero && static_cast<double>(a[i]) == 0.0;
+    }
     add(std::string("array/") + indexName(Index()), name, v, desc);
+    fields.push_back({name, std::string("array/") + indexName(Index()), allZero});
   }
 
   static const char* indexName(AgentType) { return "agent type"; }
