@@ -24,17 +24,9 @@ protected:
   void SetUp() override
   {
     statstest::StatsParamsTest::SetUp();
-    Params& p = *ZereParam::getInstance();
-    _savedCaseation = p.Core_nrKillingsCaseation;
-    p.Core_nrKillingsCaseation = 10;
+    ZereParam::getInstance()->Core_nrKillingsCaseation = 10;
     sim.reset(new YbSimulation(Pos2D(6, 6), 4, false, false, false, false, false, 10, 10, 10));
     sim->setAreaThresholdCellDensity(0.5);
-  }
-  void TearDown() override
-  {
-    sim.reset();
-    ZereParam::getInstance()->Core_nrKillingsCaseation = _savedCaseation;
-    statstest::StatsParamsTest::TearDown();
   }
 
   YbGrid& grid() { return sim->getCurrentGrid(); }
@@ -58,9 +50,6 @@ protected:
 
   std::unique_ptr<YbSimulation> sim;
   const Pos2D p{2, 3};
-
-private:
-  int _savedCaseation = 0;
 };
 
 TEST_F(GranulomaExtentTest, MembershipByMeasure)

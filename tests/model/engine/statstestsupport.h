@@ -3,6 +3,7 @@
 
 #include "model/engine/stats.h"
 #include "model/params/zereparam.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,13 @@
 
 namespace statstest
 {
-// Sets the parameters the record reads, restoring them afterwards.
-class StatsParamsTest : public ::testing::Test
+// Sets the parameters the record reads (ModelTest restores them).
+class StatsParamsTest : public ModelTest
 {
 protected:
   void SetUp() override
   {
     Params& p = *ZereParam::getInstance();
-    _saved = {p.Mtb_Numbers_growthRateIntMtbMin, p.Mtb_Numbers_growthRateIntMtbMax,
-              p.Mtb_Numbers_growthRateExtMtbMin, p.Mtb_Numbers_growthRateExtMtbMax,
-              p.Mtb_minGrowthBin,                p.Mtb_maxGrowthBin};
-    _savedBurst = p.Core_Mac_nrIntMtbBurstCInf;
     p.Mtb_Numbers_growthRateIntMtbMin = 0.1;
     p.Mtb_Numbers_growthRateIntMtbMax = 0.2;
     p.Mtb_Numbers_growthRateExtMtbMin = 0.05;
@@ -32,21 +29,6 @@ protected:
     p.Mtb_maxGrowthBin = 0.007;
     p.Core_Mac_nrIntMtbBurstCInf = 5;
   }
-  void TearDown() override
-  {
-    Params& p = *ZereParam::getInstance();
-    p.Mtb_Numbers_growthRateIntMtbMin = _saved[0];
-    p.Mtb_Numbers_growthRateIntMtbMax = _saved[1];
-    p.Mtb_Numbers_growthRateExtMtbMin = _saved[2];
-    p.Mtb_Numbers_growthRateExtMtbMax = _saved[3];
-    p.Mtb_minGrowthBin = _saved[4];
-    p.Mtb_maxGrowthBin = _saved[5];
-    p.Core_Mac_nrIntMtbBurstCInf = _savedBurst;
-  }
-
-private:
-  std::vector<double> _saved;
-  int _savedBurst = 0;
 };
 
 // Writes one line per visit call: "kind name value description" (arrays:
