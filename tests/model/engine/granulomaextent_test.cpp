@@ -1,142 +1,132 @@
-#include "model/engine/areacelldensityextent.h"
-#include "model/engine/mtbextent.h"
-#include "model/engine/tcellextent.h"
+#include "model/engine/granulomaextent.h"
+
 #include "model/engine/ybsimulation.h"
-#include "model/params/zereparam.h"
-#include "statstestsupport.h"
-#include "tests/model/agent/testagents.h"
+#include "tests/model/engine/simulationtestsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
+using testagents::CountGroup;
 using testagents::TestAgent;
 using testagents::TestMac;
 
 namespace
 {
-class GranulomaExtentTest : public statstest::StatsParamsTest
+// The three measures of a 9 x 9 model, each compartment of interest set up
+// far from the others, so that none reaches the cell-density threshold
+// unless a case builds a dense block on purpose.
+class ExtentTest : public SimulationTest
 {
 protected:
-  void SetUp() override
-  {
-    statstest::StatsParamsTest::SetUp();
-    ZereParam::getInstance()->Core_nrKillingsCaseation = 10;
-    sim.reset(new YbSimulation(Pos2D(6, 6), 4, false, false, false, false, false, 10, 10, 10));
-    sim->setAreaThresholdCellDensity(0.5);
-  }
+  ExtentTest() : sim(model(Pos2D(9, 9))) {}
 
   YbGrid& grid() { return sim->getCurrentGrid(); }
-  void setExtBacteria(const Pos2D& q, double active, double dead)
-  {
-    delete grid().getExtMtb(q);
-    grid().setExtMtb(q, new testagents::CountGroup(active, dead));
-  }
-  // Membership of q by the three measures, as "A", "M", "T" letters.
-  std::string memberships(const Pos2D& q) const
+  const std::vector<GranulomaExtent*>& extents() const { return sim->getStats().getGranulomaExtent(); }
+
+  // Which of AreaCellDensity, Mtb, Tcell hold at p.
+  std::string membership(const Pos2D& p) const
   {
     std::string in;
-    if (AreaCellDensityExtent("a").isInGranuloma(q, *sim))
-      in += "A";
-    if (MtbExtent("m").isInGranuloma(q, *sim))
-      in += "M";
-    if (TcellExtent("t").isInGranuloma(q, *sim))
-      in += "T";
+    for (const GranulomaExtent* extent : extents())
+      in += extent->isInGranuloma(p, *sim) ? "1" : "0";
     return in;
   }
 
+  void setGroup(const Pos2D& p, double active)
+  {
+    delete grid().getExtMtb(p);
+    MtbGroup* group = new CountGroup(active, 0.0);
+    grid().setExtMtb(p, group);
+    sim->getNextGrid().setExtMtb(p, group);
+  }
+
+  Agent* place(Agent* agent, const Pos2D& p, int k)
+  {
+    owned.emplace_back(agent);
+    grid().setAgent(p, k, agent);
+    return agent;
+  }
+
+  TestMac* mac(const Pos2D& p, int state)
+  {
+    TestMac* m = new TestMac(p);
+    m->state = m->nextState = state;
+    place(m, p, 0);
+    return m;
+  }
+
   std::unique_ptr<YbSimulation> sim;
-  const Pos2D p{2, 3};
+  std::vector<std::unique_ptr<Agent>> owned;
 };
-
-TEST_F(GranulomaExtentTest, MembershipByMeasure)
-{
-  EXPECT_EQ(memberships(p), "") << "empty tissue";
-
-  grid().setIndexedValue(YbGrid::N_KILLINGS, p, 10.0);
-  EXPECT_EQ(memberships(p), "A") << "caseum without cells or bacteria";
-  setExtBacteria(p, 0.0, 4.0);
-  EXPECT_EQ(memberships(p), "A") << "dead bacteria only";
-  setExtBacteria(p, 2.0, 0.0);
-  EXPECT_EQ(memberships(p), "AM") << "caseum with active bacteria";
-}
-
-TEST_F(GranulomaExtentTest, CellsByKindAndState)
-{
-  struct Case
-  {
-    AgentType type;
-    int state;
-    std::string expected;
-  };
-  const std::vector<Case> cases = {
-    {AgentType::Treg, 0, ""},  {AgentType::Tgam, 0, "T"}, {AgentType::Tcyt, 0, "T"},
-    {AgentType::Mac, 0, ""},   {AgentType::Mac, 1, "M"},  {AgentType::Mac, 2, "M"},
-    {AgentType::Mac, 3, ""},   {AgentType::Fibroblast, 0, ""},
-  };
-  for (const Case& c : cases)
-  {
-    std::unique_ptr<testagents::Probe<Agent>> cell;
-    std::unique_ptr<TestMac> mac;
-    Agent* agent = nullptr;
-    if (c.type == AgentType::Mac)
-    {
-      mac.reset(new TestMac(p));
-      mac->state = c.state;
-      agent = mac.get();
-    }
-    else
-    {
-      cell.reset(new TestAgent(c.type, p));
-      agent = cell.get();
-    }
-    grid().setAgent(p, 0, agent);
-    EXPECT_EQ(memberships(p), c.expected) << static_cast<int>(c.type) << " in state " << c.state;
-    grid().setAgent(p, 0, nullptr);
-  }
-}
-
-TEST_F(GranulomaExtentTest, RecountUsesTheDensityThreshold)
-{
-  TestAgent treg(AgentType::Treg, p);
-  grid().setAgent(p, 0, &treg);
-  AreaCellDensityExtent area("AreaCellDensity");
-  area.defineCompartmentCount(*sim);
-  EXPECT_EQ(area.getCompartmentCount(), 0) << "1/9 is below 0.5";
-  sim->setAreaThresholdCellDensity(1 / 9.0);
-  area.defineCompartmentCount(*sim);
-  EXPECT_EQ(area.getCompartmentCount(), 9) << "the Moore neighbourhood of the cell";
-
-  std::unique_ptr<GranulomaExtent> copy(area.clone());
-  EXPECT_NE(dynamic_cast<AreaCellDensityExtent*>(copy.get()), nullptr);
-  EXPECT_EQ(copy->getName(), "AreaCellDensity");
-  EXPECT_EQ(copy->getCompartmentCount(), 9);
-  grid().setAgent(p, 0, nullptr);
-  EXPECT_EQ(copy->getCompartmentCount(), 9) << "a clone keeps its count until recounted";
-  copy->defineCompartmentCount(*sim);
-  EXPECT_EQ(copy->getCompartmentCount(), 0);
-}
-
-TEST_F(GranulomaExtentTest, DefaultConstructionAndClones)
-{
-  const std::vector<std::unique_ptr<GranulomaExtent>> extents = [] {
-    std::vector<std::unique_ptr<GranulomaExtent>> v;
-    v.emplace_back(new AreaCellDensityExtent());
-    v.emplace_back(new MtbExtent());
-    v.emplace_back(new TcellExtent());
-    return v;
-  }();
-  for (const auto& e : extents)
-  {
-    EXPECT_EQ(e->getName(), "");
-    EXPECT_EQ(e->getCompartmentCount(), 0);
-    e->setCompartmentCount(4);
-    std::unique_ptr<GranulomaExtent> copy(e->clone());
-    EXPECT_EQ(typeid(*copy), typeid(*e));
-    EXPECT_EQ(copy->getCompartmentCount(), 4);
-  }
-}
 }  // namespace
+
+TEST_F(ExtentTest, NamesAndOrder)
+{
+  ASSERT_EQ(extents().size(), 3u);
+  EXPECT_EQ(extents()[0]->getName(), "AreaCellDensity");
+  EXPECT_EQ(extents()[1]->getName(), "Mtb");
+  EXPECT_EQ(extents()[2]->getName(), "Tcell");
+}
+
+TEST_F(ExtentTest, MembershipRules)
+{
+  for (int x = 0; x < 9; ++x)
+    for (int y = 0; y < 9; ++y)
+      setGroup(Pos2D(x, y), 0.0);
+
+  const Pos2D caseated(1, 1), caseatedWithMtb(1, 4), trapped(1, 7), treg(4, 1), active(4, 4), infected(4, 7),
+    chronic(7, 1), tgam(7, 4), tcyt(7, 7);
+  grid().setIndexedValue(YbGrid::N_KILLINGS, caseated, 10.0);
+  grid().setIndexedValue(YbGrid::N_KILLINGS, caseatedWithMtb, 12.0);
+  setGroup(caseatedWithMtb, 3.0);
+  grid().setIndexedValue(YbGrid::TRAPPED_CASEATION, trapped, 1.0);
+  place(new TestAgent(AgentType::Treg, treg), treg, 0);
+  mac(active, Mac::MAC_ACTIVE);
+  mac(infected, Mac::MAC_INFECTED);
+  mac(chronic, Mac::MAC_CINFECTED);
+  place(new TestAgent(AgentType::Tgam, tgam), tgam, 0);
+  place(new TestAgent(AgentType::Tcyt, tcyt), tcyt, 0);
+
+  EXPECT_EQ(membership(caseated), "100");
+  EXPECT_EQ(membership(caseatedWithMtb), "110");
+  EXPECT_EQ(membership(trapped), "100");
+  EXPECT_EQ(membership(treg), "000");
+  EXPECT_EQ(membership(active), "000");
+  EXPECT_EQ(membership(infected), "010");
+  EXPECT_EQ(membership(chronic), "010");
+  EXPECT_EQ(membership(tgam), "001");
+  EXPECT_EQ(membership(tcyt), "001");
+
+  // Extracellular bacteria alone put a compartment in the bacteria measure.
+  setGroup(Pos2D(0, 4), 0.5);
+  EXPECT_EQ(membership(Pos2D(0, 4)), "010");
+}
+
+TEST_F(ExtentTest, DensityThresholdAndRecount)
+{
+  // Five occupied compartments of the block around (4, 4): 5/9 >= 0.5;
+  // around each of the other four, four of nine are occupied.
+  const Pos2D cells[] = {{3, 4}, {4, 3}, {4, 4}, {4, 5}, {5, 4}};
+  for (const Pos2D& p : cells)
+    place(new TestAgent(AgentType::Treg, p), p, 0);
+  EXPECT_EQ(membership(Pos2D(4, 4)), "100");
+  EXPECT_EQ(membership(Pos2D(3, 4)), "000");
+  sim->setAreaThresholdCellDensity(4.0 / 9.0);
+  EXPECT_EQ(membership(Pos2D(3, 4)), "100");
+  sim->setAreaThresholdCellDensity(0.5);
+
+  for (GranulomaExtent* extent : extents())
+    extent->defineCompartmentCount(*sim);
+  // (4, 4) alone; (3, 4), (4, 3), (4, 5), (5, 4) each see 4 of 9.
+  EXPECT_EQ(extents()[0]->getCompartmentCount(), 1);
+  EXPECT_EQ(extents()[1]->getCompartmentCount(), 0);
+  EXPECT_EQ(extents()[2]->getCompartmentCount(), 0);
+
+  // A copy keeps the count until it is recounted.
+  std::unique_ptr<YbSimulation> copy(sim->clone(nullptr));
+  EXPECT_EQ(copy->getStats().getGranulomaExtent()[0]->getCompartmentCount(), 1);
+  EXPECT_NE(copy->getStats().getGranulomaExtent()[0], extents()[0]);
+}
