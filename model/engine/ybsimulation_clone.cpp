@@ -3,6 +3,10 @@
 #include "model/agent/agent.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
+#include "model/agent/tcyt.h"
+#include "model/agent/tgam.h"
+#include "model/agent/treg.h"
+#include "model/engine/ttest.h"
 #include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/vascular/vascular.h"
@@ -64,14 +68,21 @@ void placeAll(const std::vector<T*>& source, const std::vector<T*>& clones, cons
 struct YbSimulation::Staged
 {
   MacList macs;
+  TgamList tgams;
+  TregList tregs;
+  TcytList tcyts;
   FibroblastList fibroblasts;
   std::unique_ptr<YbDiffusion> diffusion;
   std::unique_ptr<RecruitmentBase> recruitment;
   std::unique_ptr<Vascular> vascular;
+  std::unique_ptr<TTest> tests[2];
 
   ~Staged()
   {
     deleteAll(macs);
+    deleteAll(tgams);
+    deleteAll(tregs);
+    deleteAll(tcyts);
     deleteAll(fibroblasts);
   }
 };
@@ -125,6 +136,9 @@ YbSimulation* YbSimulation::clone(YbSimulation* target) const
 void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
 {
   cloneAll(source._macList, staged.macs);
+  cloneAll(source._tgamList, staged.tgams);
+  cloneAll(source._tregList, staged.tregs);
+  cloneAll(source._tcytList, staged.tcyts);
   cloneAll(source._fibroblastList, staged.fibroblasts);
   if (source._pDiffusion)
     staged.diffusion.reset(source._pDiffusion->clone());
@@ -132,6 +146,9 @@ void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
     staged.recruitment.reset(source._pRecruitment->clone());
   if (source._pVascular)
     staged.vascular.reset(source._pVascular->clone());
+  for (int i = 0; i < 2; ++i)
+    if (source._pTTest[i])
+      staged.tests[i].reset(source._pTTest[i]->clone());
 }
 
 // Installs the staged copies in this model, whose grid pair already holds
@@ -139,6 +156,9 @@ void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
 void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
 {
   _macList.swap(staged.macs);
+  _tgamList.swap(staged.tgams);
+  _tregList.swap(staged.tregs);
+  _tcytList.swap(staged.tcyts);
   _fibroblastList.swap(staged.fibroblasts);
   placeClones(source);
 
@@ -151,6 +171,12 @@ void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
   Vascular* vascular = staged.vascular.release();
   staged.vascular.reset(_pVascular);
   _pVascular = vascular;
+  for (int i = 0; i < 2; ++i)
+  {
+    TTest* test = staged.tests[i].release();
+    staged.tests[i].reset(_pTTest[i]);
+    _pTTest[i] = test;
+  }
 
   // The queued cells' drug states must point at this model's records, so the
   // queue is cloned once the grid holds them.
@@ -172,6 +198,9 @@ void YbSimulation::placeClones(const YbSimulation& source)
   const YbGrid& from = source.getCurrentGrid();
   YbGrid& to = getCurrentGrid();
   placeAll(source._macList, _macList, from, to);
+  placeAll(source._tgamList, _tgamList, from, to);
+  placeAll(source._tregList, _tregList, from, to);
+  placeAll(source._tcytList, _tcytList, from, to);
   placeAll(source._fibroblastList, _fibroblastList, from, to);
 
   YbGrid& next = getNextGrid();
