@@ -11,6 +11,7 @@
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "tests/model/agent/testagents.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,29 +19,14 @@
 #include <memory>
 #include <set>
 
-class SimulationTest : public ::testing::Test
+class SimulationTest : public ModelTest
 {
 protected:
-  SimulationTest() : _savedParams(Pos2D(-1, -1)), _savedRand(g_Rand) {}
-
-  void SetUp() override
+  SimulationTest()
   {
-    _savedParams = *ZereParam::getInstance();
-    _savedNextID = Agent::_nextID;
-    _savedCenter = Agent::_center;
-    Params& p = *ZereParam::getInstance();
-    p.Core_timestepDiffusion = 6.0;
-    p.Core_timestepMolecular = 6.0;
+    Params& p = params();
     p.Core_DCellZere_lymphaticsExitInterval = 6;
     p.Core_nrKillingsCaseation = 10;
-  }
-
-  void TearDown() override
-  {
-    *ZereParam::getInstance() = _savedParams;
-    Agent::_nextID = _savedNextID;
-    Agent::_center = _savedCenter;
-    g_Rand = _savedRand;
   }
 
   static std::unique_ptr<YbSimulation> model(const Pos2D& dim = Pos2D(6, 5))
@@ -79,11 +65,6 @@ protected:
     return agents;
   }
 
-private:
-  Params _savedParams;
-  Rand _savedRand;
-  std::uint64_t _savedNextID = 0;
-  Pos2D _savedCenter;
 };
 
 #endif

@@ -16,10 +16,9 @@ const std::string REDEFINE = "*** ERROR: --Redefine the timesteps in the paramet
 class TimestepTest : public SimulationTest
 {
 protected:
-  void SetUp() override
+  TimestepTest()
   {
-    SimulationTest::SetUp();
-    Params& p = *ZereParam::getInstance();
+    Params& p = params();
     p.Core_diffusivityTNF = 5.2e-08;  // as shipped
     p.Fba_O2_diffusivityO2 = 2e-05;
     p.Fba_O2_vascularPermeabilityO2 = 1e-06;
