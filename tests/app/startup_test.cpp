@@ -93,7 +93,7 @@ private:
       return;
     }
     const std::string dir = pattern;
-    // Qt wants a private runtime directory; without one it warns on standard error.
+    // The runs share a runtime folder of their own (one test runs without any).
     fs::create_directory(dir + "/runtime");
     chmod((dir + "/runtime").c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", (dir + "/runtime").c_str(), 1);
@@ -102,6 +102,16 @@ private:
     fs::copy_file(shippedParams, dir + "/valid.xml");
     writeVariant(dir + "/missing.xml",
                  [](pt::ptree& t) { t.get_child("YB.Core.Mac.<xmlattr>").erase("nrIntMtbCInf"); });
+    writeVariant(dir + "/nomacs.xml", [](pt::ptree& t) {
+      t.get_child("YB.Core.<xmlattr>").erase("nrKillingsCaseation");
+      t.get_child("YB.Core.Mac.<xmlattr>").erase("initDensity");
+      t.get_child("YB.Core.Mac.<xmlattr>").erase("initNumber");
+    });
+    writeVariant(dir + "/nosources.xml", [](pt::ptree& t) {
+      t.get_child("YB.Core.<xmlattr>").erase("nrKillingsCaseation");
+      t.get_child("YB.Core.<xmlattr>").erase("sourceDensity");
+      t.get_child("YB.Core.<xmlattr>").erase("nrSources");
+    });
     writeVariant(dir + "/inconsistent.xml",
                  [](pt::ptree& t) { t.put("YB.Core.Mac.<xmlattr>.movementBonusFactor", "0.5"); });
     _dir = dir;
@@ -189,6 +199,18 @@ std::vector<StartupCase> startupCases()
      {"missing.xml"},
      vg + shortUsage,
      "Invalid or missing parameter: Core.Mac.nrIntMtbCInf\n" + unableToGetParams,
+     1},
+    {"MissingRowAndNoRestingMacs",
+     {"nomacs.xml"},
+     vg + shortUsage,
+     "Invalid or missing parameter: Core.nrKillingsCaseation\n"
+     "Error processing arguments: Initial resting macs not specified in parameter file\n",
+     1},
+    {"MissingRowAndNoSources",
+     {"nosources.xml"},
+     vg + shortUsage,
+     "Invalid or missing parameter: Core.nrKillingsCaseation\n"
+     "Error processing arguments: Sources not specified in parameter file\n",
      1},
     {"InconsistentParameters",
      {"inconsistent.xml"},
@@ -289,5 +311,29 @@ TEST(StartupPlatform, RunsWithoutDisplayOrChosenPlatform)
   EXPECT_EQ(version.err, "");
   EXPECT_EQ(checked.status, 0);
   EXPECT_EQ(checked.err, "");
+}
+
+// A cluster node usually has no XDG_RUNTIME_DIR: no start writes Qt's
+// warning about it, and help stays wholly on standard output.
+TEST(StartupPlatform, StartsWithoutRuntimeDirectoryQuietly)
+{
+  ASSERT_FALSE(Workspace::dir().empty()) << Workspace::problem();
+  RunEnvironment env;
+  env.leaveRuntimeDirUnset = true;
+  const std::string usage = readFile(std::string(YB_SOURCE_DIR) + "/tests/app/data/usage.txt");
+  const ProgramRun help = runProgram(YB_SIMULATOR_PATH, "simulator", {"--help"}, Workspace::dir(), env);
+  const ProgramRun version = runProgram(YB_SIMULATOR_PATH, "simulator", {"--version"}, Workspace::dir(), env);
+  const ProgramRun checked = runProgram(YB_SIMULATOR_PATH, "simulator", {"valid.xml"}, Workspace::dir(), env);
+  env.leavePlatformUnset = true;
+  const ProgramRun chosen = runProgram(YB_SIMULATOR_PATH, "simulator", {"valid.xml"}, Workspace::dir(), env);
+
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, versionBlock() + gridLine + usage);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.err, "");
+  EXPECT_EQ(chosen.status, 0);
+  EXPECT_EQ(chosen.err, "");
 }
 }  // namespace
