@@ -7,6 +7,13 @@
 # OUTPUT "-" writes to standard output; a name ending in ".gz" is compressed
 # (gzip -n, so the same table always gives the same bytes).
 #
+# Format: a header of 39 white-space separated tokens (two labels and the eta
+# count; three labels and the count of O2, glucose, TAG, reserve each; three
+# labels and the spacing of each of the five), on one line or, with
+# --ten-line-header, one item per line; one free line; the six column names;
+# then one line of six numbers per entry, eta varying slowest and reserve
+# fastest. Values are per hour.
+#
 # The table is NOT the result of a flux-balance model. Every value is affine
 # in the five levels with the dyadic coefficients below (constant, then eta,
 # O2, glucose, TAG, reserve), so that with binary spacings every nearest and

@@ -35,7 +35,8 @@ bool isBlank(char ch)
 class LineReader
 {
 public:
-  LineReader(const std::string& name, bool gzip) : _name(name), _plain(nullptr), _gz(nullptr), _buffer(nullptr), _size(0)
+  LineReader(const std::string& name, bool gzip)
+    : _name(name), _plain(nullptr), _gz(nullptr), _buffer(nullptr), _size(0)
   {
     if (gzip)
       _gz = gzopen(name.c_str(), "rb");
