@@ -412,3 +412,32 @@ TEST_F(DrugRecordTest, ColumnValuesFromTheRecordAndTheDivisors)
   EXPECT_EQ(0.0, v[5]);
 }
 }  // namespace
+
+namespace
+{
+TEST_F(DrugRecordTest, AssignmentCopiesEveryFieldIntoItsOwnGrids)
+{
+  std::unique_ptr<AntibioticSimulationGrid> source = shippedRecord("RIF", Pos2D(4, 3));
+  mark(*source, 30.0);
+  source->swapGrids();
+  AntibioticSimulationGrid target(Pos2D(4, 3));
+  const AntibioticGrid* ownCurrent = target.getCurrentGrid();
+  const AntibioticGrid* ownNext = target.getNextGrid();
+  target = *source;
+  EXPECT_EQ(ownCurrent, target.getCurrentGrid());
+  EXPECT_EQ(ownNext, target.getNextGrid());
+  EXPECT_EQ("RIF", target.getName());
+  EXPECT_EQ(0.1, target.getMic());
+  EXPECT_EQ(source->getCurrentGrid()->_casBnd_grid, target.getCurrentGrid()->_casBnd_grid);
+  EXPECT_EQ(31.0, target.getCurrentGrid()->_casBnd_grid[1]);
+  EXPECT_EQ(30.0, target.getNextGrid()->_grid[4]);
+  EXPECT_EQ(source->getTotalGrid(), target.getTotalGrid());
+  EXPECT_EQ(34.0, target.getTotalGran());
+  EXPECT_EQ(1, target.getResistant().getTotMtb());
+  EXPECT_EQ(35.0, target.getInitvector()[1]);
+  EXPECT_EQ(36.0, target.getPMat()[0]);
+  EXPECT_EQ(30.0, target.getDrugDistStat().getMax());
+  target.getCurrentGrid()->_casBnd_grid[1] = 0.0;
+  EXPECT_EQ(31.0, source->getCurrentGrid()->_casBnd_grid[1]);
+}
+}  // namespace
