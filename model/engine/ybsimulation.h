@@ -316,6 +316,7 @@ private:
   template <class List>
   void updateProliferationList(List& list, List& newList);
   void placeNewCells();
+  void solveLungDelivery(double dt);
   void placeDeliveryDose(int n);
   template <class F>
   void visitReceptorLists(F f);

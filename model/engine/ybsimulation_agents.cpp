@@ -12,6 +12,7 @@
 #include "model/agent/treg.h"
 #include "model/drugs/delivery.h"
 #include "model/mtb/mtbgroup.h"
+#include "model/core/rand.h"
 #include "model/params/zereparam.h"
 #include "model/vascular/vascular.h"
 
@@ -110,7 +111,7 @@ void YbSimulation::computeNextStates()
   {
     for (Delivery* d : _deliveryList)
       d->computeNextState(*this);
-    _pVascular->computeDeliveryNextState(*this);
+    solveLungDelivery(0.0);
   }
   computeMonocyteNextStates(_macList, *this);
   computeMonocyteNextStates(_dcellList, *this);
@@ -137,7 +138,7 @@ void YbSimulation::updateDeliveryStates(YbGrid& grid)
 {
   for (Delivery* d : _deliveryList)
     d->updateState();
-  _pVascular->updateState();
+  solveLungDelivery(0.0);
   // Taken up by a macrophage (which holds its own copy): off the grid.
   auto kept = std::stable_partition(_deliveryList.begin(), _deliveryList.end(), [&grid](Delivery* d) {
     if (d->getState() != Delivery::DELIVERY_INT)
@@ -235,12 +236,7 @@ void YbSimulation::addDeliveryDoseToGrid()
   }
   if (n > 0)
     placeDeliveryDose(n);
-  Delivery* inside = new Delivery(_time, Pos2D(0, 0), Delivery::DELIVERY_INT, grid);
-  _pVascular->getIntDeliveryList().push_back(inside);
-  const double v = _pVascular->updateIntDelivery(inside);
-  Delivery* outside = new Delivery(_time, Pos2D(0, 0), Delivery::DELIVERY_EXT, grid);
-  _pVascular->getDeliveryList().push_back(outside);
-  outside->setNumExtDelivery((1.0 - _PARAM(DDTS_doseFraction)) * _PARAM(DDTS_particleDoseZere) - v);
+  solveLungDelivery(0.0);
 }
 
 void YbSimulation::placeDeliveryDose(int n)

@@ -11,6 +11,7 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbgroup.h"
+#include "model/core/rand.h"
 #include "model/params/zereparam.h"
 
 #include <iomanip>
@@ -201,17 +202,17 @@ void YbSimulation::addRandomMonoResistantBugs()
 
 static void turnMulti(const std::pair<Mtb*, MtbGroupLocation>& c)
 {
-  for (AntibioticConcentration* entry : c.first->getAntibioticConcentrationList())
-    c.first->changeMtbToResistant(entry);
+  for (AntibioticConcentration* entry : c.first->getAbxConcentrationList())
+    c.first->changeMtbToResistant(*entry);
   c.first->updateCumulativeResistanceStats(c.second);
 }
 
 static void turnMono(const std::pair<Mtb*, MtbGroupLocation>& c, AntibioticSimulationGrid* drug)
 {
-  for (AntibioticConcentration* entry : c.first->getAntibioticConcentrationList())
+  for (AntibioticConcentration* entry : c.first->getAbxConcentrationList())
     if (entry->getAbxgrid() == drug)
     {
-      c.first->changeMtbToResistant(entry);
+      c.first->changeMtbToResistant(*entry);
       c.first->updateCumulativeResistanceStats(c.second);
       return;
     }
@@ -252,7 +253,7 @@ bool YbSimulation::testHighRiskOfResistance(double a, double b, double lo, doubl
 
 void YbSimulation::printBugStatus(Mtb* mtb)
 {
-  for (AntibioticConcentration* e : mtb->getAntibioticConcentrationList())
+  for (AntibioticConcentration* e : mtb->getAbxConcentrationList())
   {
     std::cout << "----------------" << std::endl
               << "BugID: " << mtb->getID() << std::endl

@@ -4,6 +4,7 @@
 
 #include "model/engine/ybsimulation.h"
 
+#include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
 #include "model/drugs/antibioticgrid.h"

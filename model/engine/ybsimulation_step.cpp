@@ -45,6 +45,13 @@ bool YbSimulation::isFirstDrugStep() const
   return (anyDrug && _time == _PARAM(Drugs_dosageStartTime)) || (_ddtsDynamics && _time == _PARAM(DDTS_dosageStartTime));
 }
 
+void YbSimulation::solveLungDelivery(double)
+{
+  // The particles in the lung outside the grid need the vascular side's
+  // delivery model.
+  throw std::runtime_error("YbSimulation::solve: drug delivery is not available in this build");
+}
+
 void YbSimulation::solve(bool lastStep)
 {
   ++_time;
@@ -134,8 +141,7 @@ void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstH
   if (sw.deliveryActive)
   {
     secreteFromDelivery(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
-    _pVascular->solveZereDelivery(h);
-    _pVascular->solveIntZereDelivery(h);
+    solveLungDelivery(h);
   }
   // Oxygen uptake takes the whole sub-step at once.
   if (firstHalf && _useFba)

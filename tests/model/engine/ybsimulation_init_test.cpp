@@ -1,5 +1,6 @@
 #include "model/agent/mac.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "model/engine/areacelldensityextent.h"
 #include "model/engine/ybsimulation.h"
 #include "model/recruitment/recruitmentmethod.h"
 #include "tests/model/params/paramfiletestsupport.h"
@@ -14,6 +15,7 @@
 #include <sstream>
 
 using boost::property_tree::ptree;
+using namespace paramfiletest;
 
 namespace
 {
