@@ -79,14 +79,18 @@ public:
   using Base::surfTNFR2;
 
   using Base::applyLifespanRule;
+  using Base::attemptDeliveryUptake;
+  using Base::canUptakeDelivery;
   using Base::checkBacterialKilling;
   using Base::checkBecomeChronicallyInfected;
   using Base::checkBurst;
   using Base::checkExposedToMtb;
   using Base::classifyPhenotype;
   using Base::computeScalingFactors;
+  using Base::probUptake;
   using Base::stat1CounterPersistence;
   using Base::updateGeneLevels;
+  using Base::uptakeExtDelivery;
 
   // Gives the cell another bacteria group (the old one is freed).
   void setGroup(MtbGroup* g)
