@@ -131,8 +131,7 @@ public:
   void uptake(MtbGroup* source, double n) override
   {
     calls.push_back("uptake");
-    FakeGroup* s = static_cast<FakeGroup*>(source);
-    s->count[0] -= n;
+    source->inc(MtbStateDef::MTB_ACTIVE, -n);
     count[0] += n;
   }
   double disperse(YbGrid&, Pos2D, double fraction) override
@@ -146,9 +145,8 @@ public:
   void releaseAll(MtbGroup* dest) override
   {
     calls.push_back("releaseAll");
-    FakeGroup* d = static_cast<FakeGroup*>(dest);
-    d->count[0] += count[0];
-    d->count[1] += count[1];
+    dest->inc(MtbStateDef::MTB_ACTIVE, count[0]);
+    dest->inc(MtbStateDef::MTB_DEAD, count[1]);
     count[0] = count[1] = 0.0;
   }
   void release(State, MtbGroup*, double) override {}

@@ -3,6 +3,7 @@
 #include "model/grid/ybsimulationgrid.h"
 #include "tests/model/diffusion/diffusionsetup.h"
 #include "tests/model/drugs/drugtestsupport.h"
+#include "tests/model/grid/groupsowner.h"
 #include "tests/support/errorof.h"
 
 #include <cmath>
@@ -127,6 +128,7 @@ TEST_F(DrugRecordTest, PropagationFactorsOnlyForTheSpectralSolver)
   std::unique_ptr<YbDiffusion> ftcs = difftest::makeSolver(DIFF_REC_EQ_SWAP, dim);
   std::unique_ptr<AntibioticSimulationGrid> later(new AntibioticSimulationGrid("INH", dim, shippedTree(), ftcs.get()));
   YbGrid grid(dim, 2, false, false, false);
+  const GroupsOwner groups(grid);
   grid.getAntibioticSimulationGridList().push_back(later.get());
   grid.calculateAntibioticPmats(fft.get());
   EXPECT_EQ(expected, later->getPMat());

@@ -6,6 +6,7 @@
 #include "model/drugs/delivery.h"
 #include "model/grid/ybgrid.h"
 #include "tests/model/drugs/drugtestsupport.h"
+#include "tests/model/grid/groupsowner.h"
 
 #include <memory>
 #include <vector>
@@ -30,7 +31,11 @@ protected:
       _grid.getAntibioticSimulationGridList().push_back(&r);
     }
   }
-  ~DeliveryTest() override { _grid.getAntibioticSimulationGridList().clear(); }
+  ~DeliveryTest() override
+  {
+    _grid.getAntibioticSimulationGridList().clear();
+    freeGroups(_grid);
+  }
 
   static void setParams()
   {
