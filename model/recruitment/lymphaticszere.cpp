@@ -1,6 +1,10 @@
 #include "model/recruitment/lymphaticszere.h"
 
 #include "model/agent/agent.h"
+#include "model/agent/mac.h"
+#include "model/drugs/antibioticconcentration.h"
+#include "model/engine/ybsimulation.h"
+#include "model/engine/stats.h"
 #include "model/params/zereparam.h"
 
 #include <memory>
@@ -24,12 +28,31 @@ void LymphaticsZere::addAgent(const Agent* agent, int time)
   _agents.push_back(Entry(agent, time + _travelTime));
 }
 
-LymphaticsZere* LymphaticsZere::clone(const YbSimulation*) const
+int LymphaticsZere::exitAgents(int time, Stats& stats)
+{
+  int released = 0;
+  while (!_agents.empty() && _agents.front().second <= time)
+  {
+    delete _agents.front().first;
+    _agents.pop_front();
+    stats.incDCellExitedLymphatics();
+    stats.incTotalDCellExitedLymphatics();
+    ++released;
+  }
+  return released;
+}
+
+LymphaticsZere* LymphaticsZere::clone(const YbSimulation* sim) const
 {
   std::unique_ptr<LymphaticsZere> copy(new LymphaticsZere(_travelTime));
   for (const Entry& entry : _agents)
   {
-    std::unique_ptr<const Agent> cell(entry.first->clone());
+    std::unique_ptr<Agent> cell(entry.first->clone());
+    Mac* mac = dynamic_cast<Mac*>(cell.get());
+    if (mac && sim)
+      AntibioticConcentration::updateAntibioticConcentrationList(
+        mac->getAbxConcentrationList(), sim->getCurrentGrid().getAntibioticSimulationGridList(),
+        mac->getAgentType(), mac->getID());
     copy->_agents.push_back(Entry(cell.get(), entry.second));
     cell.release();
   }

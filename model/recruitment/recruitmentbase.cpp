@@ -1,6 +1,7 @@
 #include "model/recruitment/recruitmentbase.h"
 
 #include "model/core/sigfigcmp.h"
+#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 
@@ -21,18 +22,24 @@ void RecruitmentBase::setupRecruitmentStats(SubmodelOptions&, int, bool)
   throw std::runtime_error(msg.str());
 }
 
-namespace
+void RecruitmentBase::updateRecruitmentRates(int time, Stats& stats)
 {
-// The weighted saturation term of one molecule, 0 unless it reaches its
-// threshold; reached records whether it did.
-double thresholdTerm(double c, double threshold, double halfSat, double weight, bool& reached)
+  const double t = static_cast<double>(time);
+  for (int i = 0; i <= static_cast<int>(AgentType::Treg); ++i)
+  {
+    stats.setRecRate(i, stats.getNrRec(i) / t);
+    stats.setRecRateCognate(i, stats.getNrRecCognate(i) / t);
+    stats.setRecRateNonCognate(i, stats.getNrRecNonCognate(i) / t);
+  }
+}
+
+double RecruitmentBase::thresholdTerm(double c, double threshold, double halfSat, double weight, bool& reached)
 {
   if (SigFigCmp::compare(c, threshold) < 0)
     return 0.0;
   reached = true;
   return (c - threshold) * weight / (c - threshold + halfSat);
 }
-}  // namespace
 
 bool RecruitmentBase::TgamThresholdRec(const YbGrid& grid, const Pos2D& pos, double& out)
 {

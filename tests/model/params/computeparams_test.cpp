@@ -1,6 +1,7 @@
 #include "model/params/params.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/modeltest.h"
 
 #include <cmath>
 #include <limits>
@@ -9,7 +10,7 @@
 namespace
 {
 // A set as a loader would leave it: the values a file gave, flagged as from the file.
-class ComputeParams : public ::testing::Test
+class ComputeParams : public ModelTest
 {
 protected:
   std::unique_ptr<Params> makeSet(Pos2D dim)
@@ -149,7 +150,7 @@ TEST_F(ComputeParams, UnusableInputsAreReportedNotTruncated)
       p->computeParams();
       ADD_FAILURE() << c.what;
     }
-    catch (const std::runtime_error& e)
+    catch (const Params::DerivedValueError& e)
     {
       EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << c.what << ": " << e.what();
       EXPECT_NE(std::string(e.what()).find("computeParams"), std::string::npos);
