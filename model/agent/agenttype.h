@@ -15,4 +15,13 @@ enum class AgentType : int
   Fibroblast = 7
 };
 
+// The name an agent type is printed with: "Mac", "DCellZere", "Tgam", "Tcyt",
+// "Treg", "Mtb", "Delivery", "Fibroblast"; "" for a value outside the list.
+inline const char* agentTypeName(AgentType type)
+{
+  static const char* const NAMES[] = {"Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery", "Fibroblast"};
+  const int i = static_cast<int>(type);
+  return i >= 0 && i < 8 ? NAMES[i] : "";
+}
+
 #endif

@@ -1,7 +1,10 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 
-#include <cstddef>
+#include "model/diffusion/ybdiffusionfft.h"
+#include "model/params/zereparam.h"
+
 #include <memory>
+#include <stdexcept>
 
 namespace
 {
@@ -16,24 +19,80 @@ std::size_t paddedSize(const Pos2D& dim)
 }
 }  // namespace
 
-AntibioticGrid::AntibioticGrid(const Pos2D& dim)
-  : _grid(paddedSize(dim), 0.0), _u_grid(paddedSize(dim), 0.0), _v_grid(paddedSize(dim), 0.0),
-    _casBnd_grid(plainSize(dim), 0.0), _epithBnd_grid(plainSize(dim), 0.0), _dim(dim)
+AntibioticSimulationGrid::AntibioticSimulationGrid(const std::string& name, const Pos2D& dim,
+                                                   const boost::property_tree::ptree& tree,
+                                                   const YbDiffusion* diffusion)
+  : AntibioticSimulationGrid()
 {
+  _dim = dim;
+  _name = name;
+  try
+  {
+    sizeFields();
+    loadParameters(tree);
+    calculatePmat(diffusion);
+    initFromParameterFile(tree);
+  }
+  catch (...)
+  {
+    delete _currentGrid;
+    delete _nextGrid;
+    throw;
+  }
 }
 
 AntibioticSimulationGrid::AntibioticSimulationGrid(const Pos2D& dim, double diffusivity, double degRateConst)
-  : _dim(dim), _diffusivity(diffusivity), _degRateConst(degRateConst), _pMat(paddedSize(dim), 0.0),
-    _currentGrid(nullptr), _nextGrid(nullptr), _totalGrid(plainSize(dim), 0.0)
+  : AntibioticSimulationGrid()
 {
-  std::unique_ptr<AntibioticGrid> current(new AntibioticGrid(dim));
-  _nextGrid = new AntibioticGrid(dim);
+  _dim = dim;
+  try
+  {
+    sizeFields();
+  }
+  catch (...)
+  {
+    delete _currentGrid;
+    delete _nextGrid;
+    throw;
+  }
+  _diffusivity = diffusivity;
+  _degRateConst = degRateConst;
+}
+
+AntibioticSimulationGrid::AntibioticSimulationGrid()
+  : _dim(-1, -1), _name(), _pMat(), _currentGrid(nullptr), _nextGrid(nullptr), _initvector(0.0, 5), _drugDistStat()
+{
+#define YB_DRUG_SPECIAL(member)
+#define YB_DRUG_PARAM(type, member, Name) _##member = 0;
+#define YB_DRUG_VALUE(member, Name) _##member = 0.0;
+#define YB_DRUG_VECTOR(member, Name)
+#define YB_DRUG_COUNTER(member, Name)
+#include "model/drugs/antibioticsimulationgrid.def"
+#undef YB_DRUG_SPECIAL
+#undef YB_DRUG_PARAM
+#undef YB_DRUG_VALUE
+#undef YB_DRUG_VECTOR
+#undef YB_DRUG_COUNTER
+  std::unique_ptr<AntibioticGrid> current(new AntibioticGrid());
+  _nextGrid = new AntibioticGrid();
   _currentGrid = current.release();
 }
 
 AntibioticSimulationGrid::AntibioticSimulationGrid(const AntibioticSimulationGrid& other)
-  : _dim(other._dim), _diffusivity(other._diffusivity), _degRateConst(other._degRateConst), _pMat(other._pMat),
-    _currentGrid(nullptr), _nextGrid(nullptr), _totalGrid(other._totalGrid)
+  : _dim(other._dim), _name(other._name),
+#define YB_DRUG_SPECIAL(member)
+#define YB_DRUG_PARAM(type, member, Name) _##member(other._##member),
+#define YB_DRUG_VALUE(member, Name) _##member(other._##member),
+#define YB_DRUG_VECTOR(member, Name) _##member(other._##member),
+#define YB_DRUG_COUNTER(member, Name) _##member(other._##member),
+#include "model/drugs/antibioticsimulationgrid.def"
+#undef YB_DRUG_SPECIAL
+#undef YB_DRUG_PARAM
+#undef YB_DRUG_VALUE
+#undef YB_DRUG_VECTOR
+#undef YB_DRUG_COUNTER
+    _pMat(other._pMat), _currentGrid(nullptr), _nextGrid(nullptr), _initvector(other._initvector),
+    _drugDistStat(other._drugDistStat)
 {
   std::unique_ptr<AntibioticGrid> current(other._currentGrid ? new AntibioticGrid(*other._currentGrid) : nullptr);
   _nextGrid = other._nextGrid ? new AntibioticGrid(*other._nextGrid) : nullptr;
@@ -44,4 +103,34 @@ AntibioticSimulationGrid::~AntibioticSimulationGrid()
 {
   delete _currentGrid;
   delete _nextGrid;
+}
+
+void AntibioticSimulationGrid::sizeFields()
+{
+  _pMat.assign(paddedSize(_dim), 0.0);
+  *_currentGrid = AntibioticGrid(_dim);
+  *_nextGrid = AntibioticGrid(_dim);
+  const std::size_t plain = plainSize(_dim);
+  const int interval = _PARAM(Drugs_drugConcentrationStatInterval);
+  const std::size_t history = interval > 0 ? static_cast<std::size_t>(interval) : 0;
+  for (std::vector<double>* grid : {&_intracellularGrid, &_totalGrid, &_aucIntraGrid, &_aucExtraGrid,
+                                    &_aucTotalGrid, &_cmaxIntraGrid, &_cmaxExtraGrid, &_cmaxTotalGrid})
+    grid->assign(plain, 0.0);
+  for (std::vector<double>* h : {&_drugConcentration, &_drugConcentrationNorm, &_drugConcentrationCaseum,
+                                 &_drugConcentrationGran, &_drugConcentrationblood, &_drugConcentrationZere,
+                                 &_drugConcentrationPeriph})
+    h->assign(history, 0.0);
+}
+
+void AntibioticSimulationGrid::calculatePmat(const YbDiffusion* diffusion)
+{
+  const DiffusionMethod method = diffusion->getMethod();
+  if (method != DIFF_FFT_EXHAUSTIVE && method != DIFF_FFT_ESTIMATE)
+    return;
+  const YbDiffusionFFT* fft = dynamic_cast<const YbDiffusionFFT*>(diffusion);
+  if (!fft)
+    throw std::runtime_error(std::string("AntibioticSimulationGrid::AntibioticsimulationGrid: Can't dynamic cast "
+                                         "YbDiffusion* to YbDiffusionFFT*, diffusion method: ") +
+                             diffusionMethodText(method) + "\n");
+  fft->setupPMATNoFlux(_pMat, _diffusivity, _PARAM(Core_timestepDiffusion), _degRateConst);
 }

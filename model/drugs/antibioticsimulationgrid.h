@@ -1,73 +1,212 @@
 #ifndef YB_MODEL_DRUGS_ANTIBIOTICSIMULATIONGRID_H
 #define YB_MODEL_DRUGS_ANTIBIOTICSIMULATIONGRID_H
 
+#include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
+#include "model/core/ybaccumulator.h"
+#include "model/drugs/antibioticgrid.h"
+#include "model/drugs/drugmtbstat.h"
+#include "model/mtb/mtbgrouplocation.h"
 
+#include <boost/property_tree/ptree_fwd.hpp>
+#include <array>
+#include <cstddef>
+#include <string>
 #include <utility>
+#include <valarray>
 #include <vector>
 
-// One drug's concentration fields. The free drug and its two sweep copies
-// share the one-compartment border and index of the grid's molecule layers,
-// (x + 1)(dimY + 2) + (y + 1); the bound forms are plain, x dimY + y.
-class AntibioticGrid
-{
-public:
-  // All five fields sized from dim and filled with 0.
-  explicit AntibioticGrid(const Pos2D& dim);
-  AntibioticGrid(const AntibioticGrid&) = default;
-  AntibioticGrid& operator=(const AntibioticGrid&) = default;
-  virtual ~AntibioticGrid() {}
+class AntibioticConcentration;
+class YbDiffusion;
+class YbGrid;
 
-  std::vector<double> _grid;           // free drug
-  std::vector<double> _u_grid;         // its sweep copies
-  std::vector<double> _v_grid;
-  std::vector<double> _casBnd_grid;    // bound to caseum
-  std::vector<double> _epithBnd_grid;  // bound to epithelium
-  Pos2D _dim;
-};
-
-// The record of one drug: its diffusion constants, its concentration fields
-// (a current and a next pair, which it owns and the solvers swap), the
-// spectral solver's propagation factors and the grid of its total amount per
-// compartment. Both grids of a model point to the same records; the grid
-// pair owns them.
+// The record of one drug: its name, its parameters (read from the drug's
+// elements of the parameter file, not from the parameter set), its
+// concentration fields (a current and a next grid, which it owns and the
+// solvers swap), the spectral solver's propagation factors, the
+// pharmacokinetic compartments, the exposure grids, the statistics of the
+// step and the bacteria counters. The fields and their order are those of
+// antibioticsimulationgrid.def; each has get<Name> / set<Name> accessors
+// (inc<Name> for the model's doubles, references for vectors and counters).
+//
+// Both grids of a model point to the same records; the grid pair owns them.
+// The index of a record in the grid's list is the drug's index in every
+// carrier's list of AntibioticConcentration entries.
 class AntibioticSimulationGrid
 {
 public:
-  // A record for a grid of size dim: both concentration grids, the total
-  // grid (dimX dimY values, x dimY + y) and the (dimX + 2)(dimY + 2)
-  // propagation factors at 0.
+  // The per-drug columns of the statistics file.
+  static constexpr int STAT_COLUMN_COUNT = 82;
+  // Columns from this index on (0-based; the 35th on) hold whole numbers.
+  static constexpr int FIRST_INTEGER_STAT_COLUMN = 34;
+  // The column titles are the drug's name followed by each of these.
+  static const std::array<const char*, STAT_COLUMN_COUNT> antibioticStatHeaders;
+
+  // What the statistics supply to turn the record's sums into column values.
+  struct StatDivisors
+  {
+    double normalCompartments;     // compartments outside the granuloma
+    double granulomaCompartments;  // compartments of the granuloma (area-cell-density extent)
+    double nrCaseated;             // NrCaseated
+    double totExtMtb;              // TotExtMtb
+    double totNonRepExtMtb;        // TotNonRepExtMtb
+    double totIntMtb;              // TotIntMtb
+    double nrOfMacs;               // NrOfMacs over every state
+  };
+
+  // A complete record of drug name on a grid of size dim: every field as
+  // the empty record has it but sized for dim (propagation factors and both
+  // concentration grids (dimX + 2)(dimY + 2), exposure grids dimX dimY,
+  // histories Drugs.drugConcentrationStatInterval zeros), then
+  // loadParameters(tree), calculatePmat(diffusion), initFromParameterFile(tree).
+  // Their errors propagate; nothing built is left behind.
+  AntibioticSimulationGrid(const std::string& name, const Pos2D& dim, const boost::property_tree::ptree& tree,
+                           const YbDiffusion* diffusion);
+  // A record of the given size and diffusion constants that reads no file
+  // (name empty, every other parameter 0), for driving the solvers alone.
   explicit AntibioticSimulationGrid(const Pos2D& dim, double diffusivity = 0.0, double degRateConst = 0.0);
+  // The empty record of the saved-state reader: size (-1, -1), no name,
+  // every number 0, every vector empty, two empty concentration grids,
+  // _initvector 5 zeros.
+  AntibioticSimulationGrid();
   // Member-wise copy that owns its own concentration grids: each is a new
   // copy of the source's, so the copy never frees what the source holds.
   AntibioticSimulationGrid(const AntibioticSimulationGrid& other);
   AntibioticSimulationGrid& operator=(const AntibioticSimulationGrid&) = delete;
   virtual ~AntibioticSimulationGrid();
 
+  // --- Parameters and initial values ---------------------------------------
+  // Reads the drug's 46 keys under "YB.Drugs.<name>" and 12 under
+  // "YB.DDTS.<name>". A missing key only prints its message and keeps the
+  // field; a missing element prints and throws "Fatal error reading Drug
+  // parameters" / "Fatal error reading DDTS drug parameters"; an element
+  // without attributes throws the tree's bad-path error.
+  void loadParameters(const boost::property_tree::ptree& tree);
+  // The key's text converted to the field's type: true and stored when the
+  // whole text converts; otherwise "Parameter <key> not found for antibiotic
+  // <section>" on standard error, the field unchanged and false.
+  static bool getDrugParam(const boost::property_tree::ptree& attributes, const std::string& section,
+                           const std::string& key, double& field);
+  static bool getDrugParam(const boost::property_tree::ptree& attributes, const std::string& section,
+                           const std::string& key, int& field);
+  // Applies the drug's elements of "YB.Init" in file order to the current
+  // grid's free drug (sweep copies moved alike). A value that is missing,
+  // not wholly a number or below 0 prints its message and throws "Fatal
+  // error"; a bad position throws the position reader's error.
+  void initFromParameterFile(const boost::property_tree::ptree& tree);
+  // Recomputes the propagation factors for a spectral solver (methods 5 and
+  // 6); other methods leave them. A solver of method 5 or 6 that is not a
+  // YbDiffusionFFT throws, naming the method.
+  void calculatePmat(const YbDiffusion* diffusion);
+
+  // --- Drug partitioning (antibioticpartitioning.cpp) ----------------------
+  void partitionAntibiotic(YbGrid& grid, unsigned int drugIndex, int nMolecularSteps, ODESolvers::ODEMethod method);
+  void partitionAntibioticSteadyState(YbGrid& grid, unsigned int drugIndex);
+  void partitionAntibioticDynamic(YbGrid& grid, unsigned int drugIndex, int nMolecularSteps,
+                                  ODESolvers::ODEMethod method);
+  void updateAntibioticPartitioningODEs(AntibioticConcentration* macAbxConc, const Pos2D& p, bool hasMac,
+                                        ODESolvers::ODEMethod method, double caseumLevel, double kfc, double krc,
+                                        double kfe, double kre, double kin, double kout, double dt);
+
+  // --- Counters ------------------------------------------------------------
+  // Each counts one bacterium at location (inside a macrophage,
+  // extracellular, extracellular non-replicating) on its own counter.
+  void updateResistanceStats(MtbGroupLocation location) { _resistant.count(location); }
+  void updateMdrStats(MtbGroupLocation location) { _mdr.count(location); }
+  void updateCompensatoryMutationStats(MtbGroupLocation location) { _compensatedResistant.count(location); }
+  void updateMdrCompensatoryMutationStats(MtbGroupLocation location) { _mdrCompensatedResistant.count(location); }
+  void updateMdrDoubleCompensatoryMutationStats(MtbGroupLocation location)
+  {
+    _mdrDoubleCompensatedResistant.count(location);
+  }
+  void updateCumulativeResistanceStats(MtbGroupLocation location) { _cumResistant.count(location); }
+  void updateCumulativeMdrStats(MtbGroupLocation location) { _cumMdr.count(location); }
+  void updateCumulativeCompensatoryMutationStats(MtbGroupLocation location) { _cumCompensated.count(location); }
+  void updateCumulativeMdrCompensatoryMutationStats(MtbGroupLocation location)
+  {
+    _cumMdrCompensatedResistant.count(location);
+  }
+  void updateCumulativeMdrDoubleCompensatoryMutationStats(MtbGroupLocation location)
+  {
+    _cumMdrDoubleCompensated.count(location);
+  }
+  void updateEffluxInducedStats(MtbGroupLocation location) { _effluxInduced.count(location); }
+  void updateDoubleEffluxInducedStats(MtbGroupLocation location) { _doubleEffluxInduced.count(location); }
+
+  // --- Statistics of the step ----------------------------------------------
+  // Zeroes, in place, what each step accumulates anew: the region totals,
+  // the three averages, the over-MIC and at-risk fields, the seven per-step
+  // counters and the distribution. Cumulative counters, AUC and Cmax stay.
+  void resetStepStats();
+  // The 82 column values in header order; a value whose divisor is 0 is 0
+  // (the normal-tissue average: a divisor below 1).
+  void getStatValues(const StatDivisors& divisors, std::array<double, STAT_COLUMN_COUNT>& values) const;
+
+  // --- Access --------------------------------------------------------------
   const Pos2D& getDim() const { return _dim; }
-  double getDiffusivity() const { return _diffusivity; }    // cm^2/s
-  double getDegRateConst() const { return _degRateConst; }  // 1/s
+  const std::string& getName() const { return _name; }
+  void setName(const std::string& name) { _name = name; }
   std::vector<double>& getPMat() { return _pMat; }
   const std::vector<double>& getPMat() const { return _pMat; }
   AntibioticGrid* getCurrentGrid() { return _currentGrid; }
   AntibioticGrid* getNextGrid() { return _nextGrid; }
   const AntibioticGrid* getCurrentGrid() const { return _currentGrid; }
   const AntibioticGrid* getNextGrid() const { return _nextGrid; }
-  std::vector<double>& getTotalGrid() { return _totalGrid; }
-  const std::vector<double>& getTotalGrid() const { return _totalGrid; }
   // Exchanges the roles of the two concentration grids after a diffusion step.
   void swapGrids() { std::swap(_currentGrid, _nextGrid); }
+  std::valarray<double>& getInitvector() { return _initvector; }
+  const std::valarray<double>& getInitvector() const { return _initvector; }
+  YbAccumulator<double>& getDrugDistStat() { return _drugDistStat; }
+  const YbAccumulator<double>& getDrugDistStat() const { return _drugDistStat; }
+
+#define YB_DRUG_SPECIAL(member)
+#define YB_DRUG_PARAM(type, member, Name)        \
+  type get##Name() const { return _##member; } \
+  void set##Name(type v) { _##member = v; }
+#define YB_DRUG_VALUE(member, Name)                \
+  double get##Name() const { return _##member; } \
+  void set##Name(double v) { _##member = v; }    \
+  void inc##Name(double v = 1.0) { _##member += v; }
+#define YB_DRUG_VECTOR(member, Name)                                  \
+  std::vector<double>& get##Name() { return _##member; }             \
+  const std::vector<double>& get##Name() const { return _##member; }
+#define YB_DRUG_COUNTER(member, Name)                       \
+  DrugMtbStat& get##Name() { return _##member; }             \
+  const DrugMtbStat& get##Name() const { return _##member; }
+#include "model/drugs/antibioticsimulationgrid.def"
+#undef YB_DRUG_SPECIAL
+#undef YB_DRUG_PARAM
+#undef YB_DRUG_VALUE
+#undef YB_DRUG_VECTOR
+#undef YB_DRUG_COUNTER
 
 protected:
-  Pos2D _dim;  // the grid size without border
-  double _diffusivity;
-  double _degRateConst;  // decay on the grid, also of the drug bound to caseum and epithelium
+  // Steps 1 to 8 of a new record: every field zero and sized for _dim.
+  void sizeFields();
+  void readDrugsSection(const boost::property_tree::ptree& attributes, const std::string& section);
+  void readDDTSSection(const boost::property_tree::ptree& attributes, const std::string& section);
+  void applyInitElement(const boost::property_tree::ptree& attributes);
+
+  Pos2D _dim;         // the grid size without border
+  std::string _name;  // e.g. "INH"
+#define YB_DRUG_SPECIAL(member)
+#define YB_DRUG_PARAM(type, member, Name) type _##member;
+#define YB_DRUG_VALUE(member, Name) double _##member;
+#define YB_DRUG_VECTOR(member, Name) std::vector<double> _##member;
+#define YB_DRUG_COUNTER(member, Name) DrugMtbStat _##member;
+#include "model/drugs/antibioticsimulationgrid.def"
+#undef YB_DRUG_SPECIAL
+#undef YB_DRUG_PARAM
+#undef YB_DRUG_VALUE
+#undef YB_DRUG_VECTOR
+#undef YB_DRUG_COUNTER
   // No-flux propagation factors of the spectral solver: the first nx ny
   // entries, i ny + j for row i and column j.
   std::vector<double> _pMat;
   AntibioticGrid* _currentGrid;
   AntibioticGrid* _nextGrid;
-  std::vector<double> _totalGrid;
+  std::valarray<double> _initvector;  // state of the pharmacokinetic equations, 5 values
+  YbAccumulator<double> _drugDistStat;
 };
 
 #endif

@@ -1,11 +1,124 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/agent/agent.h"
+#include "model/agent/fibroblast.h"
+#include "model/agent/mac.h"
+#include "model/diffusion/ybdiffusionadeswap.h"
+#include "model/params/zereparam.h"
+#include "model/recruitment/lymphaticszere.h"
+#include "model/recruitment/recruitmentbase.h"
+#include "model/vascular/vascular.h"
 
-YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents,
-                           bool useFba)
-  : _time(0), _grid(dim, maxAgents, randomizeGrowthRate, mtbAsAgents, useFba), _ddtsDynamics(false), _stats()
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace
 {
+// A time step the sub-step counts divide by; refused unless > 0 (which also
+// refuses NaN).
+double positiveTimestep(double value, const char* name)
+{
+  if (!(value > 0.0))
+  {
+    std::ostringstream msg;
+    msg << "YbSimulation, " << name << " must be greater than 0, not " << value;
+    throw std::runtime_error(msg.str());
+  }
+  return value;
+}
+
+template <class T>
+void deleteList(std::vector<T*>& list)
+{
+  for (T* agent : list)
+    delete agent;
+  list.clear();
+}
+}  // namespace
+
+YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba,
+                           bool useInterpolationLookup, bool immunoMod, int growthRateSamples, int biomassSamples,
+                           int reserveSamples)
+  : _time(0), _grid(dim, maxAgents, randomizeGrowthRate, mtbAsAgents, useFba), _areaThresholdTNF(0.5),
+    _areaThresholdCellDensity(0.5), _pDiffusion(nullptr), _pTTest{nullptr, nullptr}, _pRecruitment(nullptr),
+    _pVascular(nullptr), _pLymphatics(nullptr), _randomizeGrowthRate(randomizeGrowthRate), _mtbAsAgents(mtbAsAgents),
+    _useFba(useFba), _useInterpolationLookup(useInterpolationLookup), _tnfrDynamics(false), _nfkbDynamics(false),
+    _il10rDynamics(false), _tgfbrDynamics(TGFB_NONE), _ddtsDynamics(false), _immunoMod(immunoMod),
+    _tgammatransition(false), _m1m2Dynamics(false), _adaptive(false), _odeSolver(ODESolvers::ODEMethod(9)),
+    _tnfDepletionTimeStep(-1), _il10DepletionTimeStep(-1), _tgfbDepletionTimeStep(-1), _tcellRecruitmentBegun(false),
+    _tcellActualRecEnabled(0), _numMolecularPerDiffusion(0), _numDiffusionPerAgent(0),
+    _fibroblastProliferationBegun(false), _stats()
+{
+  (void)growthRateSamples;
+  (void)biomassSamples;
+  (void)reserveSamples;
+  const double dtDiffusion = positiveTimestep(_PARAM(Core_timestepDiffusion), "Core.timestepDiffusion");
+  const double dtMolecular = positiveTimestep(_PARAM(Core_timestepMolecular), "Core.timestepMolecular");
+
+  std::unique_ptr<YbDiffusion> diffusion(new YbDiffusionADE_Swap());
+  std::unique_ptr<Vascular> vascular(new Vascular());
+  std::unique_ptr<LymphaticsZere> lymphatics(new LymphaticsZere());
+  _pDiffusion = diffusion.release();
+  _pVascular = vascular.release();
+  _pLymphatics = lymphatics.release();
+
   const Pos2D& size = _grid.getCurrentGrid().getRange();
   Agent::_center = Pos2D(size.x / 2, size.y / 2);
+  _numMolecularPerDiffusion = static_cast<int>(dtDiffusion / dtMolecular);
+  _numDiffusionPerAgent = static_cast<int>(600.0 / dtDiffusion);
+}
+
+YbSimulation::~YbSimulation()
+{
+  deleteOwned();
+  deleteAgents();
+}
+
+void YbSimulation::deleteOwned()
+{
+  delete _pRecruitment;
+  delete _pVascular;
+  delete _pLymphatics;
+  delete _pDiffusion;
+  _pRecruitment = nullptr;
+  _pVascular = nullptr;
+  _pLymphatics = nullptr;
+  _pDiffusion = nullptr;
+}
+
+void YbSimulation::deleteAgents()
+{
+  deleteList(_macList);
+  deleteList(_fibroblastList);
+}
+
+void YbSimulation::convertSimTime(int timeStep, int& days, int& hours, int& minutes)
+{
+  days = timeStep / 144;
+  hours = (timeStep % 144) / 6;
+  minutes = ((timeStep % 144) % 6) * 10;
+}
+
+std::ostream& operator<<(std::ostream& os, AgentType type)
+{
+  static const char* const names[] = {"Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery", "Fibroblast"};
+  const int i = static_cast<int>(type);
+  if (i >= 0 && i < static_cast<int>(sizeof(names) / sizeof(names[0])))
+    os << names[i];
+  return os;
+}
+
+std::string tgfbrDynamicsToStr(unsigned value)
+{
+  static const char* const names[] = {"TGFB_NONE", "TGFB_COARSE", "TGFB_ODE"};
+  if (value > TGFB_ODE)
+  {
+    std::cerr << "\n*** ERROR: Invalid TGFBR Dynamics setting: " << value << "\n\n";
+    throw std::runtime_error("Fatal error");
+  }
+  std::ostringstream s;
+  s << names[value] << "(" << value << ")";
+  return s.str();
 }

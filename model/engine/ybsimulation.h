@@ -2,55 +2,268 @@
 #define YB_MODEL_ENGINE_YBSIMULATION_H
 
 #include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
+#include "model/diffusion/ybdiffusion.h"
+#include "model/engine/outcomemethod.h"
 #include "model/engine/stats.h"
 #include "model/grid/ybsimulationgrid.h"
+#include "model/recruitment/recruitmentmethod.h"
 
+#include <iosfwd>
 #include <map>
+#include <string>
 #include <vector>
 
+class DCellZere;
+class Delivery;
 class Fibroblast;
+class LymphaticsZere;
+class Mac;
+class RecruitmentBase;
+class SubmodelOptions;
+class Tcyt;
+class TTest;
+class Tgam;
+class Treg;
+class Vascular;
 
-// The model, as far as the agents and the grid's caseation bookkeeping use
-// it: the agent time step, the grid pair, the drug-delivery switch and the
-// statistics record.
+// One model run: the time step, the grid pair, the agent lists, the solver
+// and strategy objects, the model switches and the statistics record.
+//
+// Ownership: every agent of the seven agent lists (macrophages, dendritic
+// cells, delivery particles, Tgam, Tcyt, Treg, fibroblasts), the diffusion
+// solver, both outcome tests, the recruitment strategy, the vascular and the
+// lymphatics object. Grid slots point at listed agents without owning them.
+// The delivery queue, the four new-cell lists and the proliferation map are
+// filled and emptied within a step; they are empty between steps.
+//
+// Construction sets the process-wide Agent::_center to the grid's integer
+// centre. The object is not thread-safe.
 class YbSimulation
 {
 public:
-  // Builds the grid pair and centres the agents' distance measure on the
-  // grid (integer halves of its size).
-  YbSimulation(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba);
-  YbSimulation(const YbSimulation&) = delete;
-  YbSimulation& operator=(const YbSimulation&) = delete;
+  typedef std::vector<Mac*> MacList;
+  typedef std::vector<DCellZere*> DCellList;
+  typedef std::vector<Delivery*> DeliveryList;
+  typedef std::vector<Tgam*> TgamList;
+  typedef std::vector<Tcyt*> TcytList;
+  typedef std::vector<Treg*> TregList;
+  typedef std::vector<Fibroblast*> FibroblastList;
+  typedef std::map<Pos2D, int> ProliferationMap;  // same type as Agent::ProliferationMap
 
+  // A model with no agents, the ADE solver, no recruitment strategy, no
+  // outcome tests and no ODE method chosen (9). maxAgents: agent slots per
+  // compartment; the three sample counts size the bacterial growth
+  // histograms of the statistics. The sub-step counts come from
+  // Core.timestepDiffusion and Core.timestepMolecular, which must both be
+  // > 0 (throws std::runtime_error naming the parameter otherwise).
+  YbSimulation(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba,
+               bool useInterpolationLookup, bool immunoMod, int growthRateSamples, int biomassSamples,
+               int reserveSamples);
+  YbSimulation& operator=(const YbSimulation&) = delete;
+  // Deletes everything the model owns (agents first, then the grids with
+  // their bacteria groups and drug records).
+  ~YbSimulation();
+
+  // A deep copy of the model: every agent, bacteria group, drug record,
+  // solver, strategy, vascular and lymphatics object and outcome test is the
+  // copy's own, and both of the copy's grids point at the copy's agents.
+  // target null: a new object, owned by the caller. Otherwise the copy is
+  // built in target, reusing its storage, and target is returned. A lymph
+  // agent-based strategy is not copied (the copy gets none). On a failure
+  // the error propagates and target stays a valid, destroyable model (its
+  // previous content, or empty of agents if the failure came late).
+  YbSimulation* clone(YbSimulation* target) const;
+
+  // Days, hours and minutes of an agent time step (144 a day, 6 an hour).
+  static void convertSimTime(int timeStep, int& days, int& hours, int& minutes);
+
+  // --- Time steps and methods ---------------------------------------------
+  // Refuses time steps that do not nest evenly into each other and into the
+  // 600 s agent step, or that exceed the installed solver's accuracy limits
+  // (see the .cpp for the messages). Changes nothing.
+  void timestepSync();
+  // Installs the solver of method (3 to 6); the installed one stays when it
+  // already is that method or when the method is refused ("Invalid diffusion
+  // method: <n>").
+  void setDiffusionMethod(DiffusionMethod method);
+  // Installs the recruitment strategy of method; options and the two further
+  // arguments belong to a submodel this build lacks and are ignored.
+  void setRecruitmentMethod(RecruitmentMethod method, SubmodelOptions* options, int = 0, bool = false);
+  // Outcome test slot 0 or 1: method 0 area test, 1 bacteria test, 2 none. A
+  // test of the same method keeps its samples and takes the new settings.
+  // Throws "Invalid outcome method: <n>" for another method, slot unchanged.
+  void setOutcomeMethod(int index, OutcomeMethod method, double alpha, int testPeriod, int samplePeriod);
+  // Installs test in slot index, taking ownership; the previous one is deleted.
+  void setOutcomeMethod(int index, TTest* test);
+  void updateT_Test();
+  void performT_Test();
+
+  // --- Accessors ------------------------------------------------------------
   int getTime() const { return _time; }
   void setTime(int time) { _time = time; }
-  bool getDDTSDynamics() const { return _ddtsDynamics; }
-  void setDDTSDynamics(bool on) { _ddtsDynamics = on; }
 
+  YbSimulationGrid& getGrid() { return _grid; }
+  const YbSimulationGrid& getGrid() const { return _grid; }
   // The grid every agent operation is given.
   YbGrid& getCurrentGrid() { return _grid.getCurrentGrid(); }
-  YbSimulationGrid& getGrid() { return _grid; }
-  Stats& getStats() { return _stats; }
+  const YbGrid& getCurrentGrid() const { return _grid.getCurrentGrid(); }
+  YbGrid& getNextGrid() { return _grid.getNextGrid(); }
+  const YbGrid& getNextGrid() const { return _grid.getNextGrid(); }
 
+  MacList& getMacList() { return _macList; }
+  const MacList& getMacList() const { return _macList; }
+  DCellList& getDcellList() { return _dcellList; }
+  const DCellList& getDcellList() const { return _dcellList; }
+  DeliveryList& getDeliveryList() { return _deliveryList; }
+  const DeliveryList& getDeliveryList() const { return _deliveryList; }
+  DeliveryList& getDeliveryListQueue() { return _deliveryListQueue; }
+  const DeliveryList& getDeliveryListQueue() const { return _deliveryListQueue; }
+  TgamList& getTgamList() { return _tgamList; }
+  const TgamList& getTgamList() const { return _tgamList; }
+  TgamList& getTgamListNew() { return _tgamListNew; }
+  const TgamList& getTgamListNew() const { return _tgamListNew; }
+  TcytList& getTcytList() { return _tcytList; }
+  const TcytList& getTcytList() const { return _tcytList; }
+  TcytList& getTcytListNew() { return _tcytListNew; }
+  const TcytList& getTcytListNew() const { return _tcytListNew; }
+  TregList& getTregList() { return _tregList; }
+  const TregList& getTregList() const { return _tregList; }
+  TregList& getTregListNew() { return _tregListNew; }
+  const TregList& getTregListNew() const { return _tregListNew; }
+  FibroblastList& getFibroblastList() { return _fibroblastList; }
+  const FibroblastList& getFibroblastList() const { return _fibroblastList; }
+  FibroblastList& getFibroblastListNew() { return _fibroblastListNew; }
+  const FibroblastList& getFibroblastListNew() const { return _fibroblastListNew; }
+  ProliferationMap& getProliferationMap() { return _proliferationMap; }
+  const ProliferationMap& getProliferationMap() const { return _proliferationMap; }
+  // The same map, under the name the cell classes use for the slots claimed.
+  ProliferationMap& getProliferationSlots() { return _proliferationMap; }
+
+  double getAreaThresholdTNF() const { return _areaThresholdTNF; }
+  void setAreaThresholdTNF(double v) { _areaThresholdTNF = v; }
+  double getAreaThresholdCellDensity() const { return _areaThresholdCellDensity; }
+  void setAreaThresholdCellDensity(double v) { _areaThresholdCellDensity = v; }
+
+  // The owned objects; the model keeps ownership (null where unset).
+  YbDiffusion* getDiffusion() const { return _pDiffusion; }
+  TTest* getTTest(int index) const { return _pTTest[index]; }
+  RecruitmentBase* getRecruitment() const { return _pRecruitment; }
+  Vascular* getVascular() const { return _pVascular; }
+  LymphaticsZere* getLymphatics() const { return _pLymphatics; }
+
+  bool getRandomizeGrowthRate() const { return _randomizeGrowthRate; }
+  bool getMtbAsAgents() const { return _mtbAsAgents; }
+  bool getUseFba() const { return _useFba; }
+  bool getUseInterpolationLookup() const { return _useInterpolationLookup; }
+  bool getTnfrDynamics() const { return _tnfrDynamics; }
+  void setTnfrDynamics(bool on) { _tnfrDynamics = on; }
+  bool getNfkbDynamics() const { return _nfkbDynamics; }
+  void setNfkbDynamics(bool on) { _nfkbDynamics = on; }
+  bool getIl10rDynamics() const { return _il10rDynamics; }
+  void setIl10rDynamics(bool on) { _il10rDynamics = on; }
   TgfbrDynamicsMethod getTgfbrDynamics() const { return _tgfbrDynamics; }
-  void setTgfbrDynamics(TgfbrDynamicsMethod m) { _tgfbrDynamics = m; }
-  // Daughters of this step, waiting to be placed (not owned here).
-  std::vector<Fibroblast*>& getFibroblastListNew() { return _fibroblastListNew; }
-  // Slots claimed by this step's daughters.
-  std::map<Pos2D, int>& getProliferationMap() { return _proliferationMap; }
+  void setTgfbrDynamics(TgfbrDynamicsMethod method) { _tgfbrDynamics = method; }
+  bool getDDTSDynamics() const { return _ddtsDynamics; }
+  void setDDTSDynamics(bool on) { _ddtsDynamics = on; }
+  bool getImmunoMod() const { return _immunoMod; }
+  void setImmunoMod(bool on) { _immunoMod = on; }
+  bool getTgammatransition() const { return _tgammatransition; }
+  void setTgammatransition(bool on) { _tgammatransition = on; }
+  bool getM1m2Dynamics() const { return _m1m2Dynamics; }
+  void setM1m2Dynamics(bool on) { _m1m2Dynamics = on; }
+  bool getAdaptive() const { return _adaptive; }
+  void setAdaptive(bool on) { _adaptive = on; }
+  ODESolvers::ODEMethod getOdeSolver() const { return _odeSolver; }
+  void setOdeSolver(ODESolvers::ODEMethod method) { _odeSolver = method; }
+  int getTnfDepletionTimeStep() const { return _tnfDepletionTimeStep; }
+  void setTnfDepletionTimeStep(int step) { _tnfDepletionTimeStep = step; }
+  int getIl10DepletionTimeStep() const { return _il10DepletionTimeStep; }
+  void setIl10DepletionTimeStep(int step) { _il10DepletionTimeStep = step; }
+  int getTgfbDepletionTimeStep() const { return _tgfbDepletionTimeStep; }
+  void setTgfbDepletionTimeStep(int step) { _tgfbDepletionTimeStep = step; }
+  bool getTcellRecruitmentBegun() const { return _tcellRecruitmentBegun; }
+  void setTcellRecruitmentBegun(bool on) { _tcellRecruitmentBegun = on; }
+  int getTcellActualRecEnabled() const { return _tcellActualRecEnabled; }
+  void setTcellActualRecEnabled(int step) { _tcellActualRecEnabled = step; }
+  int getNumMolecularPerDiffusion() const { return _numMolecularPerDiffusion; }
+  void setNumMolecularPerDiffusion(int n) { _numMolecularPerDiffusion = n; }
+  int getNumDiffusionPerAgent() const { return _numDiffusionPerAgent; }
+  void setNumDiffusionPerAgent(int n) { _numDiffusionPerAgent = n; }
   bool getFibroblastProliferationBegun() const { return _fibroblastProliferationBegun; }
-  void setFibroblastProliferationBegun(bool b) { _fibroblastProliferationBegun = b; }
+  void setFibroblastProliferationBegun(bool on) { _fibroblastProliferationBegun = on; }
+
+  Stats& getStats() { return _stats; }
+  const Stats& getStats() const { return _stats; }
 
 private:
+  // A deep copy (see clone); only clone makes one.
+  YbSimulation(const YbSimulation& other);
+
+  struct Staged;
+  void stageCopies(const YbSimulation& source, Staged& staged) const;
+  void commitCopy(const YbSimulation& source, Staged& staged);
+  void placeClones(const YbSimulation& source);
+  void repointDrugStates();
+  void copySettings(const YbSimulation& source);
+  void deleteAgents();
+  void deleteOwned();
+  void forgetAgentSlots();
+
   int _time;
   YbSimulationGrid _grid;
-  std::vector<Fibroblast*> _fibroblastListNew;
-  std::map<Pos2D, int> _proliferationMap;
-  TgfbrDynamicsMethod _tgfbrDynamics = TGFB_NONE;
+  MacList _macList;
+  DCellList _dcellList;
+  DeliveryList _deliveryList;
+  DeliveryList _deliveryListQueue;
+  TgamList _tgamList;
+  TgamList _tgamListNew;
+  TcytList _tcytList;
+  TcytList _tcytListNew;
+  TregList _tregList;
+  TregList _tregListNew;
+  FibroblastList _fibroblastList;
+  FibroblastList _fibroblastListNew;
+  ProliferationMap _proliferationMap;
+  double _areaThresholdTNF;
+  double _areaThresholdCellDensity;
+  YbDiffusion* _pDiffusion;
+  TTest* _pTTest[2];
+  RecruitmentBase* _pRecruitment;
+  Vascular* _pVascular;
+  LymphaticsZere* _pLymphatics;
+  bool _randomizeGrowthRate;
+  bool _mtbAsAgents;
+  bool _useFba;
+  bool _useInterpolationLookup;
+  bool _tnfrDynamics;
+  bool _nfkbDynamics;
+  bool _il10rDynamics;
+  TgfbrDynamicsMethod _tgfbrDynamics;
   bool _ddtsDynamics;
-  bool _fibroblastProliferationBegun = false;
+  bool _immunoMod;
+  bool _tgammatransition;
+  bool _m1m2Dynamics;
+  bool _adaptive;
+  ODESolvers::ODEMethod _odeSolver;
+  int _tnfDepletionTimeStep;
+  int _il10DepletionTimeStep;
+  int _tgfbDepletionTimeStep;
+  bool _tcellRecruitmentBegun;
+  int _tcellActualRecEnabled;
+  int _numMolecularPerDiffusion;
+  int _numDiffusionPerAgent;
+  bool _fibroblastProliferationBegun;
   Stats _stats;
 };
+
+// "Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery",
+// "Fibroblast"; nothing at all for another value.
+std::ostream& operator<<(std::ostream& os, AgentType type);
+
+// "TGFB_NONE(0)", "TGFB_COARSE(1)", "TGFB_ODE(2)". Another value is reported
+// on standard error and thrown as std::runtime_error "Fatal error".
+std::string tgfbrDynamicsToStr(unsigned value);
 
 #endif

@@ -15,9 +15,11 @@
 #include <vector>
 
 class Agent;
+class AntibioticConcentration;
 class AntibioticSimulationGrid;
 class Mac;
 class MtbGroup;
+class YbDiffusion;
 class YbSimulation;
 
 // The tissue: dimX x dimY compartments of 20 um and everything the model
@@ -244,6 +246,14 @@ public:
   // subgrid of an n x n division of the inner area (n = floor(sqrt(count))),
   // the rest anywhere inside it, never on a compartment that has a source.
   void initSources();
+
+  // --- Drug records, in drug order (ybgrid_drugs.cpp) ---------------------
+  // Each record's calculatePmat(solver); errors propagate.
+  void calculateAntibioticPmats(const YbDiffusion* solver);
+  // Each record's loadParameters(tree); errors propagate.
+  void loadAntibioticParameters(const boost::property_tree::ptree& tree);
+  // Appends a new entry per record to list; the caller owns the entries.
+  void defineAntibioticConcentrationList(std::vector<AntibioticConcentration*>& list) const;
 
   // --- Diagnostics ---------------------------------------------------------
   // One line per pair: the time, then ",value" for every compartment in

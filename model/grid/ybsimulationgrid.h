@@ -23,6 +23,13 @@ public:
   // source's agents; the owner of the copy re-points them.
   YbSimulationGrid(const YbSimulationGrid& other);
   YbSimulationGrid& operator=(const YbSimulationGrid&) = delete;
+  // The same deep copy into this pair, reusing its storage: layers are
+  // assigned in place, a bacteria group of the same representation takes the
+  // source group's content in place (others are replaced by clones), drug
+  // records are replaced by copies. As with the copy, the agent slots then
+  // hold the source's pointers. On a failure every group and record is still
+  // this pair's own (some already updated) and the error propagates.
+  void assign(const YbSimulationGrid& other);
   // Frees every bacteria group and drug record once, then both grids.
   virtual ~YbSimulationGrid();
 
@@ -37,6 +44,12 @@ public:
 private:
   // Frees what the grids share; used by the destructor and by a failed copy.
   static void freeShared(YbGrid& grid);
+  // Assigns each compartment's group of the source into this pair's group.
+  void assignGroups(const YbGrid& source);
+  // Replaces this pair's drug records by copies of the source's.
+  void assignRecords(const YbGrid& source);
+
+  std::vector<MtbGroup*> _scratchGroups;  // the groups kept across an assign
 
   std::unique_ptr<YbGrid> _currentGrid;
   std::unique_ptr<YbGrid> _nextGrid;

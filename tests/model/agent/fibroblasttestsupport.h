@@ -58,7 +58,7 @@ protected:
     _savedCenter = Agent::_center;
     g_Rand.setSeed(20221);
     setParameters(*ZereParam::getInstance());
-    sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, false, false));
+    sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, false, false, false, false, 10, 10, 10));
   }
 
   void TearDown() override

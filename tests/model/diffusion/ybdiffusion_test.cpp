@@ -479,7 +479,8 @@ TEST_P(EverySolver, DrugRecordsMoveOnlyWhenAsked)
     if (auto* fft = dynamic_cast<YbDiffusionFFT*>(_solver.get()))
       fft->setupPMATNoFlux(r->getPMat(), r->getDiffusivity(), 6.0, r->getDegRateConst());
     AntibioticGrid& g = *r->getCurrentGrid();
-    for (std::size_t i = 0; i < g._casBnd_grid.size(); ++i)
+    // The bound grids are addressed without the border: only the first dimX dimY entries.
+    for (std::size_t i = 0; i < current().plainSize(); ++i)
     {
       g._casBnd_grid[i] = 2.0 + i;
       g._epithBnd_grid[i] = i % 2 ? 1e-12 : 3.0;
@@ -496,7 +497,7 @@ TEST_P(EverySolver, DrugRecordsMoveOnlyWhenAsked)
 
   step(0, true, true, true);
   EXPECT_EQ(aCurrent, a->getNextGrid());
-  for (std::size_t i = 0; i < bound.size(); ++i)
+  for (std::size_t i = 0; i < current().plainSize(); ++i)
   {
     EXPECT_EQ(bound[i] * std::exp(-0.01 * 6.0), a->getCurrentGrid()->_casBnd_grid[i]);
     EXPECT_EQ(i % 2 ? 0.0 : 3.0 * std::exp(-0.01 * 6.0), a->getCurrentGrid()->_epithBnd_grid[i]) << i;

@@ -1,0 +1,57 @@
+#ifndef YB_MODEL_DRUGS_ANTIBIOTICGRID_H
+#define YB_MODEL_DRUGS_ANTIBIOTICGRID_H
+
+#include "model/core/pos2d.h"
+
+#include <cstddef>
+#include <vector>
+
+// One drug's concentration fields. The free drug and its two sweep copies
+// share the one-compartment border and index of the grid's molecule layers,
+// (x + 1)(dimY + 2) + (y + 1). The bound forms have as many entries but are
+// addressed without the border, x dimY + y (the last 2 dimX + 2 dimY + 4
+// entries are never addressed; the saved state keeps them all).
+//
+// Outside the diffusion solvers the free drug changes only together with its
+// sweep copies, by the same amount (setFreeConcentration, addFreeConcentration).
+class AntibioticGrid
+{
+public:
+  // No fields, size (-1, -1): for the saved-state reader.
+  AntibioticGrid();
+  // All five fields (dimX + 2)(dimY + 2) zeros.
+  explicit AntibioticGrid(const Pos2D& dim);
+  AntibioticGrid(const AntibioticGrid&) = default;
+  AntibioticGrid& operator=(const AntibioticGrid&) = default;
+  virtual ~AntibioticGrid() {}
+
+  std::size_t paddedIndex(const Pos2D& p) const
+  {
+    return static_cast<std::size_t>(p.x + 1) * static_cast<std::size_t>(_dim.y + 2) + static_cast<std::size_t>(p.y + 1);
+  }
+  std::size_t plainIndex(const Pos2D& p) const
+  {
+    return static_cast<std::size_t>(p.x) * static_cast<std::size_t>(_dim.y) + static_cast<std::size_t>(p.y);
+  }
+
+  double getFreeConcentration(const Pos2D& p) const { return _grid[paddedIndex(p)]; }
+  // The free drug at p becomes v; both sweep copies move by the difference.
+  void setFreeConcentration(const Pos2D& p, double v) { addFreeConcentration(p, v - _grid[paddedIndex(p)]); }
+  // The free drug at p and both sweep copies change by d.
+  void addFreeConcentration(const Pos2D& p, double d)
+  {
+    const std::size_t i = paddedIndex(p);
+    _grid[i] += d;
+    _u_grid[i] += d;
+    _v_grid[i] += d;
+  }
+
+  std::vector<double> _grid;           // free drug
+  std::vector<double> _u_grid;         // its sweep copies
+  std::vector<double> _v_grid;
+  std::vector<double> _casBnd_grid;    // bound to caseum
+  std::vector<double> _epithBnd_grid;  // bound to epithelium
+  Pos2D _dim;
+};
+
+#endif

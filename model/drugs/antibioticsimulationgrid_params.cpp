@@ -1,0 +1,188 @@
+// A drug record's parameters from the drug's elements of the parameter file,
+// and its initial concentrations from the Init section.
+#include "model/drugs/antibioticsimulationgrid.h"
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <iostream>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+
+namespace
+{
+// The whole text, blanks around it allowed, must convert to T, read in the C
+// locale whatever the user's locale.
+template <typename T>
+bool parseWhole(const std::string& text, T& v)
+{
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  T read{};
+  in >> read;
+  if (in.fail())
+    return false;
+  in >> std::ws;
+  if (!in.eof())
+    return false;
+  v = read;
+  return true;
+}
+
+template <typename T>
+bool readDrugParam(const boost::property_tree::ptree& attributes, const std::string& section, const std::string& key,
+                   T& field)
+{
+  const boost::optional<std::string> text = attributes.get_optional<std::string>(key);
+  if (text && parseWhole(*text, field))
+    return true;
+  std::cerr << "Parameter " << key << " not found for antibiotic " << section << std::endl;
+  return false;
+}
+
+const char* const INIT_WHERE = "DrugSimulationGrid::initFromParameterFile: ";
+
+[[noreturn]] void initFailure(const std::string& name, const std::string& detail)
+{
+  std::cerr << INIT_WHERE << name << detail << std::endl;
+  throw std::runtime_error("Fatal error");
+}
+}  // namespace
+
+bool AntibioticSimulationGrid::getDrugParam(const boost::property_tree::ptree& attributes,
+                                            const std::string& section, const std::string& key, double& field)
+{
+  return readDrugParam(attributes, section, key, field);
+}
+
+bool AntibioticSimulationGrid::getDrugParam(const boost::property_tree::ptree& attributes,
+                                            const std::string& section, const std::string& key, int& field)
+{
+  return readDrugParam(attributes, section, key, field);
+}
+
+void AntibioticSimulationGrid::loadParameters(const boost::property_tree::ptree& tree)
+{
+  const std::string drugsPath = "YB.Drugs." + _name;
+  const std::string ddtsPath = "YB.DDTS." + _name;
+  const boost::optional<const boost::property_tree::ptree&> drugs = tree.get_child_optional(drugsPath);
+  const boost::optional<const boost::property_tree::ptree&> ddts = tree.get_child_optional(ddtsPath);
+
+  if (!drugs)
+  {
+    std::cerr << "Antibiotic name " << _name << " does not exist in the Drug section of the parameter file."
+              << std::endl;
+    throw std::runtime_error("Fatal error reading Drug parameters");
+  }
+  readDrugsSection(drugs->get_child("<xmlattr>"), drugsPath);
+
+  if (!ddts)
+  {
+    std::cerr << "Antibiotic name " << _name << " does not exist in the DDTS section of the parameter file."
+              << std::endl;
+    throw std::runtime_error("Fatal error reading DDTS drug parameters");
+  }
+  readDDTSSection(ddts->get_child("<xmlattr>"), ddtsPath);
+}
+
+// The keys in the order they are read (the order of their messages); a key
+// that is missing keeps its field.
+void AntibioticSimulationGrid::readDrugsSection(const boost::property_tree::ptree& a, const std::string& s)
+{
+  getDrugParam(a, s, "vesselActivity", _vesselActivity);
+  getDrugParam(a, s, "partitionUsingSteadyState", _partitionUsingSteadyState);
+  getDrugParam(a, s, "degRateConst", _degRateConst);
+  getDrugParam(a, s, "degRateConstInt", _degRateConstInt);
+  getDrugParam(a, s, "diffusivity", _diffusivity);
+  getDrugParam(a, s, "minDiffusivity", _minDiffusivity);
+  getDrugParam(a, s, "kAbs", _kAbs);
+  getDrugParam(a, s, "q", _q);
+  getDrugParam(a, s, "volDistCentral", _volDistCentral);
+  getDrugParam(a, s, "volDistPeriph", _volDistPeriph);
+  getDrugParam(a, s, "clearance", _clearance);
+  getDrugParam(a, s, "dose", _dose);
+  getDrugParam(a, s, "dosageInterval", _dosageInterval);
+  getDrugParam(a, s, "cellUptake", _cellUptake);
+  getDrugParam(a, s, "vascularPermeability", _vascularPermeability);
+  getDrugParam(a, s, "permCoeff", _permCoeff);
+  getDrugParam(a, s, "intraActivity", _intraActivity);
+  getDrugParam(a, s, "extraActivity", _extraActivity);
+  getDrugParam(a, s, "c50Extra", _c50Extra);
+  getDrugParam(a, s, "c50Intra", _c50Intra);
+  getDrugParam(a, s, "c50Nonrep", _c50Nonrep);
+  getDrugParam(a, s, "consumptionRate", _consumptionRate);
+  getDrugParam(a, s, "consumptionHalfsat", _consumptionHalfSat);
+  getDrugParam(a, s, "MIC", _mic);
+  getDrugParam(a, s, "hillIntra", _hillIntra);
+  getDrugParam(a, s, "hillExtra", _hillExtra);
+  getDrugParam(a, s, "caseumUnboundFraction", _caseumUnboundFraction);
+  getDrugParam(a, s, "caseumBindingRateConst", _caseumBindingRateConst);
+  getDrugParam(a, s, "epitheliumBindingKa", _epitheliumBindingKa);
+  getDrugParam(a, s, "epitheliumBindingRateConst", _epitheliumBindingRateConst);
+  getDrugParam(a, s, "cellularKout", _cellularKout);
+  getDrugParam(a, s, "MW", _MW);
+  getDrugParam(a, s, "resistRiskIndicatorFlag", _resistRiskIndicatorFlag);
+  getDrugParam(a, s, "aucRiskLB", _aucRiskLB);
+  getDrugParam(a, s, "aucRiskUP", _aucRiskUB);
+  getDrugParam(a, s, "cmaxRiskLB", _cmaxRiskLB);
+  getDrugParam(a, s, "cmaxRiskUP", _cmaxRiskUB);
+  getDrugParam(a, s, "numberResistMutations", _numberResistMutations);
+  getDrugParam(a, s, "relativeFitnessResist", _relativeFitnessResist);
+  getDrugParam(a, s, "numberCompensatoryMutations", _numberCompensatoryMutations);
+  getDrugParam(a, s, "foldIncreaseC50FromResistance", _foldIncreaseC50FromResistance);
+  getDrugParam(a, s, "numTimeStepsEffluxInduction", _numTimeStepsEffluxInduction);
+  getDrugParam(a, s, "minEffluxInduction", _minEffluxInduction);
+  getDrugParam(a, s, "maxEffluxInduction", _maxEffluxInduction);
+  getDrugParam(a, s, "concentrationChangeByEfflux", _concentrationChangeByEfflux);
+  getDrugParam(a, s, "numberOfRandomMonoResistantBugsToAdd", _numberOfRandomMonoResistantBugsToAdd);
+}
+
+void AntibioticSimulationGrid::readDDTSSection(const boost::property_tree::ptree& a, const std::string& s)
+{
+  getDrugParam(a, s, "kAbs", _ddts_kAbs);
+  getDrugParam(a, s, "q", _ddts_q);
+  getDrugParam(a, s, "q_Zere", _ddts_q_Zere);
+  getDrugParam(a, s, "volDistCentral", _ddts_volDistCentral);
+  getDrugParam(a, s, "volDistPeriph", _ddts_volDistPeriph);
+  getDrugParam(a, s, "volDistZere", _ddts_volDistZere);
+  getDrugParam(a, s, "clearance", _ddts_clearance);
+  getDrugParam(a, s, "elim_ABS", _ddts_elim_ABS);
+  getDrugParam(a, s, "loadMass", _initialLoadMass);
+  getDrugParam(a, s, "diff_diffusivity", _ddts_diff_diffusivity);
+  getDrugParam(a, s, "diff_intDiffusivity", _ddts_diff_intDiffusivity);
+  getDrugParam(a, s, "bulk_diffusivity", _ddts_bulk_diffusivity);
+}
+
+void AntibioticSimulationGrid::initFromParameterFile(const boost::property_tree::ptree& tree)
+{
+  for (const auto& element : tree.get_child("YB.Init"))
+  {
+    if (element.first == _name)
+      applyInitElement(element.second.get_child("<xmlattr>"));
+  }
+}
+
+void AntibioticSimulationGrid::applyInitElement(const boost::property_tree::ptree& attributes)
+{
+  const boost::optional<std::string> text = attributes.get_optional<std::string>("value");
+  if (!text)
+    initFailure(_name, ", no value was specified.");
+  double v = 0.0;
+  if (!parseWhole(*text, v))
+    initFailure(_name, ", invalid value of  " + *text + ", it is not a number");
+  if (v < 0.0)
+    initFailure(_name, ", invalid value of  " + *text + ", it is < 0.0");
+
+  AntibioticGrid& grid = *_currentGrid;
+  const boost::optional<std::string> pos = attributes.get_optional<std::string>("pos");
+  if (pos && *pos == "all")
+  {
+    for (int x = 0; x < _dim.x; ++x)
+      for (int y = 0; y < _dim.y; ++y)
+        grid.setFreeConcentration(Pos2D(x, y), v);
+    return;
+  }
+  // The position reader's own errors (malformed or off the grid) propagate.
+  const Pos2D p(attributes, Pos2D(_dim.x / 2, _dim.y / 2), _dim);
+  grid.setFreeConcentration(p, v);
+}

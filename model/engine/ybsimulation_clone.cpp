@@ -1,0 +1,239 @@
+#include "model/engine/ybsimulation.h"
+
+#include "model/agent/agent.h"
+#include "model/agent/fibroblast.h"
+#include "model/agent/mac.h"
+#include "model/recruitment/lymphaticszere.h"
+#include "model/recruitment/recruitmentbase.h"
+#include "model/vascular/vascular.h"
+
+#include <memory>
+#include <utility>
+
+namespace
+{
+template <class T>
+void deleteAll(std::vector<T*>& list)
+{
+  for (T* agent : list)
+    delete agent;
+  list.clear();
+}
+
+// Clones every agent of source into copies, in order (null stays null).
+// Room is made first, so that no clone is ever left unlisted.
+template <class T>
+void cloneAll(const std::vector<T*>& source, std::vector<T*>& copies)
+{
+  copies.reserve(source.size());
+  for (const T* agent : source)
+    copies.push_back(agent ? static_cast<T*>(agent->clone()) : nullptr);
+}
+
+// Stores each clone in the slot of copyGrid where its source agent sits in
+// sourceGrid, searching the compartment at the clone's position.
+template <class T>
+void placeAll(const std::vector<T*>& source, const std::vector<T*>& clones, const YbGrid& sourceGrid,
+              YbGrid& copyGrid)
+{
+  const Pos2D& dim = sourceGrid.getRange();
+  const int slots = static_cast<int>(sourceGrid.getMaxAgents());
+  for (std::size_t i = 0; i < clones.size(); ++i)
+  {
+    if (!clones[i])
+      continue;
+    const Pos2D& p = clones[i]->getPosition();
+    if (p.x < 0 || p.x >= dim.x || p.y < 0 || p.y >= dim.y)
+      continue;
+    for (int k = 0; k < slots; ++k)
+    {
+      if (sourceGrid.getAgent(p, k) == source[i])
+      {
+        copyGrid.setAgent(p, k, clones[i]);
+        break;
+      }
+    }
+  }
+}
+}  // namespace
+
+// What a copy is made of before any of it is installed: if making it fails,
+// the target has not been touched. Whatever is left here when it goes out of
+// scope (the staged objects after a failure, the target's old ones after
+// success) is deleted with it.
+struct YbSimulation::Staged
+{
+  MacList macs;
+  FibroblastList fibroblasts;
+  std::unique_ptr<YbDiffusion> diffusion;
+  std::unique_ptr<RecruitmentBase> recruitment;
+  std::unique_ptr<Vascular> vascular;
+
+  ~Staged()
+  {
+    deleteAll(macs);
+    deleteAll(fibroblasts);
+  }
+};
+
+YbSimulation::YbSimulation(const YbSimulation& other)
+  : _time(other._time), _grid(other._grid), _areaThresholdTNF(other._areaThresholdTNF),
+    _areaThresholdCellDensity(other._areaThresholdCellDensity), _pDiffusion(nullptr), _pTTest{nullptr, nullptr},
+    _pRecruitment(nullptr), _pVascular(nullptr), _pLymphatics(nullptr),
+    _randomizeGrowthRate(other._randomizeGrowthRate), _mtbAsAgents(other._mtbAsAgents), _useFba(other._useFba),
+    _useInterpolationLookup(other._useInterpolationLookup), _stats(other._stats)
+{
+  // The grid pair's copy already made the groups and drug records; the rest
+  // is what a clone into an existing model does.
+  Staged staged;
+  stageCopies(other, staged);
+  try
+  {
+    commitCopy(other, staged);
+  }
+  catch (...)
+  {
+    deleteOwned();
+    deleteAgents();
+    throw;
+  }
+}
+
+YbSimulation* YbSimulation::clone(YbSimulation* target) const
+{
+  if (!target)
+    return new YbSimulation(*this);
+
+  Staged staged;
+  stageCopies(*this, staged);
+  try
+  {
+    target->_grid.assign(_grid);
+    target->commitCopy(*this, staged);
+  }
+  catch (...)
+  {
+    // Part of the copy is in place: keep the target destroyable and free of
+    // anything that points into this model.
+    target->deleteAgents();
+    target->forgetAgentSlots();
+    throw;
+  }
+  return target;
+}
+
+void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
+{
+  cloneAll(source._macList, staged.macs);
+  cloneAll(source._fibroblastList, staged.fibroblasts);
+  if (source._pDiffusion)
+    staged.diffusion.reset(source._pDiffusion->clone());
+  if (source._pRecruitment && source._pRecruitment->getMethod() != RECR_LN_ABM)
+    staged.recruitment.reset(source._pRecruitment->clone());
+  if (source._pVascular)
+    staged.vascular.reset(source._pVascular->clone());
+}
+
+// Installs the staged copies in this model, whose grid pair already holds
+// the source's layers, groups and records (as its own copies).
+void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
+{
+  _macList.swap(staged.macs);
+  _fibroblastList.swap(staged.fibroblasts);
+  placeClones(source);
+
+  YbDiffusion* diffusion = staged.diffusion.release();
+  staged.diffusion.reset(_pDiffusion);
+  _pDiffusion = diffusion;
+  RecruitmentBase* recruitment = staged.recruitment.release();
+  staged.recruitment.reset(_pRecruitment);
+  _pRecruitment = recruitment;
+  Vascular* vascular = staged.vascular.release();
+  staged.vascular.reset(_pVascular);
+  _pVascular = vascular;
+
+  // The queued cells' drug states must point at this model's records, so the
+  // queue is cloned once the grid holds them.
+  std::unique_ptr<LymphaticsZere> lymphatics(source._pLymphatics ? source._pLymphatics->clone(this) : nullptr);
+  delete _pLymphatics;
+  _pLymphatics = lymphatics.release();
+
+  repointDrugStates();
+  copySettings(source);
+  _stats = source._stats;
+}
+
+// Every agent slot of both grids comes from the copy's own agents: slots
+// are cleared, the clones placed in the current grid, and the next grid
+// given the same slots.
+void YbSimulation::placeClones(const YbSimulation& source)
+{
+  forgetAgentSlots();
+  const YbGrid& from = source.getCurrentGrid();
+  YbGrid& to = getCurrentGrid();
+  placeAll(source._macList, _macList, from, to);
+  placeAll(source._fibroblastList, _fibroblastList, from, to);
+
+  YbGrid& next = getNextGrid();
+  const Pos2D& dim = to.getRange();
+  const int slots = static_cast<int>(to.getMaxAgents());
+  for (int x = 0; x < dim.x; ++x)
+    for (int y = 0; y < dim.y; ++y)
+      for (int k = 0; k < slots; ++k)
+        next.setAgent(Pos2D(x, y), k, to.getAgent(Pos2D(x, y), k));
+}
+
+void YbSimulation::repointDrugStates()
+{
+}
+
+void YbSimulation::forgetAgentSlots()
+{
+  YbGrid* grids[] = {&getCurrentGrid(), &getNextGrid()};
+  for (YbGrid* grid : grids)
+  {
+    const Pos2D& dim = grid->getRange();
+    const int slots = static_cast<int>(grid->getMaxAgents());
+    for (int x = 0; x < dim.x; ++x)
+      for (int y = 0; y < dim.y; ++y)
+        for (int k = 0; k < slots; ++k)
+          grid->setAgent(Pos2D(x, y), k, nullptr);
+  }
+}
+
+// The values copied as they stand: time, thresholds, switches, counters and
+// the lists that are empty between steps.
+void YbSimulation::copySettings(const YbSimulation& source)
+{
+  _time = source._time;
+  _deliveryListQueue = source._deliveryListQueue;
+  _tgamListNew = source._tgamListNew;
+  _tcytListNew = source._tcytListNew;
+  _tregListNew = source._tregListNew;
+  _fibroblastListNew = source._fibroblastListNew;
+  _proliferationMap = source._proliferationMap;
+  _areaThresholdTNF = source._areaThresholdTNF;
+  _areaThresholdCellDensity = source._areaThresholdCellDensity;
+  _randomizeGrowthRate = source._randomizeGrowthRate;
+  _mtbAsAgents = source._mtbAsAgents;
+  _useFba = source._useFba;
+  _useInterpolationLookup = source._useInterpolationLookup;
+  _tnfrDynamics = source._tnfrDynamics;
+  _nfkbDynamics = source._nfkbDynamics;
+  _il10rDynamics = source._il10rDynamics;
+  _tgfbrDynamics = source._tgfbrDynamics;
+  _ddtsDynamics = source._ddtsDynamics;
+  _immunoMod = source._immunoMod;
+  _tgammatransition = source._tgammatransition;
+  _m1m2Dynamics = source._m1m2Dynamics;
+  _adaptive = source._adaptive;
+  _odeSolver = source._odeSolver;
+  _tnfDepletionTimeStep = source._tnfDepletionTimeStep;
+  _il10DepletionTimeStep = source._il10DepletionTimeStep;
+  _tgfbDepletionTimeStep = source._tgfbDepletionTimeStep;
+  _tcellRecruitmentBegun = source._tcellRecruitmentBegun;
+  _tcellActualRecEnabled = source._tcellActualRecEnabled;
+  _numMolecularPerDiffusion = source._numMolecularPerDiffusion;
+  _numDiffusionPerAgent = source._numDiffusionPerAgent;
+  _fibroblastProliferationBegun = source._fibroblastProliferationBegun;
+}

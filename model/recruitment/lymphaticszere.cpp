@@ -1,0 +1,37 @@
+#include "model/recruitment/lymphaticszere.h"
+
+#include "model/agent/agent.h"
+#include "model/params/zereparam.h"
+
+#include <memory>
+
+LymphaticsZere::LymphaticsZere() : _agents(), _travelTime(_PARAM(Core_DCellZere_lymphaticsExitInterval))
+{
+}
+
+LymphaticsZere::LymphaticsZere(int travelTime) : _agents(), _travelTime(travelTime)
+{
+}
+
+LymphaticsZere::~LymphaticsZere()
+{
+  for (const Entry& entry : _agents)
+    delete entry.first;
+}
+
+void LymphaticsZere::addAgent(const Agent* agent, int time)
+{
+  _agents.push_back(Entry(agent, time + _travelTime));
+}
+
+LymphaticsZere* LymphaticsZere::clone(const YbSimulation*) const
+{
+  std::unique_ptr<LymphaticsZere> copy(new LymphaticsZere(_travelTime));
+  for (const Entry& entry : _agents)
+  {
+    std::unique_ptr<const Agent> cell(entry.first->clone());
+    copy->_agents.push_back(Entry(cell.get(), entry.second));
+    cell.release();
+  }
+  return copy.release();
+}

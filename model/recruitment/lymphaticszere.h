@@ -1,0 +1,47 @@
+#ifndef YB_MODEL_RECRUITMENT_LYMPHATICSZERE_H
+#define YB_MODEL_RECRUITMENT_LYMPHATICSZERE_H
+
+#include <cstddef>
+#include <deque>
+#include <utility>
+
+class Agent;
+class Stats;
+class YbSimulation;
+
+// Dendritic cells on their way through the lymphatics to the lymph node: a
+// queue of cells with the time step at which each one arrives there. Every
+// cell travels the same time, so exit times never decrease along the queue.
+//
+// Ownership: every queued cell, from addAgent on.
+class LymphaticsZere
+{
+public:
+  typedef std::pair<const Agent*, int> Entry;  // cell, exit time step
+
+  // Empty queue; the travel time is Core.DCellZere.lymphaticsExitInterval.
+  LymphaticsZere();
+  LymphaticsZere(const LymphaticsZere&) = delete;
+  LymphaticsZere& operator=(const LymphaticsZere&) = delete;
+  // Deletes every queued cell.
+  ~LymphaticsZere();
+
+  // Queues agent, which leaves at time + travel time; takes ownership.
+  void addAgent(const Agent* agent, int time);
+  // A new queue for the model sim with a clone of every cell, in order; the
+  // clones' drug states point at sim's drug records. Owned by the caller.
+  LymphaticsZere* clone(const YbSimulation* sim) const;
+
+  std::size_t size() const { return _agents.size(); }
+  bool empty() const { return _agents.empty(); }
+  const std::deque<Entry>& getAgents() const { return _agents; }
+  int getTravelTime() const { return _travelTime; }
+
+private:
+  explicit LymphaticsZere(int travelTime);
+
+  std::deque<Entry> _agents;
+  int _travelTime;
+};
+
+#endif

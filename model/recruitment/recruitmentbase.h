@@ -1,0 +1,53 @@
+#ifndef YB_MODEL_RECRUITMENT_RECRUITMENTBASE_H
+#define YB_MODEL_RECRUITMENT_RECRUITMENTBASE_H
+
+#include "model/core/pos2d.h"
+#include "model/recruitment/recruitmentmethod.h"
+
+#include <string>
+#include <vector>
+
+class Stats;
+class SubmodelOptions;
+class YbGrid;
+class YbSimulation;
+
+// A recruitment strategy: which cells enter the tissue at the vascular
+// sources, once per agent time step. The model owns one (or none before the
+// method is set) and copies it with clone.
+class RecruitmentBase
+{
+public:
+  RecruitmentBase() = default;
+  virtual ~RecruitmentBase() = default;
+
+  virtual RecruitmentMethod getMethod() const = 0;
+  // No strategy of this build has a submodel: both throw std::runtime_error
+  // naming the strategy's method.
+  virtual void applySubmodelOptions(const SubmodelOptions& options);
+  virtual void setupRecruitmentStats(SubmodelOptions& options, int, bool);
+  virtual std::vector<std::string>& getSubmodelCsvFileNames() { return _submodelCsvFileNames; }
+  // One recruitment pass over every source at time step time.
+  virtual void recruit(YbSimulation& sim, int time, bool m1m2, bool) = 0;
+  // A new strategy of the same class and state, owned by the caller.
+  virtual RecruitmentBase* clone() const = 0;
+
+  // RecRate, RecRateCognate and RecRateNonCognate of the agent types 0 to 4
+  // from the recruitment counts divided by time (no check: time 0 gives
+  // infinite or NaN rates).
+  static void updateRecruitmentRates(int time, Stats& stats);
+
+  // Whether any of CCL5, TNF, CXCL9 and CCL2 at pos reaches its Tgam
+  // recruitment threshold (seven-figure comparison, in that order); out gets
+  // the sum of the weighted saturation terms of the molecules that reach.
+  static bool TgamThresholdRec(const YbGrid& grid, const Pos2D& pos, double& out);
+
+protected:
+  RecruitmentBase(const RecruitmentBase&) = default;
+  RecruitmentBase& operator=(const RecruitmentBase&) = default;
+
+private:
+  std::vector<std::string> _submodelCsvFileNames;  // stays empty in this build
+};
+
+#endif
