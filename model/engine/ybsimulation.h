@@ -100,6 +100,16 @@ public:
   void updateT_Test();
   void performT_Test();
 
+  // --- T cells entering at a source (ybsimulation_create.cpp) ---------------
+  // A new cell in state Active at pos (Tgam and Tcyt with their producer
+  // flags from cognate), appended to its list, placed on the current grid
+  // and counted in the statistics. When the grid refuses it, throws
+  // std::runtime_error "Attempt to add Tgam to position (x, y), which has no
+  // room." (Treg, Tcyt likewise); the cell then stays listed, off the grid.
+  Tgam* createTgam(const Pos2D& pos, int birthTime, bool cognate);
+  Treg* createTreg(const Pos2D& pos, int birthTime);
+  Tcyt* createTcyt(const Pos2D& pos, int birthTime, bool cognate);
+
   // --- Accessors ------------------------------------------------------------
   int getTime() const { return _time; }
   void setTime(int time) { _time = time; }
