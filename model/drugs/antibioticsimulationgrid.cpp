@@ -24,37 +24,21 @@ AntibioticSimulationGrid::AntibioticSimulationGrid(const std::string& name, cons
                                                    const YbDiffusion* diffusion)
   : AntibioticSimulationGrid()
 {
+  // The delegated constructor has completed: should a step throw, the
+  // destructor frees what was built.
   _dim = dim;
   _name = name;
-  try
-  {
-    sizeFields();
-    loadParameters(tree);
-    calculatePmat(diffusion);
-    initFromParameterFile(tree);
-  }
-  catch (...)
-  {
-    delete _currentGrid;
-    delete _nextGrid;
-    throw;
-  }
+  sizeFields();
+  loadParameters(tree);
+  calculatePmat(diffusion);
+  initFromParameterFile(tree);
 }
 
 AntibioticSimulationGrid::AntibioticSimulationGrid(const Pos2D& dim, double diffusivity, double degRateConst)
   : AntibioticSimulationGrid()
 {
   _dim = dim;
-  try
-  {
-    sizeFields();
-  }
-  catch (...)
-  {
-    delete _currentGrid;
-    delete _nextGrid;
-    throw;
-  }
+  sizeFields();
   _diffusivity = diffusivity;
   _degRateConst = degRateConst;
 }

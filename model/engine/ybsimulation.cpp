@@ -49,11 +49,9 @@ YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, bool randomizeGrowth
     _tgammatransition(false), _m1m2Dynamics(false), _adaptive(false), _odeSolver(ODESolvers::ODEMethod(9)),
     _tnfDepletionTimeStep(-1), _il10DepletionTimeStep(-1), _tgfbDepletionTimeStep(-1), _tcellRecruitmentBegun(false),
     _tcellActualRecEnabled(0), _numMolecularPerDiffusion(0), _numDiffusionPerAgent(0),
-    _fibroblastProliferationBegun(false), _stats()
+    _fibroblastProliferationBegun(false),
+    _stats(growthRateSamples, useFba, mtbAsAgents, biomassSamples, reserveSamples)
 {
-  (void)growthRateSamples;
-  (void)biomassSamples;
-  (void)reserveSamples;
   const double dtDiffusion = positiveTimestep(_PARAM(Core_timestepDiffusion), "Core.timestepDiffusion");
   const double dtMolecular = positiveTimestep(_PARAM(Core_timestepMolecular), "Core.timestepMolecular");
 

@@ -1,0 +1,24 @@
+#include "model/engine/granulomaextent.h"
+
+#include "model/core/pos2d.h"
+#include "model/engine/ybsimulation.h"
+
+#include <utility>
+
+GranulomaExtent::GranulomaExtent(std::string name) : _name(std::move(name)), _compartmentCount(0) {}
+
+GranulomaExtent::~GranulomaExtent() {}
+
+void GranulomaExtent::defineCompartmentCount(const YbSimulation& sim)
+{
+  const Pos2D dim = sim.getCurrentGrid().getRange();
+  _compartmentCount = 0;
+  for (int x = 0; x < dim.x; ++x)
+  {
+    for (int y = 0; y < dim.y; ++y)
+    {
+      if (isInGranuloma(Pos2D(x, y), sim))
+        ++_compartmentCount;
+    }
+  }
+}

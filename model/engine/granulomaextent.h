@@ -1,0 +1,42 @@
+#ifndef YB_MODEL_ENGINE_GRANULOMAEXTENT_H
+#define YB_MODEL_ENGINE_GRANULOMAEXTENT_H
+
+#include <string>
+
+struct Pos2D;
+class YbSimulation;
+
+// One measure of what counts as granuloma: a rule that decides for one
+// compartment whether it belongs to the granuloma, and the number of
+// compartments for which the rule held at the last recount (0 at
+// construction). The statistics record owns its extents.
+class GranulomaExtent
+{
+public:
+  explicit GranulomaExtent(std::string name);
+  virtual ~GranulomaExtent();
+
+  // Whether pos, on the current grid of sim, belongs to the granuloma by this
+  // measure. Reads the simulation only.
+  virtual bool isInGranuloma(const Pos2D& pos, const YbSimulation& sim) const = 0;
+  // A new object of the same class with the same name and count; the caller owns it.
+  virtual GranulomaExtent* clone() const = 0;
+
+  // Recounts over the current grid of sim, x outer, y inner.
+  void defineCompartmentCount(const YbSimulation& sim);
+
+  const std::string& getName() const { return _name; }
+  int getCompartmentCount() const { return _compartmentCount; }
+  // For a loaded state.
+  void setName(const std::string& name) { _name = name; }
+  void setCompartmentCount(int count) { _compartmentCount = count; }
+
+protected:
+  GranulomaExtent(const GranulomaExtent&) = default;
+  GranulomaExtent& operator=(const GranulomaExtent&) = default;
+
+  std::string _name;
+  int _compartmentCount;
+};
+
+#endif

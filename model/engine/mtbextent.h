@@ -1,0 +1,18 @@
+#ifndef YB_MODEL_ENGINE_MTBEXTENT_H
+#define YB_MODEL_ENGINE_MTBEXTENT_H
+
+#include "model/engine/granulomaextent.h"
+
+// Granuloma extent by bacteria: the compartment holds an infected or chronically infected
+// macrophage, or its extracellular group counts active bacteria.
+class MtbExtent : public GranulomaExtent
+{
+public:
+  MtbExtent() : GranulomaExtent("") {}
+  explicit MtbExtent(const std::string& name) : GranulomaExtent(name) {}
+
+  bool isInGranuloma(const Pos2D& pos, const YbSimulation& sim) const override;
+  GranulomaExtent* clone() const override { return new MtbExtent(*this); }
+};
+
+#endif

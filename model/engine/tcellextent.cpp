@@ -1,0 +1,9 @@
+#include "model/engine/tcellextent.h"
+
+#include "model/engine/ybsimulation.h"
+
+bool TcellExtent::isInGranuloma(const Pos2D& pos, const YbSimulation& sim) const
+{
+  const YbGrid& grid = sim.getCurrentGrid();
+  return grid.hasAgentType(AgentType::Tgam, pos) || grid.hasAgentType(AgentType::Tcyt, pos);
+}

@@ -1,0 +1,17 @@
+#ifndef YB_MODEL_ENGINE_TCELLEXTENT_H
+#define YB_MODEL_ENGINE_TCELLEXTENT_H
+
+#include "model/engine/granulomaextent.h"
+
+// Granuloma extent by T cells: the compartment holds a Tgam or a Tcyt.
+class TcellExtent : public GranulomaExtent
+{
+public:
+  TcellExtent() : GranulomaExtent("") {}
+  explicit TcellExtent(const std::string& name) : GranulomaExtent(name) {}
+
+  bool isInGranuloma(const Pos2D& pos, const YbSimulation& sim) const override;
+  GranulomaExtent* clone() const override { return new TcellExtent(*this); }
+};
+
+#endif

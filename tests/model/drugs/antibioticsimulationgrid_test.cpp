@@ -1,0 +1,414 @@
+#include "model/drugs/antibioticsimulationgrid.h"
+#include "model/grid/ybgrid.h"
+#include "model/grid/ybsimulationgrid.h"
+#include "tests/model/diffusion/diffusionsetup.h"
+#include "tests/model/drugs/drugtestsupport.h"
+#include "tests/support/errorof.h"
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+class DrugRecordTest : public DrugTest
+{
+};
+
+// A solver that reports a spectral method without being the spectral solver.
+class PretendFFT : public YbDiffusion
+{
+public:
+  explicit PretendFFT(DiffusionMethod method) : _method(method) {}
+  void diffuse(YbSimulationGrid&, int, bool, bool, bool) override {}
+  void smoother(YbSimulationGrid&, int, bool, bool, bool) override {}
+  DiffusionMethod getMethod() const override { return _method; }
+  YbDiffusion* clone() const override { return new PretendFFT(*this); }
+
+private:
+  DiffusionMethod _method;
+};
+
+std::vector<const std::vector<double>*> exposureGrids(const AntibioticSimulationGrid& r)
+{
+  return {&r.getIntracellularGrid(), &r.getTotalGrid(),     &r.getAucIntraGrid(),    &r.getAucExtraGrid(),
+          &r.getAucTotalGrid(),      &r.getCmaxIntraGrid(), &r.getCmaxExtraGrid(), &r.getCmaxTotalGrid()};
+}
+
+std::vector<const std::vector<double>*> histories(const AntibioticSimulationGrid& r)
+{
+  return {&r.getDrugConcentration(),     &r.getDrugConcentrationNorm(),  &r.getDrugConcentrationCaseum(),
+          &r.getDrugConcentrationGran(), &r.getDrugConcentrationblood(), &r.getDrugConcentrationZere(),
+          &r.getDrugConcentrationPeriph()};
+}
+
+std::vector<const std::vector<double>*> concentrationFields(const AntibioticGrid& g)
+{
+  return {&g._grid, &g._u_grid, &g._v_grid, &g._casBnd_grid, &g._epithBnd_grid};
+}
+
+TEST_F(DrugRecordTest, SizesFollowTheGridAndTheStatisticsInterval)
+{
+  const struct
+  {
+    Pos2D dim;
+    int interval;
+    std::size_t padded, plain;
+  } cases[] = {{Pos2D(1, 1), 144, 9, 1}, {Pos2D(100, 100), 0, 10404, 10000}, {Pos2D(3, 5), 7, 35, 15}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.dim);
+    params().Drugs_drugConcentrationStatInterval = c.interval;
+    std::unique_ptr<AntibioticSimulationGrid> r = shippedRecord("INH", c.dim);
+    EXPECT_EQ(std::vector<double>(c.padded, 0.0), r->getPMat());
+    for (const AntibioticGrid* g : {r->getCurrentGrid(), r->getNextGrid()})
+    {
+      EXPECT_EQ(c.dim, g->_dim);
+      for (const std::vector<double>* v : concentrationFields(*g))
+        EXPECT_EQ(std::vector<double>(c.padded, 0.0), *v);
+    }
+    for (const std::vector<double>* v : exposureGrids(*r))
+      EXPECT_EQ(std::vector<double>(c.plain, 0.0), *v);
+    for (const std::vector<double>* v : histories(*r))
+      EXPECT_EQ(std::vector<double>(static_cast<std::size_t>(c.interval), 0.0), *v);
+    EXPECT_EQ(std::valarray<double>(0.0, 5).size(), r->getInitvector().size());
+    EXPECT_EQ(0.0, r->getInitvector().sum());
+    EXPECT_EQ(0, r->getDrugDistStat().getN());
+  }
+}
+
+TEST_F(DrugRecordTest, TheEmptyRecordHoldsNothing)
+{
+  AntibioticSimulationGrid r;
+  EXPECT_EQ(Pos2D(-1, -1), r.getDim());
+  EXPECT_EQ("", r.getName());
+  EXPECT_TRUE(r.getPMat().empty());
+  for (const AntibioticGrid* g : {r.getCurrentGrid(), r.getNextGrid()})
+  {
+    ASSERT_NE(nullptr, g);
+    EXPECT_EQ(Pos2D(-1, -1), g->_dim);
+    for (const std::vector<double>* v : concentrationFields(*g))
+      EXPECT_TRUE(v->empty());
+  }
+  EXPECT_NE(r.getCurrentGrid(), r.getNextGrid());
+  for (const std::vector<double>* v : exposureGrids(r))
+    EXPECT_TRUE(v->empty());
+  for (const std::vector<double>* v : histories(r))
+    EXPECT_TRUE(v->empty());
+  EXPECT_EQ(5u, r.getInitvector().size());
+  EXPECT_EQ(0.0, r.getMic());
+  EXPECT_EQ(0, r.getDosageInterval());
+  EXPECT_EQ(0.0, r.getBloodConcentration());
+  EXPECT_EQ(0, r.getCumResistant().getTotMtb());
+}
+
+TEST_F(DrugRecordTest, PropagationFactorsOnlyForTheSpectralSolver)
+{
+  const Pos2D dim(6, 5);
+  for (DiffusionMethod m : {DIFF_REC_EQ_SWAP, DIFF_ADE_SWAP})
+  {
+    SCOPED_TRACE(m);
+    std::unique_ptr<YbDiffusion> solver = difftest::makeSolver(m, dim);
+    AntibioticSimulationGrid r("INH", dim, shippedTree(), solver.get());
+    EXPECT_EQ(std::vector<double>(56, 0.0), r.getPMat());
+  }
+
+  std::unique_ptr<YbDiffusion> fft = difftest::makeSolver(DIFF_FFT_ESTIMATE, dim);
+  AntibioticSimulationGrid r("INH", dim, shippedTree(), fft.get());
+  EXPECT_EQ(0.9999999668800006, r.getPMat()[0]);
+  EXPECT_EQ(std::exp(-6.0 * 5.52e-09), r.getPMat()[0]);
+  std::vector<double> expected(56, 0.0);
+  static_cast<const YbDiffusionFFT&>(*fft).setupPMATNoFlux(expected, 3e-07, 6.0, 5.52e-09);
+  EXPECT_EQ(expected, r.getPMat());
+  EXPECT_LT(r.getPMat()[29], r.getPMat()[0]);
+
+  // Built for an explicit solver, filled once the spectral one is in use.
+  std::unique_ptr<YbDiffusion> ftcs = difftest::makeSolver(DIFF_REC_EQ_SWAP, dim);
+  std::unique_ptr<AntibioticSimulationGrid> later(new AntibioticSimulationGrid("INH", dim, shippedTree(), ftcs.get()));
+  YbGrid grid(dim, 2, false, false, false);
+  grid.getAntibioticSimulationGridList().push_back(later.get());
+  grid.calculateAntibioticPmats(fft.get());
+  EXPECT_EQ(expected, later->getPMat());
+  grid.getAntibioticSimulationGridList().clear();
+}
+
+TEST_F(DrugRecordTest, ASpectralMethodNeedsTheSpectralSolver)
+{
+  for (DiffusionMethod m : {DIFF_FFT_EXHAUSTIVE, DIFF_FFT_ESTIMATE})
+  {
+    PretendFFT solver(m);
+    EXPECT_EQ(std::string("AntibioticSimulationGrid::AntibioticsimulationGrid: Can't dynamic cast YbDiffusion* to "
+                          "YbDiffusionFFT*, diffusion method: ") +
+                diffusionMethodText(m) + "\n",
+              errorOf([&] { AntibioticSimulationGrid r("INH", Pos2D(3, 3), shippedTree(), &solver); }));
+  }
+  PretendFFT exhaustive(DIFF_FFT_EXHAUSTIVE);
+  EXPECT_NE(std::string::npos,
+            errorOf([&] { AntibioticSimulationGrid r("INH", Pos2D(3, 3), shippedTree(), &exhaustive); })
+              .find("diffusion method: FFTw Exhaustive Plan\n"));
+}
+
+// Marks every field of a record so that a copy can be told from a record built anew.
+void mark(AntibioticSimulationGrid& r, double base)
+{
+  r.getCurrentGrid()->_grid[4] = base;
+  r.getNextGrid()->_casBnd_grid[1] = base + 1.0;
+  r.getTotalGrid()[2] = base + 2.0;
+  r.getDrugConcentration()[3] = base + 3.0;
+  r.setTotalGran(base + 4.0);
+  r.getResistant().count(MTB_EXTRACELLULAR);
+  r.getDrugDistStat().add(base);
+  r.getInitvector()[1] = base + 5.0;
+  r.getPMat()[0] = base + 6.0;
+}
+
+TEST_F(DrugRecordTest, ACopyOfTheGridPairSharesNothing)
+{
+  const Pos2D dim(4, 3);
+  YbSimulationGrid source(dim, 2, false, false, false);
+  for (const char* name : {"INH", "RIF"})
+  {
+    std::unique_ptr<AntibioticSimulationGrid> r = shippedRecord(name, dim);
+    mark(*r, name[0] == 'I' ? 10.0 : 20.0);
+    source.getCurrentGrid().getAntibioticSimulationGridList().push_back(r.get());
+    source.getNextGrid().getAntibioticSimulationGridList().push_back(r.release());
+  }
+  YbSimulationGrid copy(source);
+  const std::vector<AntibioticSimulationGrid*>& from = source.getCurrentGrid().getAntibioticSimulationGridList();
+  const std::vector<AntibioticSimulationGrid*>& to = copy.getCurrentGrid().getAntibioticSimulationGridList();
+  ASSERT_EQ(2u, to.size());
+  EXPECT_EQ(to, copy.getNextGrid().getAntibioticSimulationGridList());
+  for (std::size_t i = 0; i < 2; ++i)
+  {
+    const AntibioticSimulationGrid& a = *from[i];
+    const AntibioticSimulationGrid& b = *to[i];
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(a.getName(), b.getName());
+    EXPECT_EQ(a.getMic(), b.getMic());
+    EXPECT_NE(a.getCurrentGrid(), b.getCurrentGrid());
+    EXPECT_NE(a.getNextGrid(), b.getNextGrid());
+    EXPECT_EQ(a.getCurrentGrid()->_grid, b.getCurrentGrid()->_grid);
+    EXPECT_EQ(a.getNextGrid()->_casBnd_grid, b.getNextGrid()->_casBnd_grid);
+    EXPECT_EQ(a.getTotalGrid(), b.getTotalGrid());
+    EXPECT_EQ(a.getDrugConcentration(), b.getDrugConcentration());
+    EXPECT_EQ(a.getTotalGran(), b.getTotalGran());
+    EXPECT_EQ(1, b.getResistant().getExtMtb());
+    EXPECT_EQ(a.getDrugDistStat().getMax(), b.getDrugDistStat().getMax());
+    EXPECT_EQ(a.getInitvector()[1], b.getInitvector()[1]);
+    EXPECT_EQ(a.getPMat(), b.getPMat());
+  }
+  // Changing the copy leaves the source alone.
+  to[0]->getCurrentGrid()->_grid[4] = -1.0;
+  to[0]->getTotalGrid()[2] = -1.0;
+  to[1]->swapGrids();
+  EXPECT_EQ(10.0, from[0]->getCurrentGrid()->_grid[4]);
+  EXPECT_EQ(12.0, from[0]->getTotalGrid()[2]);
+  EXPECT_EQ(20.0, from[1]->getCurrentGrid()->_grid[4]);
+}
+
+// --- Counters, reset and columns ------------------------------------------
+
+using Update = void (AntibioticSimulationGrid::*)(MtbGroupLocation);
+using Counter = const DrugMtbStat& (AntibioticSimulationGrid::*)() const;
+
+TEST_F(DrugRecordTest, EachUpdateCountsOnItsOwnCounterByLocation)
+{
+  const std::pair<Update, Counter> pairs[] = {
+    {&AntibioticSimulationGrid::updateResistanceStats, &AntibioticSimulationGrid::getResistant},
+    {&AntibioticSimulationGrid::updateMdrStats, &AntibioticSimulationGrid::getMdr},
+    {&AntibioticSimulationGrid::updateCompensatoryMutationStats, &AntibioticSimulationGrid::getCompensatedResistant},
+    {&AntibioticSimulationGrid::updateMdrCompensatoryMutationStats,
+     &AntibioticSimulationGrid::getMdrCompensatedResistant},
+    {&AntibioticSimulationGrid::updateMdrDoubleCompensatoryMutationStats,
+     &AntibioticSimulationGrid::getMdrDoubleCompensatedResistant},
+    {&AntibioticSimulationGrid::updateCumulativeResistanceStats, &AntibioticSimulationGrid::getCumResistant},
+    {&AntibioticSimulationGrid::updateCumulativeMdrStats, &AntibioticSimulationGrid::getCumMdr},
+    {&AntibioticSimulationGrid::updateCumulativeCompensatoryMutationStats,
+     &AntibioticSimulationGrid::getCumCompensated},
+    {&AntibioticSimulationGrid::updateCumulativeMdrCompensatoryMutationStats,
+     &AntibioticSimulationGrid::getCumMdrCompensatedResistant},
+    {&AntibioticSimulationGrid::updateCumulativeMdrDoubleCompensatoryMutationStats,
+     &AntibioticSimulationGrid::getCumMdrDoubleCompensated},
+    {&AntibioticSimulationGrid::updateEffluxInducedStats, &AntibioticSimulationGrid::getEffluxInduced},
+    {&AntibioticSimulationGrid::updateDoubleEffluxInducedStats, &AntibioticSimulationGrid::getDoubleEffluxInduced},
+  };
+  // (ext, nonrep, int, tot) after one count at each location.
+  const struct
+  {
+    int location;
+    int ext, nonrep, intra, tot;
+  } locations[] = {{2, 1, 1, 0, 1}, {1, 1, 0, 0, 1}, {0, 0, 0, 1, 1}, {5, 0, 0, 0, 1}, {-1, 0, 0, 0, 1}};
+  for (std::size_t k = 0; k < 12; ++k)
+  {
+    for (const auto& l : locations)
+    {
+      SCOPED_TRACE(testing::Message() << "counter " << k << ", location " << l.location);
+      AntibioticSimulationGrid r(Pos2D(2, 2));
+      (r.*pairs[k].first)(static_cast<MtbGroupLocation>(l.location));
+      for (std::size_t j = 0; j < 12; ++j)
+      {
+        const DrugMtbStat& s = (r.*pairs[j].second)();
+        const bool own = j == k;
+        EXPECT_EQ(own ? l.ext : 0, s.getExtMtb());
+        EXPECT_EQ(own ? l.nonrep : 0, s.getNonrepExtMtb());
+        EXPECT_EQ(own ? l.intra : 0, s.getIntMtb());
+        EXPECT_EQ(own ? l.tot : 0, s.getTotMtb());
+      }
+    }
+  }
+}
+
+TEST_F(DrugRecordTest, TheStepResetZeroesExactlyThePerStepFields)
+{
+  AntibioticSimulationGrid r(Pos2D(2, 2));
+  const std::set<std::string> reset = {"TotalWholeGrid",
+                                       "TotalGran",
+                                       "TotalNorm",
+                                       "TotalCaseum",
+                                       "AvgConcInfInt",
+                                       "AvgConcExtMtb",
+                                       "AvgConcNonMtb",
+                                       "CompOverMIC",
+                                       "ExtMtbOverMIC",
+                                       "MacsOverMIC",
+                                       "IntMtbOverMIC",
+                                       "IntMtbHighRiskOfResistance",
+                                       "ExtMtbHighRiskOfResistance",
+                                       "NonrepMtbHighRiskOfResistance",
+                                       "MacsHighRiskOfResistance",
+                                       "CompHighRiskOfResistance",
+                                       "Resistant",
+                                       "Mdr",
+                                       "CompensatedResistant",
+                                       "MdrCompensatedResistant",
+                                       "MdrDoubleCompensatedResistant",
+                                       "EffluxInduced",
+                                       "DoubleEffluxInduced"};
+  double v = 1.0;
+#define YB_DRUG_SPECIAL(member)
+#define YB_DRUG_PARAM(type, member, Name) r.set##Name(static_cast<type>(v++));
+#define YB_DRUG_VALUE(member, Name) r.set##Name(v++);
+#define YB_DRUG_VECTOR(member, Name) r.get##Name().assign(3, v++);
+#define YB_DRUG_COUNTER(member, Name) r.get##Name().count(MTB_EXTRACELLULAR_NONREP);
+#include "model/drugs/antibioticsimulationgrid.def"
+#undef YB_DRUG_PARAM
+#undef YB_DRUG_VALUE
+#undef YB_DRUG_VECTOR
+#undef YB_DRUG_COUNTER
+  r.getDrugDistStat().add(3.0);
+  r.getDrugDistStat().add(5.0);
+
+  r.resetStepStats();
+
+  v = 1.0;
+#define YB_DRUG_PARAM(type, member, Name) EXPECT_EQ(static_cast<type>(v++), r.get##Name()) << #Name;
+#define YB_DRUG_VALUE(member, Name) \
+  EXPECT_EQ(reset.count(#Name) ? 0.0 : v, r.get##Name()) << #Name; \
+  v++;
+#define YB_DRUG_VECTOR(member, Name) EXPECT_EQ(std::vector<double>(3, v++), r.get##Name()) << #Name;
+#define YB_DRUG_COUNTER(member, Name) \
+  EXPECT_EQ(reset.count(#Name) ? 0 : 2, r.get##Name().getExtMtb() + r.get##Name().getTotMtb()) << #Name;
+#include "model/drugs/antibioticsimulationgrid.def"
+#undef YB_DRUG_SPECIAL
+#undef YB_DRUG_PARAM
+#undef YB_DRUG_VALUE
+#undef YB_DRUG_VECTOR
+#undef YB_DRUG_COUNTER
+  EXPECT_EQ(0, r.getDrugDistStat().getN());
+  EXPECT_EQ(0.0, r.getDrugDistStat().getMax());
+}
+
+TEST_F(DrugRecordTest, HeadersOfTwoDrugs)
+{
+  std::vector<std::string> titles;
+  for (const char* name : {"INH", "RIF"})
+    for (const char* suffix : AntibioticSimulationGrid::antibioticStatHeaders)
+      titles.push_back(std::string(name) + suffix);
+  ASSERT_EQ(164u, titles.size());
+  EXPECT_EQ("INH_Blood", titles[0]);
+  EXPECT_EQ("INH_Comp>MIC", titles[22]);
+  EXPECT_EQ("INH_ResistantTotExtMtb", titles[34]);
+  EXPECT_EQ("INH_doubleEffluxInducedTotMtb", titles[81]);
+  EXPECT_EQ("RIF_Blood", titles[82]);
+  EXPECT_EQ("RIF_doubleEffluxInducedTotMtb", titles.back());
+  std::set<std::string> distinct(titles.begin(), titles.end());
+  EXPECT_EQ(164u, distinct.size());
+}
+
+TEST_F(DrugRecordTest, ColumnValuesFromTheRecordAndTheDivisors)
+{
+  AntibioticSimulationGrid r(Pos2D(4, 5));  // 20 compartments
+  r.setMW(1000.0);
+  r.setDdts_volDistZere(0.5);
+  r.setBloodConcentration(0.002);
+  r.setTotalNorm(30.0);
+  r.setTotalGran(8.0);
+  r.setTotalCaseum(9.0);
+  r.setTotalWholeGrid(40.0);
+  r.setZereCompConcentration(3.0);
+  r.setPerCompConcentration(7.0);
+  r.setIntMacConcentration(8.0);
+  double area = 100.0;
+  for (auto set : {&AntibioticSimulationGrid::setDrugConcentrationAreaBlood,
+                   &AntibioticSimulationGrid::setDrugConcentrationAreaNorm,
+                   &AntibioticSimulationGrid::setDrugConcentrationAreaGran,
+                   &AntibioticSimulationGrid::setDrugConcentrationAreaCaseum,
+                   &AntibioticSimulationGrid::setDrugConcentrationArea,
+                   &AntibioticSimulationGrid::setDrugConcentrationAreaZere,
+                   &AntibioticSimulationGrid::setDrugConcentrationAreaPeriph, &AntibioticSimulationGrid::setCmaxBlood,
+                   &AntibioticSimulationGrid::setCmaxNorm, &AntibioticSimulationGrid::setCmaxGran,
+                   &AntibioticSimulationGrid::setCmaxCaseum, &AntibioticSimulationGrid::setCmax})
+    (r.*set)(area++);
+  r.getDrugDistStat().add(4.0);
+  r.getDrugDistStat().add(1.5);
+  r.setCompOverMIC(5.0);
+  r.setExtMtbOverMIC(6.0);
+  r.setMacsOverMIC(3.0);
+  r.setIntMtbOverMIC(2.0);
+  r.setAvgConcInfInt(0.7);
+  r.setAvgConcExtMtb(0.8);
+  r.setAvgConcNonMtb(0.9);
+  r.setIntMtbHighRiskOfResistance(31.0);
+  r.setExtMtbHighRiskOfResistance(32.0);
+  r.setNonrepMtbHighRiskOfResistance(33.0);
+  r.setMacsHighRiskOfResistance(34.0);
+  r.setCompHighRiskOfResistance(35.0);
+  r.updateResistanceStats(MTB_EXTRACELLULAR_NONREP);
+  r.updateMdrStats(MTB_INTRACELLULAR);
+  r.updateDoubleEffluxInducedStats(MTB_EXTRACELLULAR);
+  r.updateDoubleEffluxInducedStats(MTB_EXTRACELLULAR);
+
+  std::array<double, AntibioticSimulationGrid::STAT_COLUMN_COUNT> v;
+  r.getStatValues({10.0, 4.0, 3.0, 12.0, 4.0, 8.0, 6.0}, v);
+  const double head[] = {2.0,   3.0,   2.0,   3.0,   2.0,   6.0,   7.0,   8.0,   100.0, 101.0, 102.0, 103.0,
+                         104.0, 105.0, 106.0, 107.0, 108.0, 109.0, 110.0, 111.0, 1.5,   4.0,   0.25,  0.5,
+                         0.5,   0.25,  0.7,   0.8,   0.9,   31.0,  32.0,  33.0,  34.0,  35.0};
+  for (int i = 0; i < 34; ++i)
+    EXPECT_EQ(head[i], v[i]) << AntibioticSimulationGrid::antibioticStatHeaders[i];
+  const std::vector<double> counts(v.begin() + 34, v.end());
+  std::vector<double> expected(48, 0.0);
+  expected[0] = expected[1] = expected[3] = 1.0;  // resistant, non-replicating
+  expected[6] = expected[7] = 1.0;                // MDR, intracellular
+  expected[44] = expected[47] = 2.0;              // double efflux, extracellular
+  EXPECT_EQ(expected, counts);
+
+  // No divisor: 0; the normal-tissue average also below one compartment.
+  r.getStatValues({0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, v);
+  for (int i : {1, 2, 3, 23, 24, 25, 26, 27, 28})
+    EXPECT_EQ(0.0, v[i]) << AntibioticSimulationGrid::antibioticStatHeaders[i];
+  EXPECT_EQ(2.0, v[4]);
+  // Only replicating bacteria outside: their average stays, the non-replicating one does not.
+  r.getStatValues({10.0, 4.0, 3.0, 5.0, 0.0, 0.0, 6.0}, v);
+  EXPECT_EQ(0.8, v[27]);
+  EXPECT_EQ(0.0, v[28]);
+  EXPECT_EQ(0.0, v[26]);
+  // All outside bacteria non-replicating: no replicating average.
+  r.getStatValues({10.0, 4.0, 3.0, 5.0, 5.0, 1.0, 6.0}, v);
+  EXPECT_EQ(0.0, v[27]);
+  EXPECT_EQ(0.9, v[28]);
+  r.setDdts_volDistZere(0.0);
+  r.getStatValues({10.0, 4.0, 3.0, 5.0, 5.0, 1.0, 6.0}, v);
+  EXPECT_EQ(0.0, v[5]);
+}
+}  // namespace
