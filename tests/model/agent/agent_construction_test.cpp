@@ -4,6 +4,7 @@
 #include "model/params/zereparam.h"
 #include "tests/model/agent/testagents.h"
 #include "tests/support/errorof.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ using testagents::TestAgent;
 
 namespace
 {
-class AgentConstructionTest : public ::testing::Test
+class AgentConstructionTest : public ModelTest
 {
 protected:
   void SetUp() override
@@ -192,9 +193,8 @@ TEST(AgentPropertyTableTest, SixtyTwoNamedPropertiesInOrder)
     EXPECT_EQ(r.addresses[i], r.addresses[0] + i) << "property " << i;
 }
 
-TEST(AgentPropertyTableTest, DistanceFromCenter)
+TEST_F(AgentConstructionTest, DistanceFromCenter)
 {
-  const Pos2D savedCenter = Agent::_center;
   Agent::_center = Pos2D(10, 20);
   struct Case
   {
@@ -208,5 +208,4 @@ TEST(AgentPropertyTableTest, DistanceFromCenter)
     a.visitProperties(r);
     EXPECT_EQ(r.values[61], c.distance) << c.pos;
   }
-  Agent::_center = savedCenter;
 }

@@ -5,6 +5,7 @@
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
 #include "tests/model/agent/testagents.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(AgentMooreTest, OrdinalsWrapAtEveryEdge)
 
 namespace
 {
-class AgentMovementTest : public ::testing::Test
+class AgentMovementTest : public ModelTest
 {
 protected:
   void SetUp() override
@@ -319,9 +320,8 @@ TEST_F(AgentMovementTest, MoveIntoItsOwnCompartment)
   EXPECT_EQ(grid().getAgent(Pos2D(1, 1), 0), nullptr);
 }
 
-TEST(AgentExitTest, LeavesTheCurrentGridAndTheGrid)
+TEST_F(AgentMovementTest, ExitLeavesTheCurrentGridAndTheGrid)
 {
-  ZereParam::getInstance()->Core_nrKillingsCaseation = 10;
   YbSimulation sim(Pos2D(4, 6), 2, false, false, false, false, false, 10, 10, 10);
   EXPECT_EQ(Agent::_center, Pos2D(2, 3));
 

@@ -3,6 +3,7 @@
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
 #include "tests/model/agent/testagents.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace
 // One agent at (1, 1) of a 3 x 3 grid. The scratch copies start offset from
 // the layer (u = layer + 10, v = layer - 10) so a test sees that every
 // change moves all three by the same amount.
-class AgentSecretionTest : public ::testing::Test
+class AgentSecretionTest : public ModelTest
 {
 protected:
   void SetUp() override

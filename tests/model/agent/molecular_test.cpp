@@ -17,6 +17,7 @@
 #include "model/params/zereparam.h"
 #include "tests/model/agent/moleculartestsupport.h"
 #include "tests/model/grid/groupsowner.h"
+#include "tests/support/modeltest.h"
 
 using moltest::MolecularAgent;
 using moltest::RecordingStepper;
@@ -25,7 +26,7 @@ namespace
 {
 const double N = ZereFunc::N_MOLAR;
 
-class MolecularTest : public ::testing::Test
+class MolecularTest : public ModelTest
 {
 protected:
   MolecularTest()

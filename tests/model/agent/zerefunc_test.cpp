@@ -15,6 +15,7 @@
 #include "model/params/zereparam.h"
 #include "tests/model/grid/groupsowner.h"
 #include "tests/support/inertagent.h"
+#include "tests/support/modeltest.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ const double N = ZereFunc::N_MOLAR;
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // Simple binary values, so that every expected derivative below is exact.
-class ZereFuncTest : public ::testing::Test
+class ZereFuncTest : public ModelTest
 {
 protected:
   ZereFuncTest()

@@ -1,30 +1,16 @@
 #include "model/core/sigfigcmp.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/modeltest.h"
 
 #include <cmath>
 #include <limits>
 
 namespace
 {
-// Sets the figures for one test and puts the previous ones back.
-class SigFigCmpTest : public ::testing::Test
+// The tests set the figures; the base puts the previous ones back.
+class SigFigCmpTest : public ModelTest
 {
-protected:
-  void SetUp() override
-  {
-    _savedSigfig = SigFigCmp::_sigfig;
-    _savedPlace = SigFigCmp::_sigfigDecimalPlace;
-  }
-  void TearDown() override
-  {
-    SigFigCmp::_sigfig = _savedSigfig;
-    SigFigCmp::_sigfigDecimalPlace = _savedPlace;
-  }
-
-private:
-  int _savedSigfig = 0;
-  int _savedPlace = 0;
 };
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();

@@ -7,6 +7,7 @@
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
 #include "tests/model/diffusion/diffusionsetup.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ inline double sum(const YbGrid& grid, YbGrid::GRID_IDX idx)
 // Every diffusion parameter at a known value: dt = 6 s, nothing diffuses,
 // decays or reacts, the macrophage attractant's gate is open, CCL5 and CXCL9
 // are half and a quarter of CCL2, no smoothing steps.
-class DiffusionTest : public testing::Test
+class DiffusionTest : public ModelTest
 {
 protected:
   void SetUp() override

@@ -5,17 +5,18 @@
 #include "model/params/zereparam.h"
 #include "tests/model/grid/groupsowner.h"
 #include "tests/support/inertagent.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
 // Sets every parameter that building and initialising a grid reads, so that
 // no test depends on what another suite left in the shared singleton.
-class GridParamsTest : public ::testing::Test
+class GridParamsTest : public ModelTest
 {
 protected:
   void SetUp() override
   {
-    Params* p = ZereParam::getInstance(Pos2D(100, 100));
+    Params* p = &params();
     p->Core_nrKillingsCaseation = 3;
     p->Fba_O2_bloodConcentration = 1.5e-4;
     p->Fba_Extra_initialGlucose = 2.0;
@@ -30,8 +31,6 @@ protected:
     p->Core_nrSources = 0;
     p->Core_sourceBorderSize = 0;
   }
-
-  Params& params() { return *ZereParam::getInstance(); }
 };
 
 // An agent of a given type that does nothing; it only stands in a slot.

@@ -6,6 +6,7 @@
 #include "model/params/zereparam.h"
 #include "tests/model/agent/testagents.h"
 #include "tests/support/errorof.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using testagents::TestMac;
 
 namespace
 {
-class CaseationTest : public ::testing::Test
+class CaseationTest : public ModelTest
 {
 protected:
   void SetUp() override

@@ -5,6 +5,7 @@
 #include "model/params/zereparam.h"
 #include "tests/model/agent/testagents.h"
 #include "tests/support/errorof.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ std::unique_ptr<Agent> makeAgent(char kind, const Pos2D& p)
   }
 }
 
-class PlacementTest : public ::testing::Test
+class PlacementTest : public ModelTest
 {
 protected:
   void SetUp() override

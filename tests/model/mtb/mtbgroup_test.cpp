@@ -5,6 +5,7 @@
 #include "model/mtb/mtbnumbergroup.h"
 #include "model/mtb/nutrients.h"
 #include "model/params/zereparam.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,9 @@
 
 namespace
 {
-// Restores the process-wide warning count that the tests below change.
-class WarningCountGuard
+// The warning count, g_Rand and the parameters are the base's to restore.
+class MtbGroupTest : public ModelTest
 {
-public:
-  WarningCountGuard() : _saved(MtbGroup::warningCount) {}
-  ~WarningCountGuard() { MtbGroup::warningCount = _saved; }
-
-private:
-  int _saved;
 };
 }  // namespace
 
@@ -40,10 +35,8 @@ TEST(NutrientsTest, DefaultAndClone)
   EXPECT_EQ(c->_tag, 3.0);
 }
 
-TEST(MtbGroupTest, HistogramWarningsAreLimited)
+TEST_F(MtbGroupTest, HistogramWarningsAreLimited)
 {
-  WarningCountGuard guard;
-  MtbGroup::warningCount = 0;
   const std::string line = "MtbNumberGroup::updateMtbStats, Warning: mtb growth rate  = 0.5 higher than ext growth "
                            "rate max = 0.3, idx: 12\n";
   testing::internal::CaptureStderr();
@@ -70,10 +63,8 @@ TEST(MtbGroupTest, HistogramWarningsAreLimited)
   EXPECT_EQ(MtbGroup::warningCount, 11);
 }
 
-TEST(MtbGroupTest, HistogramBins)
+TEST_F(MtbGroupTest, HistogramBins)
 {
-  WarningCountGuard guard;
-  MtbGroup::warningCount = 0;
   struct Case
   {
     double rate;
@@ -101,7 +92,7 @@ TEST(MtbGroupTest, HistogramBins)
   }
 }
 
-TEST(MtbGroupTest, NumberGroupsAtCreation)
+TEST_F(MtbGroupTest, NumberGroupsAtCreation)
 {
   g_Rand.setSeed(9);
   Rand expected = g_Rand;
@@ -117,7 +108,7 @@ TEST(MtbGroupTest, NumberGroupsAtCreation)
   EXPECT_TRUE(g_Rand == expected);
   EXPECT_EQ(drawn.getLocation(), MTB_INTRACELLULAR);
 
-  ZereParam::getInstance(Pos2D(100, 100))->Mtb_Agents_initialReserve = 0.5;
+  params().Mtb_Agents_initialReserve = 0.5;
   const MtbNumberFbaGroup fba(3, MTB_EXTRACELLULAR_NONREP);
   EXPECT_TRUE(g_Rand == expected);
   EXPECT_EQ(fba.getReserve(), 1.5);

@@ -1,6 +1,7 @@
 #include "model/params/params.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/modeltest.h"
 
 #include <cmath>
 #include <limits>
@@ -9,7 +10,7 @@
 namespace
 {
 // A set as a loader would leave it: the values a file gave, flagged as from the file.
-class ComputeParams : public ::testing::Test
+class ComputeParams : public ModelTest
 {
 protected:
   std::unique_ptr<Params> makeSet(Pos2D dim)

@@ -1,6 +1,7 @@
 #include "paramfiletestsupport.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/modeltest.h"
 
 #include <functional>
 #include <limits>
@@ -11,7 +12,7 @@ using namespace paramfiletest;
 namespace
 {
 // A complete, accepted set to break one relation at a time.
-class CheckLoadedParams : public ::testing::Test
+class CheckLoadedParams : public ModelTest
 {
 protected:
   void SetUp() override

@@ -3,6 +3,7 @@
 #include "model/params/paramfilehandler.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/modeltest.h"
 
 #include <cmath>
 #include <csignal>
@@ -349,7 +350,7 @@ TEST(ParamFileSave, ASavedFileReloadsToTheSameSetOnAnyGridSize)
 namespace
 {
 // A folder of its own for each test, removed with everything in it.
-class ParamFileWrite : public ::testing::Test
+class ParamFileWrite : public ModelTest
 {
 protected:
   void SetUp() override

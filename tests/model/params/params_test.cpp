@@ -1,5 +1,6 @@
 #include "model/params/params.h"
 #include "model/params/zereparam.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
@@ -174,12 +175,17 @@ TEST(DistributionType, CodesAndErrors)
   }
 }
 
-TEST(ZereParamTest, FirstCallFixesTheGridSize)
+// The set exists (the base made it with the default grid size).
+class ZereParamTest : public ModelTest
+{
+};
+
+TEST_F(ZereParamTest, LaterCallsKeepTheFirstGridSize)
 {
   Params* first = ZereParam::getInstance(Pos2D(100, 100));
   Params* second = ZereParam::getInstance(Pos2D(3, 3));
   EXPECT_EQ(first, second);
-  EXPECT_EQ(second->getDim(), first->getDim());
+  EXPECT_EQ(second->getDim(), Pos2D(GRID_SIZE, GRID_SIZE));
   first->Core_nrKillingsCaseation = 11;
   EXPECT_EQ(_PARAM(Core_nrKillingsCaseation), 11);
 }
