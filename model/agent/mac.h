@@ -4,6 +4,7 @@
 #include "model/agent/agent.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 // The macrophage (dendritic cells derive from it), as far as the grid and
 // the agent base deal with it: its states and its death with release of its
@@ -31,12 +32,44 @@ public:
   // kill(). Returns the number of bacteria released, as a whole number.
   virtual double kill(YbSimulation& sim, YbGrid& grid, double fraction, bool disperse) = 0;
 
+  // Dies by apoptosis, releasing part of its bacteria; the number released.
+  virtual double apoptosis(YbSimulation&, YbGrid&, bool)
+  {
+    throw std::runtime_error("Mac::apoptosis: not available in this build");
+  }
+  // Kills every bacterium inside, then dies; the number killed.
+  virtual double cleanKill() { throw std::runtime_error("Mac::cleanKill: not available in this build"); }
+
+  // Signalling switches and counters that T cells read and set.
+  State getNextState() const { return nextState; }
+  bool getExposedToMtb() const { return exposedToMtb; }
+  bool getNFkB() const { return NFkB; }
+  bool getStat1() const { return stat1; }
+  void setStat1(bool on) { stat1 = on; }
+  bool getStat3() const { return stat3; }
+  int getStat1Counter() const { return stat1Counter; }
+  void setStat1Counter(int n) { stat1Counter = n; }
+  int getStat1Time() const { return stat1Time; }
+  void setStat1Time(int t) { stat1Time = t; }
+  int getIntMtbTime() const { return intMtbTime; }
+  void setIntMtbTime(int n) { intMtbTime = n; }
+
   bool isBig() const override { return true; }
   bool NFkBCapable() const override { return true; }
   AgentType getAgentType() const override { return AgentType::Mac; }
 
 protected:
   using Agent::Agent;
+
+  State state = MAC_DEAD;
+  State nextState = MAC_DEAD;
+  bool NFkB = false;
+  bool stat1 = false;
+  bool stat3 = false;
+  int stat1Counter = 0;
+  int stat1Time = -1;
+  bool exposedToMtb = false;
+  int intMtbTime = 0;
 };
 
 #endif

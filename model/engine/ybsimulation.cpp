@@ -92,6 +92,14 @@ void YbSimulation::deleteAgents()
   deleteList(_fibroblastList);
 }
 
+void YbSimulation::setRecruitment(RecruitmentBase* strategy)
+{
+  if (strategy == _pRecruitment)
+    return;
+  delete _pRecruitment;
+  _pRecruitment = strategy;
+}
+
 void YbSimulation::convertSimTime(int timeStep, int& days, int& hours, int& minutes)
 {
   days = timeStep / 144;

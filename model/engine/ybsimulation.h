@@ -160,6 +160,9 @@ public:
   YbDiffusion* getDiffusion() const { return _pDiffusion; }
   TTest* getTTest(int index) const { return _pTTest[index]; }
   RecruitmentBase* getRecruitment() const { return _pRecruitment; }
+  // Installs strategy (which may be null), taking ownership; the previous
+  // one is deleted. For the saved-state reader and the tests.
+  void setRecruitment(RecruitmentBase* strategy);
   Vascular* getVascular() const { return _pVascular; }
   LymphaticsZere* getLymphatics() const { return _pLymphatics; }
 

@@ -1,0 +1,254 @@
+#include "model/agent/tcell.h"
+
+#include "model/agent/mac.h"
+#include "model/core/rand.h"
+#include "model/engine/stats.h"
+#include "model/engine/ybsimulation.h"
+#include "model/grid/ybgrid.h"
+#include "model/params/zereparam.h"
+
+namespace
+{
+// The contact square reaches two compartments in every direction.
+constexpr int CONTACT_RADIUS = 2;
+
+Pos2D wrapped(const Pos2D& dim, int x, int y)
+{
+  return Pos2D(((x % dim.x) + dim.x) % dim.x, ((y % dim.y) + dim.y) % dim.y);
+}
+}  // namespace
+
+Tcell::Tcell(int birth, Pos2D pos_, double kSynth_, bool cognate_)
+  : Agent(birth, birth + _PARAM(Core_Tcell_maxAge), pos_, _PARAM(Molecular_TNF_Tcell_meanTNFR1Tcell),
+          _PARAM(Molecular_TNF_Tcell_stdTNFR1Tcell), _PARAM(Molecular_TNF_Tcell_meanTNFR2Tcell),
+          _PARAM(Molecular_TNF_Tcell_stdTNFR2Tcell), kSynth_, _PARAM(Molecular_TNF_Tcell_kTaceTcell),
+          _PARAM(Molecular_IL10_Tcell_meanIL10RTcell), _PARAM(Molecular_IL10_Tcell_stdIL10RTcell)),
+    proliferationTime(-1), divisionCount(0), cognate(cognate_), macInteractionStat(MAC_STATE_COUNT, 0),
+    exposedMacInteractionStat(MAC_STATE_COUNT, 0), totalExposedMacInteractions(0)
+{
+}
+
+Tcell::Tcell()
+  : Agent(), proliferationTime(-1), divisionCount(0), cognate(false), macInteractionStat(),
+    exposedMacInteractionStat(), totalExposedMacInteractions(0)
+{
+}
+
+Tcell::~Tcell()
+{
+}
+
+Tcell::Step::Step(YbSimulation& s)
+  : sim(s), grid(s.getCurrentGrid()), stats(s.getStats()), time(s.getTime()), tnfrDynamics(s.getTnfrDynamics()),
+    il10rDynamics(s.getIl10rDynamics()), tgammaTransition(s.getTgammatransition()),
+    m1m2Dynamics(s.getM1m2Dynamics()), tgfbrDynamics(s.getTgfbrDynamics()), drugsActive(false)
+{
+  const Params& par = *ZereParam::getInstance();
+  drugsActive = (!grid.getAntibioticSimulationGridList().empty() && time >= par.Drugs_dosageStartTime) ||
+                (s.getDDTSDynamics() && time >= par.DDTS_dosageStartTime);
+}
+
+void Tcell::solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics)
+{
+  Agent::solveDegradation(grid, dt, tnfrDynamics, il10rDynamics, surfTNFR1, surfTNFR2, surfIL10R);
+}
+
+// ---- Movement ----------------------------------------------------------------
+
+void Tcell::moveTcell(YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9)
+{
+  const Params& par = *ZereParam::getInstance();
+  const Pos2D dest = moveAgent(grid, ccl2, ccl5, cxcl9, false, par.Core_Tcell_movementBonusFactor);
+  const double p = grid.canMoveTCell(dest);
+
+  bool move = false;
+  if (grid.getDDTSDynamics())
+  {
+    move = p > 0 && p >= g_Rand.getReal();
+  }
+  else if (p == 1.0)
+  {
+    // The mover counts as an occupant of its own compartment.
+    if (grid.getNumberofCells(dest) == 0)
+      move = true;
+    if (!move && grid.hasAgentType(AgentType::Mac, dest) > 0)
+      move = par.Core_Tcell_probMoveToMac > g_Rand.getReal();
+    if (!move && grid.hasTcell(dest) > 0)
+      move = par.Core_Tcell_probMoveToTcell > g_Rand.getReal();
+  }
+
+  // Leaving first lets the grid judge dest without the mover; a refusal
+  // (possible in drug-delivery mode) puts the cell back into its own slot.
+  if (move)
+    moveTo(grid, dest, true);
+}
+
+// ---- Searches around the cell --------------------------------------------------
+
+void Tcell::checkMacInteraction(YbGrid& grid, Stats& stats)
+{
+  const Pos2D& dim = grid.getRange();
+  std::vector<int>& all = stats.getTcellMacInteraction();
+  std::vector<int>& exposed = stats.getTcellExposedMacInteraction();
+  bool metMac = false;
+  bool metExposed = false;
+  for (int x = pos.x - CONTACT_RADIUS; x <= pos.x + CONTACT_RADIUS; ++x)
+  {
+    for (int y = pos.y - CONTACT_RADIUS; y <= pos.y + CONTACT_RADIUS; ++y)
+    {
+      const Mac* mac = grid.getMac(wrapped(dim, x, y));
+      if (!mac)
+        continue;
+      const int s = mac->getState();
+      metMac = true;
+      ++macInteractionStat[s];
+      ++all[s];
+      if (mac->getExposedToMtb())
+      {
+        metExposed = true;
+        ++exposedMacInteractionStat[s];
+        ++totalExposedMacInteractions;
+        ++exposed[s];
+      }
+    }
+  }
+  if (metMac)
+    stats.incNrTcellsInteractWithMacs();
+  if (metExposed)
+    stats.incNrTcellsInteractWithExposedMacs();
+}
+
+bool Tcell::exposedMacInMoore(const YbGrid& grid) const
+{
+  for (int k = 0; k < GridSpec2D::MOORE_COUNT; ++k)
+  {
+    const Mac* mac = grid.getMac(mooreNeighbour(grid.getRange(), pos, k));
+    if (mac && mac->getExposedToMtb())
+      return true;
+  }
+  return false;
+}
+
+bool Tcell::returnRandMacFromMoore(const YbGrid& grid, Pos2D& out)
+{
+  Pos2D found[GridSpec2D::MOORE_COUNT];
+  int n = 0;
+  for (int k = 0; k < GridSpec2D::MOORE_COUNT; ++k)
+  {
+    const Pos2D q = mooreNeighbour(grid.getRange(), pos, k);
+    if (grid.getMac(q))
+      found[n++] = q;
+  }
+  if (n == 0)
+    return false;
+  out = found[g_Rand.getInt(0, n - 1)];
+  return true;
+}
+
+// ---- Division ------------------------------------------------------------------
+
+void Tcell::checkProliferation(YbSimulation& sim, int time, const YbGrid& grid, Stats& stats,
+                               TgfbrDynamicsMethod tgfbrDynamics)
+{
+  if (!cognate)
+    return;
+  const Params& par = *ZereParam::getInstance();
+
+  // Bound TGF-beta holds back both scheduling and division.
+  if (tgfbrDynamics != TGFB_NONE)
+  {
+    double p = (par.Core_Tcell_TGFBmax - cumulativeBoundTGFB) / par.Core_Tcell_TGFBmax;
+    if (p < 0)
+      p = 0;
+    if (!(p > g_Rand.getReal()))
+      return;
+  }
+
+  if (proliferationTime == -1)
+  {
+    if (divisionCount < par.Core_Tcell_maxDivisions && exposedMacInMoore(grid))
+      proliferationTime = time + par.Core_Tcell_proliferationTime;
+    return;
+  }
+  if (proliferationTime > time)
+    return;
+
+  Pos2D loc;
+  if (!getProliferationLocation(grid, 1, sim.getProliferationSlots(), loc))
+  {
+    stats.incDeferredProliferation(static_cast<int>(getAgentType()));
+    return;
+  }
+  proliferate(sim, time, loc, stats);
+}
+
+void Tcell::proliferate(YbSimulation& sim, int time, Pos2D loc, Stats& stats)
+{
+  const int kind = static_cast<int>(getAgentType());
+  ++divisionCount;
+  proliferationTime = -1;
+  if (divisionCount == _PARAM(Core_Tcell_maxDivisions))
+    stats.incReachedMaxDivisions(kind);
+
+  Tcell* daughter = static_cast<Tcell*>(clone());
+  daughter->updateDaughter(sim, time, loc);
+
+  stats.incProliferated(kind);
+  stats.incProliferatedCumulative(kind);
+}
+
+void Tcell::updateDaughter(YbSimulation& sim, int time, Pos2D loc)
+{
+  const int maxAge = _PARAM(Core_Tcell_maxAge);
+  id = _nextID++;
+  birthTime = time;
+  deathTime = time + g_Rand.getInt(maxAge - 144, maxAge);
+  pos = loc;
+  proliferationTime = -1;
+  addToSim(sim);
+}
+
+// ---- Shared parts of a step ----------------------------------------------------
+
+void Tcell::countIn(Stats& stats, int state, const StateCounters& c) const
+{
+  stats.incNrOfAgents(static_cast<int>(getAgentType()));
+  (stats.*c.total)(state, 1);
+  const bool stimulated = proliferationTime != -1;
+  if (cognate)
+  {
+    (stats.*c.cognate)(state, 1);
+    if (stimulated)
+      (stats.*c.cognateStimulated)(state, 1);
+  }
+  else
+  {
+    (stats.*c.nonCognate)(state, 1);
+    if (stimulated)
+      (stats.*c.nonCognateStimulated)(state, 1);
+  }
+}
+
+bool Tcell::diesThisStep(const Step& step)
+{
+  if (step.time >= deathTime)
+    return true;
+  if (!TNFinducedApoptosis(step.grid, step.tnfrDynamics, false))
+    return false;
+  step.stats.incTcellApoptosisTNF();
+  // Kills the cell (state and next state) and counts a killing here.
+  step.grid.incKillings(pos, this, step.sim);
+  return true;
+}
+
+bool Tcell::exhausted() const
+{
+  return totalExposedMacInteractions >= _PARAM(Core_Tcell_exhaustionThreshold);
+}
+
+void Tcell::secreteNothing(YbGrid& grid, double dt, bool tnfrDynamics, bool tnfDepletion, bool il10rDynamics,
+                           bool il10Depletion)
+{
+  secTNF(grid, dt, 0.0, pos, tnfrDynamics, tnfDepletion, 0.0, 0.0, 0.0, kmRNA, kSynth, TGFB_NONE, false, 0.0, 0.0);
+  secIL10(grid, dt, 0.0, pos, il10rDynamics, il10Depletion, 0.0, 0.0, kISynth, false, 0.0, 0.0);
+}

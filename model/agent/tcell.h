@@ -1,0 +1,137 @@
+#ifndef YB_MODEL_AGENT_TCELL_H
+#define YB_MODEL_AGENT_TCELL_H
+
+#include "model/agent/agent.h"
+
+#include <vector>
+
+class Stats;
+class YbGrid;
+class YbSimulation;
+
+// What the three kinds of T cell share: antigen specificity, the division
+// schedule, the contact counts with macrophages, chemotactic movement under
+// the T-cell crowding rules, division into the simulation's new-cell lists,
+// the searches for macrophages around the cell, and the parts of a step
+// that the kinds run alike.
+//
+// Draws (g_Rand): construction takes the Agent draws only. A move takes the
+// chemotactic draw, then at most one real per occupant rule. A due division
+// takes one integer for the compartment (none when only one qualifies),
+// then one integer for the daughter's death step; with TGF-beta dynamics the
+// division test first takes one real. returnRandMacFromMoore takes one
+// integer when two or more compartments hold a macrophage.
+//
+// Ownership: the simulation's lists own T cells. A daughter is owned by its
+// kind's new-cell list, holds no grid slot and keeps its reserved slot in
+// the simulation's proliferation map until the simulation places it.
+class Tcell : public Agent
+{
+public:
+  // The contact counts hold one entry per macrophage state.
+  static constexpr int MAC_STATE_COUNT = 9;
+
+  // The per-state count arrays of one kind in the statistics record.
+  typedef void (Stats::*StateCounter)(int, int);
+  struct StateCounters
+  {
+    StateCounter total;
+    StateCounter cognate;
+    StateCounter cognateStimulated;
+    StateCounter nonCognate;
+    StateCounter nonCognateStimulated;
+  };
+
+  // The Agent part with the T-cell receptor numbers (drawn), death at
+  // birth + Core.Tcell.maxAge, nothing scheduled.
+  Tcell(int birth, Pos2D pos, double kSynth, bool cognate);
+  // For a cell that a saved state then fills in.
+  Tcell();
+  ~Tcell() override;
+
+  using Agent::solveDegradation;
+  // Coarse-grained uptake through the cell's own receptor numbers.
+  void solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics) override;
+  // Appends the cell to its kind's new-cell list of sim.
+  virtual void addToSim(YbSimulation& sim) = 0;
+
+  // Chemotaxis, then the occupancy rules of the destination. A cell that
+  // the grid refuses keeps its slot and position.
+  void moveTcell(YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9);
+  // Counts the first macrophage of each compartment of the 5 x 5 square
+  // (wrapped; x outer, y inner) in the cell's and the step's contact counts.
+  void checkMacInteraction(YbGrid& grid, Stats& stats);
+  // Whether the first macrophage of some Moore compartment has met bacteria.
+  bool exposedMacInMoore(const YbGrid& grid) const;
+  // A uniformly chosen Moore compartment holding a macrophage; false (out
+  // unchanged, no draw) when there is none.
+  bool returnRandMacFromMoore(const YbGrid& grid, Pos2D& out);
+  // Schedules, defers or carries out the cell's division.
+  void checkProliferation(YbSimulation& sim, int time, const YbGrid& grid, Stats& stats,
+                          TgfbrDynamicsMethod tgfbrDynamics);
+  // Divides into loc (already reserved): the daughter is a clone of the cell.
+  void proliferate(YbSimulation& sim, int time, Pos2D loc, Stats& stats);
+  // Makes this clone a newborn at loc and hands it to sim.
+  void updateDaughter(YbSimulation& sim, int time, Pos2D loc);
+
+  int getProliferationTime() const { return proliferationTime; }
+  void setProliferationTime(int t) { proliferationTime = t; }
+  int getDivisionCount() const { return divisionCount; }
+  void setDivisionCount(int n) { divisionCount = n; }
+  bool getCognate() const { return cognate; }
+  const std::vector<int>& getMacInteractionStat() const { return macInteractionStat; }
+  const std::vector<int>& getExposedMacInteractionStat() const { return exposedMacInteractionStat; }
+  int getTotalExposedMacInteractions() const { return totalExposedMacInteractions; }
+  void setTotalExposedMacInteractions(int n) { totalExposedMacInteractions = n; }
+  void setDeactivationTime(int t) { deactivationTime = t; }
+  void setCumulativeBoundTGFB(double b) { cumulativeBoundTGFB = b; }
+  // The TNF and IL-10 synthesis rates that the last secretion call set.
+  double getKSynth() const { return kSynth; }
+  double getKmRNA() const { return kmRNA; }
+  double getKISynth() const { return kISynth; }
+
+protected:
+  Tcell(const Tcell&) = default;
+  Tcell& operator=(const Tcell&) = default;
+
+  // The switches and objects of the simulation that one step of a T cell
+  // reads, taken once at the start of computeNextState.
+  struct Step
+  {
+    explicit Step(YbSimulation& sim);
+
+    YbSimulation& sim;
+    YbGrid& grid;
+    Stats& stats;
+    int time;
+    bool tnfrDynamics;
+    bool il10rDynamics;
+    bool tgammaTransition;
+    bool m1m2Dynamics;
+    TgfbrDynamicsMethod tgfbrDynamics;
+    bool drugsActive;
+  };
+
+  // NrOfAgents at the kind and its per-state arrays at state.
+  void countIn(Stats& stats, int state, const StateCounters& counters) const;
+
+  // Death of age (true, nothing else changed) or of TNF (true: counted,
+  // killed and one killing in the compartment); one real draw unless the
+  // cell is past its death step.
+  bool diesThisStep(const Step& step);
+  // Whether the contacts with exposed macrophages have reached exhaustion.
+  bool exhausted() const;
+
+  // Down-regulated cells and cells secreting nothing zero their rates.
+  void secreteNothing(YbGrid& grid, double dt, bool tnfrDynamics, bool tnfDepletion, bool il10rDynamics,
+                      bool il10Depletion);
+
+  int proliferationTime;
+  int divisionCount;
+  bool cognate;
+  std::vector<int> macInteractionStat;
+  std::vector<int> exposedMacInteractionStat;
+  int totalExposedMacInteractions;
+};
+
+#endif

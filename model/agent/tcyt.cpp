@@ -1,0 +1,210 @@
+#include "model/agent/tcyt.h"
+
+#include "model/agent/mac.h"
+#include "model/core/rand.h"
+#include "model/engine/stats.h"
+#include "model/engine/ybsimulation.h"
+#include "model/grid/ybgrid.h"
+#include "model/params/zereparam.h"
+
+#include <iostream>
+#include <ostream>
+#include <stdexcept>
+
+const char* const Tcyt::_tcytStrings[Tcyt::STATE_COUNT] = {"Active", "Down Regulated", "Exhausted", "Dead"};
+
+namespace
+{
+const char* const printWords[Tcyt::STATE_COUNT] = {"active", "down-regulated", "exhausted", "dead"};
+
+const Tcell::StateCounters& counters()
+{
+  static const Tcell::StateCounters c = {&Stats::incNrOfTcyts, &Stats::incNrOfTcytsCognate,
+                                         &Stats::incNrOfTcytsCognateStimulated, &Stats::incNrOfTcytsNonCognate,
+                                         &Stats::incNrOfTcytsNonCognateStimulated};
+  return c;
+}
+}  // namespace
+
+Tcyt::Tcyt(int birth, Pos2D pos_, State state_, bool cognate_, bool setFromCognate)
+  : Tcell(birth, pos_, _PARAM(Molecular_TNF_Tcell_kSynthTcell) / 10, cognate_), state(state_), nextState(state_),
+    TNFProducer(cognate_)
+{
+  if (!setFromCognate)
+    TNFProducer = _PARAM(Core_Tcell_Tcyt_probTNFProducer) > g_Rand.getReal();
+}
+
+Tcyt::Tcyt() : Tcell(), state(TCYT_DEAD), nextState(TCYT_DEAD), TNFProducer(false)
+{
+}
+
+void Tcyt::move(YbGrid& grid, int)
+{
+  moveTcell(grid, false, true, true);
+}
+
+void Tcyt::addToSim(YbSimulation& sim)
+{
+  sim.getTcytListNew().push_back(this);
+}
+
+void Tcyt::updateStatistics(Stats& stats) const
+{
+  countIn(stats, state, counters());
+}
+
+void Tcyt::deactivate(int time, Stats& stats)
+{
+  if (!cognate || state != TCYT_ACTIVE)
+    return;
+  stats.incTcytDeactivation(TCYT_ACTIVE);
+  state = nextState = TCYT_DOWN_REGULATED;
+  deactivationTime = time;
+}
+
+void Tcyt::print() const
+{
+  if (state < 0 || state >= STATE_COUNT)
+    throw std::runtime_error("Unknown Tcyt state");
+  std::cout << "Tcyt - " << birthTime << " - " << printWords[state] << std::endl;
+}
+
+std::ostream& operator<<(std::ostream& os, const Tcyt::State& s)
+{
+  if (s >= 0 && s < Tcyt::STATE_COUNT)
+    os << Tcyt::_tcytStrings[s];
+  return os;
+}
+
+// ---- Next state -------------------------------------------------------------------
+
+void Tcyt::computeNextState(YbSimulation& sim)
+{
+  if (isDead() || isDeadNext())
+  {
+    nextState = TCYT_DEAD;
+    return;
+  }
+  const Step step(sim);
+  if (TNFProducer && deactivationTime == -1)
+    step.stats.incTNFProducingTcyt();
+  if (diesThisStep(step))
+  {
+    nextState = TCYT_DEAD;
+    return;
+  }
+  if (!cognate)
+    return;
+  if (state != TCYT_DOWN_REGULATED && state != TCYT_EXHAUSTED)
+    checkProliferation(sim, step.time, step.grid, step.stats, step.tgfbrDynamics);
+  checkMacInteraction(step.grid, step.stats);
+  if (exhausted())
+  {
+    nextState = TCYT_EXHAUSTED;
+    return;
+  }
+
+  switch (state)
+  {
+  case TCYT_ACTIVE:
+    handleActive(sim, step.time, step.grid, step.stats, step.drugsActive);
+    break;
+  case TCYT_DOWN_REGULATED:
+    handleDownRegulated(step.time, step.grid, step.stats);
+    break;
+  case TCYT_EXHAUSTED:
+    nextState = TCYT_EXHAUSTED;
+    break;
+  default:
+    throw std::runtime_error("Unknown Tcyt state");
+  }
+}
+
+void Tcyt::handleActive(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool drugsActive)
+{
+  if (_PARAM(Core_Tcell_Tcyt_probKillMac) > g_Rand.getReal())
+    ctlKilling(sim, grid, stats, drugsActive);
+  // A kill that caseated the macrophage's compartment leaves the cell dead
+  // for good: bound TGF-beta must not bring it back as down-regulated.
+  if (isDeadNext())
+    return;
+  if (sim.getTgfbrDynamics() != TGFB_NONE && cumulativeBoundTGFB > _PARAM(Core_Tcell_Tcyt_tgfbDownRegThreshold))
+  {
+    state = nextState = TCYT_DOWN_REGULATED;
+    deactivationTime = time;
+  }
+}
+
+void Tcyt::handleDownRegulated(int time, YbGrid&, Stats&)
+{
+  // The scheduled division waits while the cell is down-regulated.
+  if (proliferationTime != -1)
+    ++proliferationTime;
+  if (time - deactivationTime >= _PARAM(Core_Tcell_Tcyt_maxTimeReg))
+  {
+    nextState = TCYT_ACTIVE;
+    deactivationTime = -1;
+  }
+  else
+  {
+    nextState = TCYT_DOWN_REGULATED;
+  }
+}
+
+void Tcyt::ctlKilling(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugsActive)
+{
+  Pos2D q;
+  if (!returnRandMacFromMoore(grid, q))
+    return;
+  Mac* mac = grid.getMac(q);
+  if (mac->getNextState() == Mac::MAC_DEAD)
+    return;
+
+  const int s = mac->getState();
+  if (s == Mac::MAC_INFECTED)
+  {
+    stats.incTotCytoKill(mac->cleanKill());
+  }
+  else if (s == Mac::MAC_CINFECTED)
+  {
+    if (_PARAM(Core_Tcell_Tcyt_probKillMacCleanly) > g_Rand.getReal())
+      stats.incTotCytoKill(mac->cleanKill());
+    else
+      stats.incTotCytoKill(mac->kill(sim, grid, 0.5, drugsActive));
+  }
+  else
+  {
+    return;
+  }
+  stats.incTotalIntMtbTime(mac->getIntMtbTime());
+  mac->setIntMtbTime(0);
+  stats.incKillCytotoxic();
+
+  // The kill costs the cell itself a killing in the macrophage's
+  // compartment; it lives on unless that compartment caseated.
+  if (!grid.incKillings(q, this, sim))
+    nextState = TCYT_ACTIVE;
+}
+
+// ---- Secretion --------------------------------------------------------------------
+
+void Tcyt::secrete(YbGrid& grid, bool tnfrDynamics, bool, bool tnfDepletion, bool il10rDynamics,
+                   bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool, bool, double dt)
+{
+  if (!cognate)
+    return;
+  const Params& par = *ZereParam::getInstance();
+  if (tgfbrDynamics != TGFB_NONE)
+    bindTGFB(grid, par.Core_Tcell_tgfbBindingRate, dt);
+  if (deactivationTime != -1)
+  {
+    secreteNothing(grid, dt, tnfrDynamics, tnfDepletion, il10rDynamics, il10Depletion);
+    return;
+  }
+  // Whatever the state: an exhausted producer keeps secreting TNF.
+  if (TNFProducer)
+    secTNF(grid, dt, 0.1, pos, tnfrDynamics, tnfDepletion, par.Molecular_TNF_Tcell_kSynthTcell,
+           par.Molecular_TNF_Tcell_kRNATcell, par.Core_Tcell_Tcyt_dTNF, kmRNA, kSynth, TGFB_NONE, false, 0.0, 0.0);
+  secIL10(grid, dt, 0.0, pos, il10rDynamics, il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell,
+          par.Core_Tcell_Tcyt_dIL10, kISynth, false, 0.0, 0.0);
+}

@@ -1,0 +1,86 @@
+#ifndef YB_MODEL_AGENT_TCYT_H
+#define YB_MODEL_AGENT_TCYT_H
+
+#include "model/agent/tcell.h"
+
+#include <iosfwd>
+
+// The cytotoxic T cell. A cognate cell kills infected and chronically
+// infected macrophages of its Moore block (cleanly, or releasing half of
+// their bacteria), divides, is down-regulated by a regulatory T cell or by
+// the TGF-beta it has bound, recovers, and tires after many contacts with
+// exposed macrophages. Producers secrete TNF at a tenth of the Tgam scale.
+// A non-cognate cell only ages and can die of TNF.
+//
+// Draws (g_Rand), besides the Tcell ones: construction without
+// setFromCognate takes one real, with it none. An Active step takes the
+// kill real, then the kill's compartment integer and, for a chronically
+// infected macrophage, the clean-kill real.
+//
+// A kill counts against the cell itself: it is dead (isDead) for the rest of
+// the step and Active again after updateState, unless the kill caseates the
+// macrophage's compartment, which leaves it dead.
+//
+// Errors: "Unknown Tcyt state" (computeNextState, print).
+class Tcyt : public Tcell
+{
+public:
+  enum State : int
+  {
+    TCYT_ACTIVE = 0,
+    TCYT_DOWN_REGULATED = 1,
+    TCYT_EXHAUSTED = 2,
+    TCYT_DEAD = 3
+  };
+  static constexpr int STATE_COUNT = 4;
+  static const char* const _tcytStrings[STATE_COUNT];
+
+  // setFromCognate: the TNF producer flag is the cognate flag (no draw).
+  Tcyt(int birth, Pos2D pos, State state, bool cognate, bool setFromCognate);
+  // For a cell that a saved state then fills in: Dead, no producer.
+  Tcyt();
+
+  void move(YbGrid& grid, int time) override;
+  void secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDepletion, bool il10rDynamics,
+               bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion, bool m1m2Dynamics,
+               double dt) override;
+  void computeNextState(YbSimulation& sim) override;
+  void updateState() override { state = nextState; }
+  void updateStatistics(Stats& stats) const override;
+  void kill() override { state = nextState = TCYT_DEAD; }
+  // Down-regulation by a regulatory T cell: only a cognate Active cell
+  // reacts, at once (state and next state).
+  void deactivate(int time, Stats& stats) override;
+  bool isDead() const override { return state == TCYT_DEAD; }
+  bool isDeadNext() override { return nextState == TCYT_DEAD; }
+  void print() const override;
+  AgentType getAgentType() const override { return AgentType::Tcyt; }
+  int getState() const override { return state; }
+  Agent* clone() const override { return new Tcyt(*this); }
+  void addToSim(YbSimulation& sim) override;
+
+  // Kills the first macrophage of a random Moore compartment when it is
+  // infected or chronically infected.
+  void ctlKilling(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugsActive);
+
+  int getNextState() const { return nextState; }
+  void setState(State s) { state = s; }
+  void setNextState(State s) { nextState = s; }
+  bool getTNFProducer() const { return TNFProducer; }
+  void setTNFProducer(bool on) { TNFProducer = on; }
+
+private:
+  Tcyt(const Tcyt&) = default;
+
+  void handleActive(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool drugsActive);
+  void handleDownRegulated(int time, YbGrid& grid, Stats& stats);
+
+  State state;
+  State nextState;
+  bool TNFProducer;
+};
+
+// The state's name from _tcytStrings; nothing for a value outside the table.
+std::ostream& operator<<(std::ostream& os, const Tcyt::State& s);
+
+#endif

@@ -1,0 +1,361 @@
+#include "model/agent/tgam.h"
+
+#include "model/agent/mac.h"
+#include "model/core/rand.h"
+#include "model/engine/stats.h"
+#include "model/engine/ybsimulation.h"
+#include "model/grid/ybgrid.h"
+#include "model/params/zereparam.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <ostream>
+#include <stdexcept>
+
+const char* const Tgam::_tgamStrings[Tgam::STATE_COUNT] = {"Active",    "Down Regulated", "Active Double",
+                                                           "Induced Regulatory", "Exhausted", "Dead"};
+
+namespace
+{
+const char* const printWords[Tgam::STATE_COUNT] = {"active",    "down-regulated", "active-double",
+                                                   "induced-regulatory", "exhausted", "dead"};
+
+const Tcell::StateCounters& counters()
+{
+  static const Tcell::StateCounters c = {&Stats::incNrOfTgams, &Stats::incNrOfTgamsCognate,
+                                         &Stats::incNrOfTgamsCognateStimulated, &Stats::incNrOfTgamsNonCognate,
+                                         &Stats::incNrOfTgamsNonCognateStimulated};
+  return c;
+}
+
+// Each of the three transition signals weighs a third.
+const double TRANSITION_WEIGHT = 1.0 / 3.0;
+}  // namespace
+
+Tgam::Tgam(int birth, Pos2D pos_, State state_, bool cognate_, bool setFromCognate)
+  : Tcell(birth, pos_, _PARAM(Molecular_TNF_Tcell_kSynthTcell), cognate_), state(state_), nextState(state_),
+    transitionTime(-1), AntigenStim(0), DownRegulated(0), ICOS(0), IFNgProducer(false), TNFProducer(false)
+{
+  setProducerFlags(setFromCognate);
+}
+
+Tgam::Tgam()
+  : Tcell(), state(TGAM_DEAD), nextState(TGAM_DEAD), transitionTime(-1), AntigenStim(-1), DownRegulated(-1),
+    ICOS(-1), IFNgProducer(false), TNFProducer(false)
+{
+}
+
+void Tgam::setProducerFlags(bool setFromCognate)
+{
+  if (setFromCognate)
+  {
+    IFNgProducer = TNFProducer = cognate;
+    return;
+  }
+  const Params& par = *ZereParam::getInstance();
+  const double u = g_Rand.getReal();
+  const double c = par.Core_Tcell_Tgam_probIFNProducer;
+  const double r = par.Core_Tcell_Tgam_probIFNProducerRange;
+  const double p = g_Rand.getReal(c - r, c + r);
+  IFNgProducer = p > u;
+  const double v = g_Rand.getReal();
+  TNFProducer = par.Core_Tcell_Tgam_probTNFProducer > v;
+}
+
+void Tgam::move(YbGrid& grid, int)
+{
+  moveTcell(grid, true, true, true);
+}
+
+void Tgam::addToSim(YbSimulation& sim)
+{
+  sim.getTgamListNew().push_back(this);
+}
+
+void Tgam::updateStatistics(Stats& stats) const
+{
+  countIn(stats, state, counters());
+}
+
+void Tgam::deactivate(int time, Stats& stats)
+{
+  if (!cognate || (state != TGAM_ACTIVE && state != TGAM_ACTIVE_DOUBLE))
+    return;
+  stats.incTgamDeactivation(state);
+  state = nextState = TGAM_DOWN_REGULATED;
+  deactivationTime = time;
+  ++DownRegulated;
+}
+
+void Tgam::print() const
+{
+  if (state < 0 || state >= STATE_COUNT)
+    throw std::runtime_error("Unknown Tgam state");
+  std::cout << "Tgam - " << birthTime << " - " << printWords[state] << std::endl;
+}
+
+std::ostream& operator<<(std::ostream& os, const Tgam::State& s)
+{
+  if (s >= 0 && s < Tgam::STATE_COUNT)
+    os << Tgam::_tgamStrings[s];
+  return os;
+}
+
+// ---- Next state -------------------------------------------------------------------
+
+void Tgam::computeNextState(YbSimulation& sim)
+{
+  if (isDead() || isDeadNext())
+  {
+    nextState = TGAM_DEAD;
+    return;
+  }
+  const Step step(sim);
+  if (TNFProducer && state != TGAM_DOWN_REGULATED)
+    step.stats.incTNFProducingTgam();
+  if (diesThisStep(step))
+  {
+    nextState = TGAM_DEAD;
+    return;
+  }
+  if (!cognate)
+    return;
+  if (state != TGAM_DOWN_REGULATED && state != TGAM_EXHAUSTED)
+    checkProliferation(sim, step.time, step.grid, step.stats, step.tgfbrDynamics);
+  checkMacInteraction(step.grid, step.stats);
+  if (exhausted())
+  {
+    nextState = TGAM_EXHAUSTED;
+    return;
+  }
+
+  switch (state)
+  {
+  case TGAM_ACTIVE:
+    handleActive(sim, step.time, step.grid, step.stats, step.tgammaTransition, step.m1m2Dynamics, step.drugsActive);
+    break;
+  case TGAM_DOWN_REGULATED:
+    handleDownRegulated(step.time, step.grid, step.stats);
+    break;
+  case TGAM_ACTIVE_DOUBLE:
+    handleActiveDouble(sim, step.time, step.grid, step.stats, step.m1m2Dynamics, step.drugsActive);
+    break;
+  case TGAM_INDUCED_REG:
+    handleInducedReg(step.time, step.grid, step.stats);
+    break;
+  case TGAM_EXHAUSTED:
+    nextState = TGAM_EXHAUSTED;
+    break;
+  default:
+    throw std::runtime_error("Unknown Tgam state");
+  }
+}
+
+void Tgam::actOnMacrophages(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
+                            bool drugsActive)
+{
+  if (_PARAM(Core_Tcell_Tgam_probApoptosisFasFasL) > g_Rand.getReal())
+    fasLigandKilling(sim, grid, stats, drugsActive);
+  // A kill that caseates the cell's own compartment kills the cell too.
+  if (isDead())
+    return;
+  if (IFNgProducer)
+  {
+    checkIFNStat1(time, grid, m1m2Dynamics);
+    stats.incIFNProducingTgam();
+  }
+}
+
+void Tgam::handleActive(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool tgammaTransition,
+                        bool m1m2Dynamics, bool drugsActive)
+{
+  nextState = TGAM_ACTIVE;
+  actOnMacrophages(sim, time, grid, stats, m1m2Dynamics, drugsActive);
+  if (isDead())
+    return;
+  if (tgammaTransition && checkTgamTransition(grid))
+  {
+    nextState = TGAM_ACTIVE_DOUBLE;
+    transitionTime = time;
+  }
+}
+
+void Tgam::handleActiveDouble(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
+                              bool drugsActive)
+{
+  actOnMacrophages(sim, time, grid, stats, m1m2Dynamics, drugsActive);
+  if (isDead())
+    return;
+  nextState = time - transitionTime >= _PARAM(TgamInd_Tcell_Tgam_maxTimeDouble) ? TGAM_INDUCED_REG
+                                                                                 : TGAM_ACTIVE_DOUBLE;
+}
+
+void Tgam::handleDownRegulated(int time, YbGrid&, Stats&)
+{
+  // The scheduled division waits while the cell is down-regulated.
+  if (proliferationTime != -1)
+    ++proliferationTime;
+  if (time - deactivationTime >= _PARAM(Core_Tcell_Tgam_maxTimeReg))
+  {
+    // A former double producer comes back as a plain Active cell.
+    nextState = TGAM_ACTIVE;
+    deactivationTime = -1;
+  }
+  else
+  {
+    nextState = TGAM_DOWN_REGULATED;
+  }
+}
+
+void Tgam::handleInducedReg(int, YbGrid&, Stats&)
+{
+  nextState = TGAM_INDUCED_REG;
+}
+
+// ---- Effects on macrophages ---------------------------------------------------------
+
+void Tgam::fasLigandKilling(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugsActive)
+{
+  Pos2D q;
+  if (!returnRandMacFromMoore(grid, q))
+    return;
+  Mac* mac = grid.getMac(q);
+  if (mac->getNextState() == Mac::MAC_DEAD)
+    return;
+  const int s = mac->getState();
+  if (s != Mac::MAC_INFECTED && s != Mac::MAC_CINFECTED)
+    return;
+  stats.incApoptosisFasFasL();
+  stats.incTotFasKill(mac->apoptosis(sim, grid, drugsActive));
+  stats.incTotalIntMtbTime(mac->getIntMtbTime());
+  mac->setIntMtbTime(0);
+  grid.incKillings(q, mac, sim);
+}
+
+void Tgam::checkIFNStat1(int time, YbGrid& grid, bool m1m2Dynamics)
+{
+  const Pos2D& dim = grid.getRange();
+  for (int dx = -2; dx <= 2; ++dx)
+  {
+    for (int dy = -2; dy <= 2; ++dy)
+    {
+      const Pos2D q(((pos.x + dx) % dim.x + dim.x) % dim.x, ((pos.y + dy) % dim.y + dim.y) % dim.y);
+      Mac* mac = grid.getMac(q);
+      if (!mac || mac->getNextState() == Mac::MAC_DEAD || mac->getDeactivationTime() != -1)
+        continue;
+      const int distance = std::max(std::abs(dx), std::abs(dy));
+      switch (mac->getState())
+      {
+      case Mac::MAC_RESTING:
+        scanAndSetSTAT1(time, distance, false, mac);
+        break;
+      case Mac::MAC_INFECTED:
+      case Mac::MAC_M0:
+      case Mac::MAC_M1:
+      case Mac::MAC_M2:
+      case Mac::MAC_M1M2:
+        scanAndSetSTAT1(time, distance, m1m2Dynamics, mac);
+        break;
+      case Mac::MAC_CINFECTED:
+      case Mac::MAC_ACTIVE:
+      case Mac::MAC_DEAD:
+        break;
+      default:
+        throw std::runtime_error("Tgam - Invalid Macrophage State - IFN/STAT1 Activation");
+      }
+    }
+  }
+}
+
+void Tgam::scanAndSetSTAT1(int time, int distance, bool graded, Mac* mac)
+{
+  const Params& par = *ZereParam::getInstance();
+  const double f = graded ? par.MacPheno_Tcell_Tgam_probStat1TgamM1M2 : 1.0;
+  const double u = g_Rand.getReal();
+  const bool reached = distance < 2 ? f >= u : f * par.Core_Tcell_Tgam_probIFNMooreExtend > u;
+  if (!reached)
+    return;
+  if (graded)
+    mac->setStat1Counter(std::min(mac->getStat1Counter() + 1, par.MacPheno_Mac_stat1MaxLevel));
+  else
+    mac->setStat1(true);
+  mac->setStat1Time(time);
+}
+
+void Tgam::checkMacTgamInduced(YbGrid& grid)
+{
+  Pos2D q;
+  if (!returnRandMacFromMoore(grid, q))
+    return;
+  const Mac* mac = grid.getMac(q);
+  if (mac->getNextState() == Mac::MAC_DEAD)
+    return;
+  const bool presented = _PARAM(TgamInd_Tcell_Tgam_probAntigenPresentation) > g_Rand.getReal();
+  if (mac->getStat3())
+    ++ICOS;
+  const int s = mac->getState();
+  const bool stimulating = s == Mac::MAC_INFECTED || s == Mac::MAC_CINFECTED || s == Mac::MAC_ACTIVE ||
+                           (s == Mac::MAC_RESTING && (mac->getNFkB() || mac->getStat1()));
+  if (stimulating && presented && mac->getExposedToMtb())
+    ++AntigenStim;
+}
+
+bool Tgam::checkTgamTransition(YbGrid& grid)
+{
+  const Params& par = *ZereParam::getInstance();
+  checkMacTgamInduced(grid);
+  double p = 0;
+  if (AntigenStim > 1)
+    p += (1 - std::exp(-par.TgamInd_Tcell_Tgam_rateAgDegree * (AntigenStim - 1))) * TRANSITION_WEIGHT;
+  if (DownRegulated > 0)
+    p += (1 - std::exp(-par.TgamInd_Tcell_Tgam_rateTGFB * DownRegulated)) * TRANSITION_WEIGHT;
+  if (ICOS > 0)
+    p += (1 - std::exp(-par.TgamInd_Tcell_Tgam_rateICOS * ICOS)) * TRANSITION_WEIGHT;
+  return p > g_Rand.getReal();
+}
+
+// ---- Secretion --------------------------------------------------------------------
+
+void Tgam::secrete(YbGrid& grid, bool tnfrDynamics, bool, bool tnfDepletion, bool il10rDynamics,
+                   bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool, bool, double dt)
+{
+  if (!cognate)
+    return;
+  const Params& par = *ZereParam::getInstance();
+  if (tgfbrDynamics != TGFB_NONE)
+    bindTGFB(grid, par.Core_Tcell_tgfbBindingRate, dt);
+  if (deactivationTime != -1 || state == TGAM_DOWN_REGULATED)
+  {
+    secreteNothing(grid, dt, tnfrDynamics, tnfDepletion, il10rDynamics, il10Depletion);
+    return;
+  }
+
+  double il10Level;
+  double il10Rate;
+  switch (state)
+  {
+  case TGAM_ACTIVE:
+    il10Level = 0.0;
+    il10Rate = par.Core_Tcell_Tgam_dIL10;
+    break;
+  case TGAM_ACTIVE_DOUBLE:
+    il10Level = 0.5;
+    il10Rate = par.Core_Tcell_Treg_dIL10;
+    break;
+  case TGAM_INDUCED_REG:
+    il10Level = 1.0;
+    il10Rate = par.Core_Tcell_Treg_dIL10;
+    break;
+  case TGAM_EXHAUSTED:
+  case TGAM_DEAD:
+    return;
+  default:
+    throw std::runtime_error("Secretion Function - Invalid Tgam State");
+  }
+  secIL10(grid, dt, il10Level, pos, il10rDynamics, il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell, il10Rate,
+          kISynth, false, 0.0, 0.0);
+  if (TNFProducer)
+    secTNF(grid, dt, 1.0, pos, tnfrDynamics, tnfDepletion, par.Molecular_TNF_Tcell_kSynthTcell,
+           par.Molecular_TNF_Tcell_kRNATcell, par.Core_Tcell_Tgam_dTNF, kmRNA, kSynth, TGFB_NONE, false, 0.0, 0.0);
+}

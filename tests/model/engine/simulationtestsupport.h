@@ -1,0 +1,70 @@
+#ifndef YB_TESTS_MODEL_ENGINE_SIMULATIONTESTSUPPORT_H
+#define YB_TESTS_MODEL_ENGINE_SIMULATIONTESTSUPPORT_H
+
+// A fixture for the simulation object: small models with the time steps and
+// the few parameters construction reads, and helpers that list and place
+// agents the way the model's own bookkeeping does.
+
+#include "model/agent/fibroblast.h"
+#include "model/core/rand.h"
+#include "model/engine/ybsimulation.h"
+#include "model/grid/ybgrid.h"
+#include "model/params/zereparam.h"
+#include "tests/model/agent/testagents.h"
+#include "tests/support/modeltest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+
+class SimulationTest : public ModelTest
+{
+protected:
+  SimulationTest()
+  {
+    Params& p = params();
+    p.Core_DCellZere_lymphaticsExitInterval = 6;
+    p.Core_nrKillingsCaseation = 10;
+  }
+
+  static std::unique_ptr<YbSimulation> model(const Pos2D& dim = Pos2D(6, 5))
+  {
+    return std::unique_ptr<YbSimulation>(new YbSimulation(dim, 2, false, false, false, false, false, 10, 10, 10));
+  }
+
+  // A macrophage listed and placed in slot k of p.
+  static testagents::TestMac* addMac(YbSimulation& sim, const Pos2D& p, int k)
+  {
+    testagents::TestMac* mac = new testagents::TestMac(p);
+    sim.getMacList().push_back(mac);
+    sim.getCurrentGrid().setAgent(p, k, mac);
+    sim.getNextGrid().setAgent(p, k, mac);
+    return mac;
+  }
+
+  static Fibroblast* addFibroblast(YbSimulation& sim, const Pos2D& p)
+  {
+    Fibroblast* f = new Fibroblast(0, p, Fibroblast::FIB_ACTIVE);
+    sim.getFibroblastList().push_back(f);
+    sim.getCurrentGrid().setAgent(p, 0, f);
+    sim.getNextGrid().setAgent(p, 0, f);
+    return f;
+  }
+
+  // Every agent a slot of grid holds.
+  static std::set<const Agent*> slotted(const YbGrid& grid)
+  {
+    std::set<const Agent*> agents;
+    for (int x = 0; x < grid.getRange().x; ++x)
+      for (int y = 0; y < grid.getRange().y; ++y)
+        for (int k = 0; k < static_cast<int>(grid.getMaxAgents()); ++k)
+          if (grid.getAgent(Pos2D(x, y), k))
+            agents.insert(grid.getAgent(Pos2D(x, y), k));
+    return agents;
+  }
+
+};
+
+#endif
