@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_ENGINE_YBSIMULATION_H
 #define YB_MODEL_ENGINE_YBSIMULATION_H
 
+#include "model/agent/mac.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
@@ -19,7 +20,6 @@ class DCellZere;
 class Delivery;
 class Fibroblast;
 class LymphaticsZere;
-class Mac;
 class RecruitmentBase;
 class SubmodelOptions;
 class Tcyt;
@@ -100,7 +100,17 @@ public:
   void updateT_Test();
   void performT_Test();
 
-  // --- T cells entering at a source (ybsimulation_create.cpp) ---------------
+  // --- Cells entering the grid (ybsimulation_create.cpp) ------------------------
+  // A new macrophage (intMtb bacteria inside) or dendritic cell (none) at
+  // pos, appended to its list, placed on the current grid and counted, its
+  // bacteria in the intracellular statistics. When the grid refuses it,
+  // throws std::runtime_error "Attempt to add mac to position (x, y), which
+  // has no room." ("Attempt to add a DCell to position ..."); the cell then
+  // stays listed, off the grid.
+  Mac* createMac(const Pos2D& pos, int birthTime, Mac::State state, int intMtb);
+  DCellZere* createDCellZere(const Pos2D& pos, int birthTime, Mac::State state);
+
+  // T cells:
   // A new cell in state Active at pos (Tgam and Tcyt with their producer
   // flags from cognate), appended to its list, placed on the current grid
   // and counted in the statistics. When the grid refuses it, throws
