@@ -3,6 +3,9 @@
 #include "model/agent/agent.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
+#include "model/agent/tcyt.h"
+#include "model/agent/tgam.h"
+#include "model/agent/treg.h"
 #include "model/diffusion/ybdiffusionadeswap.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/lymphaticszere.h"
@@ -89,6 +92,9 @@ void YbSimulation::deleteOwned()
 void YbSimulation::deleteAgents()
 {
   deleteList(_macList);
+  deleteList(_tgamList);
+  deleteList(_tregList);
+  deleteList(_tcytList);
   deleteList(_fibroblastList);
 }
 

@@ -3,6 +3,9 @@
 #include "model/agent/agent.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
+#include "model/agent/tcyt.h"
+#include "model/agent/tgam.h"
+#include "model/agent/treg.h"
 #include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/vascular/vascular.h"
@@ -64,6 +67,9 @@ void placeAll(const std::vector<T*>& source, const std::vector<T*>& clones, cons
 struct YbSimulation::Staged
 {
   MacList macs;
+  TgamList tgams;
+  TregList tregs;
+  TcytList tcyts;
   FibroblastList fibroblasts;
   std::unique_ptr<YbDiffusion> diffusion;
   std::unique_ptr<RecruitmentBase> recruitment;
@@ -72,6 +78,9 @@ struct YbSimulation::Staged
   ~Staged()
   {
     deleteAll(macs);
+    deleteAll(tgams);
+    deleteAll(tregs);
+    deleteAll(tcyts);
     deleteAll(fibroblasts);
   }
 };
@@ -125,6 +134,9 @@ YbSimulation* YbSimulation::clone(YbSimulation* target) const
 void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
 {
   cloneAll(source._macList, staged.macs);
+  cloneAll(source._tgamList, staged.tgams);
+  cloneAll(source._tregList, staged.tregs);
+  cloneAll(source._tcytList, staged.tcyts);
   cloneAll(source._fibroblastList, staged.fibroblasts);
   if (source._pDiffusion)
     staged.diffusion.reset(source._pDiffusion->clone());
@@ -139,6 +151,9 @@ void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
 void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
 {
   _macList.swap(staged.macs);
+  _tgamList.swap(staged.tgams);
+  _tregList.swap(staged.tregs);
+  _tcytList.swap(staged.tcyts);
   _fibroblastList.swap(staged.fibroblasts);
   placeClones(source);
 
@@ -172,6 +187,9 @@ void YbSimulation::placeClones(const YbSimulation& source)
   const YbGrid& from = source.getCurrentGrid();
   YbGrid& to = getCurrentGrid();
   placeAll(source._macList, _macList, from, to);
+  placeAll(source._tgamList, _tgamList, from, to);
+  placeAll(source._tregList, _tregList, from, to);
+  placeAll(source._tcytList, _tcytList, from, to);
   placeAll(source._fibroblastList, _fibroblastList, from, to);
 
   YbGrid& next = getNextGrid();

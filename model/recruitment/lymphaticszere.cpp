@@ -1,6 +1,7 @@
 #include "model/recruitment/lymphaticszere.h"
 
 #include "model/agent/agent.h"
+#include "model/engine/stats.h"
 #include "model/params/zereparam.h"
 
 #include <memory>
@@ -22,6 +23,20 @@ LymphaticsZere::~LymphaticsZere()
 void LymphaticsZere::addAgent(const Agent* agent, int time)
 {
   _agents.push_back(Entry(agent, time + _travelTime));
+}
+
+int LymphaticsZere::exitAgents(int time, Stats& stats)
+{
+  int released = 0;
+  while (!_agents.empty() && _agents.front().second <= time)
+  {
+    delete _agents.front().first;
+    _agents.pop_front();
+    stats.incDCellExitedLymphatics();
+    stats.incTotalDCellExitedLymphatics();
+    ++released;
+  }
+  return released;
 }
 
 LymphaticsZere* LymphaticsZere::clone(const YbSimulation*) const

@@ -28,6 +28,11 @@ public:
 
   // Queues agent, which leaves at time + travel time; takes ownership.
   void addAgent(const Agent* agent, int time);
+  // Releases, front first, every cell whose exit time is at most time: the
+  // cell is deleted and counted in DCellExitedLymphatics and
+  // TotalDCellExitedLymphatics. A cell not yet due ends the pass. Returns
+  // how many left.
+  int exitAgents(int time, Stats& stats);
   // A new queue for the model sim with a clone of every cell, in order; the
   // clones' drug states point at sim's drug records. Owned by the caller.
   LymphaticsZere* clone(const YbSimulation* sim) const;

@@ -1,6 +1,7 @@
 #include "model/recruitment/recruitmentbase.h"
 
 #include "model/core/sigfigcmp.h"
+#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 
@@ -19,6 +20,17 @@ void RecruitmentBase::setupRecruitmentStats(SubmodelOptions&, int, bool)
   std::ostringstream msg;
   msg << "Attempt to setup submodel recruitment statistics for a non-submodel recruitment method of " << getMethod();
   throw std::runtime_error(msg.str());
+}
+
+void RecruitmentBase::updateRecruitmentRates(int time, Stats& stats)
+{
+  const double t = static_cast<double>(time);
+  for (int i = 0; i <= static_cast<int>(AgentType::Treg); ++i)
+  {
+    stats.setRecRate(i, stats.getNrRec(i) / t);
+    stats.setRecRateCognate(i, stats.getNrRecCognate(i) / t);
+    stats.setRecRateNonCognate(i, stats.getNrRecNonCognate(i) / t);
+  }
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include "tests/model/agent/testagents.h"
 
 #include <functional>
+#include <sstream>
 #include <string>
 
 using tcelltest::Draws;
@@ -482,4 +483,48 @@ TEST_F(TcellDivisionTest, DownRegulatedDivisionMovesOneStepLater)
     EXPECT_EQ(c->getProliferationTime(), 102 + i);
   }
   EXPECT_TRUE(sim->getTgamListNew().empty());
+}
+
+// ---- Reproducibility ---------------------------------------------------------------
+
+TEST_F(TcellTest, OneSeedRepeatsARunDrawForDraw)
+{
+  params().Core_Tcell_Tgam_probApoptosisFasFasL = 0.5;
+  params().Core_Tcell_Tcyt_probKillMac = 0.5;
+  params().Core_Tcell_Treg_probTregDeactivate = 0.5;
+  params().Core_Tcell_proliferationTime = 2;
+  auto run = [this]() {
+    resetSim();
+    g_Rand.setSeed(99);
+    for (int x = 0; x < DIM; ++x)
+      for (int y = 0; y < DIM; ++y)
+      {
+        grid().setCCL5(Pos2D(x, y), 2.0 + (x * 7 + y * 3) % 5);
+        grid().setCXCL9(Pos2D(x, y), 2.0 + (x + y) % 3);
+      }
+    mac(Pos2D(1, 1), Mac::MAC_INFECTED, true);
+    mac(Pos2D(5, 5), Mac::MAC_CINFECTED, true);
+    mac(Pos2D(3, 4), Mac::MAC_RESTING, true);
+    std::vector<Tcell*> cells = {tgam(centre), tcyt(Pos2D(2, 5)), treg(Pos2D(5, 2)), tgam(Pos2D(0, 6))};
+    std::ostringstream trace;
+    for (int step = 0; step < 30; ++step)
+    {
+      sim->setTime(100 + step);
+      for (Tcell* c : cells)
+        c->move(grid(), now());
+      for (Tcell* c : cells)
+        c->computeNextState(*sim);
+      for (Tcell* c : cells)
+      {
+        c->updateState();
+        trace << c->getPosition() << c->getState() << c->getProliferationTime() << ';';
+      }
+    }
+    const Rand::State r = g_Rand.getState();
+    trace << r.intIndex << ',' << r.realIndex << ',' << r.intWords[0] << ',' << r.realValues[0] << ','
+          << sim->getTgamListNew().size() + sim->getTcytListNew().size();
+    return trace.str();
+  };
+  const std::string first = run();
+  EXPECT_EQ(run(), first);
 }

@@ -14,6 +14,7 @@
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
@@ -117,20 +118,14 @@ struct Draws
   }
 };
 
-class TcellTest : public ::testing::Test
+class TcellTest : public ModelTest
 {
 protected:
   static constexpr int DIM = 7;
 
   void SetUp() override
   {
-    Params& p = *ZereParam::getInstance();
-    _savedParams.reset(new Params(p.getDim()));
-    *_savedParams = p;
-    _savedRand.reset(new Rand(g_Rand));
-    _savedNextID = Agent::_nextID;
-    g_Rand.setSeed(4711);
-    setParameters(p);
+    setParameters(params());
     sim.reset(new YbSimulation(Pos2D(DIM, DIM), 2, false, false, false, false, false, 10, 10, 10));
     sim->setTime(100);
   }
@@ -139,9 +134,6 @@ protected:
   {
     freeDaughters();
     sim.reset();
-    *ZereParam::getInstance() = *_savedParams;
-    g_Rand = *_savedRand;
-    Agent::_nextID = _savedNextID;
   }
 
   // A fresh simulation at the same step (the agents placed so far stay owned).
@@ -256,7 +248,6 @@ protected:
     p.Core_Tcell_Treg_dTGFBtreg = 7.0;
   }
 
-  Params& params() { return *ZereParam::getInstance(); }
   YbGrid& grid() { return sim->getCurrentGrid(); }
   Stats& stats() { return sim->getStats(); }
   int now() const { return sim->getTime(); }
@@ -294,9 +285,6 @@ protected:
 
 private:
   std::vector<std::unique_ptr<Agent>> _owned;
-  std::unique_ptr<Params> _savedParams;
-  std::unique_ptr<Rand> _savedRand;
-  std::uint64_t _savedNextID = 0;
 };
 }  // namespace tcelltest
 
