@@ -6,6 +6,7 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentbase.h"
+#include "model/recruitment/recruitmentlnode.h"
 
 #include <cmath>
 #include <iostream>
@@ -168,7 +169,14 @@ void YbSimulation::setRecruitmentMethod(RecruitmentMethod method, SubmodelOption
   }
   if (_pRecruitment && _pRecruitment->getMethod() == method)
     return;
-  if (method == RECR_PROB || method == RECR_LN_ODE)
+  if (method == RECR_LN_ODE)
+  {
+    RecruitmentBase* strategy = new RecruitmentLnODE();
+    delete _pRecruitment;
+    _pRecruitment = strategy;
+    return;
+  }
+  if (method == RECR_PROB)
   {
     msg << "YbSimulation::setRecruitmentMethod, the recruitment method " << method
         << " is not available in this build";

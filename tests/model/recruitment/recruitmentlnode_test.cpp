@@ -250,3 +250,21 @@ TEST_F(RecruitmentLnTest, RefusesAHostWithoutBloodOrLymphNodes)
     EXPECT_EQ(errorOf([] { R ode; }), c.message);
   }
 }
+
+TEST_F(RecruitmentLnTest, TheSimulationInstallsItForMethodOne)
+{
+  sim->setRecruitmentMethod(RECR_LN_ODE, nullptr);
+  RecruitmentBase* installed = sim->getRecruitment();
+  ASSERT_NE(installed, nullptr);
+  EXPECT_EQ(installed->getMethod(), RECR_LN_ODE);
+  EXPECT_NE(dynamic_cast<R*>(installed), nullptr);
+  sim->setRecruitmentMethod(RECR_LN_ODE, nullptr);
+  EXPECT_EQ(sim->getRecruitment(), installed) << "the same method keeps its strategy and state";
+
+  // A refused construction leaves the installed strategy in place.
+  params().Recruit_ODE_alfa = 0;
+  std::unique_ptr<YbSimulation> other(new YbSimulation(Pos2D(4, 4), 2, false, false, false, false, false, 10, 10, 10));
+  EXPECT_EQ(errorOf([&] { other->setRecruitmentMethod(RECR_LN_ODE, nullptr); }),
+            "RecruitmentLnODE::init: Recruit.ODE.alfa must be above 0, not 0");
+  EXPECT_EQ(other->getRecruitment(), nullptr);
+}
