@@ -27,6 +27,7 @@ int main(int argc, char** argv)
   SigFigCmp::_sigfigDecimalPlace = 6;
 
   chooseQtPlatform();
+  provideRuntimeFolder();
   requestOpenGLFormat();
   // QApplication takes its own options out of argc and argv.
   QApplication app(argc, argv);

@@ -5,10 +5,33 @@
 #include <QSurfaceFormat>
 #include <QtGlobal>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
 void chooseQtPlatform()
 {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void provideRuntimeFolder()
+{
+  if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+    return;
+  const QByteArray tmp = qgetenv("TMPDIR");
+  const std::string dir = (tmp.isEmpty() ? std::string("/tmp") : tmp.toStdString()) + "/runtime-" +
+                          std::to_string(static_cast<unsigned long>(geteuid()));
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    return;
+  // Someone else's folder, a link or a looser mode is no private runtime folder.
+  struct stat st;
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+      (st.st_mode & 0777) != 0700)
+    return;
+  qputenv("XDG_RUNTIME_DIR", QByteArray(dir.c_str()));
 }
 
 void requestOpenGLFormat()

@@ -8,6 +8,13 @@
 // offscreen platform, where everything but OpenGL pictures works.
 void chooseQtPlatform();
 
+// Qt warns on standard error at every start when XDG_RUNTIME_DIR is unset,
+// as it usually is on a cluster node. Without the variable the program uses
+// a private folder of its own, TMPDIR (or /tmp) + "/runtime-" + the user id,
+// made with mode 0700 when missing; a folder of that name that is not a
+// directory of this user with mode 0700 is not used (Qt then warns as before).
+void provideRuntimeFolder();
+
 // The OpenGL view draws with the fixed-function pipeline, so the default
 // format asks for a compatibility context that keeps the deprecated calls.
 void requestOpenGLFormat();

@@ -74,6 +74,11 @@ public:
   AntibioticSimulationGrid(const AntibioticSimulationGrid& other);
   AntibioticSimulationGrid& operator=(const AntibioticSimulationGrid&) = delete;
   virtual ~AntibioticSimulationGrid();
+  // The partitioning's solver and right-hand side, shared by every record:
+  // one solver per method and system length; the rate equations of
+  // GridAntibioticPartitioningFunc.
+  virtual ODESolvers::Stepper* getStepper(ODESolvers::ODEMethod method, int dim);
+  virtual ODESolvers::DerivativeFunc* getDerivFunc();
 
   // --- Parameters and initial values ---------------------------------------
   // Reads the drug's 46 keys under "YB.Drugs.<name>" and 12 under

@@ -7,6 +7,7 @@
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/diffusion/ybdiffusionadeswap.h"
+#include "model/engine/ttest.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
@@ -83,6 +84,9 @@ void YbSimulation::deleteOwned()
   delete _pVascular;
   delete _pLymphatics;
   delete _pDiffusion;
+  delete _pTTest[0];
+  delete _pTTest[1];
+  _pTTest[0] = _pTTest[1] = nullptr;
   _pRecruitment = nullptr;
   _pVascular = nullptr;
   _pLymphatics = nullptr;

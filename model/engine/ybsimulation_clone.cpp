@@ -6,6 +6,7 @@
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
+#include "model/engine/ttest.h"
 #include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/vascular/vascular.h"
@@ -74,6 +75,7 @@ struct YbSimulation::Staged
   std::unique_ptr<YbDiffusion> diffusion;
   std::unique_ptr<RecruitmentBase> recruitment;
   std::unique_ptr<Vascular> vascular;
+  std::unique_ptr<TTest> tests[2];
 
   ~Staged()
   {
@@ -144,6 +146,9 @@ void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
     staged.recruitment.reset(source._pRecruitment->clone());
   if (source._pVascular)
     staged.vascular.reset(source._pVascular->clone());
+  for (int i = 0; i < 2; ++i)
+    if (source._pTTest[i])
+      staged.tests[i].reset(source._pTTest[i]->clone());
 }
 
 // Installs the staged copies in this model, whose grid pair already holds
@@ -166,6 +171,12 @@ void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
   Vascular* vascular = staged.vascular.release();
   staged.vascular.reset(_pVascular);
   _pVascular = vascular;
+  for (int i = 0; i < 2; ++i)
+  {
+    TTest* test = staged.tests[i].release();
+    staged.tests[i].reset(_pTTest[i]);
+    _pTTest[i] = test;
+  }
 
   // The queued cells' drug states must point at this model's records, so the
   // queue is cloned once the grid holds them.

@@ -4,6 +4,9 @@
 #include "model/diffusion/ybdiffusionfft.h"
 #include "model/diffusion/ybdiffusionftcsswap.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "model/engine/areatest.h"
+#include "model/engine/mtbtest.h"
+#include "model/engine/ttest.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/recruitment/recruitmentlnode.h"
@@ -13,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -184,4 +188,65 @@ void YbSimulation::setRecruitmentMethod(RecruitmentMethod method, SubmodelOption
   }
   msg << "Invalid recruitment method: " << method;
   throw std::runtime_error(msg.str());
+}
+
+namespace
+{
+void checkTestIndex(int index)
+{
+  if (index != 0 && index != 1)
+    throw std::runtime_error("YbSimulation::setOutcomeMethod, invalid outcome test index: " + std::to_string(index));
+}
+}  // namespace
+
+void YbSimulation::setOutcomeMethod(int index, OutcomeMethod method, double alpha, int testPeriod, int samplePeriod)
+{
+  checkTestIndex(index);
+  TTest*& slot = _pTTest[index];
+  if (slot && slot->getMethod() == method)
+  {
+    slot->setAlpha(alpha);
+    slot->setTestPeriod(testPeriod);
+    slot->setSamplePeriod(samplePeriod);
+    return;
+  }
+  std::unique_ptr<TTest> test;
+  switch (method)
+  {
+    case OUTCOME_AREA:
+      test.reset(new AreaTest(alpha, testPeriod, samplePeriod));
+      break;
+    case OUTCOME_MTB:
+      test.reset(new MtbTest(alpha, testPeriod, samplePeriod));
+      break;
+    case OUTCOME_NONE:
+      break;
+    default:
+      throw std::runtime_error("Invalid outcome method: " + std::to_string(static_cast<int>(method)));
+  }
+  delete slot;
+  slot = test.release();
+}
+
+void YbSimulation::setOutcomeMethod(int index, TTest* test)
+{
+  std::unique_ptr<TTest> owned(test);
+  checkTestIndex(index);
+  if (_pTTest[index] != test)
+    delete _pTTest[index];
+  _pTTest[index] = owned.release();
+}
+
+void YbSimulation::updateT_Test()
+{
+  for (int i = 0; i < 2; ++i)
+    if (_pTTest[i])
+      _pTTest[i]->update(_time, i, _stats);
+}
+
+void YbSimulation::performT_Test()
+{
+  for (int i = 0; i < 2; ++i)
+    if (_pTTest[i])
+      _pTTest[i]->perform(i, _stats);
 }

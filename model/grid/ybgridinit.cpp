@@ -89,13 +89,15 @@ void YbGrid::initNonAgentGrid(const boost::property_tree::ptree& init, bool attr
     const boost::optional<std::string> pos = attributes.get_optional<std::string>("pos");
     if (pos && *pos == "all")
     {
-      // The whole layer; a molecule layer's scratch copies and border stay as they are.
+      // The whole layer. A molecule layer's scratch copies move with it, as
+      // for one compartment: the ADE solver rebuilds the layer from its
+      // copies, and would otherwise lose the value on its first sub-step.
+      // The border stays as it is.
       if (isMoleculeLayer(idx))
       {
-        Layer& layer = molecule(idx);
         for (int x = 0; x < _dim.x; ++x)
           for (int y = 0; y < _dim.y; ++y)
-            layer[paddedIndex(Pos2D(x, y))] = v;
+            setIndexedValue(idx, Pos2D(x, y), v);
       }
       else
       {

@@ -87,13 +87,15 @@ bool loadParamFile(std::istream& in, boost::property_tree::ptree& tree, Params& 
   params.visitProperties(handler);
 
   // A set the walk already rejected is completed as far as its rows allow:
-  // an error of its derived values would only hide the walk's own report.
+  // a derived value that a missing row makes undefined would only hide the
+  // walk's own report. A pair the file gave in neither form is the user's to
+  // see, whatever the walk found.
   const bool walkAccepted = handler._status == PARAM_OK;
   try
   {
     params.computeParams();
   }
-  catch (const std::runtime_error&)
+  catch (const Params::DerivedValueError&)
   {
     if (walkAccepted)
       throw;

@@ -25,7 +25,8 @@ bool checkLoadedParams(const Params& params, ParamFileHandler& handler);
 // complete the set with Params::computeParams (its errors propagate) and run
 // checkLoadedParams. Returns whether the set was accepted; every problem has
 // been reported on standard error. When the walk has already rejected the
-// set, an error of computeParams is not raised over the walk's report.
+// set, a Params::DerivedValueError of computeParams is not raised over the
+// walk's report; its "not specified" errors always propagate.
 bool loadParamFile(std::istream& in, boost::property_tree::ptree& tree, Params& params, ParamFileHandler& handler);
 
 #endif

@@ -70,7 +70,7 @@ T truncateTo(double v, const char* what)
     std::ostringstream msg;
     msg.imbue(std::locale::classic());
     msg << "Params::computeParams: " << what << " = " << v << " cannot be held as a count";
-    throw std::runtime_error(msg.str());
+    throw Params::DerivedValueError(msg.str());
   }
   return static_cast<T>(t);
 }
@@ -82,7 +82,7 @@ void requirePositive(double v, const char* what)
     std::ostringstream msg;
     msg.imbue(std::locale::classic());
     msg << "Params::computeParams: " << what << " must be positive, is " << v;
-    throw std::runtime_error(msg.str());
+    throw Params::DerivedValueError(msg.str());
   }
 }
 }  // namespace
@@ -159,7 +159,7 @@ void Params::computeParams()
 
   requirePositive(DDTS_doseFractionGridSize, "DDTS.doseFractionGridSize");
   if (DDTS_doseFractionGridSize > 46340)  // its square must fit an int
-    throw std::runtime_error("Params::computeParams: DDTS.doseFractionGridSize is too large");
+    throw DerivedValueError("Params::computeParams: DDTS.doseFractionGridSize is too large");
   const int calibratedArea = DDTS_doseFractionGridSize * DDTS_doseFractionGridSize;
   _doseFractionAsRead = DDTS_doseFraction;
   DDTS_doseFraction = (area / calibratedArea) * DDTS_doseFraction;

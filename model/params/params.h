@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 
@@ -69,10 +70,20 @@ public:
   // "Mtb_Numbers" -> "Mtb.Numbers"; "" -> "".
   static std::string make_path(const char* group);
 
+  // What computeParams throws when an input makes a derived value undefined
+  // (a count no int holds, a divisor that is not positive); the text names
+  // the operation and the parameter.
+  struct DerivedValueError : std::runtime_error
+  {
+    using std::runtime_error::runtime_error;
+  };
+
   // Derived values after a load: initial macrophage and source counts or
   // densities, caseation thresholds, particles per compartment and the dose.
-  // Throws std::runtime_error when a pair was not given by the file, or when
-  // an input makes a derived count undefined.
+  // Throws std::runtime_error "Initial resting macs not specified in
+  // parameter file" or "Sources not specified in parameter file" when the
+  // file gave neither form of a pair, and DerivedValueError when an input
+  // makes a derived value undefined.
   void computeParams();
 
   // Calls visitor.visit(value, descriptor) once per row, in table order. The

@@ -53,6 +53,8 @@ ProgramRun runProgram(const std::string& program, const std::string& name, const
       unsetenv("QT_QPA_PLATFORM");
     else
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (env.leaveRuntimeDirUnset)
+      unsetenv("XDG_RUNTIME_DIR");
     execv(program.c_str(), argv.data());
     _exit(127);
   }

@@ -14,9 +14,11 @@ struct ProgramRun
 
 // How the environment of the run is made: never an X display; Qt's platform
 // set to offscreen unless leavePlatformUnset (then the program must choose).
+// XDG_RUNTIME_DIR is passed on unless leaveRuntimeDirUnset.
 struct RunEnvironment
 {
   bool leavePlatformUnset = false;
+  bool leaveRuntimeDirUnset = false;
 };
 
 // Runs program with argv[0] = name and the given arguments in workDir,

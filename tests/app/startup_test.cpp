@@ -28,6 +28,7 @@ namespace pt = boost::property_tree;
 namespace
 {
 const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
+const std::string shippedLookup = std::string(YB_SOURCE_DIR) + "/simulation/Lookup.txt.gz";
 
 std::string readFile(const std::string& name)
 {
@@ -93,7 +94,7 @@ private:
       return;
     }
     const std::string dir = pattern;
-    // Qt wants a private runtime directory; without one it warns on standard error.
+    // The runs share a runtime folder of their own (one test runs without any).
     fs::create_directory(dir + "/runtime");
     chmod((dir + "/runtime").c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", (dir + "/runtime").c_str(), 1);
@@ -102,8 +103,21 @@ private:
     fs::copy_file(shippedParams, dir + "/valid.xml");
     writeVariant(dir + "/missing.xml",
                  [](pt::ptree& t) { t.get_child("YB.Core.Mac.<xmlattr>").erase("nrIntMtbCInf"); });
+    writeVariant(dir + "/nomacs.xml", [](pt::ptree& t) {
+      t.get_child("YB.Core.<xmlattr>").erase("nrKillingsCaseation");
+      t.get_child("YB.Core.Mac.<xmlattr>").erase("initDensity");
+      t.get_child("YB.Core.Mac.<xmlattr>").erase("initNumber");
+    });
+    writeVariant(dir + "/nosources.xml", [](pt::ptree& t) {
+      t.get_child("YB.Core.<xmlattr>").erase("nrKillingsCaseation");
+      t.get_child("YB.Core.<xmlattr>").erase("sourceDensity");
+      t.get_child("YB.Core.<xmlattr>").erase("nrSources");
+    });
     writeVariant(dir + "/inconsistent.xml",
                  [](pt::ptree& t) { t.put("YB.Core.Mac.<xmlattr>.movementBonusFactor", "0.5"); });
+    // A lookup table with one point in every dimension: no interpolation.
+    std::ofstream(dir + "/flat.txt") << "e c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 "
+                                        "a b c: 1 a b c: 1\nfree text\nm1 m2 m3 m4 m5 m6\n0.5 0 0 0 0 0\n";
     _dir = dir;
   }
 
@@ -190,6 +204,18 @@ std::vector<StartupCase> startupCases()
      vg + shortUsage,
      "Invalid or missing parameter: Core.Mac.nrIntMtbCInf\n" + unableToGetParams,
      1},
+    {"MissingRowAndNoRestingMacs",
+     {"nomacs.xml"},
+     vg + shortUsage,
+     "Invalid or missing parameter: Core.nrKillingsCaseation\n"
+     "Error processing arguments: Initial resting macs not specified in parameter file\n",
+     1},
+    {"MissingRowAndNoSources",
+     {"nosources.xml"},
+     vg + shortUsage,
+     "Invalid or missing parameter: Core.nrKillingsCaseation\n"
+     "Error processing arguments: Sources not specified in parameter file\n",
+     1},
     {"InconsistentParameters",
      {"inconsistent.xml"},
      vg + shortUsage,
@@ -243,6 +269,31 @@ std::vector<StartupCase> startupCases()
      "",
      0},
 
+    // The metabolic lookup table, read only for --fba or --mtb-as-agents.
+    {"FbaWithMissingLookupFile",
+     {"valid.xml", "--fba", "--fba-lookup-file", "absent.txt.gz"},
+     vg + shortUsage,
+     "Error processing arguments: Failed to open FBA lookup file: absent.txt.gz\n",
+     1},
+    {"MtbAsAgentsWithMissingLookupFile",
+     {"valid.xml", "--mtb-as-agents", "--fba-lookup-file", "absent.txt"},
+     vg + shortUsage,
+     "Error processing arguments: Failed to open FBA lookup file: absent.txt\n",
+     1},
+    {"LookupFileNotReadWithoutFbaOrAgents", {"valid.xml", "--fba-lookup-file", "absent.txt.gz"}, vg, "", 0},
+    {"ShippedLookupTablePasses",
+     {"valid.xml", "--fba", "--interpolate-lookup", "--fba-lookup-file", shippedLookup},
+     vg,
+     "",
+     0},
+    {"OnePointTableWithoutInterpolation", {"valid.xml", "--fba", "--fba-lookup-file", "flat.txt"}, vg, "", 0},
+    {"OnePointTableCannotInterpolate",
+     {"valid.xml", "--mtb-as-agents", "--interpolate-lookup", "--fba-lookup-file", "flat.txt"},
+     vg + shortUsage,
+     "Error processing arguments: ERROR: MtbFba::fbaLookupInterpolate, the lookup table needs at least 2 points in "
+     "every dimension\n\n",
+     1},
+
     // Outcome tests.
     {"OutcomeTestWithoutPeriods", {"valid.xml", "--test1", "a"}, vg, testFormat, 1},
     {"OutcomeTestWithZeroPeriod", {"valid.xml", "--test1", "a,0,144"}, vg,
@@ -289,5 +340,29 @@ TEST(StartupPlatform, RunsWithoutDisplayOrChosenPlatform)
   EXPECT_EQ(version.err, "");
   EXPECT_EQ(checked.status, 0);
   EXPECT_EQ(checked.err, "");
+}
+
+// A cluster node usually has no XDG_RUNTIME_DIR: no start writes Qt's
+// warning about it, and help stays wholly on standard output.
+TEST(StartupPlatform, StartsWithoutRuntimeDirectoryQuietly)
+{
+  ASSERT_FALSE(Workspace::dir().empty()) << Workspace::problem();
+  RunEnvironment env;
+  env.leaveRuntimeDirUnset = true;
+  const std::string usage = readFile(std::string(YB_SOURCE_DIR) + "/tests/app/data/usage.txt");
+  const ProgramRun help = runProgram(YB_SIMULATOR_PATH, "simulator", {"--help"}, Workspace::dir(), env);
+  const ProgramRun version = runProgram(YB_SIMULATOR_PATH, "simulator", {"--version"}, Workspace::dir(), env);
+  const ProgramRun checked = runProgram(YB_SIMULATOR_PATH, "simulator", {"valid.xml"}, Workspace::dir(), env);
+  env.leavePlatformUnset = true;
+  const ProgramRun chosen = runProgram(YB_SIMULATOR_PATH, "simulator", {"valid.xml"}, Workspace::dir(), env);
+
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, versionBlock() + gridLine + usage);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.err, "");
+  EXPECT_EQ(chosen.status, 0);
+  EXPECT_EQ(chosen.err, "");
 }
 }  // namespace

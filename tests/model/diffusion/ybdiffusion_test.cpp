@@ -1,6 +1,8 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "tests/model/diffusion/diffusiontestsupport.h"
 
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,6 +66,32 @@ TEST(SelectFFTWPlanType, OtherMethodsAreReportedAndThrown)
     EXPECT_EQ(std::string("YbDiffusionFFT::YbDiffusionFFT, invalid diffusion method of ") + c.text +
                 "\nThe valid FFT methods are FFTw Exhaustive Plan and FFTw Estimate Plan.\n",
               testing::internal::GetCapturedStderr());
+  }
+}
+
+// --- Initial values -----------------------------------------------------------
+
+// A layer the parameter file sets "all" starts every solver from that value:
+// nothing moves or decays, so one sub-step keeps it everywhere.
+TEST_F(DiffusionTest, InitAllValueSurvivesOneSubStepOfEverySolver)
+{
+  boost::property_tree::ptree init;
+  std::istringstream in(R"x(<Init><TNF value="0.5" pos="all"/><il10 value="0.25" pos="all"/></Init>)x");
+  boost::property_tree::read_xml(in, init);
+  const Pos2D dim(10, 10);
+  for (DiffusionMethod method : ALL_METHODS)
+  {
+    SCOPED_TRACE(diffusionMethodText(method));
+    std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
+    pair->getCurrentGrid().initNonAgentGrids(init.get_child("Init"), true);
+    std::unique_ptr<YbDiffusion> solver = makeSolver(method, dim);
+    solver->diffuse(*pair, 0, false, false, false);
+    for (int x = 0; x < dim.x; ++x)
+      for (int y = 0; y < dim.y; ++y)
+      {
+        ASSERT_NEAR(get(pair->getCurrentGrid(), YbGrid::TNF, Pos2D(x, y)), 0.5, 1e-12) << Pos2D(x, y);
+        ASSERT_NEAR(get(pair->getCurrentGrid(), YbGrid::IL10, Pos2D(x, y)), 0.25, 1e-12) << Pos2D(x, y);
+      }
   }
 }
 

@@ -60,7 +60,7 @@ protected:
   std::unique_ptr<YbGrid> _grid;
 };
 
-TEST_F(YbGridInitTest, AllSetsTheLayerOnlyNotItsCopies)
+TEST_F(YbGridInitTest, AllMovesTheCopiesWithTheLayerNotTheBorder)
 {
   YbGrid& g = *_grid;
   const std::size_t j = g.paddedIndex(Pos2D(7, 8));
@@ -69,10 +69,16 @@ TEST_F(YbGridInitTest, AllSetsTheLayerOnlyNotItsCopies)
   init(R"x(<TNF value="0.5" pos="all"/>)x");
   for (int x = 0; x < 100; ++x)
     for (int y = 0; y < 100; ++y)
+    {
+      const std::size_t k = g.paddedIndex(Pos2D(x, y));
       ASSERT_EQ(g.getTNF(Pos2D(x, y)), 0.5);
-  EXPECT_EQ(g.moleculeU(YbGrid::TNF)[j], 3.0);
-  EXPECT_EQ(g.moleculeV(YbGrid::TNF)[j], 0.0);
+      ASSERT_EQ(g.moleculeV(YbGrid::TNF)[k], 0.5);
+      if (k != j)
+        ASSERT_EQ(g.moleculeU(YbGrid::TNF)[k], 0.5);
+    }
+  EXPECT_EQ(g.moleculeU(YbGrid::TNF)[j], 3.5);  // moved by the same difference
   EXPECT_EQ(g.molecule(YbGrid::TNF)[0], 9.0);
+  EXPECT_EQ(g.moleculeU(YbGrid::TNF)[0], 0.0);
   EXPECT_EQ(g.molecule(YbGrid::TNF)[g.paddedSize() - 1], 0.0);
 }
 

@@ -150,7 +150,7 @@ TEST_F(ComputeParams, UnusableInputsAreReportedNotTruncated)
       p->computeParams();
       ADD_FAILURE() << c.what;
     }
-    catch (const std::runtime_error& e)
+    catch (const Params::DerivedValueError& e)
     {
       EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << c.what << ": " << e.what();
       EXPECT_NE(std::string(e.what()).find("computeParams"), std::string::npos);

@@ -1,10 +1,13 @@
 #include "paramfiletestsupport.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/errorof.h"
 #include "tests/support/modeltest.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
 
 using namespace paramfiletest;
@@ -176,4 +179,36 @@ TEST(LoadSequence, ARejectedWalkIsNotCompleted)
   EXPECT_FALSE(r.accepted);
   EXPECT_EQ(r.status, PARAM_MISSING);
   EXPECT_EQ(r.messages, "Invalid or missing parameter: DDTS.particleSize\n");
+}
+
+TEST(LoadSequence, APairGivenInNeitherFormIsReportedAfterTheWalk)
+{
+  // The walk rejects the set for its missing row, and the user still learns
+  // which pair the file lacks.
+  struct Case
+  {
+    const char* group;
+    const char* first;
+    const char* second;
+    const char* error;
+  } const cases[] = {
+    {"YB.Core.Mac.<xmlattr>", "initDensity", "initNumber", "Initial resting macs not specified in parameter file"},
+    {"YB.Core.<xmlattr>", "sourceDensity", "nrSources", "Sources not specified in parameter file"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.error);
+    ptree tree = shippedTree();
+    tree.get_child("YB.Core.<xmlattr>").erase("nrKillingsCaseation");
+    tree.get_child(c.group).erase(c.first);
+    tree.get_child(c.group).erase(c.second);
+    Params set(Pos2D(100, 100));
+    XMLHandler handler("YB");
+    std::istringstream in(writeTree(tree));
+    ptree read;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(errorOf([&] { loadParamFile(in, read, set, handler); }), c.error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Invalid or missing parameter: Core.nrKillingsCaseation\n");
+    EXPECT_EQ(handler._status, PARAM_MISSING);
+  }
 }
