@@ -2,6 +2,7 @@
 
 #include "app/platform.h"
 #include "model/core/rand.h"
+#include "model/mtb/mtbfba.h"
 #include "model/params/lungparams.h"
 #include "model/params/xmlhandler.h"
 #include "model/params/zereparam.h"
@@ -184,8 +185,14 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
 
   args._paramFileHandler = std::make_unique<XMLHandler>("YB");
 
-  // The metabolic lookup table (--mtb-as-agents, --fba) is read here, before
-  // the parameter file, once the bacteria subsystem provides it.
+  // The metabolic lookup table, before any model object exists; the reader
+  // reads no parameter (the parameter file comes next).
+  if (given(values, "mtb-as-agents") || given(values, "fba"))
+  {
+    MtbFba::readLookupTable(s.lookupFile);
+    if (given(values, "interpolate-lookup"))
+      MtbFba::requireInterpolationTable();
+  }
 
   // A file that cannot be opened is reported by the reader.
   std::ifstream paramFile(s.inputFile.c_str());

@@ -72,8 +72,16 @@ public:
   // Member-wise copy that owns its own concentration grids: each is a new
   // copy of the source's, so the copy never frees what the source holds.
   AntibioticSimulationGrid(const AntibioticSimulationGrid& other);
-  AntibioticSimulationGrid& operator=(const AntibioticSimulationGrid&) = delete;
+  // Takes every field of other; the two concentration grids stay this
+  // record's own objects and receive copies of other's (current from current),
+  // so storage of the same size is reused.
+  AntibioticSimulationGrid& operator=(const AntibioticSimulationGrid& other);
   virtual ~AntibioticSimulationGrid();
+  // The partitioning's solver and right-hand side, shared by every record:
+  // one solver per method and system length; the rate equations of
+  // GridAntibioticPartitioningFunc.
+  virtual ODESolvers::Stepper* getStepper(ODESolvers::ODEMethod method, int dim);
+  virtual ODESolvers::DerivativeFunc* getDerivFunc();
 
   // --- Parameters and initial values ---------------------------------------
   // Reads the drug's 46 keys under "YB.Drugs.<name>" and 12 under

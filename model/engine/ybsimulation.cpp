@@ -1,12 +1,14 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/agent/agent.h"
+#include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/diffusion/ybdiffusionadeswap.h"
+#include "model/engine/ttest.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
@@ -83,6 +85,9 @@ void YbSimulation::deleteOwned()
   delete _pVascular;
   delete _pLymphatics;
   delete _pDiffusion;
+  delete _pTTest[0];
+  delete _pTTest[1];
+  _pTTest[0] = _pTTest[1] = nullptr;
   _pRecruitment = nullptr;
   _pVascular = nullptr;
   _pLymphatics = nullptr;
@@ -92,6 +97,7 @@ void YbSimulation::deleteOwned()
 void YbSimulation::deleteAgents()
 {
   deleteList(_macList);
+  deleteList(_dcellList);
   deleteList(_tgamList);
   deleteList(_tregList);
   deleteList(_tcytList);

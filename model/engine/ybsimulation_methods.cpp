@@ -4,14 +4,19 @@
 #include "model/diffusion/ybdiffusionfft.h"
 #include "model/diffusion/ybdiffusionftcsswap.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "model/engine/areatest.h"
+#include "model/engine/mtbtest.h"
+#include "model/engine/ttest.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentbase.h"
+#include "model/recruitment/recruitmentprob.h"
 
 #include <cmath>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -168,7 +173,14 @@ void YbSimulation::setRecruitmentMethod(RecruitmentMethod method, SubmodelOption
   }
   if (_pRecruitment && _pRecruitment->getMethod() == method)
     return;
-  if (method == RECR_PROB || method == RECR_LN_ODE)
+  if (method == RECR_PROB)
+  {
+    std::unique_ptr<RecruitmentBase> strategy(new RecruitmentProb());
+    delete _pRecruitment;
+    _pRecruitment = strategy.release();
+    return;
+  }
+  if (method == RECR_LN_ODE)
   {
     msg << "YbSimulation::setRecruitmentMethod, the recruitment method " << method
         << " is not available in this build";
@@ -176,4 +188,65 @@ void YbSimulation::setRecruitmentMethod(RecruitmentMethod method, SubmodelOption
   }
   msg << "Invalid recruitment method: " << method;
   throw std::runtime_error(msg.str());
+}
+
+namespace
+{
+void checkTestIndex(int index)
+{
+  if (index != 0 && index != 1)
+    throw std::runtime_error("YbSimulation::setOutcomeMethod, invalid outcome test index: " + std::to_string(index));
+}
+}  // namespace
+
+void YbSimulation::setOutcomeMethod(int index, OutcomeMethod method, double alpha, int testPeriod, int samplePeriod)
+{
+  checkTestIndex(index);
+  TTest*& slot = _pTTest[index];
+  if (slot && slot->getMethod() == method)
+  {
+    slot->setAlpha(alpha);
+    slot->setTestPeriod(testPeriod);
+    slot->setSamplePeriod(samplePeriod);
+    return;
+  }
+  std::unique_ptr<TTest> test;
+  switch (method)
+  {
+    case OUTCOME_AREA:
+      test.reset(new AreaTest(alpha, testPeriod, samplePeriod));
+      break;
+    case OUTCOME_MTB:
+      test.reset(new MtbTest(alpha, testPeriod, samplePeriod));
+      break;
+    case OUTCOME_NONE:
+      break;
+    default:
+      throw std::runtime_error("Invalid outcome method: " + std::to_string(static_cast<int>(method)));
+  }
+  delete slot;
+  slot = test.release();
+}
+
+void YbSimulation::setOutcomeMethod(int index, TTest* test)
+{
+  std::unique_ptr<TTest> owned(test);
+  checkTestIndex(index);
+  if (_pTTest[index] != test)
+    delete _pTTest[index];
+  _pTTest[index] = owned.release();
+}
+
+void YbSimulation::updateT_Test()
+{
+  for (int i = 0; i < 2; ++i)
+    if (_pTTest[i])
+      _pTTest[i]->update(_time, i, _stats);
+}
+
+void YbSimulation::performT_Test()
+{
+  for (int i = 0; i < 2; ++i)
+    if (_pTTest[i])
+      _pTTest[i]->perform(i, _stats);
 }

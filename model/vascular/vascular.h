@@ -1,16 +1,32 @@
 #ifndef YB_MODEL_VASCULAR_VASCULAR_H
 #define YB_MODEL_VASCULAR_VASCULAR_H
 
+#include "model/core/ode/odebase.h"
+#include "model/core/pos2d.h"
+
+#include <valarray>
 #include <vector>
 
+class BloodFunc;
+class BloodFuncTwoComp;
+class BloodFuncZere;
 class Delivery;
+class YbGrid;
+class YbSimulation;
 
 // The blood side of the vascular sources: the plasma amounts of the
 // immunomodulating biologics and the delivery particles that stand for the
 // lung outside the simulated grid. The antibiotics keep their blood
 // compartments in their own drug records.
 //
-// Ownership: every particle of both lists.
+// Exchange at the sources runs in both halves of every diffusion sub-step;
+// every dose is added as two halves of the same time t = int(step x 600 +
+// subStep x Core.timestepDiffusion). The cell density of each source is
+// taken once per agent step (cells do not move during the sub-steps) and
+// kept for the later calls with the same step. No draws.
+//
+// Ownership: every particle of both lists. The derivative functions and the
+// stepper of the blood models are process-wide, shared by every object.
 class Vascular
 {
 public:
@@ -44,6 +60,59 @@ public:
   void setBloodConcentrationIfx3TNF(double v) { _bloodConcentrationIfx3TNF = v; }
 
   // Particles of the non-simulated lung outside, and inside, macrophages.
+  // Mean of the padded layer over the orthogonal neighbours of pos inside
+  // the grid (no wrap, pos itself never), divided by divisor.
+  static double getAverageOfNeighbours(const std::vector<double>& layer, const Pos2D& pos, const Pos2D& dim,
+                                       double divisor);
+  // The exchange of a biologic (mol) and of a drug or oxygen (mg/L) at one
+  // source over dt seconds. Throws std::runtime_error with every operand
+  // when the change exceeds what the concentration difference allows.
+  static double calculateFluxChange(double localconc, double bloodconc, double dt, double permeability, double MW,
+                                    double volDist);
+  static double calculateFluxChangeDrugs(double localconc, double bloodconc, double dt, double permeability,
+                                         double MW, double permCoeff);
+
+  // Antibiotics: dosing, exchange at every source and one blood step of
+  // each drug's pharmacokinetics (nothing at all before the dosing start).
+  // Throws, naming the parameter, when a drug with a dose has a dosing
+  // interval of 0.
+  void solveVascularSources(const YbSimulation& sim, YbGrid& grid, double dt, int step, int subStep,
+                            ODESolvers::ODEMethod method);
+  // The four biologics: dosing, exchange and clearance (nothing before
+  // Mod.dosageStartTime). Throws, naming the parameter, when a biologic with
+  // a dosage has a dosing interval of 0.
+  void solveVascularSourcesMod(YbGrid& grid, double dt, int step, int subStep);
+  // Oxygen exchange at every source below density 0.8 that is not caseated.
+  void solveVascularSourcesNutr(YbGrid& grid, double dt);
+
+  // One step of the three-, four- or five-state blood model of a drug
+  // (dt in seconds, the models run in hours); the compartments are updated
+  // in place, y is the drug's state vector (5 entries).
+  void updateBloodODE(double& blood, double& abs1, double& periph, double kAbs, double q, double Vc, double Vp,
+                      double CL, double MW, double dt, ODESolvers::ODEMethod method, std::valarray<double>& y);
+  void updateBloodODE(double& blood, double& abs1, double& abs2, double& periph, double kAbs, double q, double Vc,
+                      double Vp, double CL, double MW, double dt, ODESolvers::ODEMethod method,
+                      std::valarray<double>& y);
+  void updateBloodODE(double& blood, double& abs1, double& abs2, double& periph, double& lung, double kAbs,
+                      double q, double qZere, double Vc, double Vp, double VZere, double CL, double elimABS,
+                      double permCoeff, double degRateConst, double MW, double dt, ODESolvers::ODEMethod method,
+                      std::valarray<double>& y);
+  static void updateBlood1Compartment(double& concentration, double rate, double dt)
+  {
+    concentration = concentration * (1 - rate * dt);
+  }
+  // The equilibrium between a drug's lung compartment and the macrophages
+  // of the non-simulated lung at the initial macrophage density.
+  static void updateIntMacConc(const YbGrid& grid, double& lung, double& intracellular, double cellUptake,
+                               double degRateConstInt, double volDistZere, double dt);
+
+  // The process-wide stepper for method, rebuilt only when the method
+  // changes; the three derivative functions, made on first use.
+  virtual ODESolvers::Stepper* getStepper(ODESolvers::ODEMethod method, int dim);
+  virtual BloodFunc* getDerivFunc();
+  virtual BloodFuncZere* getDerivFuncZere();
+  virtual BloodFuncTwoComp* getDerivFuncTwoComp();
+
   DeliveryList& getDeliveryList() { return _deliveryList; }
   const DeliveryList& getDeliveryList() const { return _deliveryList; }
   DeliveryList& getIntDeliveryList() { return _intDeliveryList; }
@@ -51,6 +120,13 @@ public:
 
 private:
   Vascular(const Vascular& other);
+
+  // The densities of grid's sources in list order, computed at the first
+  // call of step.
+  const std::vector<double>& sourceDensities(const YbGrid& grid, int step);
+  void doseDrugs(YbGrid& grid, int t);
+  void exchangeDrugs(const YbSimulation& sim, YbGrid& grid, double dt, int step);
+  void stepDrugBlood(const YbSimulation& sim, YbGrid& grid, double dt, ODESolvers::ODEMethod method);
 
   double _bloodConcentrationIL10;  // ug/kg, as Mod.IL10.dosage
   double _bloodConcentrationTNF;
@@ -63,6 +139,10 @@ private:
   double _bloodConcentrationIfx3TNF;
   DeliveryList _deliveryList;
   DeliveryList _intDeliveryList;
+
+  // Not part of the state: a cache of the current step's source densities.
+  int _densityStep;
+  std::vector<double> _densities;
 };
 
 #endif

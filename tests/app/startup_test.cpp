@@ -28,6 +28,7 @@ namespace pt = boost::property_tree;
 namespace
 {
 const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
+const std::string shippedLookup = std::string(YB_SOURCE_DIR) + "/simulation/Lookup.txt.gz";
 
 std::string readFile(const std::string& name)
 {
@@ -114,6 +115,9 @@ private:
     });
     writeVariant(dir + "/inconsistent.xml",
                  [](pt::ptree& t) { t.put("YB.Core.Mac.<xmlattr>.movementBonusFactor", "0.5"); });
+    // A lookup table with one point in every dimension: no interpolation.
+    std::ofstream(dir + "/flat.txt") << "e c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 "
+                                        "a b c: 1 a b c: 1\nfree text\nm1 m2 m3 m4 m5 m6\n0.5 0 0 0 0 0\n";
     _dir = dir;
   }
 
@@ -264,6 +268,31 @@ std::vector<StartupCase> startupCases()
      vg,
      "",
      0},
+
+    // The metabolic lookup table, read only for --fba or --mtb-as-agents.
+    {"FbaWithMissingLookupFile",
+     {"valid.xml", "--fba", "--fba-lookup-file", "absent.txt.gz"},
+     vg + shortUsage,
+     "Error processing arguments: Failed to open FBA lookup file: absent.txt.gz\n",
+     1},
+    {"MtbAsAgentsWithMissingLookupFile",
+     {"valid.xml", "--mtb-as-agents", "--fba-lookup-file", "absent.txt"},
+     vg + shortUsage,
+     "Error processing arguments: Failed to open FBA lookup file: absent.txt\n",
+     1},
+    {"LookupFileNotReadWithoutFbaOrAgents", {"valid.xml", "--fba-lookup-file", "absent.txt.gz"}, vg, "", 0},
+    {"ShippedLookupTablePasses",
+     {"valid.xml", "--fba", "--interpolate-lookup", "--fba-lookup-file", shippedLookup},
+     vg,
+     "",
+     0},
+    {"OnePointTableWithoutInterpolation", {"valid.xml", "--fba", "--fba-lookup-file", "flat.txt"}, vg, "", 0},
+    {"OnePointTableCannotInterpolate",
+     {"valid.xml", "--mtb-as-agents", "--interpolate-lookup", "--fba-lookup-file", "flat.txt"},
+     vg + shortUsage,
+     "Error processing arguments: ERROR: MtbFba::fbaLookupInterpolate, the lookup table needs at least 2 points in "
+     "every dimension\n\n",
+     1},
 
     // Outcome tests.
     {"OutcomeTestWithoutPeriods", {"valid.xml", "--test1", "a"}, vg, testFormat, 1},

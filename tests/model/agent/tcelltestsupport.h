@@ -33,6 +33,8 @@ public:
     state = nextState = s;
     exposedToMtb = exposed;
     deactivationTime = -1;
+    // As a new macrophage has them (the default one waits for a saved state).
+    stat1Counter = stat3Counter = nfkbCounter = 0;
   }
 
   void move(YbGrid&, int) override {}

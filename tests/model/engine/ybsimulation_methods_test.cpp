@@ -1,6 +1,8 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "model/engine/ttest.h"
+#include "model/recruitment/recruitmentbase.h"
 #include "model/params/zereparam.h"
 #include "tests/model/engine/simulationtestsupport.h"
 #include "tests/support/errorof.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -166,4 +169,76 @@ TEST_F(TimestepTest, RecruitmentMethodSelection)
   EXPECT_EQ(errorOf([&] { sim->setRecruitmentMethod(RecruitmentMethod(5), nullptr); }),
             "Invalid recruitment method: Invalid recruitment method");
   EXPECT_EQ(sim->getRecruitment(), nullptr);
+  sim->setRecruitmentMethod(RECR_PROB, nullptr);
+  RecruitmentBase* prob = sim->getRecruitment();
+  ASSERT_NE(prob, nullptr);
+  EXPECT_EQ(prob->getMethod(), RECR_PROB);
+  sim->setRecruitmentMethod(RECR_PROB, nullptr);  // kept, with its state
+  EXPECT_EQ(sim->getRecruitment(), prob);
+  EXPECT_EQ(errorOf([&] { sim->setRecruitmentMethod(RECR_LN_ABM, nullptr); }),
+            "This version of the model was not built with the lymph abm recruitment method (RECR_LN_ABM) available.");
+  EXPECT_EQ(sim->getRecruitment(), prob);
+}
+
+namespace
+{
+// A test that records the calls of the step.
+class RecordingTest : public TTest
+{
+public:
+  explicit RecordingTest(std::vector<std::string>& log) : TTest(0.05, 4, 1, "RECORDING"), _log(&log) {}
+  void evaluate(int, Stats&, double) override {}
+  void update(int time, int index, Stats&) override
+  {
+    _log->push_back("update " + std::to_string(time) + " " + std::to_string(index));
+  }
+  OutcomeMethod getMethod() const override { return OUTCOME_NONE; }
+  TTest* clone() const override { return new RecordingTest(*this); }
+
+private:
+  std::vector<std::string>* _log;
+};
+}  // namespace
+
+TEST_F(TimestepTest, OutcomeMethodSelection)
+{
+  sim->setOutcomeMethod(0, OUTCOME_NONE, 0.05, 144, 6);
+  EXPECT_EQ(sim->getTTest(0), nullptr);
+  sim->setOutcomeMethod(0, OUTCOME_MTB, 0.05, 144, 6);
+  TTest* mtb = sim->getTTest(0);
+  ASSERT_NE(mtb, nullptr);
+  EXPECT_EQ(mtb->getMethod(), OUTCOME_MTB);
+  sim->setOutcomeMethod(0, OUTCOME_MTB, 0.1, 288, 12);  // same method: settings only
+  EXPECT_EQ(sim->getTTest(0), mtb);
+  EXPECT_EQ(mtb->getAlpha(), 0.1);
+  EXPECT_EQ(mtb->getTestPeriod(), 288);
+  EXPECT_EQ(mtb->getSamplePeriod(), 12);
+
+  EXPECT_EQ(errorOf([&] { sim->setOutcomeMethod(0, OutcomeMethod(5), 0.05, 144, 6); }), "Invalid outcome method: 5");
+  EXPECT_EQ(sim->getTTest(0), mtb);
+  EXPECT_EQ(errorOf([&] { sim->setOutcomeMethod(2, OUTCOME_AREA, 0.05, 144, 6); }),
+            "YbSimulation::setOutcomeMethod, invalid outcome test index: 2");
+
+  sim->setOutcomeMethod(1, OUTCOME_AREA, 0.05, 144, 6);
+  ASSERT_NE(sim->getTTest(1), nullptr);
+  EXPECT_EQ(sim->getTTest(1)->getMethod(), OUTCOME_AREA);
+  std::unique_ptr<YbSimulation> copy(sim->clone(nullptr));
+  ASSERT_NE(copy->getTTest(0), nullptr);
+  EXPECT_NE(copy->getTTest(0), sim->getTTest(0));
+  EXPECT_EQ(copy->getTTest(1)->getMethod(), OUTCOME_AREA);
+
+  sim->setOutcomeMethod(0, OUTCOME_NONE, 0.05, 144, 6);
+  EXPECT_EQ(sim->getTTest(0), nullptr);
+}
+
+TEST_F(TimestepTest, OutcomeTestsRunInSlotOrder)
+{
+  std::vector<std::string> log;
+  sim->setOutcomeMethod(1, new RecordingTest(log));
+  sim->setTime(12);
+  sim->updateT_Test();
+  sim->setOutcomeMethod(0, new RecordingTest(log));
+  sim->updateT_Test();
+  sim->performT_Test();  // one sample or none: no verdict, no failure
+  EXPECT_EQ(log, (std::vector<std::string>{"update 12 1", "update 12 0", "update 12 1"}));
 }

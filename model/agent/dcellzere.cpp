@@ -1,0 +1,71 @@
+#include "model/agent/dcellzere.h"
+
+#include "model/engine/stats.h"
+#include "model/engine/ybsimulation.h"
+#include "model/grid/ybgrid.h"
+#include "model/params/zereparam.h"
+#include "model/recruitment/lymphaticszere.h"
+
+DCellZere::DCellZere(int birthTime_, Pos2D pos_, Mac::State state_, double intMtbCount, bool NFkB_, bool stat1_,
+                     bool nfkbDynamics, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime,
+                     int numDelivery, int deliveryBirthTime, YbGrid& grid)
+  : Mac(birthTime_, pos_, state_, intMtbCount, NFkB_, stat1_, nfkbDynamics, randomizeGrowthRate, mtbAsAgents, useFba,
+        mtbBirthTime, numDelivery, deliveryBirthTime, grid),
+    _stimulated(false), _exitTime(-1), _stressProfile(-1)
+{
+}
+
+DCellZere::DCellZere() : Mac(), _stimulated(false), _exitTime(-1), _stressProfile(-1) {}
+
+void DCellZere::computeNextState(YbSimulation& sim)
+{
+  Mac::computeNextState(sim);
+  if (isDead() || isDeadNext())
+  {
+    nextState = MAC_DEAD;
+    return;
+  }
+  const int t = sim.getTime();
+  if (_stimulated)
+  {
+    if (t >= _exitTime)
+      exitToLymphatics(sim, sim.getStats());
+    return;
+  }
+  if (exposedToMtb)
+    checkForStimulation(t, sim.getCurrentGrid(), sim.getStats());
+}
+
+void DCellZere::checkForStimulation(int time, const YbGrid& grid, Stats& stats)
+{
+  _stimulated = true;
+  _exitTime = time + ZereParam::getInstance()->Core_DCellZere_zereExitInterval;
+  _stressProfile = grid.defineStressProfile(pos);
+  stats.incDCellStimulated();
+  stats.incTotalDCellStimulated();
+}
+
+void DCellZere::exitToLymphatics(YbSimulation& sim, Stats& stats)
+{
+  exit(sim);
+  stats.incDCellExitedZere();
+  stats.incTotalDCellExitedZere();
+  sim.getLymphatics()->addAgent(this, sim.getTime());
+}
+
+void DCellZere::updateStatistics(Stats& stats) const
+{
+  stats.incNrOfAgents(static_cast<int>(AgentType::DCellZere));
+  stats.incNrOfDCells(getState());
+  updateMonocyteStatistics(stats);
+}
+
+Agent* DCellZere::clone() const
+{
+  return new DCellZere(*this);
+}
+
+void DCellZere::incTotalMonocyteStat(Stats& stats, Mac::State s) const
+{
+  stats.incTotalDCell(s);
+}

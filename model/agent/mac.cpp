@@ -1,0 +1,264 @@
+// The macrophage as an object: construction with its checks and the NF-kB
+// warm-up, copying, printing and the shared intracellular solver.
+
+#include "model/agent/mac.h"
+
+#include "model/agent/zerefunc.h"
+#include "model/drugs/antibioticconcentration.h"
+#include "model/engine/stats.h"
+#include "model/grid/ybgrid.h"
+#include "model/mtb/mtbnumberfbagroup.h"
+#include "model/mtb/mtbnumbergroup.h"
+#include "model/params/zereparam.h"
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+const char* const Mac::_macStrings[Mac::NSTATES] = {"Resting", "Infected", "Chronically Infected",
+                                                     "Active",  "M0",       "M1",
+                                                     "M2",      "M1M2",     "Dead"};
+
+namespace
+{
+const char* const PRINT_WORDS[Mac::NSTATES] = {"resting, ", "infected, ", "chronically infected, ",
+                                               "active, ",  "M0, ",       "M1, ",
+                                               "M2, ",      "M1M2, ",     "dead, "};
+
+bool validState(int s)
+{
+  return s >= 0 && s < Mac::NSTATES;
+}
+
+// The macrophage's volume, L.
+constexpr double MAC_VOLUME = 4.85e-12;
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, const Mac::State& s)
+{
+  if (validState(s))
+    os << Mac::_macStrings[s];
+  return os;
+}
+
+Mac::Mac()
+  : Agent(), state(MAC_DEAD), nextState(MAC_DEAD), intMtb(nullptr), intDelivery(), nutrients(),
+    abxConcentrationList(), NFkB(false), nfkbCounter(-1), stat1(false), stat3(false), stat3Counter(-1),
+    stat1Counter(-1), activationTime(-1), stat1Time(-1), nfkbTime(-1), stat3Time(-1), stat1Genes(-1.0),
+    stat3Genes(-1.0), nfkbGenes(-1.0), m1m2ScalingFactorPro(-1.0), m1m2ScalingFactorAnti(-1.0),
+    exposedToMtb(false), intMtbTime(-1), reducedTGFBSecretionEndTimestep(-1)
+{
+}
+
+Mac::Mac(int birthTime_, Pos2D pos_, State state_, double intMtbCount, bool NFkB_, bool stat1_, bool nfkbDynamics,
+         bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime, int numDelivery,
+         int deliveryBirthTime, YbGrid& grid)
+  : Agent(birthTime_, birthTime_ + ZereParam::getInstance()->Core_Mac_maxAge, pos_,
+          ZereParam::getInstance()->Molecular_TNF_Mac_meanTNFR1Mac, ZereParam::getInstance()->Molecular_TNF_Mac_stdTNFR1Mac,
+          ZereParam::getInstance()->Molecular_TNF_Mac_meanTNFR2Mac, ZereParam::getInstance()->Molecular_TNF_Mac_stdTNFR2Mac,
+          0.0, ZereParam::getInstance()->Molecular_TNF_Mac_kTaceMac,
+          ZereParam::getInstance()->Molecular_IL10_Mac_meanIL10RMac,
+          ZereParam::getInstance()->Molecular_IL10_Mac_stdIL10RMac),
+    state(state_), nextState(state_), intMtb(nullptr), intDelivery(),
+    nutrients(ZereParam::getInstance()->Fba_O2_bloodConcentration * MAC_VOLUME * 1e15,
+              ZereParam::getInstance()->Fba_Intra_initialGlucose, ZereParam::getInstance()->Fba_Intra_initialTag),
+    abxConcentrationList(), NFkB(NFkB_), nfkbCounter(0), stat1(stat1_), stat3(false), stat3Counter(0),
+    stat1Counter(0), activationTime(-1), stat1Time(-1), nfkbTime(-1), stat3Time(-1), stat1Genes(1.0),
+    stat3Genes(1.0), nfkbGenes(1.0), m1m2ScalingFactorPro(0.0), m1m2ScalingFactorAnti(0.0),
+    exposedToMtb(state_ == MAC_INFECTED || state_ == MAC_CINFECTED), intMtbTime(0),
+    reducedTGFBSecretionEndTimestep(-1)
+{
+  checkConstruction(state_, intMtbCount, mtbAsAgents);
+  try
+  {
+    createIntMtb(intMtbCount, randomizeGrowthRate, mtbAsAgents, useFba, mtbBirthTime, grid);
+    createHeldParticles(numDelivery, deliveryBirthTime, grid);
+    if (nfkbDynamics)
+      warmUpNFkB();
+    grid.defineAntibioticConcentrationList(abxConcentrationList);
+  }
+  catch (...)
+  {
+    freeOwned();
+    throw;
+  }
+}
+
+void Mac::checkConstruction(State s, double count, bool mtbAsAgents) const
+{
+  std::ostringstream msg;
+  if (s == MAC_INFECTED || s == MAC_CINFECTED)
+  {
+    if (count <= 0.0)
+      msg << "Mac constructor: creating a mac with state " << s << " but has an intMtbCount <= 0.0 of " << count;
+    else if (s == MAC_CINFECTED && !NFkB)
+      msg << "Mac constructor: creating a chronically infected mac" << " but NFkB is false";
+  }
+  else if (count > 0.0)
+  {
+    msg << "Mac constructor: creating a mac with state " << s << " that is neither infected nor chronically infected"
+        << " but has a non-zero intMtbCount of " << count;
+  }
+  if (msg.str().empty() && mtbAsAgents && std::trunc(count) != count)
+  {
+    msg << "Mac constructor: creating a mac with mtb as agents" << " but the mtb count of " << count
+        << " is not an integer.";
+  }
+  if (!msg.str().empty())
+    throw std::runtime_error(msg.str());
+}
+
+void Mac::createIntMtb(double count, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime,
+                       YbGrid& grid)
+{
+  const Params& p = *ZereParam::getInstance();
+  const int n = static_cast<int>(count);
+  if (!mtbAsAgents && !useFba)
+    intMtb = new MtbNumberGroup(n, randomizeGrowthRate, p.Mtb_Numbers_growthRateIntMtbMin,
+                                p.Mtb_Numbers_growthRateIntMtbMax, p.Mtb_Numbers_growthRateIntMtb, MTB_INTRACELLULAR);
+  else if (!mtbAsAgents)
+    intMtb = new MtbNumberFbaGroup(n, MTB_INTRACELLULAR);
+  else
+    throw std::runtime_error("Mac constructor: bacteria as agents are not available in this build");
+  (void)mtbBirthTime;
+  (void)grid;
+}
+
+Mac::Mac(const Mac& o)
+  : Agent(o), state(o.state), nextState(o.nextState), intMtb(nullptr), intDelivery(), nutrients(o.nutrients),
+    abxConcentrationList(), NFkB(o.NFkB), nfkbCounter(o.nfkbCounter), stat1(o.stat1), stat3(o.stat3),
+    stat3Counter(o.stat3Counter), stat1Counter(o.stat1Counter), activationTime(o.activationTime),
+    stat1Time(o.stat1Time), nfkbTime(o.nfkbTime), stat3Time(o.stat3Time), stat1Genes(o.stat1Genes),
+    stat3Genes(o.stat3Genes), nfkbGenes(o.nfkbGenes), m1m2ScalingFactorPro(o.m1m2ScalingFactorPro),
+    m1m2ScalingFactorAnti(o.m1m2ScalingFactorAnti), exposedToMtb(o.exposedToMtb), intMtbTime(o.intMtbTime),
+    reducedTGFBSecretionEndTimestep(o.reducedTGFBSecretionEndTimestep)
+{
+  copyOwned(o, intMtb, intDelivery, abxConcentrationList);
+}
+
+Mac::~Mac()
+{
+  freeOwned();
+}
+
+void Mac::freeOwned()
+{
+  delete intMtb;
+  intMtb = nullptr;
+  deleteParticles(intDelivery);
+  for (AntibioticConcentration* c : abxConcentrationList)
+    delete c;
+  abxConcentrationList.clear();
+}
+
+void Mac::copyOwned(const Mac& source, MtbGroup*& group, std::vector<Delivery*>& particles,
+                    std::vector<AntibioticConcentration*>& drugs)
+{
+  // Everything is built into locals that own it; only when all copies exist
+  // are they handed over, so a failure leaves no pointer of the source behind.
+  std::unique_ptr<MtbGroup> g(source.intMtb ? source.intMtb->clone() : nullptr);
+  std::vector<AntibioticConcentration*> d(source.abxConcentrationList.size(), nullptr);
+  std::vector<Delivery*> p;
+  try
+  {
+    AntibioticConcentration::cloneAntibioticConcentrationList(source.abxConcentrationList, d);
+    cloneParticles(source.intDelivery, p);
+  }
+  catch (...)
+  {
+    for (AntibioticConcentration* c : d)
+      delete c;
+    deleteParticles(p);
+    throw;
+  }
+  group = g.release();
+  drugs.swap(d);
+  particles.swap(p);
+}
+
+Agent* Mac::clone() const
+{
+  return new Mac(*this);
+}
+
+void Mac::deepCopy(Mac* target) const
+{
+  MtbGroup* group = nullptr;
+  std::vector<Delivery*> particles;
+  std::vector<AntibioticConcentration*> drugs;
+  copyOwned(*this, group, particles, drugs);
+
+  // What the target held is freed unless it is this macrophage's own (a
+  // member-wise copy shares them), which stays with this one.
+  if (target->intMtb != intMtb)
+    delete target->intMtb;
+  std::vector<Delivery*> unshared;
+  for (std::size_t i = 0; i < target->intDelivery.size(); ++i)
+    if (i >= intDelivery.size() || target->intDelivery[i] != intDelivery[i])
+      unshared.push_back(target->intDelivery[i]);
+  deleteParticles(unshared);
+  for (std::size_t i = 0; i < target->abxConcentrationList.size(); ++i)
+    if (i >= abxConcentrationList.size() || target->abxConcentrationList[i] != abxConcentrationList[i])
+      delete target->abxConcentrationList[i];
+
+  target->intMtb = group;
+  target->intDelivery.swap(particles);
+  target->abxConcentrationList.swap(drugs);
+}
+
+void Mac::updateAntibioticConcentrationLists(const std::vector<AntibioticSimulationGrid*>& drugs)
+{
+  const AgentType type = getMonocyteType() == 1 ? AgentType::DCellZere : AgentType::Mac;
+  AntibioticConcentration::updateAntibioticConcentrationList(abxConcentrationList, drugs, type,
+                                                            id);
+  repointParticles(drugs);
+}
+
+void Mac::print() const
+{
+  std::cout << "Mac - " << birthTime << " - ";
+  if (validState(state))
+    std::cout << PRINT_WORDS[state];
+  if (NFkB)
+    std::cout << "NFkB, ";
+  if (stat1)
+    std::cout << "stat1, ";
+  if (intMtb)
+    std::cout << intMtb->getCount(MtbStateDef::MTB_ACTIVE) << intMtb->getCount(MtbStateDef::MTB_DEAD);
+  std::cout << std::endl;
+}
+
+ODESolvers::Stepper* Mac::getStepper(ODESolvers::ODEMethod method, int n)
+{
+  // Sized by the system the caller is about to step, not by the state vector
+  // of whichever cell asks first.
+  static StepperCache cache;
+  return cache.get(method, n > 0 ? static_cast<std::size_t>(n) : 0u);
+}
+
+ZereFunc* Mac::getDerivFunc(bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept,
+                            bool infliximab)
+{
+  // One layout per switch combination: a later call with other switches gets
+  // its own layout rather than the first one made.
+  static ZereFuncCache cache(true);
+  return &cache.get(tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab);
+}
+
+void Mac::solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics)
+{
+  Agent::solveDegradation(grid, dt, tnfrDynamics, il10rDynamics, surfTNFR1, surfTNFR2, surfIL10R);
+}
+
+void Mac::kill()
+{
+  state = MAC_DEAD;
+  nextState = MAC_DEAD;
+}
+
+void Mac::incTotalMonocyteStat(Stats& stats, State s) const
+{
+  stats.incTotalMac(s);
+}

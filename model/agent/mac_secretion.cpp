@@ -1,0 +1,202 @@
+// What a macrophage puts into its compartment and which synthesis rates it
+// hands to its intracellular equations, by state and regime: fixed rates
+// without NF-kB dynamics, transcription rates of the NF-kB equations with them.
+
+#include "model/agent/mac.h"
+
+#include "model/grid/ybgrid.h"
+#include "model/params/zereparam.h"
+
+#include <stdexcept>
+
+namespace
+{
+// a / (a + k), 0 where both are 0 (a cell with nothing bound and a
+// half-saturation of 0 gets nothing rather than 0/0).
+double saturation(double a, double k)
+{
+  const double d = a + k;
+  return d == 0.0 ? 0.0 : a / d;
+}
+}  // namespace
+
+void Mac::secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDepletion, bool il10rDynamics,
+                  bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion, bool m1m2Dynamics,
+                  double dt)
+{
+  const Params& p = *ZereParam::getInstance();
+
+  // Held particles release their drug whatever the cell does.
+  releaseParticleDrugs(dt);
+
+  if (deactivationTime != -1)
+  {
+    secTNF(grid, dt, 0.0, pos, tnfrDynamics, tnfDepletion, 0.0, 0.0, 0.0, kmRNA, kSynth, tgfbrDynamics, false, 0.0,
+           0.0);
+    secNFkB(0.0, 0.0, 0.0, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
+    secIL10(grid, dt, 0.0, pos, il10rDynamics, il10Depletion, 0.0, 0.0, kISynth, false, 0.0, 0.0);
+    return;
+  }
+
+  if (tgfbrDynamics != TGFB_NONE)
+  {
+    bindTGFB(grid, p.Core_Mac_tgfbBindingRate, dt);
+    if (!tgfbDepletion)
+    {
+      const double factor = reducedTGFBSecretionEndTimestep != -1 ? 0.5 : 1.0;
+      grid.incTGFBInactive(pos, p.Core_Mac_dTGFBInactive * dt * factor);
+    }
+  }
+
+  // From the TNF there is before this call adds any.
+  const double T = grid.getTNF(pos);
+  const double B = p.Core_estBoundFactorTNF * surfTNFR1 * T / (T + p.Molecular_TNF_KD1 * 6.02e23 * 8e-12);
+  const SecretionSwitches sw{dt, tnfrDynamics, tnfDepletion, il10rDynamics, il10Depletion, tgfbrDynamics,
+                             m1m2Dynamics, B};
+  const bool counted = nfkbDynamics ? secreteNFkBDriven(grid, sw) : secreteFixedRates(grid, sw);
+  if (counted)
+    grid.incNSecretions(pos);
+}
+
+void Mac::secreteChemokinesAndTNF(YbGrid& grid, const SecretionSwitches& sw, double f, bool useScale, double s,
+                                  double b)
+{
+  const Params& p = *ZereParam::getInstance();
+  secChemokines(grid, sw.dt, f, pos, p.Core_Mac_dCCL2, p.Core_Mac_dCCL5, p.Core_Mac_dCXCL9, useScale, s, b);
+  secTNF(grid, sw.dt, f, pos, sw.tnfrDynamics, sw.tnfDepletion, p.Molecular_TNF_Mac_kSynthMac,
+         p.Molecular_TNF_Mac_kRNAMac, p.Core_Mac_dTNF, kmRNA, kSynth, sw.tgfbrDynamics, useScale, s, b);
+}
+
+void Mac::secreteIL10Infected(YbGrid& grid, const SecretionSwitches& sw, double f, bool useScale, double s, double b)
+{
+  const Params& p = *ZereParam::getInstance();
+  secIL10(grid, sw.dt, f, pos, sw.il10rDynamics, sw.il10Depletion, p.Molecular_IL10_Mac_IkSynthMacInf,
+          p.Core_Mac_dIL10Inf, kISynth, useScale, s, b);
+}
+
+void Mac::secreteIL10Activated(YbGrid& grid, const SecretionSwitches& sw, double rate, bool useScale, double s)
+{
+  const Params& p = *ZereParam::getInstance();
+  secIL10(grid, sw.dt, 1.0, pos, sw.il10rDynamics, sw.il10Depletion, p.Molecular_IL10_Mac_IkSynthMacAct, rate,
+          kISynth, useScale, s, 0.0);
+}
+
+void Mac::secreteIL10Off(YbGrid& grid, const SecretionSwitches& sw)
+{
+  secIL10(grid, sw.dt, 0.0, pos, sw.il10rDynamics, sw.il10Depletion, 0.0, 0.0, kISynth, false, 0.0, 0.0);
+}
+
+void Mac::secreteIL10ActiveState(YbGrid& grid, const SecretionSwitches& sw)
+{
+  const Params& p = *ZereParam::getInstance();
+  secreteIL10Activated(grid, sw, p.Core_Mac_dIL10Act * saturation(sw.boundTNFR1, p.Core_Mac_halfSatIL10), false,
+                       0.0);
+  kISynth *= saturation(surfBoundTNFR1, p.Molecular_IL10_Mac_halfSatIL10mRNA);
+}
+
+bool Mac::secreteFixedRates(YbGrid& grid, const SecretionSwitches& sw)
+{
+  const bool m1m2 = sw.m1m2Dynamics;
+  switch (state)
+  {
+  case MAC_RESTING:
+    if (!NFkB)
+    {
+      secTNF(grid, sw.dt, 0.0, pos, sw.tnfrDynamics, sw.tnfDepletion, 0.0, 0.0, 0.0, kmRNA, kSynth,
+             sw.tgfbrDynamics, false, 0.0, 0.0);
+      secreteIL10Off(grid, sw);
+      return false;
+    }
+    secreteChemokinesAndTNF(grid, sw, 0.5, false, 0.0, 0.0);
+    secreteIL10Off(grid, sw);
+    return true;
+  case MAC_INFECTED:
+    secreteInfected(grid, sw);
+    return true;
+  case MAC_CINFECTED:
+    secreteChemokinesAndTNF(grid, sw, 1.0, false, 0.0, 0.0);
+    secreteIL10Infected(grid, sw, 1.5, false, 0.0, 0.0);
+    return true;
+  case MAC_ACTIVE:
+    secreteChemokinesAndTNF(grid, sw, 1.0, false, 0.0, 0.0);
+    secreteIL10ActiveState(grid, sw);
+    return true;
+  case MAC_M0:
+  case MAC_DEAD:
+    return false;
+  case MAC_M1:
+    secreteChemokinesAndTNF(grid, sw, 1.0, m1m2, m1m2ScalingFactorPro, 0.0);
+    return true;
+  case MAC_M2:
+    secreteIL10Activated(grid, sw, ZereParam::getInstance()->Core_Mac_dIL10Act, m1m2, m1m2ScalingFactorAnti);
+    return true;
+  case MAC_M1M2:
+    secreteChemokinesAndTNF(grid, sw, 1.0, m1m2, m1m2ScalingFactorPro, 0.0);
+    secreteIL10Activated(grid, sw, ZereParam::getInstance()->Core_Mac_dIL10Act, m1m2, m1m2ScalingFactorAnti);
+    return true;
+  }
+  throw std::runtime_error("Secretion Function - Invalid Macrophage State");
+}
+
+void Mac::secreteInfected(YbGrid& grid, const SecretionSwitches& sw)
+{
+  if (!sw.m1m2Dynamics)
+  {
+    secreteChemokinesAndTNF(grid, sw, NFkB ? 1.0 : 0.5, false, 0.0, 0.0);
+    secreteIL10Infected(grid, sw, 1.0, false, 0.0, 0.0);
+    return;
+  }
+  // Gene classes, from the levels compared exactly with the baseline 1.0.
+  const bool classB = stat1Genes == 1.0 && stat3Genes == 1.0 && nfkbGenes == 1.0;
+  const bool classA = stat3Genes == 1.0 && (stat1Genes > 1.0 || nfkbGenes > 1.0);
+  const bool classC = stat1Genes == 1.0 && nfkbGenes == 1.0 && stat3Genes > 1.0;
+  if (classB || classC)
+    secreteChemokinesAndTNF(grid, sw, 0.5, false, 0.0, 0.0);
+  else
+    secreteChemokinesAndTNF(grid, sw, 1.0, true, m1m2ScalingFactorPro, 0.5);
+  if (classB || classA)
+    secreteIL10Infected(grid, sw, 1.0, false, 0.0, 0.0);
+  else
+    secreteIL10Infected(grid, sw, 1.0, true, m1m2ScalingFactorAnti, 1.0);
+}
+
+bool Mac::secreteNFkBDriven(YbGrid& grid, const SecretionSwitches& sw)
+{
+  const Params& p = *ZereParam::getInstance();
+  const double c1r = p.NFkB_c1r;
+  switch (state)
+  {
+  case MAC_RESTING:
+  case MAC_M0:
+    secNFkB(p.NFkB_epsilon2 * c1r, p.NFkB_epsilon2 * c1r, 0.0, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
+    secreteIL10Off(grid, sw);
+    return true;
+  case MAC_INFECTED:
+    secNFkB(c1r, c1r, p.NFkB_epsilon1 * c1r, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
+    secreteIL10Infected(grid, sw, 1.0, false, 0.0, 0.0);
+    return true;
+  case MAC_CINFECTED:
+    secNFkB(c1r, c1r, c1r, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
+    secreteIL10Infected(grid, sw, 1.5, false, 0.0, 0.0);
+    return true;
+  case MAC_ACTIVE:
+    secNFkB(c1r, c1r, c1r, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
+    secreteIL10ActiveState(grid, sw);
+    return true;
+  case MAC_M1:
+    secNFkB(c1r, c1r, p.NFkB_epsilon1 * c1r, c1rChem, c1rTNF, c1rrChemTNF, sw.m1m2Dynamics, m1m2ScalingFactorPro,
+            0.0);
+    return true;
+  case MAC_M2:
+    secreteIL10Activated(grid, sw, p.Core_Mac_dIL10Act, sw.m1m2Dynamics, m1m2ScalingFactorAnti);
+    return true;
+  case MAC_M1M2:
+    secNFkB(c1r, c1r, p.NFkB_epsilon1 * c1r, c1rChem, c1rTNF, c1rrChemTNF, sw.m1m2Dynamics, m1m2ScalingFactorPro,
+            0.0);
+    secreteIL10Activated(grid, sw, p.Core_Mac_dIL10Act, sw.m1m2Dynamics, m1m2ScalingFactorAnti);
+    return true;
+  case MAC_DEAD:
+    return false;
+  }
+  throw std::runtime_error("NFkB Secretion Function - Invalid Macrophage State");
+}

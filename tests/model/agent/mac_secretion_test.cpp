@@ -1,0 +1,206 @@
+#include "model/agent/mac.h"
+
+#include "tests/model/agent/mactestsupport.h"
+#include "tests/support/errorof.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+using mactest::MacProbe;
+
+namespace
+{
+// Distinct rates, so every amount tells which rate and factor made it.
+class MacSecretionTest : public mactest::MacTest
+{
+protected:
+  MacSecretionTest()
+  {
+    Params& p = *ZereParam::getInstance();
+    p.Core_Mac_dCCL2 = 1.0;
+    p.Core_Mac_dCCL5 = 2.0;
+    p.Core_Mac_dCXCL9 = 3.0;
+    p.Core_Mac_dTNF = 4.0;
+    p.Molecular_TNF_Mac_kSynthMac = 5.0;
+    p.Molecular_TNF_Mac_kRNAMac = 6.0;
+    p.Core_Mac_dIL10Inf = 7.0;
+    p.Core_Mac_dIL10Act = 8.0;
+    p.Molecular_IL10_Mac_IkSynthMacInf = 9.0;
+    p.Molecular_IL10_Mac_IkSynthMacAct = 10.0;
+    p.Core_Mac_halfSatIL10 = 0.0;
+    p.Molecular_IL10_Mac_halfSatIL10mRNA = 0.0;
+    p.Core_IC50ChemokineIL10 = 1e30;
+    p.Core_depletionFractionTNF = 0.0;
+    p.Core_depletionFractionIL10 = 0.0;
+    p.NFkB_c1r = 1.0;
+    p.NFkB_epsilon1 = 0.3;
+    p.NFkB_epsilon2 = 0.2;
+    p.Core_Mac_tgfbBindingRate = 2.0;
+    p.Core_Mac_dTGFBInactive = 4.0;
+    p.DDTS_releaseType = 1;
+    m = mac(here);
+  }
+
+  struct Outcome
+  {
+    double ccl2, tnf, il10, kSynth, kmRNA, kISynth;
+    int counted;
+  };
+  Outcome secreteOnce(bool nfkbDynamics, bool m1m2, TgfbrDynamicsMethod tgfb = TGFB_NONE, bool tgfbDepletion = false)
+  {
+    const double ccl2 = grid().getCCL2(here), tnf = grid().getTNF(here), il10 = grid().getIl10(here);
+    const int n = grid().getNSecretions(here);
+    m->secrete(grid(), false, nfkbDynamics, false, false, false, tgfb, tgfbDepletion, m1m2, 1.0);
+    return Outcome{grid().getCCL2(here) - ccl2, grid().getTNF(here) - tnf, grid().getIl10(here) - il10,
+                   m->kSynth,
+                   m->kmRNA,
+                   m->kISynth,
+                   grid().getNSecretions(here) - n};
+  }
+
+  const Pos2D here{2, 2};
+  std::unique_ptr<MacProbe> m;
+};
+}  // namespace
+
+TEST_F(MacSecretionTest, FixedRatesByState)
+{
+  struct Case
+  {
+    const char* what;
+    Mac::State state;
+    bool NFkB, m1m2;
+    double s1, s3, pro, anti;
+    double ccl2, il10, kISynth;
+    int counted;
+  };
+  const double same = -1.0;  // kISynth as it was (7.5)
+  const Case cases[] = {
+      {"resting, NF-kB", Mac::MAC_RESTING, true, false, 1, 1, 0, 0, 0.5, 0.0, 0.0, 1},
+      {"resting", Mac::MAC_RESTING, false, false, 1, 1, 0, 0, 0.0, 0.0, 0.0, 0},
+      {"infected, NF-kB", Mac::MAC_INFECTED, true, false, 1, 1, 0, 0, 1.0, 7.0, 9.0, 1},
+      {"infected", Mac::MAC_INFECTED, false, false, 1, 1, 0, 0, 0.5, 7.0, 9.0, 1},
+      {"infected, M1/M2, levels 1.0", Mac::MAC_INFECTED, true, true, 1, 1, 0.25, 0.4, 0.5, 7.0, 9.0, 1},
+      {"infected, M1/M2, STAT1 raised", Mac::MAC_INFECTED, false, true, 1.5, 1, 0.25, 0.4, 0.75, 7.0, 9.0, 1},
+      {"infected, M1/M2, STAT3 raised", Mac::MAC_INFECTED, false, true, 1, 1.5, 0.25, 0.4, 0.5, 9.8, 12.6, 1},
+      {"infected, M1/M2, both raised", Mac::MAC_INFECTED, false, true, 1.5, 1.5, -0.2, 0.4, 0.5, 9.8, 12.6, 1},
+      {"chronically infected", Mac::MAC_CINFECTED, true, false, 1, 1, 0, 0, 1.0, 10.5, 13.5, 1},
+      {"M0", Mac::MAC_M0, false, true, 1, 1, 0.25, 0.4, 0.0, 0.0, same, 0},
+      {"M1", Mac::MAC_M1, false, true, 1.5, 1, 0.25, 0.4, 0.25, 0.0, same, 1},
+      {"M1 without M1/M2 dynamics", Mac::MAC_M1, false, false, 1.5, 1, 0.25, 0.4, 1.0, 0.0, same, 1},
+      {"M2", Mac::MAC_M2, false, true, 1, 1.5, 0.25, 0.4, 0.0, 3.2, 4.0, 1},
+      {"M1M2", Mac::MAC_M1M2, false, true, 1.5, 1.5, 0.25, 0.4, 0.25, 3.2, 4.0, 1},
+      {"dead", Mac::MAC_DEAD, true, false, 1, 1, 0, 0, 0.0, 0.0, same, 0},
+  };
+  for (const Case& c : cases)
+  {
+    m->state = c.state;
+    m->NFkB = c.NFkB;
+    m->stat1Genes = m->nfkbGenes = c.s1;
+    m->stat3Genes = c.s3;
+    m->m1m2ScalingFactorPro = c.pro;
+    m->m1m2ScalingFactorAnti = c.anti;
+    m->kISynth = 7.5;
+    grid().setIl10(here, 0.0);  // no IL-10 inhibition of the TNF secretion
+    const Outcome o = secreteOnce(false, c.m1m2);
+    EXPECT_DOUBLE_EQ(o.ccl2, c.ccl2) << c.what;
+    EXPECT_DOUBLE_EQ(o.tnf, 4 * c.ccl2) << c.what << ": TNF at the chemokines' factor";
+    EXPECT_DOUBLE_EQ(o.il10, c.il10) << c.what;
+    EXPECT_DOUBLE_EQ(o.kISynth, c.kISynth == same ? 7.5 : c.kISynth) << c.what;
+    EXPECT_EQ(o.counted, c.counted) << c.what;
+  }
+}
+
+TEST_F(MacSecretionTest, ActiveIL10FollowsTheBoundTNFR1)
+{
+  m->state = Mac::MAC_ACTIVE;
+  m->surfBoundTNFR1 = 0.0;
+  const Outcome none = secreteOnce(false, false);
+  EXPECT_EQ(none.il10, 0.0) << "no TNF, no bound receptors, half-saturations 0: nothing, not 0 / 0";
+  EXPECT_EQ(none.kISynth, 0.0);
+  EXPECT_DOUBLE_EQ(none.ccl2, 1.0);
+
+  Params& p = *ZereParam::getInstance();
+  p.Core_Mac_halfSatIL10 = 1000.0;
+  p.Molecular_IL10_Mac_halfSatIL10mRNA = 100.0;
+  const double T = 6.02e23 * 1e-10 * 8e-12;  // TNF at its KD: half the 1000 receptors bound
+  grid().setTNF(here, T);
+  m->surfBoundTNFR1 = 100.0;
+  const Outcome o = secreteOnce(false, false);
+  EXPECT_DOUBLE_EQ(o.il10, 8.0 * 500.0 / (500.0 + 1000.0));
+  EXPECT_DOUBLE_EQ(o.kISynth, 10.0 * 0.5);
+}
+
+TEST_F(MacSecretionTest, NFkBDrivenTranscriptionRates)
+{
+  struct Case
+  {
+    Mac::State state;
+    double chem, rr;
+    double il10;
+  };
+  const Case cases[] = {
+      {Mac::MAC_RESTING, 0.2, 0.0, 0.0}, {Mac::MAC_M0, 0.2, 0.0, 0.0},      {Mac::MAC_INFECTED, 1.0, 0.3, 7.0},
+      {Mac::MAC_CINFECTED, 1.0, 1.0, 10.5}, {Mac::MAC_M1, 0.25, 0.075, 0.0}, {Mac::MAC_M2, 9.0, 9.0, 3.2},
+  };
+  for (const Case& c : cases)
+  {
+    m->state = c.state;
+    m->m1m2ScalingFactorPro = 0.25;
+    m->m1m2ScalingFactorAnti = 0.4;
+    m->c1rChem = m->c1rTNF = m->c1rrChemTNF = 9.0;
+    const Outcome o = secreteOnce(true, true);
+    EXPECT_DOUBLE_EQ(m->c1rChem, c.chem) << Mac::_macStrings[c.state];
+    EXPECT_DOUBLE_EQ(m->c1rTNF, c.chem) << Mac::_macStrings[c.state];
+    EXPECT_DOUBLE_EQ(m->c1rrChemTNF, c.rr) << Mac::_macStrings[c.state];
+    EXPECT_DOUBLE_EQ(o.il10, c.il10) << Mac::_macStrings[c.state];
+    EXPECT_EQ(o.ccl2, 0.0) << "the NF-kB equations make the chemokines";
+    EXPECT_EQ(o.counted, 1);
+  }
+}
+
+TEST_F(MacSecretionTest, DeactivatedCellSecretesNothing)
+{
+  m->state = Mac::MAC_ACTIVE;
+  m->deactivationTime = 3;
+  m->kSynth = m->kmRNA = m->kISynth = m->c1rChem = 1.0;
+  grid().incTGFBActive(here, 10.0);
+  for (bool nfkb : {false, true})
+  {
+    const Outcome o = secreteOnce(nfkb, false, TGFB_COARSE);
+    EXPECT_EQ(o.ccl2 + o.tnf + o.il10, 0.0);
+    EXPECT_EQ(o.kSynth + o.kmRNA + o.kISynth + m->c1rChem + m->c1rTNF + m->c1rrChemTNF, 0.0);
+    EXPECT_EQ(o.counted, 0);
+  }
+  EXPECT_EQ(grid().getTGFBActive(here), 10.0) << "no TGF-beta bound";
+  EXPECT_EQ(m->cumulativeBoundTGFB, 0.0);
+}
+
+TEST_F(MacSecretionTest, TGFBBindingAndInactiveSecretion)
+{
+  grid().incTGFBActive(here, 10.0);
+  secreteOnce(false, false, TGFB_NONE);
+  EXPECT_EQ(grid().getTGFBActive(here), 10.0);
+  EXPECT_EQ(grid().getTGFBInactive(here), 0.0);
+
+  secreteOnce(false, false, TGFB_COARSE, true);
+  EXPECT_EQ(grid().getTGFBActive(here), 8.0) << "binds at Core.Mac.tgfbBindingRate";
+  EXPECT_EQ(m->cumulativeBoundTGFB, 2.0);
+  EXPECT_EQ(grid().getTGFBInactive(here), 0.0) << "TGF-beta depletion: no inactive TGF-beta";
+
+  secreteOnce(false, false, TGFB_ODE);
+  EXPECT_EQ(grid().getTGFBInactive(here), 4.0);
+  m->reducedTGFBSecretionEndTimestep = 12;
+  secreteOnce(false, false, TGFB_ODE);
+  EXPECT_EQ(grid().getTGFBInactive(here), 6.0) << "halved near an IFN-gamma T cell";
+}
+
+TEST_F(MacSecretionTest, InvalidStates)
+{
+  m->state = static_cast<Mac::State>(9);
+  EXPECT_EQ(errorOf([&] { secreteOnce(false, false); }), "Secretion Function - Invalid Macrophage State");
+  EXPECT_EQ(errorOf([&] { secreteOnce(true, false); }), "NFkB Secretion Function - Invalid Macrophage State");
+}

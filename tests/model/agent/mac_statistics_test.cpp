@@ -1,0 +1,138 @@
+#include "model/agent/mac.h"
+
+#include "model/drugs/antibioticconcentration.h"
+#include "model/drugs/antibioticsimulationgrid.h"
+#include "tests/model/agent/mactestsupport.h"
+
+#include <boost/accumulators/statistics/count.hpp>
+#include <boost/accumulators/statistics/mean.hpp>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using mactest::DCellProbe;
+using mactest::FakeGroup;
+using mactest::MacProbe;
+
+namespace
+{
+class MacStatisticsTest : public mactest::MacTest
+{
+protected:
+  MacStatisticsTest() { stats().getIntMtbFreq().assign(10, 0u); }
+
+  static std::size_t count(const StatsAccumulator& a) { return boost::accumulators::count(a); }
+};
+}  // namespace
+
+TEST_F(MacStatisticsTest, RestingMacrophageWithoutFlags)
+{
+  std::unique_ptr<MacProbe> m = mac(Pos2D(1, 1));
+  m->updateStatistics(stats());
+  EXPECT_EQ(stats().getNrOfAgents(0), 1);
+  EXPECT_EQ(stats().getNrOfMacs(Mac::MAC_RESTING), 1);
+  EXPECT_EQ(count(stats().getMacIntMtbByState(Mac::MAC_RESTING)), 1u);
+  EXPECT_EQ(count(stats().getMacStat1Stat3All()), 1u);
+  EXPECT_EQ(count(stats().getMacStat1Stat3NotResting()), 1u) << "counters 0, not all 1";
+  EXPECT_EQ(stats().getMacM1Phenotype() + stats().getMacM2Phenotype(), 0) << "q = 1 is neither";
+  EXPECT_EQ(stats().getIntMtbFreq()[0], 0u) << "only infected cells enter the histogram";
+  EXPECT_EQ(stats().getMacNFkB(Mac::MAC_RESTING), 0);
+
+  m->stat1Counter = m->stat3Counter = m->nfkbCounter = 1;
+  m->updateStatistics(stats());
+  EXPECT_EQ(count(stats().getMacStat1Stat3All()), 2u);
+  EXPECT_EQ(count(stats().getMacStat1Stat3NotResting()), 1u) << "all three counters at 1: at rest";
+}
+
+TEST_F(MacStatisticsTest, InfectedDendriticCellCountsAsBoth)
+{
+  std::unique_ptr<DCellProbe> d(new DCellProbe(0, Pos2D(1, 1), Mac::MAC_INFECTED, 3.0, true, true, false, false,
+                                                false, false, 0, 0, 0, grid()));
+  d->stat1Genes = 3.0;
+  d->mTNF = 2.5;
+  d->updateStatistics(stats());
+  EXPECT_EQ(stats().getNrOfAgents(1), 1);
+  EXPECT_EQ(stats().getNrOfAgents(0), 0);
+  EXPECT_EQ(stats().getNrOfDCells(Mac::MAC_INFECTED), 1);
+  EXPECT_EQ(stats().getNrOfMacs(Mac::MAC_INFECTED), 0);
+  EXPECT_EQ(stats().getIntMtbFreq()[3], 1u);
+  EXPECT_EQ(stats().getMacNFkB(Mac::MAC_INFECTED), 1);
+  EXPECT_EQ(stats().getMacStat1(Mac::MAC_INFECTED), 1);
+  EXPECT_EQ(stats().getTotIntMtb(), 3.0);
+  EXPECT_EQ(stats().getTotmTNF(), 2.5);
+  EXPECT_EQ(stats().getMacM1Phenotype(), 1) << "q = (3 + 1) / 2 > 1";
+
+  Stats totals(10, false, false, 0, 0);
+  d->incTotalMonocyteStat(totals, Mac::MAC_ACTIVE);
+  EXPECT_EQ(totals.getTotalDCell(Mac::MAC_ACTIVE), 1);
+  EXPECT_EQ(totals.getTotalMac(Mac::MAC_ACTIVE), 0);
+}
+
+TEST_F(MacStatisticsTest, DeadMacrophageKeepsItsFlagsNotItsBacteria)
+{
+  std::unique_ptr<MacProbe> m = mac(Pos2D(1, 1), Mac::MAC_INFECTED, 4.0);
+  FakeGroup* g = new FakeGroup(4.0);
+  g->reserve = 2.0;
+  m->setGroup(g);
+  m->state = Mac::MAC_DEAD;
+  m->NFkB = true;
+  m->deactivationTime = 3;
+  m->stat3Genes = 4.0;
+  m->mTNF = 1.5;
+  m->updateStatistics(stats());
+  EXPECT_EQ(stats().getTotIntMtb(), 0.0);
+  EXPECT_EQ(stats().getTotIntRes(), 0.0);
+  EXPECT_EQ(g->callList(), "") << "no resistance or efflux counts";
+  EXPECT_EQ(stats().getMacNFkB(Mac::MAC_DEAD), 1);
+  EXPECT_EQ(stats().getMacDeact(Mac::MAC_DEAD), 1);
+  EXPECT_EQ(stats().getTotmTNF(), 1.5);
+  EXPECT_EQ(stats().getMacM2Phenotype(), 1);
+
+  m->state = Mac::MAC_INFECTED;
+  m->updateStatistics(stats());
+  EXPECT_EQ(stats().getTotIntMtb(), 4.0);
+  EXPECT_EQ(stats().getTotIntRes(), 2.0);
+  EXPECT_EQ(g->callList(), "updateResistantCounts updateEffluxCounts");
+}
+
+TEST_F(MacStatisticsTest, HistogramOverflow)
+{
+  std::unique_ptr<MacProbe> m = mac(Pos2D(1, 1), Mac::MAC_INFECTED, 1.0);
+  m->setGroup(new FakeGroup(12.7));
+  testing::internal::CaptureStderr();
+  m->updateStatistics(stats());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "Mac::updateMonocyteStatistics: id: " + std::to_string(m->getID()) +
+                     ", state: Infected\nThe number of intMtb, 12.7, is greater than the number of histogram bins for "
+                     "the intMtb stat, 9.\n");
+  EXPECT_EQ(stats().getIntMtbFreq()[9], 1u);
+
+  m->setGroup(new FakeGroup(1e12));  // compared as a double, never cast
+  testing::internal::CaptureStderr();
+  m->updateStatistics(stats());
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(stats().getIntMtbFreq()[9], 2u);
+
+  stats().getIntMtbFreq().clear();
+  testing::internal::CaptureStderr();
+  m->updateStatistics(stats());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("histogram bins for the intMtb stat, -1."), std::string::npos);
+  EXPECT_TRUE(stats().getIntMtbFreq().empty()) << "without bins nothing is tallied";
+}
+
+TEST_F(MacStatisticsTest, DrugOverTheMIC)
+{
+  AntibioticSimulationGrid* drug = new AntibioticSimulationGrid(Pos2D(5, 5));
+  grid().getAntibioticSimulationGridList().push_back(drug);
+  sim->getNextGrid().getAntibioticSimulationGridList().push_back(drug);
+  drug->setMic(1.0);
+  std::unique_ptr<MacProbe> m = mac(Pos2D(1, 1), Mac::MAC_INFECTED, 5.0);
+  m->getAbxConcentrationList()[0]->setConcentration(1.0);
+  m->updateStatistics(stats());
+  EXPECT_EQ(drug->getMacsOverMIC(), 0.0) << "at the MIC is not over it";
+  m->getAbxConcentrationList()[0]->setConcentration(1.5);
+  m->updateStatistics(stats());
+  EXPECT_EQ(drug->getMacsOverMIC(), 1.0);
+  EXPECT_EQ(drug->getIntMtbOverMIC(), 5.0);
+}
