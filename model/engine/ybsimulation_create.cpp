@@ -1,15 +1,11 @@
-// The creators of the cells that enter the grid one by one: the initial
-// placements and the recruitment at the vascular sources.
+// The creators of the T cells that recruitment brings in at a source.
 
 #include "model/engine/ybsimulation.h"
 
-#include "model/agent/dcellzere.h"
-#include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/grid/ybgrid.h"
-#include "model/mtb/mtbgroup.h"
 
 #include <stdexcept>
 #include <string>
@@ -27,27 +23,6 @@ Cell* listAndPlace(Cell* cell, std::vector<Cell*>& list, YbGrid& grid, const Pos
   return cell;
 }
 }  // namespace
-
-Mac* YbSimulation::createMac(const Pos2D& pos, int birthTime, Mac::State state, int intMtb)
-{
-  Mac* mac = new Mac(birthTime, pos, state, static_cast<double>(intMtb), false, false, _nfkbDynamics,
-                     _randomizeGrowthRate, _mtbAsAgents, _useFba, _time, 0, _time, getCurrentGrid());
-  listAndPlace(mac, _macList, getCurrentGrid(), pos, "mac");
-  mac->updateStatistics(_stats);
-  mac->getIntMtb()->updateMtbStats(_stats, _stats.getMtbStatsIntra());
-  mac->getIntMtb()->updateCumulativeResistantCounts();
-  return mac;
-}
-
-DCellZere* YbSimulation::createDCellZere(const Pos2D& pos, int birthTime, Mac::State state)
-{
-  DCellZere* dcell = new DCellZere(birthTime, pos, state, 0.0, false, false, _nfkbDynamics, _randomizeGrowthRate,
-                                   _mtbAsAgents, _useFba, _time, 0, _time, getCurrentGrid());
-  listAndPlace(dcell, _dcellList, getCurrentGrid(), pos, "a DCell");
-  dcell->updateStatistics(_stats);
-  dcell->getIntMtb()->updateMtbStats(_stats, _stats.getMtbStatsIntra());
-  return dcell;
-}
 
 Tgam* YbSimulation::createTgam(const Pos2D& pos, int birthTime, bool cognate)
 {
