@@ -120,6 +120,13 @@ public:
   Mac* createMac(const Pos2D& pos, int birthTime, int state, int intMtb);
   DCellZere* createDCellZere(const Pos2D& pos, int birthTime, int state);
   Fibroblast* createFibroblast(const Pos2D& pos, int birthTime, int state);
+  // T cells entering at a source (ybsimulation_create.cpp): a new cell in
+  // state Active at pos (Tgam and Tcyt with their producer flags from
+  // cognate), listed, placed and counted; a refused cell stays listed, off
+  // the grid ("Attempt to add Tgam to position (x, y), which has no room.").
+  Tgam* createTgam(const Pos2D& pos, int birthTime, bool cognate);
+  Treg* createTreg(const Pos2D& pos, int birthTime);
+  Tcyt* createTcyt(const Pos2D& pos, int birthTime, bool cognate);
 
   // The statistics gathered from the grid (end of every step), and the
   // whole set for a freshly initialised model.

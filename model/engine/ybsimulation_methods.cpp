@@ -9,6 +9,7 @@
 #include "model/engine/ttest.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentbase.h"
+#include "model/recruitment/recruitmentlnode.h"
 #include "model/recruitment/recruitmentprob.h"
 
 #include <cmath>
@@ -182,9 +183,10 @@ void YbSimulation::setRecruitmentMethod(RecruitmentMethod method, SubmodelOption
   }
   if (method == RECR_LN_ODE)
   {
-    msg << "YbSimulation::setRecruitmentMethod, the recruitment method " << method
-        << " is not available in this build";
-    throw std::runtime_error(msg.str());
+    std::unique_ptr<RecruitmentBase> strategy(new RecruitmentLnODE());
+    delete _pRecruitment;
+    _pRecruitment = strategy.release();
+    return;
   }
   msg << "Invalid recruitment method: " << method;
   throw std::runtime_error(msg.str());
