@@ -363,7 +363,7 @@ TEST(StartupPlatform, RunsWithoutDisplayOrChosenPlatform)
   RunEnvironment env;
   env.leavePlatformUnset = true;
   const ProgramRun version = runProgram(YB_SIMULATOR_PATH, "simulator", {"--version"}, Workspace::dir(), env);
-  const ProgramRun checked = runProgram(YB_SIMULATOR_PATH, "simulator", {"valid.xml"}, Workspace::dir(), env);
+  const ProgramRun checked = runProgram(YB_SIMULATOR_PATH, "simulator", {"valid.xml", "--script", "--quiet", "--timesteps", "0"}, Workspace::dir(), env);
   Workspace::remove();
 
   EXPECT_EQ(version.status, 0);
@@ -383,9 +383,9 @@ TEST(StartupPlatform, StartsWithoutRuntimeDirectoryQuietly)
   const std::string usage = readFile(std::string(YB_SOURCE_DIR) + "/tests/app/data/usage.txt");
   const ProgramRun help = runProgram(YB_SIMULATOR_PATH, "simulator", {"--help"}, Workspace::dir(), env);
   const ProgramRun version = runProgram(YB_SIMULATOR_PATH, "simulator", {"--version"}, Workspace::dir(), env);
-  const ProgramRun checked = runProgram(YB_SIMULATOR_PATH, "simulator", {"valid.xml"}, Workspace::dir(), env);
+  const ProgramRun checked = runProgram(YB_SIMULATOR_PATH, "simulator", {"valid.xml", "--script", "--quiet", "--timesteps", "0"}, Workspace::dir(), env);
   env.leavePlatformUnset = true;
-  const ProgramRun chosen = runProgram(YB_SIMULATOR_PATH, "simulator", {"valid.xml"}, Workspace::dir(), env);
+  const ProgramRun chosen = runProgram(YB_SIMULATOR_PATH, "simulator", {"valid.xml", "--script", "--quiet", "--timesteps", "0"}, Workspace::dir(), env);
 
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, versionBlock() + gridLine + usage);
