@@ -24,6 +24,16 @@ void deleteAll(std::vector<T*>& list)
   list.clear();
 }
 
+void clearSlots(YbGrid& grid)
+{
+  const Pos2D& dim = grid.getRange();
+  const int slots = static_cast<int>(grid.getMaxAgents());
+  for (int x = 0; x < dim.x; ++x)
+    for (int y = 0; y < dim.y; ++y)
+      for (int k = 0; k < slots; ++k)
+        grid.setAgent(Pos2D(x, y), k, nullptr);
+}
+
 // Clones every agent of source into copies, in order (null stays null).
 // Room is made first, so that no clone is ever left unlisted.
 template <class T>
@@ -194,9 +204,9 @@ void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
 // given the same slots.
 void YbSimulation::placeClones(const YbSimulation& source)
 {
-  forgetAgentSlots();
   const YbGrid& from = source.getCurrentGrid();
   YbGrid& to = getCurrentGrid();
+  clearSlots(to);
   placeAll(source._macList, _macList, from, to);
   placeAll(source._tgamList, _tgamList, from, to);
   placeAll(source._tregList, _tregList, from, to);
@@ -218,16 +228,8 @@ void YbSimulation::repointDrugStates()
 
 void YbSimulation::forgetAgentSlots()
 {
-  YbGrid* grids[] = {&getCurrentGrid(), &getNextGrid()};
-  for (YbGrid* grid : grids)
-  {
-    const Pos2D& dim = grid->getRange();
-    const int slots = static_cast<int>(grid->getMaxAgents());
-    for (int x = 0; x < dim.x; ++x)
-      for (int y = 0; y < dim.y; ++y)
-        for (int k = 0; k < slots; ++k)
-          grid->setAgent(Pos2D(x, y), k, nullptr);
-  }
+  clearSlots(getCurrentGrid());
+  clearSlots(getNextGrid());
 }
 
 // The values copied as they stand: time, thresholds, switches, counters and

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -472,5 +473,24 @@ TEST_F(StatsTest, ReplacingTheExtentsTakesOwnershipOfThreeInOrder)
   EXPECT_EQ(stats.getAreaCellDensityExtent(), area);
   EXPECT_EQ(stats.getMtbExtent(), mtb);
   EXPECT_EQ(stats.getGranulomaExtent()[2], tcell);
+}
+}  // namespace
+
+namespace
+{
+TEST(StatsAccumulatorTest, EmptyExtremesAndPopulationVariance)
+{
+  namespace acc = boost::accumulators;
+  StatsAccumulator a;
+  EXPECT_EQ(acc::min(a), std::numeric_limits<double>::max());
+  EXPECT_EQ(acc::max(a), -std::numeric_limits<double>::max());
+  for (double x : {1.0, 2.0, 3.0, 4.0})
+    a(x);
+  EXPECT_EQ(acc::count(a), 4u);
+  EXPECT_EQ(acc::sum(a), 10.0);
+  EXPECT_EQ(acc::mean(a), 2.5);
+  EXPECT_EQ(acc::variance(a), 1.25) << "divided by n";
+  EXPECT_EQ(acc::min(a), 1.0);
+  EXPECT_EQ(acc::max(a), 4.0);
 }
 }  // namespace
