@@ -14,6 +14,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <utility>
@@ -142,6 +143,13 @@ public:
 
   // One agent time step of 600 s; lastStep goes to the recruitment strategy.
   void solve(bool lastStep);
+
+  // The saved state: the whole model, g_Rand included, as an XML archive.
+  // load reads into a new model built with this one's construction
+  // arguments, checks it (check, when given, may refuse it by throwing) and
+  // only then replaces this model; on failure nothing changes.
+  void save(std::ostream& os) const;
+  void load(std::istream& is, const std::function<void(const YbSimulation&)>& check = {});
 
   // Phases of the step (also called alone by tests).
   void secreteFromMacrophages(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
