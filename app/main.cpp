@@ -6,10 +6,9 @@
 //   2. the argument block (processArguments): options, seed, parameter file;
 //   3. building the model and the windows and copying the options into them;
 //   4. the event loop, in window or script mode.
-// Phases 3 and 4 join here as their subsystems arrive; until then a start-up
-// whose checks all pass ends with status 0.
 
 #include "app/platform.h"
+#include "app/runmodel.h"
 #include "app/startup.h"
 #include "app/version.h"
 #include "model/core/sigfigcmp.h"
@@ -39,5 +38,5 @@ int main(int argc, char** argv)
   if (std::optional<int> status = processArguments(argc, argv, args))
     return *status;
 
-  return 0;
+  return runModel(app, args, argv[0]);
 }

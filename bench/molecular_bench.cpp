@@ -37,10 +37,11 @@ double probe(const MolecularAgent& a) { return a.surfBoundTNFR1 + a.NFkBn + a.su
 struct Setting
 {
   Setting()
-    : grid(Pos2D(10, 10), 2, false, false, false)
+    : params(*ZereParam::getInstance(Pos2D(10, 10))), grid(Pos2D(10, 10), 2, false, false, false)
   {
-    moltest::setMolecularParams(*ZereParam::getInstance());
+    moltest::setMolecularParams(params);
   }
+  Params& params;  // made first: the grid reads it
   YbGrid grid;
   GroupsOwner groups{grid};
 };

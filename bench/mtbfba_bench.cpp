@@ -20,12 +20,12 @@ struct Table
 {
   Table()
   {
-    const mtbfbatest::TableSpec spec = {{11, 11, 11, 11, 11}, {0.1, 0.06, 0.015, 0.005, 0.002}, false};
+    const mtbfbatest::TableSpec layout = {{11, 11, 11, 11, 11}, {0.1, 0.06, 0.015, 0.005, 0.002}, false};
     char name[] = "/tmp/yb_mtbfba_bench.XXXXXX";
     const int fd = mkstemp(name);
     if (fd >= 0)
       close(fd);
-    std::ofstream(name) << mtbfbatest::tableText(spec);
+    std::ofstream(name) << mtbfbatest::tableText(layout);
     MtbFba::readLookupTable(name);
     std::remove(name);
     Params& p = *ZereParam::getInstance(Pos2D(100, 100));
@@ -47,7 +47,7 @@ struct Table
       for (int d = 0; d < 5; ++d)
       {
         x = x * 1103515245u + 12345u;
-        l[d] = (x >> 8) % 1000 / 1000.0 * 10 * spec.s[d];
+        l[d] = (x >> 8) % 1000 / 1000.0 * 10 * layout.s[d];
       }
       levels.push_back({l[0], l[1], l[2], l[3], l[4]});
     }

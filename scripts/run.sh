@@ -9,5 +9,7 @@ bash scripts/build.sh
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 out="${OUTPUT_DIR:-out}"
 mkdir -p "$out"
-exec "${BUILD_DIR:-build}/app/simulator" --script --quiet --seed 1 --timesteps 144 \
+# Two simulated days, a statistics row every hour, into $out/seed1.csv.
+"${BUILD_DIR:-build}/app/simulator" --script --quiet --seed 1 --timesteps 288 --csv-interval 6 \
   --output "$out" simulation/params.xml "$@"
+echo "Statistics written to $out/seed1.csv"

@@ -148,6 +148,7 @@ public:
   bool getMolecularScaleSolved() const { return molecularScaleSolved; }
   void setMolecularScaleSolved(bool solved) { molecularScaleSolved = solved; }
   double getCumulativeBoundTGFB() const { return cumulativeBoundTGFB; }
+  double getSurfTNFR1() const { return surfTNFR1; }
   double getSurfBoundTNFR1() const { return surfBoundTNFR1; }
   double getSurfBoundIL10R() const { return surfBoundIL10R; }
   double getM1M2Ratio() const { return M1M2Ratio; }

@@ -170,6 +170,7 @@ public:
   MtbGroup* getIntMtb() const { return intMtb; }
   const std::vector<Delivery*>& getIntDelivery() const { return intDelivery; }
   const Nutrients& getNutrients() const { return nutrients; }
+  Nutrients& getNutrients() { return nutrients; }
   const std::vector<AntibioticConcentration*>& getAbxConcentrationList() const { return abxConcentrationList; }
   std::vector<AntibioticConcentration*>& getAbxConcentrationList() { return abxConcentrationList; }
   bool getNFkB() const { return NFkB; }

@@ -189,8 +189,9 @@ void ZereFunc::tnfrderiv(const std::valarray<double>& y, std::valarray<double>& 
 
   if (_ifxStart >= 0)
   {
-    // Membrane TNF takes up to three antibodies in sequence; only the first
-    // binding draws on the free drug.
+    // Membrane TNF takes up to three antibodies in sequence. Each binding
+    // draws on the free drug (and each release returns it), so drug is
+    // conserved, as in the grid's reaction step.
     const int f = _ifxStart;
     const double kOnF = p.Mod_Infliximab_kOn;
     const double kOffF = p.Mod_Infliximab_kOff;
@@ -202,7 +203,7 @@ void ZereFunc::tnfrderiv(const std::valarray<double>& y, std::valarray<double>& 
     const double net1 = bound1 - kOffF * F1;
     const double net2 = drugBinding(kOnF, F, F1) - kOffF * F2;
     const double net3 = drugBinding(kOnF, F, F2) - kOffF * F3;
-    d[f] = -bound1 + kOffF * F1;
+    d[f] = -net1 - net2 - net3;
     d[f + 1] = net1 - net2 - r.kTACE * F1;
     d[f + 2] = r.kTACE * F1;
     d[f + 3] = net2 - net3 - r.kTACE * F2;

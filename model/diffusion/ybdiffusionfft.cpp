@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <stdexcept>
 
 static_assert(FFTW_EXHAUSTIVE == 8U && FFTW_ESTIMATE == 64U,
@@ -26,6 +27,16 @@ constexpr double PI_10 = 3.141592653;
 std::size_t cellCount(const Pos2D& dim)
 {
   return static_cast<std::size_t>(dim.x) * static_cast<std::size_t>(dim.y);
+}
+
+// FFTW's planner, wisdom, plan destruction and allocation may run on one
+// thread at a time; only execution is thread-safe. A solver's copies share
+// its plans, so the last owner to go (a display copy on another thread, say)
+// destroys them: every such call of the process takes this lock.
+std::mutex& plannerMutex()
+{
+  static std::mutex m;
+  return m;
 }
 
 // FFTW remembers every plan it made in the process ("wisdom") and reuses a
@@ -83,6 +94,7 @@ struct YbDiffusionFFT::Plans
   Plans& operator=(const Plans&) = delete;
   ~Plans()
   {
+    const std::lock_guard<std::mutex> lock(plannerMutex());
     for (fftw_plan plan : {forwardNoFlux, backwardNoFlux, forwardZeroBC, backwardZeroBC})
       if (plan)
         fftw_destroy_plan(plan);
@@ -112,6 +124,7 @@ YbDiffusionFFT::YbDiffusionFFT(const Pos2D& dim, DiffusionMethod method)
   {
     std::shared_ptr<Plans> plans = std::make_shared<Plans>();
     {
+      const std::lock_guard<std::mutex> lock(plannerMutex());
       const EstimateShield shield(method == DIFF_FFT_ESTIMATE);
       std::cout << "Zero Boundary Condition -- Computing the most effective DST algorithm using " << flags.second
                 << "...\n\n"
@@ -132,8 +145,7 @@ YbDiffusionFFT::YbDiffusionFFT(const Pos2D& dim, DiffusionMethod method)
   catch (...)
   {
     _plans.reset();
-    fftw_free(_fftVectorNoFlux);
-    fftw_free(_fftVectorZeroBC);
+    freeWorkVectors();
     throw;
   }
 }
@@ -151,22 +163,32 @@ YbDiffusionFFT::YbDiffusionFFT(const YbDiffusionFFT& other)
 YbDiffusionFFT::~YbDiffusionFFT()
 {
   _plans.reset();
-  fftw_free(_fftVectorNoFlux);
-  fftw_free(_fftVectorZeroBC);
+  freeWorkVectors();
 }
 
 void YbDiffusionFFT::allocateWorkVectors()
 {
   const std::size_t bytes = sizeof(double) * cellCount(_dim);
-  _fftVectorZeroBC = static_cast<double*>(fftw_malloc(bytes));
-  _fftVectorNoFlux = static_cast<double*>(fftw_malloc(bytes));
+  {
+    const std::lock_guard<std::mutex> lock(plannerMutex());
+    _fftVectorZeroBC = static_cast<double*>(fftw_malloc(bytes));
+    _fftVectorNoFlux = static_cast<double*>(fftw_malloc(bytes));
+  }
   if (!_fftVectorZeroBC || !_fftVectorNoFlux)
   {
-    fftw_free(_fftVectorNoFlux);
-    fftw_free(_fftVectorZeroBC);
+    freeWorkVectors();
     throw std::runtime_error("YbDiffusionFFT::YbDiffusionFFT, unable to allocate the transform vectors for " +
                              _dim.toStr());
   }
+}
+
+void YbDiffusionFFT::freeWorkVectors()
+{
+  const std::lock_guard<std::mutex> lock(plannerMutex());
+  fftw_free(_fftVectorNoFlux);
+  fftw_free(_fftVectorZeroBC);
+  _fftVectorNoFlux = nullptr;
+  _fftVectorZeroBC = nullptr;
 }
 
 YbDiffusion* YbDiffusionFFT::clone() const

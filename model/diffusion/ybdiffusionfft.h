@@ -19,8 +19,15 @@
 // tables, so that cloning the model does not plan again. Method 6 plans by
 // FFTW's estimate alone, shielded from any wisdom earlier plans of the
 // process left behind, so that a run is reproduced bit for bit in any
-// process. FFTW's planner is not thread-safe: solvers are built, copied and
-// destroyed only at start-up or under the model's locks.
+// process. Method 5 measures, so its plans (and results, in the last bits)
+// may differ from one process to the next; within a process FFTW's wisdom
+// gives every later plan of a size the first one's algorithm.
+//
+// Threads. FFTW's planner, plan destruction and allocation are not
+// thread-safe: solvers take one process-wide lock for them, so solvers and
+// their copies may be built and destroyed on any thread (whichever copy goes
+// last destroys the shared plans). Execution takes no lock; one solver object
+// is used by one thread at a time.
 //
 // The factors are computed from the parameters when the solver is built;
 // later parameter changes reach diffusion only through a new solver.
@@ -77,6 +84,7 @@ private:
   struct Tables;
 
   void allocateWorkVectors();
+  void freeWorkVectors();
   // One layer through the transforms of its kind, from src into dst.
   void transformZeroBC(const double* src, double* dst, const Pos2D& dim, const std::vector<double>& pMat);
   void transformNoFlux(const double* src, double* dst, const Pos2D& dim, const std::vector<double>& pMat);

@@ -36,7 +36,14 @@ public:
 
   double getFreeConcentration(const Pos2D& p) const { return _grid[paddedIndex(p)]; }
   // The free drug at p becomes v; both sweep copies move by the difference.
-  void setFreeConcentration(const Pos2D& p, double v) { addFreeConcentration(p, v - _grid[paddedIndex(p)]); }
+  void setFreeConcentration(const Pos2D& p, double v)
+  {
+    const std::size_t i = paddedIndex(p);
+    const double d = v - _grid[i];
+    _grid[i] = v;
+    _u_grid[i] += d;
+    _v_grid[i] += d;
+  }
   // The free drug at p and both sweep copies change by d.
   void addFreeConcentration(const Pos2D& p, double d)
   {

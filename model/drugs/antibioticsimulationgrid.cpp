@@ -83,6 +83,33 @@ AntibioticSimulationGrid::AntibioticSimulationGrid(const AntibioticSimulationGri
   _currentGrid = current.release();
 }
 
+AntibioticSimulationGrid& AntibioticSimulationGrid::operator=(const AntibioticSimulationGrid& other)
+{
+  if (this == &other)
+    return *this;
+  _dim = other._dim;
+  _name = other._name;
+#define YB_DRUG_SPECIAL(member)
+#define YB_DRUG_PARAM(type, member, Name) _##member = other._##member;
+#define YB_DRUG_VALUE(member, Name) _##member = other._##member;
+#define YB_DRUG_VECTOR(member, Name) _##member = other._##member;
+#define YB_DRUG_COUNTER(member, Name) _##member = other._##member;
+#include "model/drugs/antibioticsimulationgrid.def"
+#undef YB_DRUG_SPECIAL
+#undef YB_DRUG_PARAM
+#undef YB_DRUG_VALUE
+#undef YB_DRUG_VECTOR
+#undef YB_DRUG_COUNTER
+  _pMat = other._pMat;
+  *_currentGrid = *other._currentGrid;
+  *_nextGrid = *other._nextGrid;
+  if (_initvector.size() != other._initvector.size())
+    _initvector.resize(other._initvector.size());
+  _initvector = other._initvector;
+  _drugDistStat = other._drugDistStat;
+  return *this;
+}
+
 AntibioticSimulationGrid::~AntibioticSimulationGrid()
 {
   delete _currentGrid;

@@ -72,7 +72,10 @@ public:
   // Member-wise copy that owns its own concentration grids: each is a new
   // copy of the source's, so the copy never frees what the source holds.
   AntibioticSimulationGrid(const AntibioticSimulationGrid& other);
-  AntibioticSimulationGrid& operator=(const AntibioticSimulationGrid&) = delete;
+  // Takes every field of other; the two concentration grids stay this
+  // record's own objects and receive copies of other's (current from current),
+  // so storage of the same size is reused.
+  AntibioticSimulationGrid& operator=(const AntibioticSimulationGrid& other);
   virtual ~AntibioticSimulationGrid();
   // The partitioning's solver and right-hand side, shared by every record:
   // one solver per method and system length; the rate equations of

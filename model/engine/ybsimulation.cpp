@@ -1,6 +1,7 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/agent/agent.h"
+#include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
@@ -96,6 +97,7 @@ void YbSimulation::deleteOwned()
 void YbSimulation::deleteAgents()
 {
   deleteList(_macList);
+  deleteList(_dcellList);
   deleteList(_tgamList);
   deleteList(_tregList);
   deleteList(_tcytList);

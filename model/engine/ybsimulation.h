@@ -8,13 +8,21 @@
 #include "model/engine/outcomemethod.h"
 #include "model/engine/stats.h"
 #include "model/grid/ybsimulationgrid.h"
+#include "model/mtb/mtbgrouplocation.h"
 #include "model/recruitment/recruitmentmethod.h"
 
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
+class AntibioticSimulationGrid;
+class Mtb;
 class DCellZere;
 class Delivery;
 class Fibroblast;
@@ -99,6 +107,99 @@ public:
   void setOutcomeMethod(int index, TTest* test);
   void updateT_Test();
   void performT_Test();
+
+  // A new run at time step 0 from the parameter tree (section "YB.Init"),
+  // with the drugs named in antibiotics ("INH,RIF"). The diffusion method
+  // and the recruitment strategy must be set before.
+  void init(const boost::property_tree::ptree& tree, bool attributes, const std::string& antibiotics);
+  void antibioticInit(const boost::property_tree::ptree& tree, std::string antibiotics, YbDiffusion* diffusion);
+  void initSectionInit(const boost::property_tree::ptree& tree, bool attributes);
+  // Create, list and place one cell; they throw "Attempt to add ... which
+  // has no room." when the compartment refuses it. state is the class's
+  // State value.
+  Mac* createMac(const Pos2D& pos, int birthTime, int state, int intMtb);
+  DCellZere* createDCellZere(const Pos2D& pos, int birthTime, int state);
+  Fibroblast* createFibroblast(const Pos2D& pos, int birthTime, int state);
+  // T cells entering at a source (ybsimulation_create.cpp): a new cell in
+  // state Active at pos (Tgam and Tcyt with their producer flags from
+  // cognate), listed, placed and counted; a refused cell stays listed, off
+  // the grid ("Attempt to add Tgam to position (x, y), which has no room.").
+  Tgam* createTgam(const Pos2D& pos, int birthTime, bool cognate);
+  Treg* createTreg(const Pos2D& pos, int birthTime);
+  Tcyt* createTcyt(const Pos2D& pos, int birthTime, bool cognate);
+
+  // The statistics gathered from the grid (end of every step), and the
+  // whole set for a freshly initialised model.
+  void updateGridStats();
+  void updateDrugConcentrationStats();
+  void updateOtherStats();
+  void updateStats();
+  // Intracellular drug grids to 0, total drug grids from the free and bound
+  // forms, then the drugs inside macrophages and dendritic cells.
+  void updateIntracellularAndTotalGrids();
+  // Drugs are dosed from Drugs.dosageStartTime (with drug records) or
+  // DDTS.dosageStartTime (with drug delivery).
+  bool drugsActive() const;
+
+  // One agent time step of 600 s; lastStep goes to the recruitment strategy.
+  void solve(bool lastStep);
+
+  // The saved state: the whole model, g_Rand included, as an XML archive.
+  // load reads into a new model built with this one's construction
+  // arguments, checks it (check, when given, may refuse it by throwing) and
+  // only then replaces this model; on failure nothing changes.
+  void save(std::ostream& os) const;
+  void load(std::istream& is, const std::function<void(const YbSimulation&)>& check = {});
+
+  // Phases of the step (also called alone by tests).
+  void secreteFromMacrophages(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
+  void secreteFromTcells(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
+  void secreteFromFibroblasts(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
+  void secreteFromDelivery(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
+  // Caseated compartments release chemokines and attractant (into every
+  // copy); they are the ones collectStepCompartments listed.
+  void secreteFromCaseations(double dt);
+  void consumeO2(double dt);
+  void consumeDrugsMac(double dt);
+  // Drug uptake by the extracellular bacteria listed by
+  // collectStepCompartments, never more than the compartment holds.
+  void consumeDrugsExtMtb(YbGrid& grid, double dt);
+  void adjustFauxDegradation(double dt);
+  void partitionAntibiotics();
+  void updateVascularStats();
+  void activateTGFB(bool tnfrDynamics);
+  void transferO2gridToNutrients();
+  // Lists the caseated compartments and those with active extracellular
+  // bacteria, which the sub-steps visit (neither changes within them).
+  void collectStepCompartments();
+  void handleExtMtb();
+  void reallyHandleExtMtb(std::vector<AntibioticSimulationGrid*>& drugs, const Pos2D& pos, YbGrid& grid,
+                          int caseation, double& count);
+  void computeNextStates();
+  void updateStates();
+  void updateProliferation();
+  void shuffleCells();
+  void addDeliveryDoseToGrid();
+  void solveMolecularScale(double dt, bool tnfDepletion, bool il10Depletion);
+  void solveMolecularScaleAdaptive(double dt);
+  void solveMolecularScaleTgfb(double dt, bool tgfbDepletion);
+  void initMolecularTracking(const std::vector<unsigned long>& ids);
+  void initMolecularTracking(double radius);
+  void initMtbTracking();
+
+  // Resistance seeding at the first drug step (bacterium agents only).
+  typedef std::vector<std::pair<Mtb*, MtbGroupLocation>> ResistanceCandidates;
+  void addRandomResistantBugs();
+  void addRandomMultiDrugResistantBugs(int n);
+  void addRandomMonoResistantBugs();
+  void getNonResistantMtbList(ResistanceCandidates& list);
+  void turnAllBugsMultiDrugResistant(ResistanceCandidates& list);
+  void turnRandomBugsMultiDrugResistant(ResistanceCandidates& list, int n);
+  void turnAllBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug);
+  void turnRandomBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug);
+  static bool testHighRiskOfResistance(double a, double b, double lo, double hi);
+  void printBugStatus(Mtb* mtb);
+  void printAbxGrids();
 
   // --- Accessors ------------------------------------------------------------
   int getTime() const { return _time; }
@@ -201,6 +302,55 @@ public:
   const Stats& getStats() const { return _stats; }
 
 private:
+  // What the phases of one step test, computed once after the clock moved.
+  struct StepSwitches
+  {
+    bool tnfDepletion = false;
+    bool il10Depletion = false;
+    bool tgfbDepletion = false;
+    bool drugsActive = false;
+    bool deliveryActive = false;
+    bool fft = false;
+    bool receptorModels = false;
+    bool modulators = false;
+  };
+  StepSwitches stepSwitches() const;
+  bool isFirstDrugStep() const;
+  bool isDeliveryDoseStep() const;
+  void resetStepStats();
+  void storeCellDensities();
+  void diffusionSubStep(const StepSwitches& sw, int i);
+  void halfStepSources(const StepSwitches& sw, double h, bool firstHalf);
+  void exchangeAtSources(const StepSwitches& sw, double h, int subStep);
+  void molecularIterations(const StepSwitches& sw, double h, int from, int to);
+  void moveAgents(const StepSwitches& sw);
+  void countMacsExposedToMtb();
+  void checkTcellRecruitmentStart();
+  bool caseumKills() const;
+  void updateDeliveryStates(YbGrid& grid);
+  template <class List>
+  void updateProliferationList(List& list, List& newList);
+  void placeNewCells();
+  void solveLungDelivery(double dt);
+  void placeDeliveryDose(int n);
+  template <class F>
+  void visitReceptorLists(F f);
+  static void shuffleCandidates(ResistanceCandidates& list);
+  // Steps of the initialisation and of the grid walk.
+  void placeInitFibroblasts(const boost::property_tree::ptree& init, bool attributes, const char* kind,
+                            const char* prefix, const char* word, int state);
+  Pos2D drawFreePosition(bool (YbGrid::*accepts)(const Pos2D&) const, const char* kind, int placed);
+  bool anyAccepting(bool (YbGrid::*accepts)(const Pos2D&) const) const;
+  void placeRandomMacrophages(int& remaining, int maxAge);
+  void placeRandomDendriticCells(int& remaining, int maxAge);
+  void placeRandomFibroblasts(int remaining);
+  void gridStatsMolecules(const YbGrid& grid, const Pos2D& p);
+  void gridStatsPetHotAndArea(const YbGrid& grid, const Pos2D& p);
+  void gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranuloma);
+  void gridStatsDrugExposure(const YbGrid& grid, const Pos2D& p, bool inGranuloma, bool caseated, double nExt,
+                             bool resetExposure, bool evaluateRisk);
+  void gridStatsResistanceRisk(const YbGrid& grid, const Pos2D& p, AntibioticSimulationGrid& drug, std::size_t i,
+                               bool caseated, double nExt, double interval);
   // A deep copy (see clone); only clone makes one.
   YbSimulation(const YbSimulation& other);
 
@@ -259,6 +409,10 @@ private:
   int _numDiffusionPerAgent;
   bool _fibroblastProliferationBegun;
   Stats _stats;
+  // Scratch of one step (not part of the model state): the caseated
+  // compartments, and those with active extracellular bacteria and their count.
+  std::vector<Pos2D> _caseatedCompartments;
+  std::vector<std::pair<Pos2D, double>> _extMtbCompartments;
 };
 
 // "Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery",

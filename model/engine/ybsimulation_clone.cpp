@@ -1,6 +1,8 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/agent/agent.h"
+#include "model/agent/dcellzere.h"
+#include "model/drugs/antibioticconcentration.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
@@ -22,6 +24,16 @@ void deleteAll(std::vector<T*>& list)
   for (T* agent : list)
     delete agent;
   list.clear();
+}
+
+void clearSlots(YbGrid& grid)
+{
+  const Pos2D& dim = grid.getRange();
+  const int slots = static_cast<int>(grid.getMaxAgents());
+  for (int x = 0; x < dim.x; ++x)
+    for (int y = 0; y < dim.y; ++y)
+      for (int k = 0; k < slots; ++k)
+        grid.setAgent(Pos2D(x, y), k, nullptr);
 }
 
 // Clones every agent of source into copies, in order (null stays null).
@@ -68,6 +80,7 @@ void placeAll(const std::vector<T*>& source, const std::vector<T*>& clones, cons
 struct YbSimulation::Staged
 {
   MacList macs;
+  DCellList dcells;
   TgamList tgams;
   TregList tregs;
   TcytList tcyts;
@@ -80,6 +93,7 @@ struct YbSimulation::Staged
   ~Staged()
   {
     deleteAll(macs);
+    deleteAll(dcells);
     deleteAll(tgams);
     deleteAll(tregs);
     deleteAll(tcyts);
@@ -136,6 +150,7 @@ YbSimulation* YbSimulation::clone(YbSimulation* target) const
 void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
 {
   cloneAll(source._macList, staged.macs);
+  cloneAll(source._dcellList, staged.dcells);
   cloneAll(source._tgamList, staged.tgams);
   cloneAll(source._tregList, staged.tregs);
   cloneAll(source._tcytList, staged.tcyts);
@@ -156,6 +171,7 @@ void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
 void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
 {
   _macList.swap(staged.macs);
+  _dcellList.swap(staged.dcells);
   _tgamList.swap(staged.tgams);
   _tregList.swap(staged.tregs);
   _tcytList.swap(staged.tcyts);
@@ -194,10 +210,11 @@ void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
 // given the same slots.
 void YbSimulation::placeClones(const YbSimulation& source)
 {
-  forgetAgentSlots();
   const YbGrid& from = source.getCurrentGrid();
   YbGrid& to = getCurrentGrid();
+  clearSlots(to);
   placeAll(source._macList, _macList, from, to);
+  placeAll(source._dcellList, _dcellList, from, to);
   placeAll(source._tgamList, _tgamList, from, to);
   placeAll(source._tregList, _tregList, from, to);
   placeAll(source._tcytList, _tcytList, from, to);
@@ -212,22 +229,30 @@ void YbSimulation::placeClones(const YbSimulation& source)
         next.setAgent(Pos2D(x, y), k, to.getAgent(Pos2D(x, y), k));
 }
 
+namespace
+{
+template <class T>
+void repointAll(const std::vector<T*>& cells, const std::vector<AntibioticSimulationGrid*>& records)
+{
+  for (T* cell : cells)
+    if (cell)
+      AntibioticConcentration::updateAntibioticConcentrationList(cell->getAbxConcentrationList(), records,
+                                                                 cell->getAgentType(), cell->getID());
+}
+}  // namespace
+
+// The clones' drug states still point at the source's drug records.
 void YbSimulation::repointDrugStates()
 {
+  const std::vector<AntibioticSimulationGrid*>& records = getCurrentGrid().getAntibioticSimulationGridList();
+  repointAll(_macList, records);
+  repointAll(_dcellList, records);
 }
 
 void YbSimulation::forgetAgentSlots()
 {
-  YbGrid* grids[] = {&getCurrentGrid(), &getNextGrid()};
-  for (YbGrid* grid : grids)
-  {
-    const Pos2D& dim = grid->getRange();
-    const int slots = static_cast<int>(grid->getMaxAgents());
-    for (int x = 0; x < dim.x; ++x)
-      for (int y = 0; y < dim.y; ++y)
-        for (int k = 0; k < slots; ++k)
-          grid->setAgent(Pos2D(x, y), k, nullptr);
-  }
+  clearSlots(getCurrentGrid());
+  clearSlots(getNextGrid());
 }
 
 // The values copied as they stand: time, thresholds, switches, counters and

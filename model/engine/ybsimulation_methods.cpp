@@ -9,6 +9,8 @@
 #include "model/engine/ttest.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentbase.h"
+#include "model/recruitment/recruitmentlnode.h"
+#include "model/recruitment/recruitmentprob.h"
 
 #include <cmath>
 #include <iostream>
@@ -172,11 +174,19 @@ void YbSimulation::setRecruitmentMethod(RecruitmentMethod method, SubmodelOption
   }
   if (_pRecruitment && _pRecruitment->getMethod() == method)
     return;
-  if (method == RECR_PROB || method == RECR_LN_ODE)
+  if (method == RECR_PROB)
   {
-    msg << "YbSimulation::setRecruitmentMethod, the recruitment method " << method
-        << " is not available in this build";
-    throw std::runtime_error(msg.str());
+    std::unique_ptr<RecruitmentBase> strategy(new RecruitmentProb());
+    delete _pRecruitment;
+    _pRecruitment = strategy.release();
+    return;
+  }
+  if (method == RECR_LN_ODE)
+  {
+    std::unique_ptr<RecruitmentBase> strategy(new RecruitmentLnODE());
+    delete _pRecruitment;
+    _pRecruitment = strategy.release();
+    return;
   }
   msg << "Invalid recruitment method: " << method;
   throw std::runtime_error(msg.str());

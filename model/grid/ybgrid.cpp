@@ -3,6 +3,7 @@
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace
@@ -45,7 +46,7 @@ YbGrid::YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool m
   : _dim(dim), _nCaseation(_PARAM(Core_nrKillingsCaseation)), _sources(),
     _agents(static_cast<std::size_t>(dim.x) * static_cast<std::size_t>(dim.y) * static_cast<std::size_t>(maxAgents),
             nullptr),
-    _extMtb(plainSize(), nullptr),
+    _extMtb(plainSize(), nullptr), _ownership(true),
     _nutrients(plainSize(), Nutrients(compartmentO2AtBlood(), _PARAM(Fba_Extra_initialGlucose),
                                       _PARAM(Fba_Extra_initialTag))),
     _maxAgents(static_cast<std::uint32_t>(maxAgents)), _antibioticSimulationGridList(), _ddtsDynamics(false),
@@ -71,8 +72,8 @@ YbGrid::YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool m
     _TGFBActive(paddedSize(), 0.0), _u_TGFBActive(paddedSize(), 0.0), _v_TGFBActive(paddedSize(), 0.0),
     _collagen(plainSize(), 0.0), _gridNameToIndex()
 {
-  // The grid never owns its groups, but until the constructor returns nobody
-  // else does: free the ones made so far if making the rest fails.
+  // A constructor that throws runs no destructor: free the groups made so
+  // far if making the rest fails.
   try
   {
     if (!mtbAsAgents && !useFba)
@@ -103,6 +104,17 @@ YbGrid::YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool m
 
   for (int idx = 0; idx < GRID_COUNT; ++idx)
     _gridNameToIndex.emplace(GRID_NAMES[idx], static_cast<GRID_IDX>(idx));
+}
+
+YbGrid::~YbGrid()
+{
+  if (!_ownership._ownsMtbGroups)
+    return;
+  std::vector<MtbGroup*> groups(_extMtb);
+  std::sort(groups.begin(), groups.end());
+  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+  for (MtbGroup* group : groups)
+    delete group;
 }
 
 int YbGrid::defineMaxAgentsPerCell(bool drugDelivery)

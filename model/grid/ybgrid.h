@@ -39,9 +39,12 @@ class YbSimulation;
 // plain. No accessor checks a position: callers pass positions on the grid.
 //
 // Ownership. The grid owns its vectors (the Nutrients values included) and
-// the name map. It only points to agents (owned by the simulation's lists),
-// bacteria groups and drug records (owned by YbSimulationGrid). Copy and
-// assignment are member-wise, so a copy shares those with its source.
+// the name map. It only points to agents (owned by the simulation's lists)
+// and drug records (owned by YbSimulationGrid). The bacteria groups its
+// constructor makes are the grid's own, and freed with it, until a
+// YbSimulationGrid takes them over (releaseMtbGroups); a grid's copy, or a
+// grid assigned from another, shares the groups and owns none. Copy and
+// assignment are otherwise member-wise.
 //
 // Molecule layers change outside the diffusion solvers only through the
 // molecule writers (set..., inc..., setIndexedValue), which move both scratch
@@ -97,8 +100,13 @@ public:
   YbGrid(const YbGrid&) = default;
   // Takes every member from the source, the size included.
   YbGrid& operator=(const YbGrid&) = default;
-  // Frees the grid's own storage only.
-  ~YbGrid() = default;
+  // Frees the grid's own storage, and the bacteria groups while it owns them
+  // (each group once, whatever compartments share it).
+  ~YbGrid();
+
+  // Hands the bacteria groups to the caller, who frees them from then on.
+  void releaseMtbGroups() { _ownership._ownsMtbGroups = false; }
+  bool ownsMtbGroups() const { return _ownership._ownsMtbGroups; }
 
   // 2 without drug delivery, else DDTS.maxAgentsPerCell.
   static int defineMaxAgentsPerCell(bool drugDelivery);
@@ -396,6 +404,21 @@ private:
   std::vector<Pos2D> _sources;
   std::vector<Agent*> _agents;
   std::vector<MtbGroup*> _extMtb;
+  // True only in the grid whose constructor made the groups: a copy or an
+  // assignment never carries it, so member-wise copying stays correct.
+  struct GroupOwnership
+  {
+    bool _ownsMtbGroups = false;
+    GroupOwnership() = default;
+    explicit GroupOwnership(bool owns) : _ownsMtbGroups(owns) {}
+    GroupOwnership(const GroupOwnership&) {}
+    GroupOwnership& operator=(const GroupOwnership&)
+    {
+      _ownsMtbGroups = false;
+      return *this;
+    }
+  };
+  GroupOwnership _ownership;
   std::vector<Nutrients> _nutrients;
   std::uint32_t _maxAgents;
   std::vector<AntibioticSimulationGrid*> _antibioticSimulationGridList;

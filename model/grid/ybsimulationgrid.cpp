@@ -12,6 +12,8 @@ YbSimulationGrid::YbSimulationGrid(const Pos2D& dim, int maxAgents, bool randomi
                                    bool useFba)
   : _currentGrid(new YbGrid(dim, maxAgents, randomizeGrowthRate, mtbAsAgents, useFba)), _nextGrid()
 {
+  // The pair frees the groups itself, whichever of its grids is current then.
+  _currentGrid->releaseMtbGroups();
   try
   {
     _nextGrid.reset(new YbGrid(*_currentGrid));

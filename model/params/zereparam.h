@@ -5,8 +5,10 @@
 
 // The process-wide parameter set. Created by the first getInstance call
 // (start-up, with the command-line grid size) and never destroyed; later
-// calls ignore their argument. Takes no lock: start-up creates it before any
-// other thread exists.
+// calls ignore their argument. A first call without a grid size (a read
+// before start-up made the set, whose derived areas would be wrong) throws
+// std::runtime_error. Takes no lock: start-up creates it before any other
+// thread exists.
 class ZereParam
 {
 public:

@@ -1,6 +1,9 @@
 #include "model/recruitment/lymphaticszere.h"
 
 #include "model/agent/agent.h"
+#include "model/agent/mac.h"
+#include "model/drugs/antibioticconcentration.h"
+#include "model/engine/ybsimulation.h"
 #include "model/engine/stats.h"
 #include "model/params/zereparam.h"
 
@@ -39,12 +42,17 @@ int LymphaticsZere::exitAgents(int time, Stats& stats)
   return released;
 }
 
-LymphaticsZere* LymphaticsZere::clone(const YbSimulation*) const
+LymphaticsZere* LymphaticsZere::clone(const YbSimulation* sim) const
 {
   std::unique_ptr<LymphaticsZere> copy(new LymphaticsZere(_travelTime));
   for (const Entry& entry : _agents)
   {
-    std::unique_ptr<const Agent> cell(entry.first->clone());
+    std::unique_ptr<Agent> cell(entry.first->clone());
+    Mac* mac = dynamic_cast<Mac*>(cell.get());
+    if (mac && sim)
+      AntibioticConcentration::updateAntibioticConcentrationList(
+        mac->getAbxConcentrationList(), sim->getCurrentGrid().getAntibioticSimulationGridList(),
+        mac->getAgentType(), mac->getID());
     copy->_agents.push_back(Entry(cell.get(), entry.second));
     cell.release();
   }

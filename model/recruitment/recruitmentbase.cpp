@@ -33,18 +33,13 @@ void RecruitmentBase::updateRecruitmentRates(int time, Stats& stats)
   }
 }
 
-namespace
-{
-// The weighted saturation term of one molecule, 0 unless it reaches its
-// threshold; reached records whether it did.
-double thresholdTerm(double c, double threshold, double halfSat, double weight, bool& reached)
+double RecruitmentBase::thresholdTerm(double c, double threshold, double halfSat, double weight, bool& reached)
 {
   if (SigFigCmp::compare(c, threshold) < 0)
     return 0.0;
   reached = true;
   return (c - threshold) * weight / (c - threshold + halfSat);
 }
-}  // namespace
 
 bool RecruitmentBase::TgamThresholdRec(const YbGrid& grid, const Pos2D& pos, double& out)
 {

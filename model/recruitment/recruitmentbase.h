@@ -43,6 +43,12 @@ public:
   static bool TgamThresholdRec(const YbGrid& grid, const Pos2D& pos, double& out);
 
 protected:
+  // The weighted saturation term of a concentration c against its threshold:
+  // (c - threshold) weight / (c - threshold + halfSat) when c reaches the
+  // threshold at the configured significant figures (reached is then set),
+  // else 0 (reached untouched).
+  static double thresholdTerm(double c, double threshold, double halfSat, double weight, bool& reached);
+
   RecruitmentBase(const RecruitmentBase&) = default;
   RecruitmentBase& operator=(const RecruitmentBase&) = default;
 

@@ -9,6 +9,7 @@
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
@@ -46,16 +47,11 @@ public:
   double& agentBoundTGFB() { return Agent::cumulativeBoundTGFB; }
 };
 
-class FibroblastTest : public ::testing::Test
+class FibroblastTest : public ModelTest
 {
 protected:
-  FibroblastTest() : _savedParams(Pos2D(-1, -1)), _savedRand(g_Rand) {}
-
   void SetUp() override
   {
-    _savedParams = *ZereParam::getInstance();
-    _savedNextID = Agent::_nextID;
-    _savedCenter = Agent::_center;
     g_Rand.setSeed(20221);
     setParameters(*ZereParam::getInstance());
     sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, false, false, false, false, 10, 10, 10));
@@ -63,15 +59,13 @@ protected:
 
   void TearDown() override
   {
+    // The daughters of a step wait in the new-cell list until the engine
+    // places them; a test that stops earlier frees them.
     for (Fibroblast* f : sim->getFibroblastListNew())
       delete f;
     sim->getFibroblastListNew().clear();
-    cells.clear();
     sim.reset();
-    *ZereParam::getInstance() = _savedParams;
-    Agent::_nextID = _savedNextID;
-    Agent::_center = _savedCenter;
-    g_Rand = _savedRand;
+    cells.clear();
   }
 
   static void setParameters(Params& p)
@@ -132,12 +126,6 @@ protected:
 
   std::unique_ptr<YbSimulation> sim;
   std::vector<std::unique_ptr<FibroblastProbe>> cells;
-
-private:
-  Params _savedParams;
-  std::uint64_t _savedNextID = 0;
-  Pos2D _savedCenter;
-  Rand _savedRand;
 };
 
 #endif

@@ -79,14 +79,18 @@ public:
   using Base::surfTNFR2;
 
   using Base::applyLifespanRule;
+  using Base::attemptDeliveryUptake;
+  using Base::canUptakeDelivery;
   using Base::checkBacterialKilling;
   using Base::checkBecomeChronicallyInfected;
   using Base::checkBurst;
   using Base::checkExposedToMtb;
   using Base::classifyPhenotype;
   using Base::computeScalingFactors;
+  using Base::probUptake;
   using Base::stat1CounterPersistence;
   using Base::updateGeneLevels;
+  using Base::uptakeExtDelivery;
 
   // Gives the cell another bacteria group (the old one is freed).
   void setGroup(MtbGroup* g)
@@ -127,8 +131,7 @@ public:
   void uptake(MtbGroup* source, double n) override
   {
     calls.push_back("uptake");
-    FakeGroup* s = static_cast<FakeGroup*>(source);
-    s->count[0] -= n;
+    source->inc(MtbStateDef::MTB_ACTIVE, -n);
     count[0] += n;
   }
   double disperse(YbGrid&, Pos2D, double fraction) override
@@ -142,9 +145,8 @@ public:
   void releaseAll(MtbGroup* dest) override
   {
     calls.push_back("releaseAll");
-    FakeGroup* d = static_cast<FakeGroup*>(dest);
-    d->count[0] += count[0];
-    d->count[1] += count[1];
+    dest->inc(MtbStateDef::MTB_ACTIVE, count[0]);
+    dest->inc(MtbStateDef::MTB_DEAD, count[1]);
     count[0] = count[1] = 0.0;
   }
   void release(State, MtbGroup*, double) override {}

@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <valarray>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -334,7 +335,7 @@ TEST_F(ZereFuncTest, DrugBlocksBindMembraneTnf)
   EXPECT_NEAR(4.0, d[11], tol);    // 5 - kTACE 2
   EXPECT_NEAR(1.0, d[12], tol);
   // Infliximab: steps 2 - 1 = 1, 2 - 1 = 1, 2 - 3 = -1.
-  EXPECT_NEAR(-1.0, d[13], tol);
+  EXPECT_NEAR(-1.0, d[13], tol);   // every step draws on the free drug: -(1 + 1 - 1)
   EXPECT_NEAR(-1.0, d[14], tol);   // 1 - 1 - 1
   EXPECT_NEAR(1.0, d[15], tol);
   EXPECT_NEAR(1.0, d[16], tol);    // 1 + 1 - 1
@@ -445,6 +446,62 @@ TEST_F(ZereFuncTest, ReceptorsAreConserved)
     EXPECT_NEAR(before, after, 1e-9 * before);
     EXPECT_NE(y[t.entries[0]], later[t.entries[0]]);  // it did move
   }
+}
+
+// Binding only moves drug and TNF between forms: every complex keeps its
+// drug molecules and its one TNF, also when membrane TNF carries two or
+// three antibodies. TNF synthesis and receptor binding are off, so TNF is
+// only membrane, compartment or bound to a drug.
+TEST_F(ZereFuncTest, DrugAndTnfAreConservedInTheDrugBlocks)
+{
+  const double molar = 6.02e23 * 8e-12;
+  Params& p = *ZereParam::getInstance();
+  p.Molecular_TNF_kTrans = 0;
+  p.Molecular_TNF_kOn1 = p.Molecular_TNF_kOn2 = 0;
+  // Binding per unit of drug and target of 1 with drug amounts of order 1.
+  p.Mod_Etanercept_kOn = molar;
+  p.Mod_Infliximab_kOn = molar;
+
+  struct Total
+  {
+    const char* name;
+    std::vector<std::pair<int, double>> entries;  // entry, molecules per entry
+  };
+  const Total totals[] = {
+    {"etanercept: E + EM + EtanTNF", {{10, 1}, {11, 1}, {12, 1}}},
+    {"infliximab: F + F1 + 2 F2 + 3 F3 + Ifx1TNF + 2 Ifx2TNF + 3 Ifx3TNF",
+     {{13, 1}, {14, 1}, {15, 1}, {16, 2}, {17, 2}, {18, 3}, {19, 3}}},
+    {"TNF: membrane, compartment and every complex",
+     {{1, 1}, {8, 1}, {11, 1}, {12, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 1}}},
+  };
+  ZereFunc f(true, false, false, true, true);
+  std::valarray<double> y(f.dim());
+  fillTnfr(y, 0);
+  y[8] = 5;  // compartment TNF
+  const double drugs[] = {3, 2, 0.5, 2, 2, 0.25, 3, 0.5, 1, 0.75};
+  for (int i = 0; i < 10; ++i)
+    y[10 + i] = drugs[i];
+  const std::valarray<double> d = eval(f, y);
+  std::unique_ptr<ODESolvers::Stepper> rk4(ODESolvers::createStepper(ODESolvers::RK4, f.dim()));
+  std::valarray<double> later = y, err(0.0, f.dim());
+  double h = 0.0;
+  for (int i = 0; i < 100; ++i)
+    rk4->step(later, f, 0.0, 1e-2, h, err, &_record);
+  for (const Total& t : totals)
+  {
+    SCOPED_TRACE(t.name);
+    double rate = 0, before = 0, after = 0;
+    for (const auto& [e, n] : t.entries)
+    {
+      rate += n * d[e];
+      before += n * y[e];
+      after += n * later[e];
+    }
+    EXPECT_NEAR(0.0, rate, 1e-12);
+    EXPECT_NEAR(before, after, 1e-12 * before);
+  }
+  EXPECT_NE(y[16], later[16]);  // the chain did move
+  EXPECT_NE(y[18], later[18]);
 }
 
 TEST_F(ZereFuncTest, TotalNFkBIsConserved)

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace difftest;
@@ -127,6 +130,74 @@ TEST_F(DiffusionTest, EstimatedPlansDoNotDependOnEarlierMeasuredOnes)
   const auto after = run();
   EXPECT_EQ(before.first, after.first);
   EXPECT_EQ(before.second, after.second);
+}
+
+// Within one process every later measured plan of a size takes the first
+// one's algorithm (FFTW's wisdom), also after estimated plans came between:
+// a method-5 run repeats in the process that planned it.
+TEST_F(DiffusionTest, MeasuredPlansRepeatWithinTheProcess)
+{
+  const Pos2D dim(12, 10);
+  everythingDiffuses();
+  auto run = [&] {
+    std::unique_ptr<YbDiffusion> solver = makeSolver(DIFF_FFT_EXHAUSTIVE, dim);
+    std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
+    fill(pair->getCurrentGrid(), YbGrid::TNF, [](int x, int y) { return pattern(1, x, y); });
+    fill(pair->getCurrentGrid(), YbGrid::O2, [](int x, int y) { return pattern(2, x, y); });
+    solver->diffuse(*pair, 0, true, false, false);
+    return std::make_pair(pair->getCurrentGrid().molecule(YbGrid::TNF), pair->getCurrentGrid().molecule(YbGrid::O2));
+  };
+  const auto first = run();
+  makeSolver(DIFF_FFT_ESTIMATE, dim);
+  const auto second = run();
+  EXPECT_EQ(first.first, second.first);
+  EXPECT_EQ(first.second, second.second);
+}
+
+// Solvers and copies made and destroyed on several threads at once (the
+// original first, so that a copy on another thread destroys the shared
+// plans) plan and compute as one thread alone does.
+TEST_F(DiffusionTest, SolversAndCopiesLiveAndDieOnAnyThread)
+{
+  const Pos2D dim(9, 7);
+  everythingDiffuses();
+  auto step = [&](YbDiffusion& solver) {
+    std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
+    fill(pair->getCurrentGrid(), YbGrid::TNF, [](int x, int y) { return pattern(3, x, y); });
+    solver.diffuse(*pair, 0, false, false, false);
+    return pair->getCurrentGrid().molecule(YbGrid::TNF);
+  };
+  std::unique_ptr<YbDiffusion> original = makeSolver(DIFF_FFT_ESTIMATE, dim);
+  const YbGrid::Layer expected = step(*original);
+
+  constexpr int THREADS = 4;
+  std::vector<std::unique_ptr<YbDiffusion>> copies;
+  for (int t = 0; t < THREADS; ++t)
+    copies.emplace_back(original->clone());
+  original.reset();
+  std::vector<YbGrid::Layer> fromCopies(THREADS), fromNew(THREADS);
+  std::vector<std::thread> threads;
+  std::ostringstream sink;
+  std::streambuf* out = std::cout.rdbuf(sink.rdbuf());  // planning messages, from every thread
+  for (int t = 0; t < THREADS; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 5; ++round)
+      {
+        YbDiffusionFFT fresh(dim, DIFF_FFT_ESTIMATE);
+        std::unique_ptr<YbDiffusion> second(fresh.clone());
+        fromNew[t] = step(*second);
+      }
+      fromCopies[t] = step(*copies[t]);
+      copies[t].reset();  // the last of them destroys the original's plans
+    });
+  for (std::thread& th : threads)
+    th.join();
+  std::cout.rdbuf(out);
+  for (int t = 0; t < THREADS; ++t)
+  {
+    EXPECT_EQ(expected, fromCopies[t]) << "thread " << t;
+    EXPECT_EQ(expected, fromNew[t]) << "thread " << t;
+  }
 }
 
 // --- The smoother --------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "model/drugs/antibioticconcentration.h"
 #include "model/grid/ybgrid.h"
 #include "tests/model/drugs/drugtestsupport.h"
+#include "tests/model/grid/groupsowner.h"
 #include "tests/support/errorof.h"
 
 #include <cmath>
@@ -48,6 +49,7 @@ TEST_F(AntibioticConcentrationTest, TheGridGivesOneEntryPerRecordInOrder)
   std::unique_ptr<AntibioticSimulationGrid> inh = shippedRecord("INH", Pos2D(3, 3));
   std::unique_ptr<AntibioticSimulationGrid> rif = shippedRecord("RIF", Pos2D(3, 3));
   YbGrid grid(Pos2D(3, 3), 2, false, false, false);
+  const GroupsOwner groups(grid);
   std::vector<AntibioticConcentration*> list;
   grid.defineAntibioticConcentrationList(list);
   EXPECT_TRUE(list.empty());

@@ -1,6 +1,7 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybgrid.h"
 #include "tests/model/drugs/drugtestsupport.h"
+#include "tests/model/grid/groupsowner.h"
 #include "tests/support/errorof.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -153,6 +154,7 @@ TEST_F(DrugParamsTest, ReloadingKeepsTheValueOfAMissingKey)
 {
   std::unique_ptr<AntibioticSimulationGrid> record = shippedRecord("INH", Pos2D(5, 6));
   YbGrid grid(Pos2D(5, 6), 2, false, false, false);
+  const GroupsOwner groups(grid);
   grid.getAntibioticSimulationGridList().push_back(record.get());
   ptree tree = shippedTree();
   drugAttributes(tree, "INH").erase("dose");

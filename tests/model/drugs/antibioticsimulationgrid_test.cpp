@@ -3,6 +3,7 @@
 #include "model/grid/ybsimulationgrid.h"
 #include "tests/model/diffusion/diffusionsetup.h"
 #include "tests/model/drugs/drugtestsupport.h"
+#include "tests/model/grid/groupsowner.h"
 #include "tests/support/errorof.h"
 
 #include <cmath>
@@ -127,6 +128,7 @@ TEST_F(DrugRecordTest, PropagationFactorsOnlyForTheSpectralSolver)
   std::unique_ptr<YbDiffusion> ftcs = difftest::makeSolver(DIFF_REC_EQ_SWAP, dim);
   std::unique_ptr<AntibioticSimulationGrid> later(new AntibioticSimulationGrid("INH", dim, shippedTree(), ftcs.get()));
   YbGrid grid(dim, 2, false, false, false);
+  const GroupsOwner groups(grid);
   grid.getAntibioticSimulationGridList().push_back(later.get());
   grid.calculateAntibioticPmats(fft.get());
   EXPECT_EQ(expected, later->getPMat());
@@ -410,5 +412,34 @@ TEST_F(DrugRecordTest, ColumnValuesFromTheRecordAndTheDivisors)
   r.setDdts_volDistZere(0.0);
   r.getStatValues({10.0, 4.0, 3.0, 5.0, 5.0, 1.0, 6.0}, v);
   EXPECT_EQ(0.0, v[5]);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(DrugRecordTest, AssignmentCopiesEveryFieldIntoItsOwnGrids)
+{
+  std::unique_ptr<AntibioticSimulationGrid> source = shippedRecord("RIF", Pos2D(4, 3));
+  mark(*source, 30.0);
+  source->swapGrids();
+  AntibioticSimulationGrid target(Pos2D(4, 3));
+  const AntibioticGrid* ownCurrent = target.getCurrentGrid();
+  const AntibioticGrid* ownNext = target.getNextGrid();
+  target = *source;
+  EXPECT_EQ(ownCurrent, target.getCurrentGrid());
+  EXPECT_EQ(ownNext, target.getNextGrid());
+  EXPECT_EQ("RIF", target.getName());
+  EXPECT_EQ(0.1, target.getMic());
+  EXPECT_EQ(source->getCurrentGrid()->_casBnd_grid, target.getCurrentGrid()->_casBnd_grid);
+  EXPECT_EQ(31.0, target.getCurrentGrid()->_casBnd_grid[1]);
+  EXPECT_EQ(30.0, target.getNextGrid()->_grid[4]);
+  EXPECT_EQ(source->getTotalGrid(), target.getTotalGrid());
+  EXPECT_EQ(34.0, target.getTotalGran());
+  EXPECT_EQ(1, target.getResistant().getTotMtb());
+  EXPECT_EQ(35.0, target.getInitvector()[1]);
+  EXPECT_EQ(36.0, target.getPMat()[0]);
+  EXPECT_EQ(30.0, target.getDrugDistStat().getMax());
+  target.getCurrentGrid()->_casBnd_grid[1] = 0.0;
+  EXPECT_EQ(31.0, source->getCurrentGrid()->_casBnd_grid[1]);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/params/zereparam.h"
 #include "tests/model/params/paramfiletestsupport.h"
+#include "tests/support/modeltest.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
@@ -12,31 +13,19 @@
 #include <memory>
 #include <string>
 
-// Sets every parameter a drug record or entry reads, and puts back what it
-// changed afterwards.
-class DrugTest : public ::testing::Test
+// Sets every parameter a drug record or entry reads (ModelTest puts the
+// whole set back afterwards).
+class DrugTest : public ModelTest
 {
 protected:
-  void SetUp() override
+  DrugTest()
   {
     Params& p = params();
-    _saved = {p.Drugs_drugConcentrationStatInterval, p.Drugs_effluxInductionStatInterval, p.DDTS_Surf_lagTime,
-              p.Core_timestepDiffusion};
     p.Drugs_drugConcentrationStatInterval = 144;
     p.Drugs_effluxInductionStatInterval = 144;
     p.DDTS_Surf_lagTime = 0.0;
     p.Core_timestepDiffusion = 6.0;
   }
-  void TearDown() override
-  {
-    Params& p = params();
-    p.Drugs_drugConcentrationStatInterval = _saved.statInterval;
-    p.Drugs_effluxInductionStatInterval = _saved.effluxInterval;
-    p.DDTS_Surf_lagTime = _saved.lagTime;
-    p.Core_timestepDiffusion = _saved.timestepDiffusion;
-  }
-
-  static Params& params() { return *ZereParam::getInstance(); }
 
   static const boost::property_tree::ptree& shippedTree() { return paramfiletest::shippedTree(); }
   static boost::property_tree::ptree treeOf(const std::string& xml) { return paramfiletest::readTree(xml); }
@@ -47,15 +36,6 @@ protected:
     YbDiffusionFTCS_Swap ftcs;
     return std::unique_ptr<AntibioticSimulationGrid>(new AntibioticSimulationGrid(name, dim, shippedTree(), &ftcs));
   }
-
-private:
-  struct Saved
-  {
-    int statInterval;
-    int effluxInterval;
-    double lagTime;
-    double timestepDiffusion;
-  } _saved{};
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ttest.h"
+#include "model/recruitment/recruitmentbase.h"
 #include "model/params/zereparam.h"
 #include "tests/model/engine/simulationtestsupport.h"
 #include "tests/support/errorof.h"
@@ -168,6 +169,15 @@ TEST_F(TimestepTest, RecruitmentMethodSelection)
   EXPECT_EQ(errorOf([&] { sim->setRecruitmentMethod(RecruitmentMethod(5), nullptr); }),
             "Invalid recruitment method: Invalid recruitment method");
   EXPECT_EQ(sim->getRecruitment(), nullptr);
+  sim->setRecruitmentMethod(RECR_PROB, nullptr);
+  RecruitmentBase* prob = sim->getRecruitment();
+  ASSERT_NE(prob, nullptr);
+  EXPECT_EQ(prob->getMethod(), RECR_PROB);
+  sim->setRecruitmentMethod(RECR_PROB, nullptr);  // kept, with its state
+  EXPECT_EQ(sim->getRecruitment(), prob);
+  EXPECT_EQ(errorOf([&] { sim->setRecruitmentMethod(RECR_LN_ABM, nullptr); }),
+            "This version of the model was not built with the lymph abm recruitment method (RECR_LN_ABM) available.");
+  EXPECT_EQ(sim->getRecruitment(), prob);
 }
 
 namespace

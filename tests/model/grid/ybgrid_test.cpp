@@ -2,10 +2,12 @@
 
 #include "model/core/rand.h"
 #include "model/mtb/mtbgroup.h"
+#include "model/grid/ybsimulationgrid.h"
 #include "tests/model/grid/gridtestsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -391,4 +393,35 @@ TEST_F(YbGridTest, UpdateNutrientsAddsOneMacrophagesWorth)
   EXPECT_DOUBLE_EQ(grid.getNutrients(p)._O2, 1.2);
   EXPECT_EQ(grid.getNutrients(Pos2D(1, 2))._glucose, 2.0);
   EXPECT_EQ(grid.getNutrients(Pos2D(2, 1))._tag, 3.0);
+}
+
+// A grid built alone frees its groups (each once, also one that two
+// compartments share); its copies and grids assigned from it share them and
+// free nothing; a grid pair takes them over from the grid it builds.
+TEST_F(YbGridTest, ALoneGridOwnsItsGroupsItsCopiesDoNot)
+{
+  auto grid = std::make_unique<YbGrid>(Pos2D(4, 3), 2, false, false, false);
+  EXPECT_TRUE(grid->ownsMtbGroups());
+  delete grid->getExtMtb(Pos2D(3, 2));
+  grid->setExtMtb(Pos2D(3, 2), grid->getExtMtb(Pos2D(0, 0)));
+
+  {
+    const YbGrid copy(*grid);
+    EXPECT_FALSE(copy.ownsMtbGroups());
+    EXPECT_EQ(copy.getExtMtb(Pos2D(1, 1)), grid->getExtMtb(Pos2D(1, 1)));
+    YbGrid assigned(Pos2D(2, 2), 2, false, false, false);
+    freeGroups(assigned);
+    assigned = *grid;
+    EXPECT_FALSE(assigned.ownsMtbGroups());
+    EXPECT_TRUE(grid->ownsMtbGroups());
+  }
+  // The copies are gone and the groups still there.
+  EXPECT_EQ(grid->getExtMtb(Pos2D(1, 1))->getLocation(), MTB_EXTRACELLULAR);
+  grid.reset();  // frees the eleven groups (LeakSanitizer and AddressSanitizer check it)
+
+  YbSimulationGrid pair(Pos2D(4, 3), 2, false, false, false);
+  EXPECT_FALSE(pair.getCurrentGrid().ownsMtbGroups());
+  EXPECT_FALSE(pair.getNextGrid().ownsMtbGroups());
+  pair.swap();
+  EXPECT_FALSE(pair.getCurrentGrid().ownsMtbGroups());
 }

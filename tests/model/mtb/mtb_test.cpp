@@ -336,8 +336,8 @@ protected:
     params().Fba_KTag = 1.0;
     params().Fba_maxReserveFlux = 4.0;
     params().Fba_KReserve = 1.0;
-    const mtbfbatest::TableSpec spec = {{2, 4, 3, 2, 2}, {0.5, 0.25, 0.125, 1.0, 2.0}, false};
-    MtbFba::readLookupTable(write("table.txt", mtbfbatest::tableText(spec)));
+    const mtbfbatest::TableSpec layout = {{2, 4, 3, 2, 2}, {0.5, 0.25, 0.125, 1.0, 2.0}, false};
+    MtbFba::readLookupTable(write("table.txt", mtbfbatest::tableText(layout)));
   }
   YbGrid _grid;
   GroupsOwner _owner;

@@ -14,14 +14,14 @@ using namespace mtbfbatest;
 namespace
 {
 // Binary spacings: every level on the table and every expected value is exact.
-const TableSpec SPEC = {{2, 4, 3, 2, 2}, {0.5, 0.25, 0.125, 1.0, 2.0}, false};
+const TableSpec LAYOUT = {{2, 4, 3, 2, 2}, {0.5, 0.25, 0.125, 1.0, 2.0}, false};
 
 class MtbFbaLookupTest : public MtbFbaTest
 {
 protected:
   MtbFbaLookupTest()
   {
-    MtbFba::readLookupTable(write("table.txt", tableText(SPEC)));
+    MtbFba::readLookupTable(write("table.txt", tableText(LAYOUT)));
     params().Fba_sigSlope = 10.0;
     params().Fba_sigHalfSat = 0.5;
   }

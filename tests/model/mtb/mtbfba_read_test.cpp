@@ -280,13 +280,13 @@ TEST_F(MtbFbaTest, TheShippedTableIsTheScriptOutput)
                                             "0.125 1 2 " + exact).c_str()),
             0);
   MtbFba::readLookupTable(exact);
-  const TableSpec spec = {{2, 4, 3, 2, 2}, {0.5, 0.25, 0.125, 1.0, 2.0}, true};
+  const TableSpec layout = {{2, 4, 3, 2, 2}, {0.5, 0.25, 0.125, 1.0, 2.0}, true};
   ASSERT_EQ(MtbFba::nrFbaFluxItems, 96);
   for (long long r = 0; r < 96; ++r)
   {
-    const std::string line = tableEntry(spec, r);
+    const std::string line = tableEntry(layout, r);
     MtbFba::FbaFluxItem e = MtbFba::fbaTable[static_cast<std::size_t>(r)];
-    EXPECT_EQ(line, tableEntry(spec, r));
+    EXPECT_EQ(line, tableEntry(layout, r));
     EXPECT_EQ(number(e.growthRate) + " " + number(e.reserveProduction) + " " + number(e.O2delta) + " " +
                 number(e.GlcDelta) + " " + number(e.TAGdelta) + " " + number(e.reserveConsumption) + "\n",
               line)

@@ -63,8 +63,8 @@ protected:
     params().Recruit_Prob_timeRecEnabled = 10;
     params().Mtb_Numbers_growthRateFactorDelayIntMtb = 0.0;
     params().Mtb_Numbers_growthRateFactorPostAdaptiveIntMtb = 0.5;
-    const TableSpec spec = {{2, 4, 3, 2, 2}, {0.5, 0.25, 0.125, 1.0, 2.0}, false};
-    MtbFba::readLookupTable(write("table.txt", tableText(spec)));
+    const TableSpec layout = {{2, 4, 3, 2, 2}, {0.5, 0.25, 0.125, 1.0, 2.0}, false};
+    MtbFba::readLookupTable(write("table.txt", tableText(layout)));
   }
 
   Stats _stats;

@@ -1,5 +1,6 @@
 #include "model/params/params.h"
 #include "model/params/zereparam.h"
+#include "tests/support/errorof.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
@@ -188,4 +189,25 @@ TEST_F(ZereParamTest, LaterCallsKeepTheFirstGridSize)
   EXPECT_EQ(second->getDim(), Pos2D(GRID_SIZE, GRID_SIZE));
   first->Core_nrKillingsCaseation = 11;
   EXPECT_EQ(_PARAM(Core_nrKillingsCaseation), 11);
+}
+
+// Before start-up made the set, a read (which passes no grid size) is an
+// error, not a set whose derived areas are 1; the first call with a size
+// makes it.
+TEST_F(ZereParamTest, AReadBeforeTheSetExistsIsAnError)
+{
+  Params* const live = ZereParam::_pInstance;
+  ZereParam::_pInstance = nullptr;
+  const std::string read = errorOf([] { (void)_PARAM(Core_nrKillingsCaseation); });
+  const std::string zero = errorOf([] { ZereParam::getInstance(Pos2D(0, 5)); });
+  const bool stillAbsent = ZereParam::_pInstance == nullptr;
+  Params* const made = ZereParam::getInstance(Pos2D(3, 4));
+  const Pos2D madeDim = made->getDim();
+  delete made;
+  ZereParam::_pInstance = live;
+
+  EXPECT_EQ(read, "ZereParam::getInstance: the parameter set is read before start-up made it (grid size (-1, -1))");
+  EXPECT_EQ(zero, "ZereParam::getInstance: the parameter set is read before start-up made it (grid size (0, 5))");
+  EXPECT_TRUE(stillAbsent);
+  EXPECT_EQ(madeDim, Pos2D(3, 4));
 }

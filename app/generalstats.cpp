@@ -1,0 +1,111 @@
+#include "app/generalstats.h"
+
+#include "app/csvcolumns.h"
+#include "model/engine/ybsimulation.h"
+
+#include <iostream>
+#include <stdexcept>
+
+namespace
+{
+// Writes the header: every column's name as a text cell.
+class HeaderSink
+{
+public:
+  explicit HeaderSink(oCSVStream& out) : _out(out) {}
+  void integer(std::string_view name, std::string_view suffix, long long) { text(name, suffix); }
+  void real(std::string_view name, std::string_view suffix, double) { text(name, suffix); }
+
+private:
+  void text(std::string_view name, std::string_view suffix)
+  {
+    _name.assign(name);
+    _name.append(suffix);
+    _out << _name;
+  }
+  oCSVStream& _out;
+  std::string _name;
+};
+
+// Writes a row: every column's value as a cell of its kind.
+class RowSink
+{
+public:
+  explicit RowSink(oCSVStream& out) : _out(out) {}
+  void integer(std::string_view, std::string_view, long long v)
+  {
+    // Counts of the record fit an int; the unsigned sample counts too.
+    const int cell = static_cast<int>(v);
+    _out.write(cell);
+  }
+  void real(std::string_view, std::string_view, double v) { _out.write(v); }
+
+private:
+  oCSVStream& _out;
+};
+}  // namespace
+
+GeneralStats::GeneralStats(std::ostream* stream, const YbSimulation& sim, const std::string& label,
+                           const std::string& fileName, int csvInterval)
+  : oCSVStream(stream, label, fileName, csvInterval)
+{
+  _stream->exceptions(std::ios::badbit | std::ios::failbit);
+  outputHeader(sim);
+}
+
+GeneralStats::Layout GeneralStats::layoutOf(const YbSimulation& sim)
+{
+  Layout layout;
+  layout.tgfbOde = csvTgfbOde(sim);
+  for (const AntibioticSimulationGrid* drug : sim.getCurrentGrid().getAntibioticSimulationGridList())
+    layout.drugs.push_back(drug->getName());
+  for (const GranulomaExtent* extent : sim.getStats().getGranulomaExtent())
+    layout.extents.push_back(extent->getName());
+  return layout;
+}
+
+bool GeneralStats::sameLayout(const Layout& layout, const YbSimulation& sim)
+{
+  if (layout.tgfbOde != csvTgfbOde(sim))
+    return false;
+  const auto& drugs = sim.getCurrentGrid().getAntibioticSimulationGridList();
+  if (drugs.size() != layout.drugs.size())
+    return false;
+  for (std::size_t i = 0; i < drugs.size(); ++i)
+    if (drugs[i]->getName() != layout.drugs[i])
+      return false;
+  const auto& extents = sim.getStats().getGranulomaExtent();
+  if (extents.size() != layout.extents.size())
+    return false;
+  for (std::size_t i = 0; i < extents.size(); ++i)
+    if (extents[i]->getName() != layout.extents[i])
+      return false;
+  return true;
+}
+
+void GeneralStats::outputHeader(const YbSimulation& sim)
+{
+  _layout = layoutOf(sim);
+  HeaderSink sink(*this);
+  walkCsvColumns(sink, sim);
+  endLine();
+}
+
+void GeneralStats::saveRow(const YbSimulation& sim)
+{
+  // A loaded state may bring other drugs, extents or receptor mode; its rows
+  // would no longer line up with this file's header.
+  if (!sameLayout(_layout, sim))
+    throw std::runtime_error("GeneralStats::saveRow: the drugs, extents or TGF-beta receptor mode differ from the "
+                             "header of '" +
+                             _fileName + "'");
+  if (csvNonGranSize(sim) == 0)
+  {
+    std::cerr << "WARNING: nonGranSize, the number of compartments on the grid not in the granuloma, is 0."
+              << std::endl;
+    std::cerr << "Statistics that use this as a divisor will be set to 0." << std::endl;
+  }
+  RowSink sink(*this);
+  walkCsvColumns(sink, sim);
+  endLine();
+}

@@ -1,0 +1,100 @@
+#include "app/gzipfile.h"
+
+#include <boost/iostreams/filter/gzip.hpp>
+#include <boost/iostreams/filtering_stream.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
+
+namespace io = boost::iostreams;
+
+namespace
+{
+// A unique temporary name beside path, created empty (mkstemp).
+std::string makeTemporaryBeside(const std::string& path)
+{
+  std::vector<char> name(path.begin(), path.end());
+  const char suffix[] = ".tmp-XXXXXX";
+  name.insert(name.end(), suffix, suffix + sizeof(suffix));
+  const int fd = mkstemp(name.data());
+  if (fd < 0)
+    return std::string();
+  close(fd);
+  return std::string(name.data());
+}
+
+// An input stream that owns the file stream and the filter chain under it.
+class OwningInput : public std::istream
+{
+public:
+  OwningInput(std::unique_ptr<std::ifstream> file, bool gzip) : std::istream(nullptr), _file(std::move(file))
+  {
+    if (gzip)
+      _chain.push(io::gzip_decompressor());
+    _chain.push(*_file);
+    rdbuf(_chain.rdbuf());
+  }
+
+private:
+  std::unique_ptr<std::ifstream> _file;
+  io::filtering_istream _chain;
+};
+}  // namespace
+
+bool writeGzipFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write)
+{
+  const std::string temporary = makeTemporaryBeside(path);
+  if (temporary.empty())
+    return false;
+  bool ok = false;
+  try
+  {
+    std::ofstream file(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (file.good())
+    {
+      {
+        io::gzip_params params(io::zlib::default_compression);
+        params.mtime = 0;
+        io::filtering_ostream out;
+        out.push(io::gzip_compressor(params));
+        out.push(file);
+        write(out);
+        out.flush();
+        ok = out.good();
+        // Popping finishes the gzip member (its trailer) into the file.
+        out.reset();
+      }
+      file.close();
+      ok = ok && !file.fail();
+    }
+  }
+  catch (const std::ios_base::failure&)
+  {
+    ok = false;
+  }
+  catch (...)
+  {
+    std::remove(temporary.c_str());
+    throw;
+  }
+  if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
+    return true;
+  std::remove(temporary.c_str());
+  return false;
+}
+
+std::unique_ptr<std::istream> openMaybeGzipped(const std::string& path)
+{
+  auto file = std::make_unique<std::ifstream>(path, std::ios::in | std::ios::binary);
+  if (!file->good())
+    return nullptr;
+  const int b0 = file->get();
+  const int b1 = file->get();
+  const bool gzip = b0 == 0x1f && b1 == 0x8b;
+  file->clear();
+  file->seekg(0);
+  return std::make_unique<OwningInput>(std::move(file), gzip);
+}

@@ -1,0 +1,101 @@
+#ifndef YB_APP_RUNCONTROL_H
+#define YB_APP_RUNCONTROL_H
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QObject>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+#include <functional>
+#include <string>
+
+class MainInterface;
+class Snapshot;
+
+// The run state of the program.
+enum SimStatus
+{
+  SIM_RUNNING = 0,
+  SIM_PAUSED = 1,
+  SIM_STOPPED = 2
+};
+
+// Run control without windows: the run state with its display lock, the
+// refresh of each published display copy with the periodic outputs, the stop
+// and the saved-state load. The main window builds on it.
+//
+// Lock invariant: once the run has first been switched to running, the GUI
+// thread holds the display lock exactly while the state is paused or
+// stopped.
+class RunControl : public QObject
+{
+  Q_OBJECT
+
+public:
+  // The four output intervals, in time steps; 0 switches an output off.
+  struct Intervals
+  {
+    int picture = 0;
+    int csv = 0;
+    int state = 0;
+    int dumpGrids = 0;
+  };
+
+  RunControl(MainInterface* itfc, const boost::property_tree::ptree& paramTree);
+  ~RunControl() override;
+
+  SimStatus getStatus() const { return _status; }
+  void switchStatus(SimStatus s);
+  void toggleAnimation();
+
+  // Ownership of the snapshot passes to the run control.
+  void setSnapshot(Snapshot* snapshot);
+  Snapshot* getSnapshot() { return _pSnapshot; }
+  void setIntervals(const Intervals& intervals) { _intervals = intervals; }
+  void setQuitOnStop(bool on) { _quitOnStop = on; }
+  // What a picture is taken of; none means pictures are not taken.
+  void setPictureSource(std::function<QImage()> source) { _pictureSource = std::move(source); }
+
+  // False for an interval below 1; true at every multiple of it (step 0
+  // included) and, while stopped, at any step.
+  bool isTimeForAction(int interval, int timeStep) const;
+
+  // Loads a saved state (gzip or plain, told by its first bytes) into the
+  // model and publishes it. The model stays as it was when the file cannot be
+  // read, is not a valid state or holds another grid size.
+  void loadState(const std::string& fileName);
+
+  // Ends the thread: releases the display lock, quits its loop and waits.
+  void shutdown();
+
+  // 0 after a normal run, 1 after a failed one.
+  int getExitStatus() const { return _exitStatus; }
+
+public slots:
+  // The refresh of a newly published display copy.
+  void update();
+  void updateViews() { update(); }
+  void stop();
+  void onFailed();
+
+private:
+  void writeOutputs(int t, bool skipWritten);
+  void addRunTime();
+
+  MainInterface* _pItfc;
+  const boost::property_tree::ptree& _paramTree;
+  SimStatus _status;
+  bool _holdsLock;
+  QElapsedTimer _runTime;
+  Snapshot* _pSnapshot;
+  Intervals _intervals;
+  bool _quitOnStop;
+  std::function<QImage()> _pictureSource;
+  // The time step each output was last written for, so the stop writes the
+  // last step's outputs once.
+  int _lastWritten[4];
+  int _exitStatus;
+};
+
+#endif

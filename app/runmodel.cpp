@@ -1,0 +1,286 @@
+#include "app/runmodel.h"
+
+#include "app/maininterface.h"
+#include "app/options.h"
+#include "app/runcontrol.h"
+#include "app/simulation.h"
+#include "app/snapshot.h"
+#include "app/startup.h"
+#include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/core/rand.h"
+#include "model/engine/ybsimulation.h"
+#include "model/grid/ybgrid.h"
+#include "model/recruitment/recruitmentbase.h"
+#include "model/params/zereparam.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMutexLocker>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+namespace po = boost::program_options;
+
+namespace
+{
+bool given(const po::variables_map& values, const char* name)
+{
+  return values.count(name) > 0;
+}
+
+// A start-up error after the argument block: its text, then status 1.
+struct StartupExit
+{
+  int status;
+};
+
+void printError(const std::string& text)
+{
+  std::cerr << std::endl << "*** ERROR: " << text << std::endl << std::endl;
+}
+
+// Recruitment and ODE solver choices that cannot run.
+void checkMethods(const StartupArguments& args, const std::string& programName)
+{
+  const StartupSettings& s = args._settings;
+  const bool submodelFile = given(args._values, "submodel-options-file");
+  switch (s.recruitmentMethod)
+  {
+    case 2:
+      printError("lymph abm recruitment method specified, but this version not built with lymph abm support");
+      printShortUsage(programName);
+      throw std::runtime_error("Fatal error");
+    case 0:
+    case 1:
+      if (submodelFile)
+      {
+        printError(s.recruitmentMethod == 0
+                     ? "prob recruitment method specified (RECR_PROB), and a lymph abm options file also specified."
+                     : "lymph ODE recruitment method specified (RECR_LN_ODE), and a lymph abm options file also "
+                       "specified.");
+        printShortUsage(programName);
+        throw std::runtime_error("Fatal error");
+      }
+      break;
+    default:
+      printError("Invalid recruitment method: " + std::to_string(s.recruitmentMethod));
+      printShortUsage(programName);
+      throw StartupExit{1};
+  }
+  if (s.odeSolverMethod > 8)
+  {
+    printError("Invalid ODE solver method: " + std::to_string(s.odeSolverMethod));
+    printShortUsage(programName);
+    throw StartupExit{1};
+  }
+}
+
+// The model switches of the command line into the model copy.
+void copySwitches(YbSimulation& model, const StartupArguments& args, const std::string& programName)
+{
+  const StartupSettings& s = args._settings;
+  const po::variables_map& v = args._values;
+  model.setTnfrDynamics(given(v, "tnfr-dynamics") || given(v, "NFkB-dynamics"));
+  model.setIl10rDynamics(given(v, "il10r-dynamics"));
+  if (s.tgfbrDynamics > 2)
+  {
+    printError("Invalid TGFBR Dynamics settings: " + std::to_string(s.tgfbrDynamics));
+    printShortUsage(programName);
+    throw StartupExit{1};
+  }
+  model.setTgfbrDynamics(static_cast<TgfbrDynamicsMethod>(s.tgfbrDynamics));
+  model.setNfkbDynamics(given(v, "NFkB-dynamics"));
+  model.setAdaptive(given(v, "adaptive"));
+  model.setTnfDepletionTimeStep(s.tnfDepletionTimeStep);
+  model.setIl10DepletionTimeStep(s.il10DepletionTimeStep);
+  model.setTgfbDepletionTimeStep(s.tgfbDepletionTimeStep);
+  const bool drugDelivery = given(v, "drug-delivery");
+  if (s.tgfbrDynamics == 2 && drugDelivery)
+    throw std::runtime_error("TGFB receptor dynamics and drug delivery are both specified on the command line, but "
+                             "are not compatible.");
+  model.setDDTSDynamics(drugDelivery);
+  model.getCurrentGrid().setDDTSDynamics(drugDelivery);
+  model.setImmunoMod(given(v, "immuno-mod"));
+  model.setM1m2Dynamics(given(v, "m1m2-dynamics"));
+  model.setTgammatransition(given(v, "Treg-induction"));
+  model.setOdeSolver(static_cast<ODESolvers::ODEMethod>(s.odeSolverMethod));
+  model.setDiffusionMethod(static_cast<DiffusionMethod>(s.diffusionMethod));
+}
+
+// One mismatch between the loaded state and the command line: a warning,
+// and the command line's value wins.
+void warnMismatch(const char* what, int loaded, int commandLine)
+{
+  if (loaded == commandLine)
+    return;
+  std::cerr << std::endl
+            << "*** WARNING: " << what << " mismatch, loaded setting: " << loaded
+            << " command line setting: " << commandLine << std::endl
+            << std::endl;
+}
+
+// The checks and warnings after a saved state given with --load-state.
+void checkLoadedState(Simulation& simulation, const StartupArguments& args)
+{
+  const StartupSettings& s = args._settings;
+  const po::variables_map& v = args._values;
+  YbSimulation& model = simulation.getModelSimulation();
+  if (given(v, "seed"))
+    std::cerr << "Loaded a saved state with seed: " << g_Rand.getSeed() << ", command line seed "
+              << s.commandLineSeed << " ignored." << std::endl;
+  if (!model.getRecruitment() || model.getRecruitment()->getMethod() != static_cast<int>(s.recruitmentMethod))
+    setupRecruitment(simulation, static_cast<int>(s.recruitmentMethod), s.timeSteps);
+  const bool drugDelivery = given(v, "drug-delivery");
+  if (s.tgfbrDynamics == 2 && model.getDDTSDynamics())
+    throw std::runtime_error("TGFB receptor dynamics is specified on the command line and drug delivery is set in "
+                             "the loaded state, but are not compatible.");
+  if (model.getTgfbrDynamics() == TGFB_ODE && drugDelivery)
+    throw std::runtime_error("TGFB receptor dynamics is set in the loaded state and drug delivery is specified on "
+                             "the command line, but are not compatible.");
+  QMutexLocker lock(&simulation.getModelMutex());
+  warnMismatch("TGFBR Dynamics", model.getTgfbrDynamics(), static_cast<int>(s.tgfbrDynamics));
+  model.setTgfbrDynamics(static_cast<TgfbrDynamicsMethod>(s.tgfbrDynamics));
+  warnMismatch("TNF Depletion", model.getTnfDepletionTimeStep(), s.tnfDepletionTimeStep);
+  model.setTnfDepletionTimeStep(s.tnfDepletionTimeStep);
+  warnMismatch("IL10 Depletion", model.getIl10DepletionTimeStep(), s.il10DepletionTimeStep);
+  model.setIl10DepletionTimeStep(s.il10DepletionTimeStep);
+  warnMismatch("TGFB Depletion", model.getTgfbDepletionTimeStep(), s.tgfbDepletionTimeStep);
+  model.setTgfbDepletionTimeStep(s.tgfbDepletionTimeStep);
+  const bool hasDrugs = !model.getCurrentGrid().getAntibioticSimulationGridList().empty();
+  const bool drugsGiven = given(v, "antibiotics-to-include");
+  if (!hasDrugs && drugsGiven)
+    std::cerr << std::endl
+              << "*** WARNING: Antibiotic mismatch. Loading a state without antibiotics, but antibitiotics "
+                 "specified on the command line."
+              << std::endl
+              << std::endl;
+  else if (hasDrugs && !drugsGiven)
+    std::cerr << std::endl
+              << "*** WARNING: Antibiotic mismatch. Loading a state with antibiotics, but antibitiotics not "
+                 "specified on the command line."
+              << std::endl
+              << std::endl;
+}
+
+// The output directory of --output: the statistics file (when wanted) and
+// the periodic outputs.
+Snapshot* setupOutput(const std::string& outputDir, bool writeCsv, YbSimulation& model, int csvInterval)
+{
+  const QString dir = QString::fromLatin1(outputDir.c_str()) + QDir::separator();
+  QString csvName;
+  if (writeCsv)
+    csvName = QString("%1%2seed%3.csv").arg(dir).arg(QDir::separator()).arg(g_Rand.getSeed());
+  return new Snapshot(dir, csvName, model, csvInterval);
+}
+
+int runChecked(QApplication& app, StartupArguments& args, const std::string& programName)
+{
+  const StartupSettings& s = args._settings;
+  const po::variables_map& v = args._values;
+  const bool drugDelivery = given(v, "drug-delivery");
+  const unsigned int maxAgents = static_cast<unsigned int>(YbGrid::defineMaxAgentsPerCell(drugDelivery));
+  // Never deleted before the process ends, as the windows would hold it.
+  auto* itfc = new MainInterface(s.gridSize, maxAgents, given(v, "rand-growth"), given(v, "mtb-as-agents"),
+                                 given(v, "fba"), given(v, "interpolate-lookup"), given(v, "immuno-mod"),
+                                 static_cast<int>(s.randGrowthSamples), static_cast<int>(s.biomassSamples),
+                                 static_cast<int>(s.reserveSamples));
+  Simulation& simulation = itfc->getSimulation();
+  RunControl control(itfc, args._paramTree);
+  checkMethods(args, programName);
+  copySwitches(simulation.getModelSimulation(), args, programName);
+  for (int k = 0; k < 2; ++k)
+    setupOutcomeTest(simulation, k, s.outcomeTests[k].method, s.outcomeTests[k].testPeriod,
+                     s.outcomeTests[k].samplePeriod);
+
+  if (s.savedState.empty())
+  {
+    setupRecruitment(simulation, static_cast<int>(s.recruitmentMethod), s.timeSteps);
+    YbSimulation& model = simulation.getModelSimulation();
+    model.init(args._paramTree, true, s.antibiotics);
+    model.setAreaThresholdTNF(0.5);
+  }
+  else
+  {
+    if (!std::filesystem::exists(s.savedState))
+    {
+      std::cerr << "Saved state " << s.savedState << " does not exist." << std::endl;
+      throw StartupExit{1};
+    }
+    control.loadState(s.savedState);
+    checkLoadedState(simulation, args);
+  }
+  std::cout << "Simulation grid size:   " << simulation.getDisplaySimulation().getCurrentGrid().getRange()
+            << std::endl;
+
+  simulation.setStopTimeStep(s.timeSteps);
+  control.setIntervals({s.pngInterval, s.csvInterval, s.stateInterval, s.dumpGridsInterval});
+  if (given(v, "output"))
+    control.setSnapshot(setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
+
+  simulation.update();
+  itfc->updateGrids();
+
+  // Script mode: the run starts at once and the program ends with it.
+  control.setQuitOnStop(true);
+  control.switchStatus(SIM_RUNNING);
+  const int status = app.exec();
+  control.shutdown();
+  return simulation.hasFailed() ? 1 : status;
+}
+}  // namespace
+
+void setupOutcomeTest(Simulation& simulation, int index, int method, int testPeriod, int samplePeriod)
+{
+  simulation.lock();
+  QMutexLocker model(&simulation.getModelMutex());
+  simulation.getModelSimulation().setOutcomeMethod(index, static_cast<OutcomeMethod>(method), 0.05, testPeriod,
+                                                   samplePeriod);
+  simulation.getDisplaySimulation().setOutcomeMethod(index, static_cast<OutcomeMethod>(method), 0.05, testPeriod,
+                                                     samplePeriod);
+  model.unlock();
+  simulation.unlock();
+}
+
+void setupRecruitment(Simulation& simulation, int method, int timeSteps)
+{
+  simulation.lock();
+  simulation.getModelMutex().lock();
+  simulation.getModelSimulation().setRecruitmentMethod(static_cast<RecruitmentMethod>(method), nullptr, timeSteps,
+                                                       false);
+  simulation.unlock();
+  simulation.getModelMutex().unlock();
+}
+
+int runModel(QApplication& app, StartupArguments& args, const std::string& programName)
+{
+  const StartupSettings& s = args._settings;
+  // Until the windows exist, only script mode can run, and without pictures.
+  if (!given(args._values, "script"))
+  {
+    std::cerr << "*** ERROR: window mode needs the main window, which this build does not have yet; use --script."
+              << std::endl;
+    return 1;
+  }
+  if (s.pngInterval > 0)
+  {
+    std::cerr << "*** ERROR: PNG snapshots (--png-interval) need the OpenGL view, which this build does not have yet."
+              << std::endl;
+    return 1;
+  }
+  try
+  {
+    return runChecked(app, args, programName);
+  }
+  catch (const StartupExit& e)
+  {
+    return e.status;
+  }
+  catch (const std::exception& e)
+  {
+    std::cerr << e.what() << std::endl;
+    return 1;
+  }
+}

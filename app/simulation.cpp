@@ -1,0 +1,225 @@
+#include "app/simulation.h"
+
+#include "model/engine/ybsimulation.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <iostream>
+#include <stdexcept>
+
+Simulation::Simulation(const Pos2D& dim, unsigned int maxAgents, bool fba, bool interpolateLookup, bool immunoMod,
+                       bool randomizeGrowthRate, bool mtbAsAgents, int growthRateSamples, int biomassSamples,
+                       int reserveSamples)
+  : QThread(nullptr),
+    _refresh(0),
+    _displayTime(0),
+    _displayRand(g_Rand),
+    _pModelSimulation(new YbSimulation(dim, maxAgents, randomizeGrowthRate, mtbAsAgents, fba, interpolateLookup,
+                                       immunoMod, growthRateSamples, biomassSamples, reserveSamples)),
+    _pDisplaySimulation(new YbSimulation(dim, maxAgents, randomizeGrowthRate, mtbAsAgents, fba, interpolateLookup,
+                                         immunoMod, growthRateSamples, biomassSamples, reserveSamples)),
+    _delay(0),
+    _stopRequested(false),
+    _stopTimeStep(28800),
+    _stopClearance(1),
+    _chainAlive(false),
+    _failed(false)
+{
+  moveToThread(this);
+}
+
+Simulation::~Simulation()
+{
+  std::cout << "Simulation::~Simulation dtor start" << std::endl;
+  delete _pModelSimulation;
+  delete _pDisplaySimulation;
+}
+
+bool Simulation::stopCondition() const
+{
+  const int stopStep = _stopTimeStep.load();
+  if (stopStep >= 0 && _displayTime.load() >= stopStep)
+    return true;
+  if (_stopClearance.load() == 0)
+    return false;
+  const Stats& stats = _pModelSimulation->getStats();
+  // Exact comparisons: a NaN in any of them keeps the run going.
+  return stats.getTotExtMtb() == 0 && stats.getTotIntMtb() == 0 && stats.getTotTNF() < 2.220446049250313e-15;
+}
+
+void Simulation::stop()
+{
+  QMutexLocker display(&_displayMutex);
+  _stopRequested = true;
+}
+
+void Simulation::setTnfDepletionTimeStep(int step)
+{
+  QMutexLocker display(&_displayMutex);
+  QMutexLocker model(&_modelMutex);
+  _pModelSimulation->setTnfDepletionTimeStep(step);
+  _pDisplaySimulation->setTnfDepletionTimeStep(step);
+}
+
+void Simulation::setIl10DepletionTimeStep(int step)
+{
+  QMutexLocker display(&_displayMutex);
+  QMutexLocker model(&_modelMutex);
+  _pModelSimulation->setIl10DepletionTimeStep(step);
+  _pDisplaySimulation->setIl10DepletionTimeStep(step);
+}
+
+void Simulation::queueStep()
+{
+  if (_failed.load())
+    return;
+  if (!_chainAlive.exchange(true))
+    QMetaObject::invokeMethod(this, "step", Qt::QueuedConnection);
+}
+
+void Simulation::endChain()
+{
+  _chainAlive.store(false);
+}
+
+void Simulation::fail(int timeStep, const std::string& what)
+{
+  if (_failed.exchange(true))
+    return;
+  _failure = "*** ERROR: The run stopped after time step " + std::to_string(timeStep) + ": " + what;
+  std::cerr << _failure << std::endl;
+  endChain();
+  emit failed();
+}
+
+void Simulation::run()
+{
+  queueStep();
+  exec();
+}
+
+void Simulation::step()
+{
+  {
+    QMutexLocker display(&_displayMutex);
+    if (_failed.load())
+    {
+      endChain();
+      return;
+    }
+    if (stopCondition())
+    {
+      display.unlock();
+      endChain();
+      emit stopConditionMet();
+      return;
+    }
+  }
+  int time = 0;
+  try
+  {
+    QMutexLocker model(&_modelMutex);
+    time = _pModelSimulation->getTime();
+    _pModelSimulation->solve(stopCondition());
+  }
+  catch (const std::exception& e)
+  {
+    fail(time, e.what());
+    return;
+  }
+  QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
+}
+
+void Simulation::publish()
+{
+  _pDisplaySimulation = _pModelSimulation->clone(_pDisplaySimulation);
+  _displayTime.store(_pDisplaySimulation->getTime());
+  _displayRand = g_Rand;
+  _refresh.store(1);
+}
+
+void Simulation::update()
+{
+  QMutexLocker display(&_displayMutex);
+  if (_failed.load())
+  {
+    endChain();
+    return;
+  }
+  if (_refresh.load())
+  {
+    display.unlock();
+    QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
+    return;
+  }
+  const bool stopping = stopCondition();
+  try
+  {
+    if (stopping)
+      _pModelSimulation->performT_Test();
+    publish();
+  }
+  catch (const std::exception& e)
+  {
+    display.unlock();
+    fail(_pModelSimulation->getTime(), e.what());
+    return;
+  }
+  emit updated();
+  if (stopping)
+    emit stopConditionMet();
+  display.unlock();
+  QThread::msleep(static_cast<unsigned long>(std::max(0, _delay.load())));
+  if (stopping || _stopRequested || _failed.load())
+  {
+    endChain();
+    return;
+  }
+  // This call continues the chain (or starts it, at start-up and after a load).
+  _chainAlive.store(true);
+  QMetaObject::invokeMethod(this, "step", Qt::QueuedConnection);
+}
+
+void Simulation::saveState(std::ostream& os) const
+{
+  QMutexLocker display(&_displayMutex);
+  QMutexLocker model(&_modelMutex);
+  const Rand kept = g_Rand;
+  g_Rand = _displayRand;
+  try
+  {
+    _pDisplaySimulation->save(os);
+  }
+  catch (...)
+  {
+    g_Rand = kept;
+    throw;
+  }
+  g_Rand = kept;
+}
+
+void Simulation::loadState(std::istream& is, const LoadCheck& check)
+{
+  QMutexLocker model(&_modelMutex);
+  _stopRequested = false;
+  _pModelSimulation->load(is, check);
+  update();
+}
+
+QString Simulation::getTimeStr(int timeStep, int elapsedMs)
+{
+  const int hours = elapsedMs / 3600000;
+  const int minutes = (elapsedMs % 3600000) / 60000;
+  const int seconds = (elapsedMs % 3600000 % 60000) / 1000;
+  const int days = timeStep / 144;
+  const int simHours = (timeStep % 144) / 6;
+  const int simMinutes = (timeStep % 144 % 6) * 10;
+  return QString("%1h%2m%3s - ")
+           .arg(hours, 2, 10, QChar('0'))
+           .arg(minutes, 2, 10, QChar('0'))
+           .arg(seconds, 2, 10, QChar('0')) +
+         QString("%1d%2h%3m").arg(days, 3, 10, QChar('0')).arg(simHours, 2, 10, QChar('0')).arg(simMinutes, 2, 10,
+                                                                                                QChar('0'));
+}

@@ -1,0 +1,129 @@
+#ifndef YB_APP_SIMULATION_H
+#define YB_APP_SIMULATION_H
+
+#include "model/core/pos2d.h"
+#include "model/core/rand.h"
+
+#include <QMutex>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+class YbSimulation;
+
+// The thread that runs the model. It owns the model copy, which only this
+// thread advances (slot step), and the display copy, a deep clone that the
+// GUI thread reads under lock() (published by slot update).
+//
+// Locks: the display mutex (lock/unlock) guards the display copy, the
+// display time and generator state and the refresh flag; the model mutex is
+// held around every change of the model. Whoever takes both takes the
+// display mutex first (loadState, run on the GUI thread while it already
+// holds the display mutex, is the one exception).
+//
+// Only one chain of step/update calls is alive at a time: queueStep posts a
+// step only when no chain is running or waiting, so display copies and
+// outputs never skip a time step.
+class Simulation : public QThread
+{
+  Q_OBJECT
+
+public:
+  // The switches in the order of the command line; both copies are built
+  // with them in the model's own argument order.
+  Simulation(const Pos2D& dim, unsigned int maxAgents, bool fba, bool interpolateLookup, bool immunoMod,
+             bool randomizeGrowthRate, bool mtbAsAgents, int growthRateSamples, int biomassSamples,
+             int reserveSamples);
+  ~Simulation() override;
+
+  void lock() const { _displayMutex.lock(); }
+  void unlock() const { _displayMutex.unlock(); }
+  QRecursiveMutex& getModelMutex() const { return _modelMutex; }
+
+  YbSimulation& getModelSimulation() { return *_pModelSimulation; }
+  const YbSimulation& getModelSimulation() const { return *_pModelSimulation; }
+  YbSimulation& getDisplaySimulation() { return *_pDisplaySimulation; }
+  const YbSimulation& getDisplaySimulation() const { return *_pDisplaySimulation; }
+  int getDisplayTime() const { return _displayTime.load(); }
+  const Rand& getDisplayRand() const { return _displayRand; }
+  bool isRefreshPending() const { return _refresh.load() != 0; }
+  void clearRefresh() { _refresh.store(0); }
+
+  void setDelay(int ms) { _delay.store(ms); }
+  int getDelay() const { return _delay.load(); }
+  void setStopTimeStep(int step) { _stopTimeStep.store(step); }
+  int getStopTimeStep() const { return _stopTimeStep.load(); }
+  void setStopClearance(bool on) { _stopClearance.store(on ? 1 : 0); }
+  bool getStopClearance() const { return _stopClearance.load() != 0; }
+  bool isStopRequested() const { return _stopRequested; }
+
+  // Time-step limit reached, or (when enabled) the infection cleared: no
+  // bacteria left and total TNF below ten machine epsilons.
+  bool stopCondition() const;
+  void stop();
+  void setTnfDepletionTimeStep(int step);
+  void setIl10DepletionTimeStep(int step);
+
+  // Writes the display copy, with the generator state captured with it;
+  // g_Rand is left as it was, also when the archive throws.
+  void saveState(std::ostream& os) const;
+  // Reads a state into the model copy and publishes it. The model is
+  // replaced only when the load and its checks succeed; check (when given)
+  // runs on the loaded model before it replaces the running one and refuses
+  // it by throwing.
+  using LoadCheck = std::function<void(const YbSimulation&)>;
+  void loadState(std::istream& is, const LoadCheck& check = LoadCheck());
+
+  // Posts a step unless a chain of steps is already alive.
+  void queueStep();
+
+  // Run time then simulated time, e.g. "01h02m03s - 006d22h40m".
+  static QString getTimeStr(int timeStep, int elapsedMs);
+
+  // Set when a step, publication or output failed; the run cannot go on.
+  bool hasFailed() const { return _failed.load(); }
+  const std::string& getFailure() const { return _failure; }
+  // Records a failure of the run and stops it (no further step is queued).
+  void fail(int timeStep, const std::string& what);
+
+signals:
+  void stopConditionMet();
+  void updated();
+  // A step, publication or output threw; the run has stopped.
+  void failed();
+
+public slots:
+  void step();
+  void update();
+
+protected:
+  void run() override;
+
+private:
+  bool stopConditionLocked() const;
+  void publish();
+  void endChain();
+
+  mutable QRecursiveMutex _displayMutex;
+  mutable QRecursiveMutex _modelMutex;
+  std::atomic<int> _refresh;
+  std::atomic<int> _displayTime;
+  Rand _displayRand;
+  YbSimulation* _pModelSimulation;
+  YbSimulation* _pDisplaySimulation;
+  std::atomic<int> _delay;
+  bool _stopRequested;
+  std::atomic<int> _stopTimeStep;
+  std::atomic<int> _stopClearance;
+  // True from the moment a step is posted until its chain ends.
+  std::atomic<bool> _chainAlive;
+  std::atomic<bool> _failed;
+  std::string _failure;
+};
+
+#endif

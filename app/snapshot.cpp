@@ -1,0 +1,99 @@
+#include "app/snapshot.h"
+
+#include "app/generalstats.h"
+#include "app/gzipfile.h"
+#include "app/maininterface.h"
+#include "app/simulation.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+namespace
+{
+std::string latin1(const QString& s)
+{
+  return s.toLatin1().toStdString();
+}
+}  // namespace
+
+Snapshot::Snapshot(const QString& outputDir, const QString& statsFileName, YbSimulation& sim, int csvInterval)
+  : _outputDir(outputDir), _pStats(nullptr)
+{
+  if (statsFileName.isEmpty())
+    return;
+  const std::string name = latin1(statsFileName);
+  auto* stream = new std::ofstream(name, std::ios::out | std::ios::trunc);
+  if (!stream->good())
+  {
+    delete stream;
+    const std::string text = "Cannot open stats output file '" + name + "'.";
+    std::cerr << text << std::endl;
+    throw std::runtime_error(text);
+  }
+  _pStats = new GeneralStats(stream, sim, "seed", name, csvInterval);
+}
+
+Snapshot::~Snapshot()
+{
+  delete _pStats;
+}
+
+QString Snapshot::timeStamp(int timeStep)
+{
+  const int days = timeStep / 144;
+  const int hours = (timeStep % 144) / 6;
+  const int minutes = ((timeStep % 144) % 6) * 10;
+  return QString("%1d%2h%3m").arg(days, 3, 10, QChar('0')).arg(hours, 2, 10, QChar('0')).arg(minutes, 2, 10,
+                                                                                              QChar('0'));
+}
+
+QString Snapshot::path(const QString& fileName) const
+{
+  return _outputDir + QDir::separator() + fileName;
+}
+
+void Snapshot::takeSnapshot(const YbSimulation& sim)
+{
+  if (_pStats)
+    _pStats->saveRow(sim);
+}
+
+void Snapshot::takePicture(int timeStep, const QImage& image, int slice, QString prefix)
+{
+  const QString suffix =
+    slice == -1 ? QString(".png") : QString("-slice%1.png").arg(slice, 3, 10, QChar('0'));
+  const QString file = path(prefix + timeStamp(timeStep) + suffix);
+  if (image.isNull() || !image.save(file, "PNG"))
+    std::cerr << "Failed to save picture '" << latin1(file) << "'." << std::endl;
+}
+
+void Snapshot::takeDumpGridsSnapshot(int timeStep, MainInterface* itfc)
+{
+  const std::string file = latin1(path(timeStamp(timeStep) + ".dumpgrids.csv"));
+  std::ofstream out(file, std::ios::out | std::ios::trunc);
+  if (!out.good())
+  {
+    std::cerr << "Failed to open/create file '" << file << "' for dumping grids." << std::endl;
+    return;
+  }
+  itfc->serializeGrids(out);
+  out.flush();
+  out.close();
+  // A dump cut short (a full disk, say) must not stay behind looking whole.
+  if (out.fail())
+  {
+    std::cerr << "Failed to write file '" << file << "' for dumping grids." << std::endl;
+    std::remove(file.c_str());
+  }
+}
+
+void Snapshot::takeStateSnapshot(int timeStep, const Simulation& sim)
+{
+  const std::string file = latin1(path(timeStamp(timeStep) + ".state.gz"));
+  if (!writeGzipFileAtomically(file, [&sim](std::ostream& os) { sim.saveState(os); }))
+    std::cerr << " Snapshot::takeStateSnapshot, unable to save state to " << file << std::endl;
+}

@@ -1,0 +1,376 @@
+// Agent bookkeeping of a step: next states, state updates with removal of
+// the dead and departed, placement of new cells, list shuffles, delivery
+// dosing; and the molecular sub-steps over the agent lists.
+
+#include "model/engine/ybsimulation.h"
+
+#include "model/agent/dcellzere.h"
+#include "model/agent/fibroblast.h"
+#include "model/agent/mac.h"
+#include "model/agent/tcyt.h"
+#include "model/agent/tgam.h"
+#include "model/agent/treg.h"
+#include "model/drugs/delivery.h"
+#include "model/mtb/mtbgroup.h"
+#include "model/core/rand.h"
+#include "model/params/zereparam.h"
+#include "model/vascular/vascular.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace
+{
+// Removes the dead (destroyed, counted as a death in their compartment) and
+// those that left through the lymphatics (owned by the lymphatics from then
+// on: neither destroyed nor touched on the grid), keeping the others' order.
+template <class List>
+void removeDeadOrExited(List& list, YbGrid& grid)
+{
+  auto keep = std::stable_partition(list.begin(), list.end(), [&grid](Agent* a) {
+    // An exited cell may also be dead; it is not ours to destroy.
+    if (a->getExitedZere())
+      return false;
+    if (!a->isDead())
+      return true;
+    grid.incDeath(a->getPosition());
+    grid.removeAgent(a);
+    delete a;
+    return false;
+  });
+  list.erase(keep, list.end());
+}
+
+template <class List>
+void computeNextStatesOf(List& list, YbSimulation& sim)
+{
+  for (auto* a : list)
+    if (!a->isDead() && !a->isDeadNext())
+      a->computeNextState(sim);
+}
+
+template <class List>
+void computeMonocyteNextStates(List& list, YbSimulation& sim)
+{
+  for (auto* a : list)
+    if (!a->isDead() && !a->isDeadNext())
+    {
+      a->computeNextState(sim);
+      a->setM1M2Ratio(a->getSurfBoundTNFR1() / std::max(1.0, a->getSurfBoundIL10R()));
+    }
+}
+
+template <class List>
+void updateMonocytes(List& list, Stats& stats, YbGrid& grid)
+{
+  for (auto* a : list)
+  {
+    a->updateState();
+    a->updateStatistics(stats);
+    a->getIntMtb()->updateMtbStats(stats, stats.getMtbStatsIntra());
+  }
+  removeDeadOrExited(list, grid);
+}
+
+template <class List>
+void updateCells(List& list, Stats& stats, YbGrid& grid)
+{
+  for (auto* a : list)
+  {
+    a->updateState();
+    a->updateStatistics(stats);
+  }
+  removeDeadOrExited(list, grid);
+}
+
+// The forward Fisher-Yates pass: for k = 1 .. n - 1, j in [0, k].
+template <class List>
+void shuffleList(List& list)
+{
+  for (std::size_t k = 1; k < list.size(); ++k)
+  {
+    const std::size_t j = static_cast<std::size_t>(g_Rand.getInt(0, static_cast<int>(k)));
+    std::swap(list[k], list[j]);
+  }
+}
+
+template <class List>
+void solveAll(List& list, YbGrid& grid, double dt, ODESolvers::ODEMethod method, const bool* sw)
+{
+  for (auto* a : list)
+    a->solveMolecularScale(grid, 0.0, dt, method, sw[0], sw[1], sw[2], sw[3], sw[4], sw[5], sw[6]);
+}
+}  // namespace
+
+void YbSimulation::computeNextStates()
+{
+  if (_ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime))
+  {
+    for (Delivery* d : _deliveryList)
+      d->computeNextState(*this);
+    solveLungDelivery(0.0);
+  }
+  computeMonocyteNextStates(_macList, *this);
+  computeMonocyteNextStates(_dcellList, *this);
+  computeNextStatesOf(_tgamList, *this);
+  computeNextStatesOf(_tcytList, *this);
+  computeNextStatesOf(_tregList, *this);
+  computeNextStatesOf(_fibroblastList, *this);
+}
+
+void YbSimulation::updateStates()
+{
+  YbGrid& grid = getCurrentGrid();
+  if (_ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime))
+    updateDeliveryStates(grid);
+  updateMonocytes(_macList, _stats, grid);
+  updateMonocytes(_dcellList, _stats, grid);
+  updateCells(_tgamList, _stats, grid);
+  updateCells(_tcytList, _stats, grid);
+  updateCells(_tregList, _stats, grid);
+  updateCells(_fibroblastList, _stats, grid);
+}
+
+void YbSimulation::updateDeliveryStates(YbGrid& grid)
+{
+  for (Delivery* d : _deliveryList)
+    d->updateState();
+  solveLungDelivery(0.0);
+  // Taken up by a macrophage (which holds its own copy): off the grid.
+  auto kept = std::stable_partition(_deliveryList.begin(), _deliveryList.end(), [&grid](Delivery* d) {
+    if (d->getState() != Delivery::DELIVERY_INT)
+      return true;
+    grid.removeAgent(d);
+    delete d;
+    return false;
+  });
+  _deliveryList.erase(kept, _deliveryList.end());
+  removeDeadOrExited(_deliveryList, grid);
+  for (Delivery* queued : _deliveryListQueue)
+  {
+    Delivery* copy = static_cast<Delivery*>(queued->clone());
+    _deliveryList.push_back(copy);
+    grid.addAgent(copy, copy->getPosition());
+    delete queued;
+  }
+  _deliveryListQueue.clear();
+  for (Delivery* d : _deliveryList)
+    d->updateStatistics(_stats);
+}
+
+template <class List>
+void YbSimulation::updateProliferationList(List& list, List& newList)
+{
+  YbGrid& grid = getCurrentGrid();
+  for (auto* cell : newList)
+  {
+    const Pos2D p = cell->getPosition();
+    if (grid.isCaseated(p))
+    {
+      grid.incKillings(p, *this);
+      delete cell;
+      continue;
+    }
+    list.push_back(cell);
+    if (!grid.addAgent(cell))
+    {
+      std::ostringstream text;
+      text << "YbSimulation::updateProliferationList, time step: " << _time << ": " << " Attempt to add "
+           << cell->getAgentType() << ", id: " << cell->getID() << " to position " << p << ", which has no room: "
+           << std::endl
+           << " agent 0 address: " << grid.getAgent(p, 0) << std::endl
+           << " agent 1 address: " << grid.getAgent(p, 1);
+      // The rest of the new cells are not listed anywhere yet.
+      newList.erase(newList.begin(), std::find(newList.begin(), newList.end(), cell) + 1);
+      for (auto* rest : newList)
+        delete rest;
+      newList.clear();
+      throw std::runtime_error(text.str());
+    }
+  }
+  newList.clear();
+}
+
+void YbSimulation::placeNewCells()
+{
+  updateProliferationList(_tgamList, _tgamListNew);
+  updateProliferationList(_tcytList, _tcytListNew);
+  updateProliferationList(_tregList, _tregListNew);
+  updateProliferationList(_fibroblastList, _fibroblastListNew);
+  _proliferationMap.clear();
+}
+
+void YbSimulation::updateProliferation()
+{
+  placeNewCells();
+}
+
+void YbSimulation::shuffleCells()
+{
+  shuffleList(_macList);
+  shuffleList(_tgamList);
+  shuffleList(_tcytList);
+  shuffleList(_tregList);
+  shuffleList(_fibroblastList);
+  if (_ddtsDynamics)
+    shuffleList(_deliveryList);
+}
+
+void YbSimulation::addDeliveryDoseToGrid()
+{
+  YbGrid& grid = getCurrentGrid();
+  const Pos2D dim = grid.getRange();
+  const int n = _PARAM(DDTS_particleDose);
+  const unsigned area = static_cast<unsigned>(dim.x * dim.y);
+  const unsigned perCompartment = static_cast<unsigned>(n) / area;
+  if (perCompartment > grid.getMaxAgents())
+  {
+    std::cerr << "The number of delivery to place on the grid, " << n
+              << " has an average delivery dose per compartment of " << perCompartment
+              << ", which is > the max number of delivery per grid compartment of " << grid.getMaxAgents() << "."
+              << std::endl;
+    throw std::runtime_error("Invalid Delivery Dose");
+  }
+  if (n > 0)
+    placeDeliveryDose(n);
+  solveLungDelivery(0.0);
+}
+
+void YbSimulation::placeDeliveryDose(int n)
+{
+  YbGrid& grid = getCurrentGrid();
+  const Pos2D dim = grid.getRange();
+  const long long attempts = 10LL * dim.x * dim.y;
+  int remaining = n;
+  for (long long a = 0; a < attempts && remaining > 0; ++a)
+  {
+    Pos2D p;
+    p.x = g_Rand.getInt(0, dim.x - 1);
+    p.y = g_Rand.getInt(0, dim.y - 1);
+    if (!grid.canAddDelivery(p) || !(grid.getCellDensity(p) < _areaThresholdCellDensity))
+      continue;
+    Delivery* d = new Delivery(_time, p, Delivery::DELIVERY_EXT, grid);
+    _deliveryList.push_back(d);
+    if (!grid.addAgent(d, p))
+    {
+      std::cout << "max Agents: " << grid.getMaxAgents() << std::endl;
+      std::ostringstream text;
+      text << "Attempt to add Delivery Agent to position " << p << ", which has no room.";
+      throw std::runtime_error(text.str());
+    }
+    d->updateStatistics(_stats);
+    --remaining;
+  }
+  if (remaining > 0)
+  {
+    std::cerr << "YbSimulation::addDeliveryDoseToGrid, couldn't add " << n << " delivery particles, with "
+              << remaining << " delivery particles remaining to be added." << std::endl;
+    throw std::runtime_error("Fatal error");
+  }
+}
+
+// --- Molecular scale ---------------------------------------------------------
+
+template <class F>
+void YbSimulation::visitReceptorLists(F f)
+{
+  for (Mac* a : _macList)
+    f(a);
+  for (Tgam* a : _tgamList)
+    f(a);
+  for (Tcyt* a : _tcytList)
+    f(a);
+  for (Treg* a : _tregList)
+    f(a);
+}
+
+void YbSimulation::solveMolecularScale(double dt, bool tnfDepletion, bool il10Depletion)
+{
+  YbGrid& grid = getCurrentGrid();
+  const bool etanercept = _immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
+  const bool infliximab = _immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
+  const bool sw[7] = {_tnfrDynamics, tnfDepletion, _il10rDynamics, il10Depletion, _nfkbDynamics, etanercept,
+                      infliximab};
+  solveAll(_macList, grid, dt, _odeSolver, sw);
+  solveAll(_tgamList, grid, dt, _odeSolver, sw);
+  solveAll(_tcytList, grid, dt, _odeSolver, sw);
+  solveAll(_tregList, grid, dt, _odeSolver, sw);
+}
+
+void YbSimulation::solveMolecularScaleAdaptive(double dt)
+{
+  YbGrid& grid = getCurrentGrid();
+  const bool etanercept = _immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
+  const bool infliximab = _immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
+  const auto solve = [&](Agent* a) {
+    a->solveMolecularScaleAdaptive(grid, 0.0, dt, _odeSolver, _tnfrDynamics, _il10rDynamics, _nfkbDynamics,
+                                   etanercept, infliximab);
+  };
+  for (Mac* a : _macList)
+    solve(a);
+  // A T cell sharing a compartment with an agent solved before it was solved
+  // together with that agent.
+  for (Tgam* a : _tgamList)
+    if (!a->getMolecularScaleSolved())
+      solve(a);
+  for (Tcyt* a : _tcytList)
+    if (!a->getMolecularScaleSolved())
+      solve(a);
+  for (Treg* a : _tregList)
+    if (!a->getMolecularScaleSolved())
+      solve(a);
+  visitReceptorLists([](Agent* a) { a->setMolecularScaleSolved(false); });
+}
+
+void YbSimulation::solveMolecularScaleTgfb(double dt, bool tgfbDepletion)
+{
+  for (Fibroblast* f : _fibroblastList)
+    f->solveMolecularScale(getCurrentGrid(), 0.0, dt, _odeSolver, tgfbDepletion);
+}
+
+void YbSimulation::initMolecularTracking(const std::vector<unsigned long>& ids)
+{
+  visitReceptorLists([&ids](Agent* a) {
+    if (std::find(ids.begin(), ids.end(), static_cast<unsigned long>(a->getID())) != ids.end())
+      a->setTrackMolecularDynamics(true);
+  });
+}
+
+void YbSimulation::initMolecularTracking(double radius)
+{
+  if (radius == 0.0)
+    return;
+  const Pos2D dim = getCurrentGrid().getRange();
+  const Pos2D center(dim.x / 2, dim.y / 2);
+  visitReceptorLists([&](Agent* a) {
+    const double dx = a->getPosition().x - center.x;
+    const double dy = a->getPosition().y - center.y;
+    a->setTrackMolecularDynamics(radius >= std::sqrt(dx * dx + dy * dy));
+  });
+}
+
+void YbSimulation::initMtbTracking()
+{
+  for (Mac* mac : _macList)
+  {
+    MtbGroup* g = mac->getIntMtb();
+    if (g->getCount(MtbStateDef::MTB_ACTIVE) > 0.0)
+    {
+      g->setMtbTracking(g->getMtbList(MtbStateDef::MTB_ACTIVE), true);
+      g->setMtbTracking(g->getMtbList(MtbStateDef::MTB_DEAD), true);
+    }
+  }
+  YbGrid& grid = getCurrentGrid();
+  const Pos2D dim = grid.getRange();
+  Pos2D p;
+  for (p.x = 0; p.x < dim.x; ++p.x)
+    for (p.y = 0; p.y < dim.y; ++p.y)
+    {
+      MtbGroup* g = grid.getExtMtb(p);
+      g->setMtbTracking(g->getMtbList(MtbStateDef::MTB_ACTIVE), true);
+      g->setMtbTracking(g->getMtbList(MtbStateDef::MTB_DEAD), true);
+    }
+}

@@ -1,0 +1,319 @@
+// Extracellular bacteria and caseum: growth limited by caseation, killing by
+// caseum and by drugs, efflux and resistance bookkeeping, decay, healing and
+// glucose; caseum as a source of chemokines; resistance seeding at the first
+// drug step.
+
+#include "model/engine/ybsimulation.h"
+
+#include "model/agent/mac.h"
+#include "model/drugs/antibioticconcentration.h"
+#include "model/drugs/antibioticgrid.h"
+#include "model/drugs/antibioticsimulationgrid.h"
+#include "model/mtb/mtb.h"
+#include "model/mtb/mtbgroup.h"
+#include "model/core/rand.h"
+#include "model/params/zereparam.h"
+
+#include <iomanip>
+#include <iostream>
+#include <stdexcept>
+
+void YbSimulation::collectStepCompartments()
+{
+  // Neither caseum nor the extracellular bacteria change during the
+  // diffusion sub-steps: the compartments they need are listed once a step.
+  const YbGrid& grid = getCurrentGrid();
+  const Pos2D dim = grid.getRange();
+  _caseatedCompartments.clear();
+  _extMtbCompartments.clear();
+  Pos2D p;
+  for (p.x = 0; p.x < dim.x; ++p.x)
+    for (p.y = 0; p.y < dim.y; ++p.y)
+    {
+      if (grid.isCaseated(p))
+        _caseatedCompartments.push_back(p);
+      const double n = grid.getExtMtb(p)->getCount(MtbStateDef::MTB_ACTIVE);
+      if (n != 0)
+        _extMtbCompartments.emplace_back(p, n);
+    }
+}
+
+void YbSimulation::secreteFromCaseations(double dt)
+{
+  YbGrid& grid = getCurrentGrid();
+  const double ccl2 = 0.25 * _PARAM(Core_Mac_dCCL2) * dt;
+  const double ccl5 = 0.25 * _PARAM(Core_Mac_dCCL5) * dt;
+  const double cxcl9 = 0.25 * _PARAM(Core_Mac_dCXCL9) * dt;
+  const double attractant = _PARAM(Core_dAttractant) * dt;
+  for (const Pos2D& p : _caseatedCompartments)
+  {
+    grid.incCCL2(p, ccl2);
+    grid.incCCL5(p, ccl5);
+    grid.incCXCL9(p, cxcl9);
+    grid.incMacAttractant(p, attractant);
+  }
+}
+
+void YbSimulation::handleExtMtb()
+{
+  YbGrid& grid = getCurrentGrid();
+  std::vector<AntibioticSimulationGrid*>& drugs = grid.getAntibioticSimulationGridList();
+  const Pos2D dim = grid.getRange();
+  const int caseatedMeasure = _PARAM(Mtb_Numbers_noGrowthExtMtbCaseated);
+  const double glucose = _PARAM(Fba_GlucoseSource);
+  double open = 0.0;
+  double caseous = 0.0;
+  Pos2D p;
+  for (p.x = 0; p.x < dim.x; ++p.x)
+    for (p.y = 0; p.y < dim.y; ++p.y)
+    {
+      if (grid.isCaseated(p))
+        reallyHandleExtMtb(drugs, p, grid, caseatedMeasure, caseous);
+      else
+        reallyHandleExtMtb(drugs, p, grid, grid.isTrapped(p, *this), open);
+      grid.healCaseation(p, _time);
+      grid.getNutrients(p)._glucose += glucose;
+      grid.getExtMtb(p)->decay();
+    }
+  for (AntibioticSimulationGrid* d : drugs)
+  {
+    d->setAvgConcExtMtb(open > 0 ? d->getAvgConcExtMtb() / open : 0.0);
+    d->setAvgConcNonMtb(caseous > 0 ? d->getAvgConcNonMtb() / caseous : 0.0);
+  }
+}
+
+bool YbSimulation::caseumKills() const
+{
+  // Drugs that act in caseum take over from caseum killing once dosing starts.
+  if (_time < _PARAM(Drugs_dosageStartTime))
+    return true;
+  for (const AntibioticSimulationGrid* d : getCurrentGrid().getAntibioticSimulationGridList())
+    if (d->getName() == "MXF" || d->getName() == "LVX" || d->getName() == "GFX")
+      return false;
+  return true;
+}
+
+void YbSimulation::reallyHandleExtMtb(std::vector<AntibioticSimulationGrid*>& drugs, const Pos2D& pos, YbGrid& grid,
+                                      int caseation, double& count)
+{
+  MtbGroup* g = grid.getExtMtb(pos);
+  if (g->getCount(MtbStateDef::MTB_ACTIVE) == 0.0)
+    return;
+  g->extGrow(_time, caseation, grid.getNutrients(pos), _useInterpolationLookup, _randomizeGrowthRate, _stats);
+  count += 1.0;
+  const bool nonReplicating = g->getLocation() == MTB_EXTRACELLULAR_NONREP;
+  for (AntibioticSimulationGrid* d : drugs)
+  {
+    const double c = d->getCurrentGrid()->getFreeConcentration(pos);
+    if (nonReplicating)
+      d->incAvgConcNonMtb(c);
+    else
+      d->incAvgConcExtMtb(c);
+  }
+  if (nonReplicating && caseumKills())
+    _stats.incTotCaseatKill(g->caseatedKilling());
+  const bool active = drugsActive();
+  _stats.incTotDrugKill(g->drugKillingExtraCellular(active, drugs, pos));
+  g->updateEffluxPumpsExtracellular(active, _time, pos);
+  g->updateResistantCounts();
+  g->updateEffluxCounts();
+}
+
+// --- Resistance seeding ------------------------------------------------------
+
+void YbSimulation::addRandomResistantBugs()
+{
+  const int multi = _PARAM(Drugs_numberOfRandomMultiResistantBugsToAdd);
+  if (multi < 0)
+    throw std::runtime_error("YbSimulation::addRandomResistantBugs: Drugs.numberOfRandomMultiResistantBugsToAdd "
+                             "must not be negative, it is " +
+                             std::to_string(multi));
+  if (multi != 0)
+    addRandomMultiDrugResistantBugs(multi);
+  addRandomMonoResistantBugs();
+}
+
+void YbSimulation::getNonResistantMtbList(ResistanceCandidates& list)
+{
+  YbGrid& grid = getCurrentGrid();
+  const Pos2D dim = grid.getRange();
+  Pos2D p;
+  for (p.x = 0; p.x < dim.x; ++p.x)
+    for (p.y = 0; p.y < dim.y; ++p.y)
+    {
+      MtbGroup* g = grid.getExtMtb(p);
+      for (Mtb* mtb : g->getMtbList(MtbStateDef::MTB_ACTIVE))
+        if (!mtb->isResistant())
+          list.emplace_back(mtb, g->getLocation());
+    }
+  for (Mac* mac : _macList)
+  {
+    MtbGroup* g = mac->getIntMtb();
+    for (Mtb* mtb : g->getMtbList(MtbStateDef::MTB_ACTIVE))
+      if (!mtb->isResistant())
+        list.emplace_back(mtb, g->getLocation());
+  }
+}
+
+void YbSimulation::shuffleCandidates(ResistanceCandidates& list)
+{
+  for (std::size_t i = 1; i < list.size(); ++i)
+  {
+    const std::size_t r = static_cast<std::size_t>(g_Rand.getInt(0, static_cast<int>(i)));
+    std::swap(list[i], list[r]);
+  }
+}
+
+void YbSimulation::addRandomMultiDrugResistantBugs(int n)
+{
+  ResistanceCandidates list;
+  getNonResistantMtbList(list);
+  const int m = static_cast<int>(list.size());
+  if (m == 0 || n == 0)
+    return;
+  if (m <= n)
+    turnAllBugsMultiDrugResistant(list);
+  else
+    turnRandomBugsMultiDrugResistant(list, n);
+}
+
+void YbSimulation::addRandomMonoResistantBugs()
+{
+  for (AntibioticSimulationGrid* drug : getCurrentGrid().getAntibioticSimulationGridList())
+  {
+    const int k = drug->getNumberOfRandomMonoResistantBugsToAdd();
+    if (k < 0)
+      throw std::runtime_error("YbSimulation::addRandomMonoResistantBugs: " + drug->getName() +
+                               ".numberOfRandomMonoResistantBugsToAdd must not be negative, it is " +
+                               std::to_string(k));
+    ResistanceCandidates list;
+    getNonResistantMtbList(list);
+    const int m = static_cast<int>(list.size());
+    if (m == 0)
+      return;
+    if (k == 0)
+      continue;
+    if (k < m)
+      turnRandomBugsMonoResistant(list, drug);
+    else
+      turnAllBugsMonoResistant(list, drug);
+  }
+}
+
+static void turnMulti(const std::pair<Mtb*, MtbGroupLocation>& c)
+{
+  for (AntibioticConcentration* entry : c.first->getAbxConcentrationList())
+    c.first->changeMtbToResistant(*entry);
+  c.first->updateCumulativeResistanceStats(c.second);
+}
+
+static void turnMono(const std::pair<Mtb*, MtbGroupLocation>& c, AntibioticSimulationGrid* drug)
+{
+  for (AntibioticConcentration* entry : c.first->getAbxConcentrationList())
+    if (entry->getAbxgrid() == drug)
+    {
+      c.first->changeMtbToResistant(*entry);
+      c.first->updateCumulativeResistanceStats(c.second);
+      return;
+    }
+  throw std::runtime_error("YbSimulation::turnAllBugsMonoResistant: Invalid antibiotic ");
+}
+
+void YbSimulation::turnAllBugsMultiDrugResistant(ResistanceCandidates& list)
+{
+  for (const auto& c : list)
+    turnMulti(c);
+}
+
+void YbSimulation::turnRandomBugsMultiDrugResistant(ResistanceCandidates& list, int n)
+{
+  shuffleCandidates(list);
+  for (int i = 0; i < n && i < static_cast<int>(list.size()); ++i)
+    turnMulti(list[i]);
+}
+
+void YbSimulation::turnAllBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug)
+{
+  for (const auto& c : list)
+    turnMono(c, drug);
+}
+
+void YbSimulation::turnRandomBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug)
+{
+  shuffleCandidates(list);
+  const int k = drug->getNumberOfRandomMonoResistantBugsToAdd();
+  for (int i = 0; i < k && i < static_cast<int>(list.size()); ++i)
+    turnMono(list[i], drug);
+}
+
+bool YbSimulation::testHighRiskOfResistance(double a, double b, double lo, double hi)
+{
+  return lo <= a / b && a / b <= hi;
+}
+
+void YbSimulation::printBugStatus(Mtb* mtb)
+{
+  for (AntibioticConcentration* e : mtb->getAbxConcentrationList())
+  {
+    std::cout << "----------------" << std::endl
+              << "BugID: " << mtb->getID() << std::endl
+              << "Abx: " << e->getAbxgrid()->getName() << std::endl
+              << "Is resistant?: " << (e->getIsGeneticallyResistant() ? 1 : 0) << std::endl
+              << "Stored growth: " << mtb->getStoredGrowthRate() << std::endl
+              << "C50 extra: " << e->getMtbSpecificC50Extra() << std::endl
+              << "C50 intra: " << e->getMtbSpecificC50Intra() << std::endl
+              << "C50 nonrep: " << e->getMtbSpecificC50Nonrep() << std::endl;
+  }
+}
+
+namespace
+{
+// One drug layer on standard error, rows from x = dimX - 1 down; returns the
+// sum of the printed values.
+double printDrugLayer(const std::vector<double>& layer, const Pos2D& dim, bool bordered)
+{
+  std::cerr << std::endl << "ABX" << ": ";
+  const std::streamsize precision = std::cerr.precision();
+  const std::ios::fmtflags flags = std::cerr.flags();
+  std::cerr << std::fixed << std::setprecision(10);
+  double total = 0.0;
+  for (int x = dim.x - 1; x >= 0; --x)
+  {
+    std::cerr << std::endl << "x:" << x;
+    for (int y = 0; y < dim.y; ++y)
+    {
+      const std::size_t i = bordered ? static_cast<std::size_t>(x + 1) * (dim.y + 2) + (y + 1)
+                                     : static_cast<std::size_t>(x) * dim.y + y;
+      std::cerr << '\t' << layer[i];
+      total += layer[i];
+    }
+  }
+  std::cerr << std::endl << "Antibiotic total: " << total << std::endl << std::endl;
+  std::cerr.flags(flags);
+  std::cerr.precision(precision);
+  return total;
+}
+}  // namespace
+
+void YbSimulation::printAbxGrids()
+{
+  const char* const line = " --------------------------------------------";
+  for (const AntibioticSimulationGrid* d : getCurrentGrid().getAntibioticSimulationGridList())
+  {
+    const Pos2D& dim = d->getDim();
+    std::cout << "Antibiotic: " << d->getName() << std::endl << std::endl;
+    std::cout << "Current Soluble Grid" << line << std::endl;
+    printDrugLayer(d->getCurrentGrid()->_grid, dim, true);
+    std::cout << "Next Soluble Grid" << line << std::endl << std::endl << std::endl;
+    printDrugLayer(d->getNextGrid()->_grid, dim, true);
+    std::cout << "Current Cas Bnd Grid" << line << std::endl;
+    printDrugLayer(d->getCurrentGrid()->_casBnd_grid, dim, false);
+    std::cout << "Next CasBnd Grid" << line << std::endl << std::endl << std::endl;
+    printDrugLayer(d->getNextGrid()->_casBnd_grid, dim, false);
+    std::cout << "Current Epith Bnd Grid" << line << std::endl;
+    printDrugLayer(d->getCurrentGrid()->_epithBnd_grid, dim, false);
+    std::cout << "Next Epith Bnd Grid" << line << std::endl;
+    printDrugLayer(d->getNextGrid()->_epithBnd_grid, dim, false);
+  }
+  std::cout << std::endl << std::endl;
+}

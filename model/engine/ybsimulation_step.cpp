@@ -1,0 +1,372 @@
+// One agent time step of 600 s: the grid copy, the diffusion sub-steps with
+// the sources of both halves, then movement, recruitment, next states,
+// extracellular bacteria, bookkeeping, dosing and statistics. The order of
+// the phases (and so of every random draw) is the behaviour.
+
+#include "model/engine/ybsimulation.h"
+
+#include "model/agent/dcellzere.h"
+#include "model/agent/fibroblast.h"
+#include "model/agent/mac.h"
+#include "model/agent/tcyt.h"
+#include "model/agent/tgam.h"
+#include "model/agent/treg.h"
+#include "model/drugs/antibioticgrid.h"
+#include "model/drugs/antibioticsimulationgrid.h"
+#include "model/drugs/delivery.h"
+#include "model/engine/granulomaextent.h"
+#include "model/mtb/mtbgroup.h"
+#include "model/params/zereparam.h"
+#include "model/recruitment/recruitmentbase.h"
+#include "model/vascular/vascular.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+YbSimulation::StepSwitches YbSimulation::stepSwitches() const
+{
+  StepSwitches sw;
+  const auto due = [this](int step) { return step >= 0 && step <= _time; };
+  sw.tnfDepletion = due(_tnfDepletionTimeStep);
+  sw.il10Depletion = due(_il10DepletionTimeStep);
+  sw.tgfbDepletion = due(_tgfbDepletionTimeStep);
+  sw.drugsActive = drugsActive();
+  sw.deliveryActive = _ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime);
+  sw.fft = _pDiffusion->getMethod() == DIFF_FFT_EXHAUSTIVE || _pDiffusion->getMethod() == DIFF_FFT_ESTIMATE;
+  sw.receptorModels = _nfkbDynamics || _tnfrDynamics || _il10rDynamics;
+  sw.modulators = _immunoMod && _time >= _PARAM(Mod_dosageStartTime);
+  return sw;
+}
+
+bool YbSimulation::isFirstDrugStep() const
+{
+  const bool anyDrug = !getCurrentGrid().getAntibioticSimulationGridList().empty();
+  return (anyDrug && _time == _PARAM(Drugs_dosageStartTime)) || (_ddtsDynamics && _time == _PARAM(DDTS_dosageStartTime));
+}
+
+void YbSimulation::solveLungDelivery(double)
+{
+  // The particles in the lung outside the grid need the vascular side's
+  // delivery model.
+  throw std::runtime_error("YbSimulation::solve: drug delivery is not available in this build");
+}
+
+void YbSimulation::solve(bool lastStep)
+{
+  ++_time;
+  const auto start = std::chrono::steady_clock::now();
+  getNextGrid() = getCurrentGrid();
+  if (isFirstDrugStep())
+    addRandomResistantBugs();
+  resetStepStats();
+  const StepSwitches sw = stepSwitches();
+  if (sw.drugsActive)
+    storeCellDensities();
+  collectStepCompartments();
+  for (int i = 0; i < _numDiffusionPerAgent; ++i)
+    diffusionSubStep(sw, i);
+  if (_tgfbrDynamics != TGFB_NONE)
+    activateTGFB(_tnfrDynamics);
+  moveAgents(sw);
+  getCurrentGrid().shuffleSources();
+  _pRecruitment->recruit(*this, _time, _m1m2Dynamics, lastStep);
+  _stats.resetAgentStats();
+  transferO2gridToNutrients();
+  computeNextStates();
+  handleExtMtb();
+  placeNewCells();
+  updateStates();
+  if (sw.deliveryActive && isDeliveryDoseStep())
+    addDeliveryDoseToGrid();
+  countMacsExposedToMtb();
+  for (GranulomaExtent* extent : _stats.getGranulomaExtent())
+    extent->defineCompartmentCount(*this);
+  updateIntracellularAndTotalGrids();
+  updateGridStats();
+  updateDrugConcentrationStats();
+  updateOtherStats();
+  checkTcellRecruitmentStart();
+  if (_time % 6 == 0)
+    shuffleCells();
+  updateT_Test();
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  _stats.setTimePerStep(static_cast<double>(micros.count()) * 1e-6);
+}
+
+void YbSimulation::resetStepStats()
+{
+  _stats.resetStepStats();
+  for (AntibioticSimulationGrid* drug : getCurrentGrid().getAntibioticSimulationGridList())
+    drug->resetStepStats();
+}
+
+void YbSimulation::storeCellDensities()
+{
+  YbGrid& grid = getCurrentGrid();
+  const Pos2D dim = grid.getRange();
+  Pos2D p;
+  for (p.x = 0; p.x < dim.x; ++p.x)
+    for (p.y = 0; p.y < dim.y; ++p.y)
+      grid.setNCells(p, grid.getCellDensity(p));
+}
+
+void YbSimulation::diffusionSubStep(const StepSwitches& sw, int i)
+{
+  const double dtDiff = _PARAM(Core_timestepDiffusion);
+  const double h = dtDiff / 2;
+  const int half = _numMolecularPerDiffusion / 2;
+
+  halfStepSources(sw, h, true);
+  molecularIterations(sw, h, 0, half);
+  exchangeAtSources(sw, h, i);
+  if (sw.fft)
+    _pDiffusion->smoother(_grid, _time, _useFba, _immunoMod, sw.drugsActive);
+  // The one diffusion of the sub-step; it swaps the current and next grid.
+  _pDiffusion->diffuse(_grid, _time, _useFba, _immunoMod, sw.drugsActive);
+
+  halfStepSources(sw, h, false);
+  molecularIterations(sw, h, half, _numMolecularPerDiffusion);
+  exchangeAtSources(sw, h, i);
+  if (sw.fft)
+    _pDiffusion->smoother(_grid, _time, _useFba, _immunoMod, sw.drugsActive);
+}
+
+void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstHalf)
+{
+  secreteFromMacrophages(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
+  secreteFromTcells(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
+  secreteFromFibroblasts(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
+  secreteFromCaseations(h);
+  if (sw.deliveryActive)
+  {
+    secreteFromDelivery(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
+    solveLungDelivery(h);
+  }
+  // Oxygen uptake takes the whole sub-step at once.
+  if (firstHalf && _useFba)
+    consumeO2(2 * h);
+  if (sw.drugsActive)
+  {
+    consumeDrugsExtMtb(getCurrentGrid(), h);
+    consumeDrugsMac(h);
+    partitionAntibiotics();
+  }
+}
+
+void YbSimulation::exchangeAtSources(const StepSwitches& sw, double h, int subStep)
+{
+  if (sw.drugsActive)
+  {
+    _pVascular->solveVascularSources(*this, getCurrentGrid(), h, _time, subStep, _odeSolver);
+    updateVascularStats();
+  }
+  if (sw.modulators)
+  {
+    _pVascular->solveVascularSourcesMod(getCurrentGrid(), h, _time, subStep);
+    updateVascularStats();
+  }
+  if (_useFba)
+    _pVascular->solveVascularSourcesNutr(getCurrentGrid(), h);
+}
+
+void YbSimulation::molecularIterations(const StepSwitches& sw, double h, int from, int to)
+{
+  const double dtMol = _PARAM(Core_timestepMolecular);
+  const bool bothReceptorModels = _tnfrDynamics && _il10rDynamics;
+  if (sw.receptorModels && _adaptive)
+  {
+    solveMolecularScaleAdaptive(h);
+    if (!bothReceptorModels)
+      for (int it = from; it < to; ++it)
+        adjustFauxDegradation(dtMol);
+    return;
+  }
+  for (int it = from; it < to; ++it)
+  {
+    if (sw.receptorModels)
+      solveMolecularScale(dtMol, sw.tnfDepletion, sw.il10Depletion);
+    if (!bothReceptorModels)
+      adjustFauxDegradation(dtMol);
+    if (_tgfbrDynamics == TGFB_ODE)
+      for (Fibroblast* f : _fibroblastList)
+        f->solveMolecularScale(getCurrentGrid(), 0.0, dtMol, _odeSolver, sw.tgfbDepletion);
+  }
+}
+
+void YbSimulation::moveAgents(const StepSwitches& sw)
+{
+  YbGrid& grid = getCurrentGrid();
+  for (Mac* a : _macList)
+    a->move(grid, _time);
+  for (DCellZere* a : _dcellList)
+    a->move(grid, _time);
+  for (Tgam* a : _tgamList)
+    a->move(grid, _time);
+  for (Tcyt* a : _tcytList)
+    a->move(grid, _time);
+  for (Treg* a : _tregList)
+    a->move(grid, _time);
+  if (_tgfbrDynamics == TGFB_ODE)
+    for (Fibroblast* a : _fibroblastList)
+      a->move(grid, _time);
+  if (sw.deliveryActive)
+    for (Delivery* a : _deliveryList)
+      a->move(grid, _time);
+}
+
+bool YbSimulation::isDeliveryDoseStep() const
+{
+  const int interval = _PARAM(DDTS_dosageInterval);
+  if (interval <= 0)
+    throw std::runtime_error("YbSimulation::solve: DDTS.dosageInterval must be > 0 with drug delivery, it is " +
+                             std::to_string(interval));
+  return (_time - _PARAM(DDTS_dosageStartTime)) % interval == 0;
+}
+
+void YbSimulation::countMacsExposedToMtb()
+{
+  for (Mac* mac : _macList)
+    if (mac->getExposedToMtb())
+      _stats.incMacExposedToMtb();
+}
+
+void YbSimulation::checkTcellRecruitmentStart()
+{
+  if (_tcellRecruitmentBegun)
+    return;
+  const double threshold = _PARAM(Recruit_Prob_mtbRecEnabled);
+  if (threshold > 0)
+    _tcellRecruitmentBegun = _stats.getTotExtMtb() + _stats.getTotIntMtb() > threshold;
+  else
+    _tcellRecruitmentBegun = _time >= _tcellActualRecEnabled;
+}
+
+// --- The sources of the sub-steps ------------------------------------------
+
+template <class List>
+static void secreteAll(List& list, YbGrid& grid, const YbSimulation& sim, bool tnfDepletion, bool il10Depletion,
+                       bool tgfbDepletion, double dt)
+{
+  for (auto* a : list)
+    a->secrete(grid, sim.getTnfrDynamics(), sim.getNfkbDynamics(), tnfDepletion, sim.getIl10rDynamics(),
+               il10Depletion, sim.getTgfbrDynamics(), tgfbDepletion, sim.getM1m2Dynamics(), dt);
+}
+
+void YbSimulation::secreteFromMacrophages(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
+{
+  secreteAll(_macList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
+}
+
+void YbSimulation::secreteFromTcells(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
+{
+  secreteAll(_tgamList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
+  secreteAll(_tcytList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
+  secreteAll(_tregList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
+}
+
+void YbSimulation::secreteFromFibroblasts(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
+{
+  secreteAll(_fibroblastList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
+}
+
+void YbSimulation::secreteFromDelivery(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
+{
+  secreteAll(_deliveryList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
+}
+
+void YbSimulation::consumeO2(double dt)
+{
+  for (Mac* mac : _macList)
+    mac->consumeO2(getCurrentGrid(), dt);
+}
+
+void YbSimulation::consumeDrugsMac(double dt)
+{
+  for (Mac* mac : _macList)
+    mac->consumeDrugs(dt);
+}
+
+void YbSimulation::consumeDrugsExtMtb(YbGrid& grid, double dt)
+{
+  const std::vector<AntibioticSimulationGrid*>& drugs = grid.getAntibioticSimulationGridList();
+  for (const auto& [p, n] : _extMtbCompartments)
+    for (AntibioticSimulationGrid* d : drugs)
+    {
+      AntibioticGrid& g = *d->getCurrentGrid();
+      const double c = g.getFreeConcentration(p);
+      if (c == 0)
+        continue;
+      const double change = -d->getConsumptionRate() * c / (d->getConsumptionHalfSat() + c) * dt * n * d->getMW();
+      // Many bacteria must not take more drug than is there.
+      g.addFreeConcentration(p, std::max(change, -c));
+    }
+}
+
+template <class List>
+static void degradeAll(List& list, YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics)
+{
+  for (auto* a : list)
+    a->solveDegradation(grid, dt, tnfrDynamics, il10rDynamics);
+}
+
+void YbSimulation::adjustFauxDegradation(double dt)
+{
+  YbGrid& grid = getCurrentGrid();
+  degradeAll(_macList, grid, dt, _tnfrDynamics, _il10rDynamics);
+  degradeAll(_tgamList, grid, dt, _tnfrDynamics, _il10rDynamics);
+  degradeAll(_tcytList, grid, dt, _tnfrDynamics, _il10rDynamics);
+  degradeAll(_tregList, grid, dt, _tnfrDynamics, _il10rDynamics);
+}
+
+void YbSimulation::partitionAntibiotics()
+{
+  // The drug records are shared by every grid of the model: the partition
+  // writes into them through the current grid itself, no copy needed.
+  YbGrid& grid = getCurrentGrid();
+  const std::vector<AntibioticSimulationGrid*>& drugs = grid.getAntibioticSimulationGridList();
+  for (unsigned k = 0; k < drugs.size(); ++k)
+    drugs[k]->partitionAntibiotic(grid, k, _numMolecularPerDiffusion, _odeSolver);
+}
+
+void YbSimulation::updateVascularStats()
+{
+  _stats.setBloodConcEtan(_pVascular->getBloodConcentrationEtan());
+  _stats.setBloodConcIfx(_pVascular->getBloodConcentrationInfliximab());
+}
+
+void YbSimulation::activateTGFB(bool tnfrDynamics)
+{
+  if (_tgfbrDynamics == TGFB_NONE)
+    return;
+  YbGrid& grid = getCurrentGrid();
+  const double f = _PARAM(Core_Mac_tgfbActivationFraction);
+  for (Mac* mac : _macList)
+  {
+    const double surf = mac->getSurfTNFR1();
+    // No receptors means no occupancy; a fraction above 1 would make
+    // inactive TGF-beta negative.
+    double occupancy = surf > 0 ? mac->getSignalingBoundTNFR1(grid, tnfrDynamics) / surf : 0.0;
+    occupancy = std::min(1.0, std::max(0.0, occupancy));
+    const double fraction = std::min(1.0, std::max(0.0, (1.0 - f) * occupancy + f));
+    const Pos2D& p = mac->getPosition();
+    const double amount = fraction * grid.getTGFBInactive(p);
+    grid.incTGFBInactive(p, -amount);
+    grid.incTGFBActive(p, amount);
+  }
+}
+
+void YbSimulation::transferO2gridToNutrients()
+{
+  YbGrid& grid = getCurrentGrid();
+  const Pos2D dim = grid.getRange();
+  Pos2D p;
+  for (p.x = 0; p.x < dim.x; ++p.x)
+    for (p.y = 0; p.y < dim.y; ++p.y)
+      grid.getNutrients(p)._O2 = grid.getO2(p) * 8e-12 * 1e15 / 32000;
+  for (Mac* mac : _macList)
+  {
+    const double c = grid.getO2(mac->getPosition());
+    mac->getNutrients()._O2 = ((c * 8e-12 * 1e15 / 32000) / 8e-12) * 4.85e-12;
+  }
+}

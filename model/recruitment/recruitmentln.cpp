@@ -1,0 +1,186 @@
+#include "model/recruitment/recruitmentln.h"
+
+#include "model/agent/agenttype.h"
+#include "model/agent/mac.h"
+#include "model/core/rand.h"
+#include "model/core/sigfigcmp.h"
+#include "model/engine/stats.h"
+#include "model/engine/ybsimulation.h"
+#include "model/grid/ybgrid.h"
+#include "model/params/zereparam.h"
+#include "model/recruitment/lymphaticszere.h"
+
+namespace
+{
+const int MAC = static_cast<int>(AgentType::Mac);
+const int DCELL = static_cast<int>(AgentType::DCellZere);
+const int TGAM = static_cast<int>(AgentType::Tgam);
+const int TCYT = static_cast<int>(AgentType::Tcyt);
+const int TREG = static_cast<int>(AgentType::Treg);
+
+// A value reaches its threshold when it is not below it at the configured
+// significant figures.
+bool reaches(double value, double threshold)
+{
+  return SigFigCmp::compare(value, threshold) >= 0;
+}
+
+// Macrophages, dendritic cells, T cells and fibroblasts at p.
+int occupants(const YbGrid& grid, const Pos2D& p)
+{
+  return grid.hasAgentType(AgentType::Mac, p) + grid.hasAgentType(AgentType::Tgam, p) +
+         grid.hasAgentType(AgentType::Tcyt, p) + grid.hasAgentType(AgentType::Treg, p) +
+         grid.hasAgentType(AgentType::Fibroblast, p);
+}
+
+bool hasRoomForMac(const YbGrid& grid, const Pos2D& p)
+{
+  return occupants(grid, p) < 2 && grid.canAddMac(p);
+}
+
+// A source that attracts a kind counts once, as active or as crowded.
+void countSource(Stats& stats, int kind, bool crowded)
+{
+  stats.incNrSources(kind);
+  if (crowded)
+    stats.incNrSourcesCrowded(kind);
+  else
+    stats.incNrSourcesActive(kind);
+}
+
+int macrophageCount(YbSimulation& sim)
+{
+  int total = 0;
+  for (int s = 0; s <= Mac::MAC_DEAD; ++s)
+    total += sim.getStats().getNrOfMacs(s);
+  return total;
+}
+}  // namespace
+
+int RecruitmentLn::getDCellsFromLymphatics(YbSimulation& sim)
+{
+  return sim.getLymphatics()->exitAgents(sim.getTime(), sim.getStats());
+}
+
+bool RecruitmentLn::macrophageTestsPass(const YbGrid& grid, const Pos2D& pos)
+{
+  const Params& p = *ZereParam::getInstance();
+  const double thC = p.Recruit_Prob_Mac_thresholdRecChemokine;
+  return reaches(grid.getCCL2(pos), thC) || reaches(grid.getCCL5(pos), thC * p.Core_Mac_dCCL5 / p.Core_Mac_dCCL2) ||
+         reaches(grid.getTNF(pos), p.Recruit_Prob_Mac_thresholdRecTNF);
+}
+
+void RecruitmentLn::recruitMacs(YbSimulation& sim, Stats& stats, bool m1m2)
+{
+  YbGrid& grid = sim.getCurrentGrid();
+  for (const Pos2D& pos : grid.getSources())
+  {
+    if (grid.isCaseated(pos))
+      continue;
+    if (macrophageTestsPass(grid, pos))
+      countSource(stats, MAC, !hasRoomForMac(grid, pos));
+    if (hasRoomForMac(grid, pos))
+      recruitMac(sim, pos, m1m2);
+  }
+}
+
+void RecruitmentLn::recruitMac(YbSimulation& sim, const Pos2D& pos, bool m1m2)
+{
+  // Until the initial number is reached every free source gets a cell.
+  if (macrophageCount(sim) < _PARAM(Core_Mac_initNumber))
+  {
+    createMacDC(sim, pos, m1m2);
+    return;
+  }
+  YbGrid& grid = sim.getCurrentGrid();
+  if (!macrophageTestsPass(grid, pos))
+    return;
+  if (!(g_Rand.getReal() < _PARAM(Recruit_OLD_Mac_probRec)))
+    return;
+  grid.incNRecruitments(pos);
+  createMacDC(sim, pos, m1m2);
+}
+
+void RecruitmentLn::createMacDC(YbSimulation& sim, const Pos2D& pos, bool m1m2)
+{
+  const Params& p = *ZereParam::getInstance();
+  const Mac::State state = m1m2 ? Mac::MAC_M0 : Mac::MAC_RESTING;
+  // The age is drawn before the kind.
+  const int birthTime = sim.getTime() - g_Rand.getInt(0, p.Core_Mac_maxAge - 1);
+  Stats& stats = sim.getStats();
+  if (g_Rand.getReal() < p.Core_DCellZere_percentOfMacInitNumber)
+  {
+    sim.createDCellZere(pos, birthTime, state);
+    stats.incNrRec(DCELL);
+    stats.incNrRecruited(DCELL);
+  }
+  else
+  {
+    sim.createMac(pos, birthTime, state, 0);
+    stats.incNrRec(MAC);
+    stats.incNrRecruited(MAC);
+  }
+}
+
+void RecruitmentLn::updateSourceStats(bool& tgam, bool& tcyt, bool& treg, bool crowded, const YbGrid& grid,
+                                      const Pos2D& pos, Stats& stats)
+{
+  const Params& p = *ZereParam::getInstance();
+  const double ccl5 = grid.getCCL5(pos);
+  const double tnf = grid.getTNF(pos);
+
+  double weight = 0.0;
+  tgam = TgamThresholdRec(grid, pos, weight);
+  if (tgam)
+    countSource(stats, TGAM, crowded);
+
+  const double thCyt = p.Recruit_Prob_Tcell_Tcyt_thresholdRecChemokine;
+  tcyt = reaches(ccl5, thCyt * p.Core_Mac_dCCL5 / p.Core_Mac_dCCL2) ||
+         reaches(tnf, p.Recruit_Prob_Tcell_Tcyt_thresholdRecTNF) ||
+         reaches(grid.getCXCL9(pos), thCyt * p.Core_Mac_dCXCL9 / p.Core_Mac_dCCL2);
+  if (tcyt)
+    countSource(stats, TCYT, crowded);
+
+  const double thReg = p.Recruit_Prob_Tcell_Treg_thresholdRecChemokine;
+  treg = reaches(ccl5, thReg * p.Core_Mac_dCCL5 / p.Core_Mac_dCCL2) ||
+         reaches(tnf, p.Recruit_Prob_Tcell_Treg_thresholdRecTNF);
+  if (treg)
+    countSource(stats, TREG, crowded);
+}
+
+namespace
+{
+void countRecruit(Stats& stats, int kind, bool cognate)
+{
+  stats.incNrRecruited(kind);
+  if (cognate)
+  {
+    stats.incNrRecruitedCognate(kind);
+    stats.incNrRecCognate(kind);
+  }
+  else
+  {
+    stats.incNrRecruitedNonCognate(kind);
+    stats.incNrRecNonCognate(kind);
+  }
+  stats.incNrRec(kind);
+}
+}  // namespace
+
+void RecruitmentLn::recruitTgam(YbSimulation& sim, Stats& stats, Pos2D pos, int birthTime, bool cognate)
+{
+  sim.createTgam(pos, birthTime, cognate);
+  countRecruit(stats, TGAM, cognate);
+}
+
+void RecruitmentLn::recruitTreg(YbSimulation& sim, Stats& stats, Pos2D pos, int birthTime)
+{
+  sim.createTreg(pos, birthTime);
+  countRecruit(stats, TREG, true);
+}
+
+void RecruitmentLn::recruitTcyt(YbSimulation& sim, Stats& stats, Pos2D pos, int birthTime, bool cognate)
+{
+  sim.createTcyt(pos, birthTime, cognate);
+  countRecruit(stats, TCYT, cognate);
+}

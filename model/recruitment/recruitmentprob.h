@@ -1,0 +1,51 @@
+#ifndef YB_MODEL_RECRUITMENT_RECRUITMENTPROB_H
+#define YB_MODEL_RECRUITMENT_RECRUITMENTPROB_H
+
+#include "model/agent/mac.h"
+#include "model/recruitment/recruitmentbase.h"
+
+class YbGrid;
+
+// Probabilistic recruitment: once per step every free, uncaseated source
+// may receive a macrophage or a T cell (Tgam, Tcyt, Treg), decided by the
+// chemokine and TNF levels at the source and by draws. Stateless.
+//
+// Draws, per source in list order and per place tried there: one real r1;
+// the four possibility tests in the order Mac, Tgam, Tcyt, Treg with their
+// own draws (the occupant draw, then r3); for a T cell one real r2; the age
+// integer; then the new cell's construction draws.
+//
+// Errors: a new cell the grid refuses throws "Attempt to add <kind> to
+// position (x, y), which has no room." (the cell stays listed).
+class RecruitmentProb : public RecruitmentBase
+{
+public:
+  RecruitmentProb() = default;
+
+  RecruitmentMethod getMethod() const override { return RECR_PROB; }
+  void recruit(YbSimulation& sim, int time, bool m1m2, bool) override;
+  RecruitmentBase* clone() const override { return new RecruitmentProb(*this); }
+
+  // One decision at one place of a source (slot 0 for the first try).
+  void recruit(YbSimulation& sim, const Pos2D& source, unsigned slot, bool m1m2);
+  bool PossibleRecruitMac(YbSimulation& sim, const Pos2D& source, unsigned slot);
+  bool PossibleRecruitTgam(YbSimulation& sim, const Pos2D& source, unsigned slot);
+  bool PossibleRecruitTcyt(YbSimulation& sim, const Pos2D& source, unsigned slot);
+  bool PossibleRecruitTreg(YbSimulation& sim, const Pos2D& source, unsigned slot);
+  // A new macrophage at source: listed, placed and counted.
+  Mac* recruitMac(YbSimulation& sim, const Pos2D& source, int birthTime, Mac::State state);
+
+  // Macrophages, T cells and fibroblasts in p's slots.
+  static int occupants(const YbGrid& grid, const Pos2D& p);
+
+private:
+  RecruitmentProb(const RecruitmentProb&) = default;
+
+  void recruitMacAt(YbSimulation& sim, const Pos2D& source, bool m1m2);
+  void recruitTcell(YbSimulation& sim, const Pos2D& source, AgentType kind);
+  // The shared end of the three T-cell tests: signal, admission and the draws.
+  bool possibleTcell(YbSimulation& sim, const Pos2D& source, unsigned slot, AgentType kind, bool reached,
+                     double sum, double maxRecProb);
+};
+
+#endif

@@ -1,0 +1,188 @@
+#include "model/agent/mac.h"
+#include "model/drugs/antibioticsimulationgrid.h"
+#include "model/engine/areacelldensityextent.h"
+#include "model/engine/ybsimulation.h"
+#include "model/recruitment/recruitmentmethod.h"
+#include "tests/model/params/paramfiletestsupport.h"
+#include "tests/support/errorof.h"
+#include "tests/support/modeltest.h"
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using boost::property_tree::ptree;
+using namespace paramfiletest;
+
+namespace
+{
+// A model on the shipped parameter set, with probabilistic recruitment, and
+// a parameter tree whose Init section the test writes.
+class InitTest : public ModelTest
+{
+protected:
+  InitTest()
+  {
+    LoadResult loaded = loadSet(shippedTree(), Pos2D(GRID_SIZE, GRID_SIZE));
+    params() = *loaded.params;
+    params().Core_Mac_initNumber = 0;
+    params().Core_nrSources = 0;
+    params().Recruit_Prob_timeRecEnabledRange = 0;
+  }
+
+  std::unique_ptr<YbSimulation> model(const Pos2D& dim = Pos2D(GRID_SIZE, GRID_SIZE))
+  {
+    auto sim = std::make_unique<YbSimulation>(dim, 2, false, false, false, false, false, 10, 10, 10);
+    sim->setRecruitmentMethod(RECR_PROB, nullptr, 28800, false);
+    return sim;
+  }
+
+  // The shipped tree with its Init section replaced by the given XML.
+  static ptree treeWithInit(const std::string& initXml)
+  {
+    ptree tree = shippedTree();
+    std::istringstream in("<Init>" + initXml + "</Init>");
+    ptree init;
+    boost::property_tree::read_xml(in, init);
+    tree.get_child("YB").erase("Init");
+    tree.get_child("YB").add_child("Init", init.get_child("Init"));
+    return tree;
+  }
+
+  // What init writes to standard error, and its error text.
+  struct Outcome
+  {
+    std::string err;
+    std::string error;
+  };
+  Outcome runInit(YbSimulation& sim, const ptree& tree, const std::string& drugs = "")
+  {
+    testing::internal::CaptureStderr();
+    const std::string error = errorOf([&] { sim.init(tree, true, drugs); });
+    return Outcome{testing::internal::GetCapturedStderr(), error};
+  }
+};
+}  // namespace
+
+TEST_F(InitTest, DrugNamesSplitOnCommasAndBlanks)
+{
+  for (const char* text : {"INH,RIF", "INH , RIF", "INH RIF"})
+  {
+    auto sim = model();
+    ASSERT_EQ(runInit(*sim, treeWithInit(""), text).error, "<no error>") << text;
+    const auto& drugs = sim->getCurrentGrid().getAntibioticSimulationGridList();
+    ASSERT_EQ(drugs.size(), 2u) << text;
+    EXPECT_EQ(drugs[0]->getName(), "INH");
+    EXPECT_EQ(drugs[1]->getName(), "RIF");
+  }
+  auto sim = model();
+  runInit(*sim, treeWithInit(""), "");
+  EXPECT_TRUE(sim->getCurrentGrid().getAntibioticSimulationGridList().empty());
+}
+
+TEST_F(InitTest, RecruitmentTimeIsDrawnOnlyWithARange)
+{
+  {
+    auto sim = model();
+    const Rand before = g_Rand;
+    testing::internal::CaptureStdout();
+    runInit(*sim, treeWithInit(""));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(g_Rand == before);
+    EXPECT_EQ(sim->getTcellActualRecEnabled(), params().Recruit_Prob_timeRecEnabled);
+  }
+  params().Recruit_Prob_timeRecEnabled = 4032;
+  params().Recruit_Prob_timeRecEnabledRange = 144;
+  auto sim = model();
+  testing::internal::CaptureStdout();
+  runInit(*sim, treeWithInit(""));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.rfind("minTCell Rec Time: 3888  maxTCell Rec Time: 4176\nTCell Rec Time: ", 0), 0u) << out;
+  EXPECT_GE(sim->getTcellActualRecEnabled(), 3888);
+  EXPECT_LT(sim->getTcellActualRecEnabled(), 4176);
+}
+
+TEST_F(InitTest, PlacementErrorsNameTheirKind)
+{
+  struct Case
+  {
+    const char* init;
+    const char* err;
+  };
+  const Case cases[] = {
+    {"<Source pos=\"center\"/><Source pos=\"center\"/>",
+     "Already <init> Source at: (50, 50)\ninit Source Fatal error\n"},
+    {"<Mac pos=\"center\" row=\"3\"/>", "Init Mac Row error - can't have row with pos\n"},
+  };
+  for (const Case& c : cases)
+  {
+    auto sim = model();
+    const Outcome o = runInit(*sim, treeWithInit(c.init));
+    EXPECT_EQ(o.err, c.err) << c.init;
+    EXPECT_EQ(o.error, "Fatal error") << c.init;
+  }
+  auto sim = model();
+  const Outcome o = runInit(*sim, treeWithInit("<Mac/>"));
+  EXPECT_EQ(o.err.rfind("Init Mac ", 0), 0u) << o.err;
+  EXPECT_EQ(o.error, "Fatal error");
+}
+
+TEST_F(InitTest, TooManyRandomMacrophagesAreRefusedBeforeAnyIsPlaced)
+{
+  params().Core_Mac_initNumber = 10001;
+  auto sim = model();
+  const Outcome o = runInit(*sim, treeWithInit(""));
+  EXPECT_EQ(o.err, "The number of initial resting macrophages to place on the grid, 10001, is > the number of "
+                   "grid compartments, 10000.\n");
+  EXPECT_EQ(o.error, "Fatal error");
+  EXPECT_TRUE(sim->getMacList().empty());
+}
+
+// Every compartment is taken: the drawing must end with a message, not loop.
+TEST_F(InitTest, ImpossibleRandomPlacementEndsWithAMessage)
+{
+  params().Core_Mac_initNumber = 16;
+  auto sim = model(Pos2D(4, 4));
+  const Outcome o = runInit(*sim, treeWithInit("<Mac pos=\"(1, 1)\"/>"));
+  EXPECT_EQ(o.error, "YbSimulation::initSectionInit: no compartment can take another macrophage after 15 were "
+                     "placed");
+}
+
+TEST_F(InitTest, InitMacIsInfectedAndCountedOnce)
+{
+  auto sim = model();
+  ASSERT_EQ(runInit(*sim, treeWithInit("<Mac pos=\"center\"/><ExtMtb pos=\"(3, 4)\"/><ExtMtb pos=\"(3, 4)\"/>"))
+              .error,
+            "<no error>");
+  ASSERT_EQ(sim->getMacList().size(), 1u);
+  EXPECT_EQ(sim->getMacList()[0]->getState(), Mac::MAC_INFECTED);
+  EXPECT_EQ(sim->getMacList()[0]->getPosition(), Pos2D(50, 50));
+  EXPECT_EQ(sim->getStats().getTotalMac(Mac::MAC_INFECTED), 1);
+  EXPECT_EQ(sim->getStats().getMacExposedToMtb(), 1);
+  // Two bacteria placed, each counted once by the grid walk.
+  EXPECT_DOUBLE_EQ(sim->getStats().getTotExtMtb(), 2.0);
+  EXPECT_DOUBLE_EQ(sim->getStats().getFixedMtbCEQ(), 1.0);
+}
+
+TEST_F(InitTest, FibroblastsNeedTheReceptorModel)
+{
+  auto sim = model();
+  const Outcome o = runInit(*sim, treeWithInit("<Fibroblast pos=\"(10, 10)\"/>"));
+  EXPECT_EQ(o.err, "Ignoring placement of fibroblast at position (10, 10) since TGFB ODE receptor dynamics not "
+                   "enabled. TGFBR Dynamics setting is TGFB_NONE(0).\n");
+  EXPECT_TRUE(sim->getFibroblastList().empty());
+}
+
+TEST_F(InitTest, GranulomaConcentrationEstimates)
+{
+  auto sim = model();
+  runInit(*sim, treeWithInit(""));
+  EXPECT_EQ(sim->getStats().getAvgGranTNF(), 0.0);  // no granuloma: all five averages 0
+  sim->getStats().setTotTNF(1e6);
+  sim->getStats().getAreaCellDensityExtent()->setCompartmentCount(100);
+  sim->updateOtherStats();
+  EXPECT_DOUBLE_EQ(sim->getStats().getAvgGranTNF(), 36129.56810631229);
+}

@@ -1,0 +1,50 @@
+#ifndef YB_VIS_VECTORGRADIENTDATASET_H
+#define YB_VIS_VECTORGRADIENTDATASET_H
+
+class ScalarGrid;
+class Simulation;
+
+// Two components over grid space: x in columns, y in rows.
+struct Vector2f
+{
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+// A vector field over grid space, sampled at grid points or between them.
+class VectorDataset
+{
+public:
+  virtual ~VectorDataset() {}
+  virtual void getVector(const Simulation* simulation, int row, int column, Vector2f& result) const = 0;
+  // Nearest grid point (a fraction of exactly 0.5 goes up).
+  virtual void getVectorNN(const Simulation* simulation, const Vector2f& point, Vector2f& result) const;
+  // Bilinear between the four surrounding grid points.
+  virtual void getVectorBL(const Simulation* simulation, const Vector2f& point, Vector2f& result) const;
+
+protected:
+  virtual int side(const Simulation* simulation) const;
+};
+
+// Central differences of a scalar grid, the borders wrapping around.
+class VectorGradientDataset : public VectorDataset
+{
+public:
+  explicit VectorGradientDataset(const ScalarGrid* grid) : _scalarGrid(grid) {}
+  void getVector(const Simulation* simulation, int row, int column, Vector2f& result) const override;
+  void getVectorNN(const Simulation* simulation, const Vector2f& point, Vector2f& result) const override;
+  void getVectorBL(const Simulation* simulation, const Vector2f& point, Vector2f& result) const override;
+
+private:
+  float value(int n, int row, int column) const;
+  float sampleNN(int n, float x, float y) const;
+  float sampleBL(int n, float x, float y) const;
+
+  const ScalarGrid* _scalarGrid;
+};
+
+// An index wrapped into [0, n), and a coordinate wrapped into [0, n).
+int wrapIndex(int i, int n);
+float wrapCoordinate(float t, int n);
+
+#endif
