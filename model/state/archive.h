@@ -1,0 +1,36 @@
+#ifndef YB_MODEL_STATE_ARCHIVE_H
+#define YB_MODEL_STATE_ARCHIVE_H
+
+// The saved-state frame shared by every *_archive.cpp: the two XML archives,
+// the element forms (name-value pairs, base objects, collections, pointers,
+// export keys) and the explicit instantiation of a class's serialize for both.
+// Only the archive files include this; headers include archivefwd.h.
+
+// The archives must come before export.hpp so exported classes register with them.
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/export.hpp>
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_member.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/utility.hpp>
+#include <boost/serialization/valarray.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include "model/state/statecheck.h"
+
+namespace yb_archive
+{
+using OArchive = boost::archive::xml_oarchive;
+using IArchive = boost::archive::xml_iarchive;
+}
+
+// Both archives share one element sequence; instantiate it for each.
+#define YB_INSTANTIATE_ARCHIVES(Class)                                                       \
+  template void Class::serialize<yb_archive::OArchive>(yb_archive::OArchive&, const unsigned int); \
+  template void Class::serialize<yb_archive::IArchive>(yb_archive::IArchive&, const unsigned int);
+
+#endif

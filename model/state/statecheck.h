@@ -1,0 +1,26 @@
+#ifndef YB_MODEL_STATE_STATECHECK_H
+#define YB_MODEL_STATE_STATECHECK_H
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+// Values read from a saved state become sizes, indices and enumerations; a
+// file from elsewhere must not be trusted with them. Every refusal is an
+// InvalidSavedState whose text starts "Invalid saved state: ".
+class InvalidSavedState : public std::runtime_error
+{
+public:
+  explicit InvalidSavedState(const std::string& detail);
+};
+
+namespace statecheck
+{
+// "Invalid saved state: <what> has <got> entries, expected <expected>"
+void requireCount(const std::string& what, std::size_t got, std::size_t expected);
+
+// "Invalid saved state: <what> is <value>, expected <lo> to <hi>"
+void requireRange(const std::string& what, long long value, long long lo, long long hi);
+}
+
+#endif
