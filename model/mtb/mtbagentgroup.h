@@ -84,7 +84,8 @@ protected:
   // One kill trial with rate k: dies when a real draw is below 1 - exp(-k).
   bool killTrial(double k);
   // Keeps the active bacteria for which keep(m) holds, in order; the others
-  // go to the dead list in visit order. Returns how many went.
+  // go to the dead list in visit order. Returns how many went. When keep
+  // throws, the unvisited bacteria stay active (each one in one list).
   template <class Keep>
   double sweepActive(Keep keep);
 
@@ -97,16 +98,25 @@ double MtbAgentGroup::sweepActive(Keep keep)
   std::vector<Mtb*>& active = mtb[MtbStateDef::MTB_ACTIVE];
   std::size_t kept = 0;
   double gone = 0.0;
-  for (std::size_t i = 0; i < active.size(); ++i)
+  std::size_t i = 0;
+  try
   {
-    Mtb* m = active[i];
-    if (keep(m))
-      active[kept++] = m;
-    else
+    for (; i < active.size(); ++i)
     {
-      markDead(m);
-      gone += 1.0;
+      Mtb* m = active[i];
+      if (keep(m))
+        active[kept++] = m;
+      else
+      {
+        markDead(m);
+        gone += 1.0;
+      }
     }
+  }
+  catch (...)
+  {
+    active.erase(active.begin() + static_cast<std::ptrdiff_t>(kept), active.begin() + static_cast<std::ptrdiff_t>(i));
+    throw;
   }
   active.resize(kept);
   return gone;
