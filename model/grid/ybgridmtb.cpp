@@ -1,6 +1,7 @@
 // The extracellular bacteria groups that a grid makes when it is built.
 #include "model/grid/ybgrid.h"
 
+#include "model/mtb/mtbagentgroup.h"
 #include "model/mtb/mtbnumberfbagroup.h"
 #include "model/mtb/mtbnumbergroup.h"
 #include "model/params/zereparam.h"
@@ -38,11 +39,16 @@ void YbGrid::initExtMtbNumbersFba()
   }
 }
 
-void YbGrid::initExtMtbAgents(bool)
+void YbGrid::initExtMtbAgents(bool randomizeGrowthRate)
 {
-  if (plainSize() == 0)
-    return;
-  throw std::runtime_error("YbGrid::initExtMtbAgents, bacteria kept as agents are not available in this build");
+  const std::size_t n = plainSize();
+  for (std::size_t i = 0; i < n; ++i)
+  {
+    const Pos2D p(static_cast<int>(i / _dim.y), static_cast<int>(i % _dim.y));
+    _extMtb[i] = new MtbAgentGroup(0, randomizeGrowthRate, _PARAM(Mtb_Numbers_growthRateExtMtbMin),
+                                   _PARAM(Mtb_Numbers_growthRateExtMtbMax), _PARAM(Mtb_Numbers_growthRateExtMtb), 0,
+                                   *this, extracellularLocation(*this, p));
+  }
 }
 
 void YbGrid::initExtMtbAgentsFba()
