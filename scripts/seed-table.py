@@ -147,8 +147,8 @@ def outcome_verdicts(rows, test_period, mtb):
 
 
 def fmt(x):
-    if x == int(x):
-        return str(int(x))
+    if x == int(x) or abs(x) >= 100:
+        return str(int(round(x)))
     return "%.3g" % x
 
 
