@@ -1,4 +1,5 @@
 #include "model/mtb/mtbagentgroup.h"
+#include "model/mtb/mtbagentgroup_grow.h"
 
 #include "model/core/grid2d.h"
 #include "model/core/rand.h"
@@ -112,31 +113,7 @@ void MtbAgentGroup::extGrow(int time, int caseatedNeighbours, Nutrients&, bool, 
 
 void MtbAgentGroup::grow(int time, int caseatedNeighbours, bool randomize, Stats& stats)
 {
-  std::vector<Mtb*>& active = mtb[MtbStateDef::MTB_ACTIVE];
-  shuffle(active);
-  const double s = lesionScaling(stats);
-  std::vector<Mtb*> offspring;
-  double starved = 0.0;
-  // In place: the size passed is that of the list as it stands, without the
-  // bacteria that died earlier in this step and without the offspring.
-  std::size_t kept = 0;
-  const std::size_t n = active.size();
-  for (std::size_t i = 0; i < n; ++i)
-  {
-    Mtb* m = active[i];
-    const int current = static_cast<int>(n - (i - kept));
-    Mtb* d = m->grow(time, starved, caseatedNeighbours, current, randomize, _location, s);
-    if (m->isDead())
-      markDead(m);
-    else
-    {
-      active[kept++] = m;
-      if (d)
-        offspring.push_back(d);
-    }
-  }
-  active.resize(kept);
-  stats.incTotStarveKill(starved);
-  stats.incFixedMtbCEQ(static_cast<double>(offspring.size()));
-  active.insert(active.end(), offspring.begin(), offspring.end());
+  growActive(stats, [&](Mtb& m, double& starved, int count, double s) {
+    return m.grow(time, starved, caseatedNeighbours, count, randomize, _location, s);
+  });
 }

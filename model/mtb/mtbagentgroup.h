@@ -88,6 +88,15 @@ protected:
   // throws, the unvisited bacteria stay active (each one in one list).
   template <class Keep>
   double sweepActive(Keep keep);
+  // One growth step: shuffles the active list, then for each bacterium in
+  // that order calls growOne(m, starved, count, S) (count: the active ones
+  // now, without this step's dead and offspring; S: the lesion scaling),
+  // which returns its daughter or null. The dead go to the dead list; the
+  // daughters are appended in order, ungrown. Adds the starved to
+  // TotStarveKill and the daughters to FixedMtbCEQ. Defined in
+  // mtbagentgroup_grow.h for the growing groups' sources.
+  template <class GrowOne>
+  void growActive(Stats& stats, GrowOne growOne);
 
   std::vector<Mtb*> mtb[2];
 };
