@@ -7,6 +7,7 @@
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/outcomemethod.h"
 #include "model/engine/stats.h"
+#include "model/engine/stepphasetimes.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/mtb/mtbgrouplocation.h"
 #include "model/recruitment/recruitmentmethod.h"
@@ -300,6 +301,9 @@ public:
 
   Stats& getStats() { return _stats; }
   const Stats& getStats() const { return _stats; }
+  // Attaches the phase clock solve adds its phase times to (null: none, the
+  // default). Not owned, not copied by clone, not saved.
+  void setPhaseTimes(StepPhaseTimes* times) { _pPhaseTimes = times; }
 
 private:
   // What the phases of one step test, computed once after the clock moved.
@@ -315,6 +319,11 @@ private:
     bool modulators = false;
   };
   StepSwitches stepSwitches() const;
+  void lapPhase(StepPhaseTimes::Phase phase)
+  {
+    if (_pPhaseTimes)
+      _pPhaseTimes->lap(phase);
+  }
   bool isFirstDrugStep() const;
   bool isDeliveryDoseStep() const;
   void resetStepStats();
@@ -413,6 +422,7 @@ private:
   // compartments, and those with active extracellular bacteria and their count.
   std::vector<Pos2D> _caseatedCompartments;
   std::vector<std::pair<Pos2D, double>> _extMtbCompartments;
+  StepPhaseTimes* _pPhaseTimes = nullptr;
 };
 
 // "Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery",
