@@ -1,9 +1,10 @@
 // A whole run of the default model as script mode runs it: the shipped
 // parameter file on 100 x 100, the probability recruitment, ADE diffusion,
 // ODE method 4, seed 1, and after every step the display clone into the
-// previous copy. Prints the wall time and the milliseconds per step split
-// into phases, with the cell counts, at days 50, 100, 150, 200 (and at the
-// last day when that is another).
+// previous copy. Prints the wall time and the milliseconds per step (wall
+// and processor time), the processor time split into phases, with the cell
+// counts, at days 50, 100, 150, 200 (and at the last day when that is
+// another). Processor time leaves out what other work on the machine takes.
 //
 //   run_bench [--days N] [--seed S] [--params FILE]
 
@@ -23,8 +24,36 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+
+namespace
+{
+// Allocations made through operator new while counting is on: the step is
+// counted, the clone (which copies every agent) is not.
+long g_allocations = 0;
+bool g_countAllocations = false;
+}  // namespace
+
+void* operator new(std::size_t n)
+{
+  if (g_countAllocations)
+    ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1))
+    return p;
+  throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+  std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+  std::free(p);
+}
 
 namespace
 {
@@ -77,31 +106,36 @@ std::unique_ptr<YbSimulation> startModel(const Options& o, boost::property_tree:
   return model;
 }
 
-// The phase sums of a stretch of steps, in seconds.
+// The sums of a stretch of steps, in seconds: the phases and the clone in
+// processor time, the whole step and clone in both.
 struct Sums
 {
   double phase[StepPhaseTimes::PHASE_COUNT] = {};
   double clone = 0.0;
+  double cpu = 0.0;
   double wall = 0.0;
 };
 
 void printHeader()
 {
-  std::printf("%5s %8s | %8s %8s %8s %8s %8s %8s | %5s %5s %5s %5s %5s %5s %10s %5s\n", "day", "wall s", "ms/step",
-              "diffuse", "sub-agt", "agents", "stats", "clone", "Mac", "DC", "Tgam", "Tcyt", "Treg", "Fib", "Mtb",
-              "Cas");
+  std::printf("%5s %8s %8s | %8s %8s %8s %8s %8s %8s | %5s %5s %5s %5s %5s %5s "
+              "%10s %5s %8s\n",
+              "day", "wall s", "wall ms", "cpu ms", "diffuse", "sub-agt", "agents", "stats", "clone", "Mac", "DC",
+              "Tgam", "Tcyt", "Treg", "Fib", "Mtb", "Cas", "new/step");
 }
 
 void printRow(int day, double wall, const Sums& d, int steps, const YbSimulation& m)
 {
   const double k = 1000.0 / steps;
   const Stats& s = m.getStats();
-  std::printf("%5d %8.1f | %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f | %5zu %5zu %5zu %5zu %5zu %5zu %10.1f %5d\n", day, wall,
-              d.wall * k, d.phase[StepPhaseTimes::DIFFUSION] * k, d.phase[StepPhaseTimes::SUBSTEP_AGENTS] * k,
-              d.phase[StepPhaseTimes::OTHER_AGENTS] * k, d.phase[StepPhaseTimes::STATISTICS] * k, d.clone * k,
-              m.getMacList().size(), m.getDcellList().size(), m.getTgamList().size(), m.getTcytList().size(),
-              m.getTregList().size(), m.getFibroblastList().size(), s.getTotExtMtb() + s.getTotIntMtb(),
-              s.getNrCaseated());
+  std::printf("%5d %8.1f %8.2f | %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f | %5zu "
+              "%5zu %5zu %5zu %5zu %5zu %10.1f %5d %8.1f\n",
+              day, wall, d.wall * k, d.cpu * k, d.phase[StepPhaseTimes::DIFFUSION] * k,
+              d.phase[StepPhaseTimes::SUBSTEP_AGENTS] * k, d.phase[StepPhaseTimes::OTHER_AGENTS] * k,
+              d.phase[StepPhaseTimes::STATISTICS] * k, d.clone * k, m.getMacList().size(), m.getDcellList().size(),
+              m.getTgamList().size(), m.getTcytList().size(), m.getTregList().size(), m.getFibroblastList().size(),
+              s.getTotExtMtb() + s.getTotIntMtb(), s.getNrCaseated(), static_cast<double>(g_allocations) / steps);
+  g_allocations = 0;
   std::fflush(stdout);
 }
 
@@ -128,14 +162,18 @@ int run(const Options& o)
   for (int t = 1; t <= steps; ++t)
   {
     const Clock::time_point stepStart = Clock::now();
+    const double cpuStart = StepPhaseTimes::threadSeconds();
     // As script mode calls it: the stop test runs before the step, on the
     // display copy's time, so no step of the run is the last one.
+    g_countAllocations = true;
     model->solve(false);
-    const Clock::time_point cloneStart = Clock::now();
+    g_countAllocations = false;
+    const double cloneStart = StepPhaseTimes::threadSeconds();
     display.reset(model->clone(display.release()));
-    const Clock::time_point end = Clock::now();
-    stretch.clone += std::chrono::duration<double>(end - cloneStart).count();
-    stretch.wall += std::chrono::duration<double>(end - stepStart).count();
+    const double cpuEnd = StepPhaseTimes::threadSeconds();
+    stretch.clone += cpuEnd - cloneStart;
+    stretch.cpu += cpuEnd - cpuStart;
+    stretch.wall += std::chrono::duration<double>(Clock::now() - stepStart).count();
     ++stretchSteps;
     if (t % STEPS_PER_DAY != 0 || !isReportDay(t / STEPS_PER_DAY, o.days))
       continue;
@@ -145,6 +183,7 @@ int run(const Options& o)
       total.phase[p] += stretch.phase[p];
     }
     total.clone += stretch.clone;
+    total.cpu += stretch.cpu;
     total.wall += stretch.wall;
     printRow(t / STEPS_PER_DAY, std::chrono::duration<double>(Clock::now() - begin).count(), stretch, stretchSteps,
              *model);
@@ -153,13 +192,17 @@ int run(const Options& o)
     stretchSteps = 0;
   }
   const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
-  std::printf("whole run: %d days, %d steps, %.1f s wall (%.2f min), %.2f ms per step\n", o.days, steps, wall,
-              wall / 60.0, total.wall * 1000.0 / steps);
-  std::printf("the rows give the steps since the previous row; sub-agt: sources and molecular passes of the "
-              "diffusion sub-steps, agents: the rest of the step but statistics, clone: the display copy\n");
+  std::printf("whole run: %d days, %d steps, %.1f s wall (%.2f min), %.2f ms "
+              "per step wall, %.2f ms processor\n",
+              o.days, steps, wall, wall / 60.0, total.wall * 1000.0 / steps, total.cpu * 1000.0 / steps);
+  std::printf("rows: the steps since the previous row; cpu ms and its parts in "
+              "processor time: diffuse, sub-agt "
+              "(sources and molecular passes of the diffusion sub-steps), "
+              "agents (the rest of the step but "
+              "statistics), stats, clone (the display copy)\n");
   return 0;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -169,6 +169,10 @@ public:
   void partitionAntibiotics();
   void updateVascularStats();
   void activateTGFB(bool tnfrDynamics);
+  // T-cell recruitment begins once the bacteria (intra- and extracellular)
+  // exceed Recruit.Prob.mtbRecEnabled, or, when that is not above 0, at the
+  // step _tcellActualRecEnabled; once begun it stays so.
+  void checkTcellRecruitmentStart();
   void transferO2gridToNutrients();
   // Lists the caseated compartments and those with active extracellular
   // bacteria, which the sub-steps visit (neither changes within them).
@@ -334,7 +338,6 @@ private:
   void molecularIterations(const StepSwitches& sw, double h, int from, int to);
   void moveAgents(const StepSwitches& sw);
   void countMacsExposedToMtb();
-  void checkTcellRecruitmentStart();
   bool caseumKills() const;
   void updateDeliveryStates(YbGrid& grid);
   template <class List>
