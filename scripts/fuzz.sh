@@ -32,7 +32,7 @@ fi
 bash scripts/setup.sh --fuzz
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   mkdir -p "$build_dir"
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 \
         -DYB_BUILD_FUZZ=ON -DYB_BUILD_TESTS=OFF > "$build_dir.cmake.log" 2>&1 || { cat "$build_dir.cmake.log"; exit 1; }
 fi
 cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
@@ -68,7 +68,9 @@ write_dictionary() {
           tr ' _' '\n\n' | sort -u
         printf '%s\n' YB Init Drugs DDTS Mac ExtMtb Source Fibroblast Myofibroblast pos value all center x y \
           INH RIF MXF LVX GFX row col offset '(0, 0)' '(2147483647, 0)' '(-1, 5)'
-        sed -n 's/.*"\([A-Za-z0-9]*\)",.*/\1/p; s/.*"\([A-Za-z0-9]*\)"};/\1/p' model/grid/ybgrid.cpp | head -40
+        # The layer names and the keys of a drug record.
+        grep -o '"[A-Za-z0-9]*"' model/grid/ybgrid.cpp | tr -d '"'
+        sed -n 's/.*getDrugParam(a, s, "\([A-Za-z0-9_]*\)".*/\1/p' model/drugs/antibioticsimulationgrid_params.cpp
         ;;
       lookup) printf '%s\n' eta O2 glucose TAG reserve growthRate reserveProduction O2delta GlcDelta TAGdelta \
                 reserveConsumption ;;

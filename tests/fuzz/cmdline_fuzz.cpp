@@ -47,7 +47,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   static int qtArgc = 1;
   static char qtName[] = "simulator";
   static char* qtArgv[] = {qtName, nullptr};
-  static QApplication app(qtArgc, qtArgv);
+  // Never destroyed: Qt's platform plugin leaves objects behind when its
+  // application is, which the leak check at exit would report.
+  static QApplication* app = new QApplication(qtArgc, qtArgv);
+  (void)app;
   std::setlocale(LC_NUMERIC, "C");
   makeWorkFolder();
   return 0;

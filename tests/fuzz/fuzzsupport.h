@@ -26,6 +26,9 @@ inline std::string text(const uint8_t* data, std::size_t size)
 // ends in suffix (e.g. ".gz"), replacing an earlier one; returns its name.
 std::string writeScratchFile(const std::string& bytes, const std::string& suffix);
 
+// bytes as one gzip member (zlib's default level).
+std::string gzipped(const std::string& bytes);
+
 // The source tree, for the shipped parameter file and lookup table.
 std::string sourcePath(const std::string& relative);
 }  // namespace fuzz

@@ -9,28 +9,7 @@
 
 #include "model/mtb/mtbfba.h"
 
-#include <zlib.h>
-
 #include <stdexcept>
-
-namespace
-{
-std::string gzipped(const std::string& plain)
-{
-  z_stream z{};
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw std::runtime_error("fuzz: deflateInit2");
-  std::string out(deflateBound(&z, plain.size()), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-  z.avail_in = static_cast<uInt>(plain.size());
-  z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -46,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const bool interpolate = (data[0] & 4) != 0;
   const std::string rest = fuzz::text(data + 1, size - 1);
   const std::string file = form == 0 ? fuzz::writeScratchFile(rest, ".txt")
-                                     : fuzz::writeScratchFile(form == 1 ? rest : gzipped(rest), ".gz");
+                                     : fuzz::writeScratchFile(form == 1 ? rest : fuzz::gzipped(rest), ".gz");
   try
   {
     MtbFba::readLookupTable(file);
