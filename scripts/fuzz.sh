@@ -2,8 +2,10 @@
 # Builds the libFuzzer targets (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs them on their seed corpora:
 #   bash scripts/fuzz.sh [TARGET|all] [SECONDS]
-# TARGET is one of: params init lookup cmdline state (default all); each runs
+# TARGET is one of: params init lookup cmdline (all of them by default), or
+# state (the saved state; joins "all" once saved states load); each runs
 # SECONDS (default 60). FUZZ_JOBS targets run at a time (default 2).
+# FUZZ_BUILD_JOBS sets the build parallelism (default: every core).
 # FUZZ_BUILD_DIR (default build-fuzz/) holds the build, the working corpora
 # (seeded from tests/fuzz/corpus/, the project's own files and the kept
 # regression inputs), the dictionaries and, under findings/, any input that
@@ -23,7 +25,7 @@ case "$build_dir" in /*) ;; *) build_dir="$root/$build_dir" ;; esac
 if [ "$target" = all ]; then
   targets=("${all_targets[@]}")
 else
-  case " ${all_targets[*]} " in
+  case " ${all_targets[*]} state " in
     *" $target "*) targets=("$target") ;;
     *) echo "Unknown fuzz target '$target' (one of: ${all_targets[*]}, all)" >&2; exit 2 ;;
   esac
@@ -35,7 +37,7 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++-14 \
         -DYB_BUILD_FUZZ=ON -DYB_BUILD_TESTS=OFF > "$build_dir.cmake.log" 2>&1 || { cat "$build_dir.cmake.log"; exit 1; }
 fi
-cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build "$build_dir" -j "${FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 # --- Seed corpora: the checked-in seeds, the project's files, the kept findings.
 seed_corpus() {
