@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,16 +59,38 @@ const RegressionCase cases[] = {
   {"placeholder-in-unknown-option", "unrecognised option '--bogus%original_token%'"},
 };
 
+// The runs work in a private folder, with a private runtime folder, so no
+// other process's files change what they print.
 class CommandLineRegression : public ::testing::TestWithParam<RegressionCase>
 {
+protected:
+  static void SetUpTestSuite()
+  {
+    char pattern[] = "/tmp/yb_fuzz_regressions.XXXXXX";
+    if (!mkdtemp(pattern))
+      return;
+    _dir = pattern;
+    std::filesystem::create_directory(_dir + "/runtime");
+    chmod((_dir + "/runtime").c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", (_dir + "/runtime").c_str(), 1);
+  }
+  static void TearDownTestSuite()
+  {
+    if (!_dir.empty())
+      std::filesystem::remove_all(_dir);
+    _dir.clear();
+  }
+  static std::string _dir;
 };
+std::string CommandLineRegression::_dir;
 
 TEST_P(CommandLineRegression, EndsWithItsMessage)
 {
   const RegressionCase& c = GetParam();
   const std::vector<std::string> args = argumentsOf(c.file);
   ASSERT_GT(args.size(), 0u) << "missing " << regressions << c.file;
-  const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator", args, std::filesystem::temp_directory_path());
+  ASSERT_FALSE(_dir.empty()) << "cannot make a temporary directory";
+  const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator", args, _dir);
   EXPECT_EQ(run.err, "Error processing arguments: " + c.err + "\n");
   EXPECT_NE(run.out.find(shortUsage), std::string::npos);
   EXPECT_EQ(run.status, 1);
