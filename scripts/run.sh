@@ -8,7 +8,7 @@
 #
 # The statistics go to $OUTPUT_DIR/seed1.csv (default out/seed1.csv), one row
 # every six hours. DAYS (default 28) changes the length; DAYS=200 runs the
-# whole course (roughly an hour of CPU time).
+# whole course (35 to 40 minutes of processor time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
