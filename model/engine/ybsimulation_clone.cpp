@@ -10,6 +10,8 @@
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/engine/ttest.h"
+#include "model/mtb/mtb.h"
+#include "model/mtb/mtbgroup.h"
 #include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/vascular/vascular.h"
@@ -252,6 +254,25 @@ void repointParticles(const std::vector<Delivery*>& particles, const std::vector
     if (d)
       d->updateAllDeliveryIntervalAbxConcList(records);
 }
+
+// The bacteria a group keeps as agents (the counting groups keep none).
+void repointBacteria(MtbGroup* group, const std::vector<AntibioticSimulationGrid*>& records)
+{
+  if (!group)
+    return;
+  for (MtbStateDef::State s : {MtbStateDef::MTB_ACTIVE, MtbStateDef::MTB_DEAD})
+    for (Mtb* mtb : group->getMtbList(s))
+      AntibioticConcentration::updateAntibioticConcentrationList(mtb->getAbxConcentrationList(), records,
+                                                                 AgentType::Mtb, mtb->getID());
+}
+
+template <class T>
+void repointHeldBacteria(const std::vector<T*>& cells, const std::vector<AntibioticSimulationGrid*>& records)
+{
+  for (T* cell : cells)
+    if (cell)
+      repointBacteria(cell->getIntMtb(), records);
+}
 }  // namespace
 
 // The clones' drug states still point at the source's drug records.
@@ -266,6 +287,16 @@ void YbSimulation::repointDrugStates()
     repointParticles(_pVascular->getDeliveryList(), records);
     repointParticles(_pVascular->getIntDeliveryList(), records);
   }
+  // Without drug records no bacterium holds a drug entry.
+  if (records.empty())
+    return;
+  repointHeldBacteria(_macList, records);
+  repointHeldBacteria(_dcellList, records);
+  const YbGrid& grid = getCurrentGrid();
+  const Pos2D& dim = grid.getRange();
+  for (int x = 0; x < dim.x; ++x)
+    for (int y = 0; y < dim.y; ++y)
+      repointBacteria(grid.getExtMtb(Pos2D(x, y)), records);
 }
 
 void YbSimulation::forgetAgentSlots()
