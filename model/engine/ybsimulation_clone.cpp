@@ -10,7 +10,6 @@
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/engine/ttest.h"
-#include "model/mtb/mtb.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
@@ -239,7 +238,7 @@ void YbSimulation::placeClones(const YbSimulation& source)
 
 namespace
 {
-// A macrophage's own drug states and those of the particles it holds.
+// A macrophage's own drug states and those of the particles and bacteria it holds.
 template <class T>
 void repointCells(const std::vector<T*>& cells, const std::vector<AntibioticSimulationGrid*>& records)
 {
@@ -253,25 +252,6 @@ void repointParticles(const std::vector<Delivery*>& particles, const std::vector
   for (Delivery* d : particles)
     if (d)
       d->updateAllDeliveryIntervalAbxConcList(records);
-}
-
-// The bacteria a group keeps as agents (the counting groups keep none).
-void repointBacteria(MtbGroup* group, const std::vector<AntibioticSimulationGrid*>& records)
-{
-  if (!group)
-    return;
-  for (MtbStateDef::State s : {MtbStateDef::MTB_ACTIVE, MtbStateDef::MTB_DEAD})
-    for (Mtb* mtb : group->getMtbList(s))
-      AntibioticConcentration::updateAntibioticConcentrationList(mtb->getAbxConcentrationList(), records,
-                                                                 AgentType::Mtb, mtb->getID());
-}
-
-template <class T>
-void repointHeldBacteria(const std::vector<T*>& cells, const std::vector<AntibioticSimulationGrid*>& records)
-{
-  for (T* cell : cells)
-    if (cell)
-      repointBacteria(cell->getIntMtb(), records);
 }
 }  // namespace
 
@@ -290,13 +270,12 @@ void YbSimulation::repointDrugStates()
   // Without drug records no bacterium holds a drug entry.
   if (records.empty())
     return;
-  repointHeldBacteria(_macList, records);
-  repointHeldBacteria(_dcellList, records);
   const YbGrid& grid = getCurrentGrid();
   const Pos2D& dim = grid.getRange();
   for (int x = 0; x < dim.x; ++x)
     for (int y = 0; y < dim.y; ++y)
-      repointBacteria(grid.getExtMtb(Pos2D(x, y)), records);
+      if (MtbGroup* group = grid.getExtMtb(Pos2D(x, y)))
+        group->updateAntibioticConcentrationLists(records);
 }
 
 void YbSimulation::forgetAgentSlots()
