@@ -218,7 +218,7 @@ void Mac::updateAntibioticConcentrationLists(const std::vector<AntibioticSimulat
                                                             id);
   repointParticles(drugs);
   if (intMtb)
-    intMtb->updateAntibioticConcentrationLists(drugs);
+    MtbAgentGroup::repointDrugEntries(*intMtb, drugs);
 }
 
 void Mac::print() const

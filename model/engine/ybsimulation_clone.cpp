@@ -10,7 +10,7 @@
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/engine/ttest.h"
-#include "model/mtb/mtbgroup.h"
+#include "model/mtb/mtbagentgroup.h"
 #include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/vascular/vascular.h"
@@ -267,15 +267,15 @@ void YbSimulation::repointDrugStates()
     repointParticles(_pVascular->getDeliveryList(), records);
     repointParticles(_pVascular->getIntDeliveryList(), records);
   }
-  // Without drug records no bacterium holds a drug entry.
+  // Bacteria kept as agents carry drug entries of their own; without drug
+  // records they hold none.
   if (records.empty())
     return;
   const YbGrid& grid = getCurrentGrid();
-  const Pos2D& dim = grid.getRange();
-  for (int x = 0; x < dim.x; ++x)
-    for (int y = 0; y < dim.y; ++y)
+  for (int x = 0; x < grid.getRange().x; ++x)
+    for (int y = 0; y < grid.getRange().y; ++y)
       if (MtbGroup* group = grid.getExtMtb(Pos2D(x, y)))
-        group->updateAntibioticConcentrationLists(records);
+        MtbAgentGroup::repointDrugEntries(*group, records);
 }
 
 void YbSimulation::forgetAgentSlots()

@@ -1,8 +1,5 @@
 #include "model/mtb/mtbgroup.h"
 
-#include "model/drugs/antibioticconcentration.h"
-#include "model/mtb/mtb.h"
-
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -58,12 +55,4 @@ void MtbGroup::growthRateHistogramWarning(std::string where, double rate, std::s
     std::cerr << "The maximum number of warnings for growth rate distribution(" << MAX_HISTOGRAM_WARNINGS
               << ") has been reached. No further warnings will be displayed" << std::endl;
   ++warningCount;
-}
-
-void MtbGroup::updateAntibioticConcentrationLists(const std::vector<AntibioticSimulationGrid*>& records)
-{
-  for (State s : {MtbStateDef::MTB_ACTIVE, MtbStateDef::MTB_DEAD})
-    for (Mtb* mtb : getMtbList(s))
-      AntibioticConcentration::updateAntibioticConcentrationList(mtb->getAbxConcentrationList(), records,
-                                                                 AgentType::Mtb, mtb->getID());
 }

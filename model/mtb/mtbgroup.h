@@ -103,9 +103,6 @@ public:
   // The bacterium agents of state s (always empty for counts).
   virtual const std::vector<Mtb*>& getMtbList(State s) const = 0;
   virtual std::vector<Mtb*>& getMtbList(State s) = 0;
-  // Points the drug entries of every bacterium agent at records (a copy's
-  // drug records after a deep copy); nothing for counts.
-  void updateAntibioticConcentrationLists(const std::vector<AntibioticSimulationGrid*>& records);
   // Moves up to n bacteria of state s into dest (never more than held).
   virtual void transferTo(State s, MtbGroup* dest, double n) = 0;
   // Moves up to n bacteria of state s from source into this group.
