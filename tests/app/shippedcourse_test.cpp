@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 // a seeded script-mode run on a 50 x 50 grid (a quarter of the default area,
 // to keep the suite fast), one statistics row a day. The ranges are wide
 // enough for a legitimate change elsewhere and narrow enough that a step that
-// stops bacteria growing, macrophages coming or T cells arriving fails them.
+// stops bacteria growing, macrophages coming or T cells arriving and acting fails them.
 namespace
 {
 const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
@@ -116,7 +116,7 @@ double tcells(const Csv& csv, int day)
 }
 }  // namespace
 
-TEST_F(ShippedCourse, FirstWeeksShowGrowthRecruitmentAndTCellsOnTime)
+TEST_F(ShippedCourse, FirstWeeksShowGrowthRecruitmentTCellsOnTimeAndTheirControl)
 {
   const Csv csv = parse(run(30, "out"));
   ASSERT_EQ(csv.rows.size(), 31u);
@@ -144,6 +144,10 @@ TEST_F(ShippedCourse, FirstWeeksShowGrowthRecruitmentAndTCellsOnTime)
   EXPECT_GT(tcells(csv, 26), 0.0);
   EXPECT_GT(tcells(csv, 30), 10.0);
   EXPECT_GT(csv.at(30, "Tgam"), 0.0);
+
+  // Once there, the T cells activate macrophages and the bacteria fall.
+  EXPECT_GT(csv.at(30, "Ma"), 0.0);
+  EXPECT_LT(csv.at(30, "TotMtb."), csv.at(20, "TotMtb."));
 }
 
 TEST_F(ShippedCourse, SameSeedGivesTheSameStatisticsFileTwice)
