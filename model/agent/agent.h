@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_AGENT_AGENT_H
 #define YB_MODEL_AGENT_AGENT_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/agenttype.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/core/grid2d.h"
@@ -291,6 +292,11 @@ protected:
   bool molecularScaleSolved;  // not saved
   double _lasttimestep;       // the adaptive integrator's next trial step, s
   std::valarray<double> odeState;  // not saved
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 template <class Visitor>

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_AGENT_FIBROBLAST_H
 #define YB_MODEL_AGENT_FIBROBLAST_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/agent.h"
 #include "model/core/ode/odebase.h"
 
@@ -156,6 +157,11 @@ private:
   bool mayDifferentiate(const YbGrid& grid) const;
 
   static std::unique_ptr<FibroFunc> deriv;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 // "Active", "Myo", "Dead"; for another value writes nothing and sets badbit.

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_AGENT_TCELL_H
 #define YB_MODEL_AGENT_TCELL_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/agent.h"
 
 #include <vector>
@@ -132,6 +133,11 @@ protected:
   std::vector<int> macInteractionStat;
   std::vector<int> exposedMacInteractionStat;
   int totalExposedMacInteractions;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_AGENT_TGAM_H
 #define YB_MODEL_AGENT_TGAM_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/tcell.h"
 
 #include <iosfwd>
@@ -113,6 +114,11 @@ private:
   int ICOS;
   bool IFNgProducer;  // saved as "IFN-gProducer"
   bool TNFProducer;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 // The state's name from _tgamStrings; nothing for a value outside the table.

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_AGENT_TREG_H
 #define YB_MODEL_AGENT_TREG_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/tcell.h"
 
 #include <iosfwd>
@@ -72,6 +73,11 @@ private:
 
   State state;
   State nextState;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 // The state's name from _tregStrings; nothing for a value outside the table.

@@ -2,6 +2,7 @@
 #define YB_MODEL_CORE_POS2D_H
 
 #include <boost/property_tree/ptree_fwd.hpp>
+#include "model/state/archivefwd.h"
 #include <iosfwd>
 #include <string>
 
@@ -32,6 +33,10 @@ struct Pos2D
   bool operator<(const Pos2D& o) const { return x < o.x || (x == o.x && y < o.y); }
   bool operator==(const Pos2D& o) const { return x == o.x && y == o.y; }
   bool operator!=(const Pos2D& o) const { return !(*this == o); }
+
+  // The saved-state elements "x", "y".
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 std::ostream& operator<<(std::ostream& os, const Pos2D& p);

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_CORE_RAND_H
 #define YB_MODEL_CORE_RAND_H
 
+#include "model/state/archivefwd.h"
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -139,6 +140,11 @@ private:
   UnitInterval _realDist;
   double _lastReal;
   int32_t _lastInt;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 // The one generator of the model; Rand(1) until start-up reseeds it.

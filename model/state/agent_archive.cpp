@@ -1,0 +1,43 @@
+#include "model/agent/agent.h"
+#include "model/state/archive.h"
+
+#include <cstring>
+
+namespace
+{
+// Writes or reads each intracellular value the property list names, in its
+// order; the derived distance from the centre is not a member and is skipped.
+template <class Archive>
+struct PropertyElements
+{
+  Archive& ar;
+
+  template <class T>
+  void visit(const char* name, const T& value, const char*)
+  {
+    if (std::strcmp(name, "DistanceFromCenter") == 0)
+      return;
+    // The property list hands out the members of the agent being written or
+    // read, which is never a const object.
+    ar& boost::serialization::make_nvp(name, const_cast<T&>(value));
+  }
+};
+}  // namespace
+
+template <class Archive>
+void Agent::serialize(Archive& ar, const unsigned int)
+{
+  using boost::serialization::make_nvp;
+  ar& make_nvp("id", id);
+  ar& make_nvp("birthTime", birthTime);
+  ar& make_nvp("deathTime", deathTime);
+  ar& make_nvp("pos", pos);
+  ar& make_nvp("deactivationTime", deactivationTime);
+  ar& make_nvp("trackMolecularDynamics", trackMolecularDynamics);
+  ar& make_nvp("exitedZere", exitedZere);
+  PropertyElements<Archive> elements{ar};
+  visitProperties(elements);
+  ar& make_nvp("_lasttimestep", _lasttimestep);
+}
+
+YB_INSTANTIATE_ARCHIVES(Agent)
