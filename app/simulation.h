@@ -61,6 +61,8 @@ public:
   void setStopClearance(bool on) { _stopClearance.store(on ? 1 : 0); }
   bool getStopClearance() const { return _stopClearance.load() != 0; }
   bool isStopRequested() const { return _stopRequested; }
+  // A step or an update is queued or running: a chain of steps is alive.
+  bool isChainAlive() const { return _chainAlive.load(); }
 
   // Time-step limit reached, or (when enabled) the infection cleared: no
   // bacteria left and total TNF below ten machine epsilons.

@@ -7,6 +7,7 @@
 #include "model/drugs/antibioticconcentration.h"
 #include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
+#include "model/mtb/mtbagentfbagroup.h"
 #include "model/mtb/mtbnumberfbagroup.h"
 #include "model/mtb/mtbnumbergroup.h"
 #include "model/params/zereparam.h"
@@ -120,10 +121,12 @@ void Mac::createIntMtb(double count, bool randomizeGrowthRate, bool mtbAsAgents,
                                 p.Mtb_Numbers_growthRateIntMtbMax, p.Mtb_Numbers_growthRateIntMtb, MTB_INTRACELLULAR);
   else if (!mtbAsAgents)
     intMtb = new MtbNumberFbaGroup(n, MTB_INTRACELLULAR);
+  else if (!useFba)
+    intMtb = new MtbAgentGroup(n, randomizeGrowthRate, p.Mtb_Numbers_growthRateIntMtbMin,
+                               p.Mtb_Numbers_growthRateIntMtbMax, p.Mtb_Numbers_growthRateIntMtb, mtbBirthTime, grid,
+                               MTB_INTRACELLULAR);
   else
-    throw std::runtime_error("Mac constructor: bacteria as agents are not available in this build");
-  (void)mtbBirthTime;
-  (void)grid;
+    intMtb = new MtbAgentFbaGroup(n, mtbBirthTime, grid, MTB_INTRACELLULAR);
 }
 
 Mac::Mac(const Mac& o)

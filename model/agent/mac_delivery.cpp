@@ -7,12 +7,12 @@
 #include "model/core/grid2d.h"
 #include "model/core/rand.h"
 #include "model/drugs/delivery.h"
+#include "model/drugs/deliveryuptake.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -181,34 +181,22 @@ void Mac::disperseDelivery(YbSimulation& sim)
 
 double Mac::probUptakeCharge(Delivery* d) const
 {
-  const double c = d->getCharge();
-  return (1 / ZereParam::getInstance()->DDTS_Mac_chargeMaxScale) * c * c;
+  return DeliveryUptake::charge(*d);
 }
 
 double Mac::probUptakeLigand(Delivery* d) const
 {
-  const Params& p = *ZereParam::getInstance();
-  const double L = d->getTargetLigand();
-  // Ligand molecules in one compartment at the dissociation constant.
-  const double K = 6.02e23 * p.DDTS_ligandKD * 8e-12;
-  const double bound = p.DDTS_Mac_receptorTotal * L / (K + L);
-  return 1 - std::exp(-p.DDTS_Mac_ligandUptakeRate * bound);
+  return DeliveryUptake::ligand(*d);
 }
 
 double Mac::probUptakeSize(Delivery* d) const
 {
-  const Params& p = *ZereParam::getInstance();
-  // A Weibull density in the particle's diameter, scaled down.
-  const double k = p.DDTS_Mac_sizeUptakeShape;
-  const double lambda = p.DDTS_Mac_sizeUptakeScale;
-  const double x = d->getCurrSize() / lambda;
-  return (k / lambda) * std::pow(x, k - 1) * std::exp(-std::pow(x, k)) / p.DDTS_Mac_sizeMaxScale;
+  return DeliveryUptake::size(*d);
 }
 
 double Mac::probUptake(Delivery* d) const
 {
-  const double sum = probUptakeSize(d) + probUptakeCharge(d) + probUptakeLigand(d);
-  return ZereParam::getInstance()->DDTS_Mac_uptakeRate * std::min(1.0, sum / 3.0);
+  return DeliveryUptake::probability(*d);
 }
 
 bool Mac::canUptakeDelivery(YbGrid& grid, Pos2D& where, Delivery*& which)

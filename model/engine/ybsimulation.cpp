@@ -8,6 +8,7 @@
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/diffusion/ybdiffusionadeswap.h"
+#include "model/drugs/delivery.h"
 #include "model/engine/ttest.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/lymphaticszere.h"
@@ -101,6 +102,7 @@ void YbSimulation::deleteAgents()
 {
   deleteList(_macList);
   deleteList(_dcellList);
+  deleteList(_deliveryList);
   deleteList(_tgamList);
   deleteList(_tregList);
   deleteList(_tcytList);

@@ -334,6 +334,7 @@ private:
   void placeNewCells();
   void solveLungDelivery(double dt);
   void placeDeliveryDose(int n);
+  void addLungDeliveryDose();
   template <class F>
   void visitReceptorLists(F f);
   static void shuffleCandidates(ResistanceCandidates& list);

@@ -111,7 +111,7 @@ void YbSimulation::computeNextStates()
   {
     for (Delivery* d : _deliveryList)
       d->computeNextState(*this);
-    solveLungDelivery(0.0);
+    _pVascular->computeDeliveryNextState(*this);
   }
   computeMonocyteNextStates(_macList, *this);
   computeMonocyteNextStates(_dcellList, *this);
@@ -138,7 +138,7 @@ void YbSimulation::updateDeliveryStates(YbGrid& grid)
 {
   for (Delivery* d : _deliveryList)
     d->updateState();
-  solveLungDelivery(0.0);
+  _pVascular->updateState();
   // Taken up by a macrophage (which holds its own copy): off the grid.
   auto kept = std::stable_partition(_deliveryList.begin(), _deliveryList.end(), [&grid](Delivery* d) {
     if (d->getState() != Delivery::DELIVERY_INT)
@@ -236,7 +236,20 @@ void YbSimulation::addDeliveryDoseToGrid()
   }
   if (n > 0)
     placeDeliveryDose(n);
-  solveLungDelivery(0.0);
+  addLungDeliveryDose();
+}
+
+// The dose's share outside the grid: one record taken up by the lung's
+// macrophages, one for the rest.
+void YbSimulation::addLungDeliveryDose()
+{
+  YbGrid& grid = getCurrentGrid();
+  Vascular::DeliveryList& inside = _pVascular->getIntDeliveryList();
+  inside.push_back(new Delivery(_time, Pos2D(0, 0), Delivery::DELIVERY_INT, grid));
+  const double taken = _pVascular->updateIntDelivery(inside.back());
+  Vascular::DeliveryList& outside = _pVascular->getDeliveryList();
+  outside.push_back(new Delivery(_time, Pos2D(0, 0), Delivery::DELIVERY_EXT, grid));
+  outside.back()->setNumExtDelivery((1.0 - _PARAM(DDTS_doseFraction)) * _PARAM(DDTS_particleDoseZere) - taken);
 }
 
 void YbSimulation::placeDeliveryDose(int n)

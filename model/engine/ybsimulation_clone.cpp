@@ -3,6 +3,7 @@
 #include "model/agent/agent.h"
 #include "model/agent/dcellzere.h"
 #include "model/drugs/antibioticconcentration.h"
+#include "model/drugs/delivery.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
@@ -81,6 +82,7 @@ struct YbSimulation::Staged
 {
   MacList macs;
   DCellList dcells;
+  DeliveryList deliveries;
   TgamList tgams;
   TregList tregs;
   TcytList tcyts;
@@ -94,6 +96,7 @@ struct YbSimulation::Staged
   {
     deleteAll(macs);
     deleteAll(dcells);
+    deleteAll(deliveries);
     deleteAll(tgams);
     deleteAll(tregs);
     deleteAll(tcyts);
@@ -151,6 +154,7 @@ void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
 {
   cloneAll(source._macList, staged.macs);
   cloneAll(source._dcellList, staged.dcells);
+  cloneAll(source._deliveryList, staged.deliveries);
   cloneAll(source._tgamList, staged.tgams);
   cloneAll(source._tregList, staged.tregs);
   cloneAll(source._tcytList, staged.tcyts);
@@ -172,6 +176,7 @@ void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
 {
   _macList.swap(staged.macs);
   _dcellList.swap(staged.dcells);
+  _deliveryList.swap(staged.deliveries);
   _tgamList.swap(staged.tgams);
   _tregList.swap(staged.tregs);
   _tcytList.swap(staged.tcyts);
@@ -215,6 +220,7 @@ void YbSimulation::placeClones(const YbSimulation& source)
   clearSlots(to);
   placeAll(source._macList, _macList, from, to);
   placeAll(source._dcellList, _dcellList, from, to);
+  placeAll(source._deliveryList, _deliveryList, from, to);
   placeAll(source._tgamList, _tgamList, from, to);
   placeAll(source._tregList, _tregList, from, to);
   placeAll(source._tcytList, _tcytList, from, to);
@@ -231,13 +237,20 @@ void YbSimulation::placeClones(const YbSimulation& source)
 
 namespace
 {
+// A macrophage's own drug states and those of the particles it holds.
 template <class T>
-void repointAll(const std::vector<T*>& cells, const std::vector<AntibioticSimulationGrid*>& records)
+void repointCells(const std::vector<T*>& cells, const std::vector<AntibioticSimulationGrid*>& records)
 {
   for (T* cell : cells)
     if (cell)
-      AntibioticConcentration::updateAntibioticConcentrationList(cell->getAbxConcentrationList(), records,
-                                                                 cell->getAgentType(), cell->getID());
+      cell->updateAntibioticConcentrationLists(records);
+}
+
+void repointParticles(const std::vector<Delivery*>& particles, const std::vector<AntibioticSimulationGrid*>& records)
+{
+  for (Delivery* d : particles)
+    if (d)
+      d->updateAllDeliveryIntervalAbxConcList(records);
 }
 }  // namespace
 
@@ -245,8 +258,14 @@ void repointAll(const std::vector<T*>& cells, const std::vector<AntibioticSimula
 void YbSimulation::repointDrugStates()
 {
   const std::vector<AntibioticSimulationGrid*>& records = getCurrentGrid().getAntibioticSimulationGridList();
-  repointAll(_macList, records);
-  repointAll(_dcellList, records);
+  repointCells(_macList, records);
+  repointCells(_dcellList, records);
+  repointParticles(_deliveryList, records);
+  if (_pVascular)
+  {
+    repointParticles(_pVascular->getDeliveryList(), records);
+    repointParticles(_pVascular->getIntDeliveryList(), records);
+  }
 }
 
 void YbSimulation::forgetAgentSlots()

@@ -45,11 +45,11 @@ bool YbSimulation::isFirstDrugStep() const
   return (anyDrug && _time == _PARAM(Drugs_dosageStartTime)) || (_ddtsDynamics && _time == _PARAM(DDTS_dosageStartTime));
 }
 
-void YbSimulation::solveLungDelivery(double)
+// The release of the particles standing for the lung outside the grid.
+void YbSimulation::solveLungDelivery(double dt)
 {
-  // The particles in the lung outside the grid need the vascular side's
-  // delivery model.
-  throw std::runtime_error("YbSimulation::solve: drug delivery is not available in this build");
+  _pVascular->solveZereDelivery(dt);
+  _pVascular->solveIntZereDelivery(dt);
 }
 
 void YbSimulation::solve(bool lastStep)

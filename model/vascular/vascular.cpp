@@ -1,5 +1,9 @@
 #include "model/vascular/vascular.h"
 
+#include "model/drugs/delivery.h"
+
+#include <memory>
+
 Vascular::Vascular()
   : _bloodConcentrationIL10(0.0), _bloodConcentrationTNF(0.0), _bloodConcentrationEtan(0.0),
     _bloodConcentrationInfliximab(0.0), _bloodConcentrationEtanTNF(0.0), _bloodConcentrationIfx1TNF(0.0),
@@ -23,9 +27,28 @@ Vascular::Vascular(const Vascular& other)
 
 Vascular::~Vascular()
 {
+  for (Delivery* d : _deliveryList)
+    delete d;
+  for (Delivery* d : _intDeliveryList)
+    delete d;
 }
+
+namespace
+{
+// Room is made first, so that a clone is never left unlisted; a failure
+// leaves the clones made so far to the list's owner.
+void cloneParticles(const Vascular::DeliveryList& from, Vascular::DeliveryList& to)
+{
+  to.reserve(from.size());
+  for (const Delivery* d : from)
+    to.push_back(static_cast<Delivery*>(d->clone()));
+}
+}  // namespace
 
 Vascular* Vascular::clone() const
 {
-  return new Vascular(*this);
+  std::unique_ptr<Vascular> copy(new Vascular(*this));
+  cloneParticles(_deliveryList, copy->_deliveryList);
+  cloneParticles(_intDeliveryList, copy->_intDeliveryList);
+  return copy.release();
 }

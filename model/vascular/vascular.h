@@ -39,7 +39,9 @@ public:
   virtual ~Vascular();
 
   // A new object with the same amounts and a clone of every particle, in
-  // list order; owned by the caller.
+  // list order; owned by the caller. The clones' drug states still point at
+  // the drug records this object's particles use: the owner of the copy
+  // re-points them (Delivery::updateAllDeliveryIntervalAbxConcList).
   Vascular* clone() const;
 
   double getBloodConcentrationIL10() const { return _bloodConcentrationIL10; }
@@ -59,7 +61,6 @@ public:
   double getBloodConcentrationIfx3TNF() const { return _bloodConcentrationIfx3TNF; }
   void setBloodConcentrationIfx3TNF(double v) { _bloodConcentrationIfx3TNF = v; }
 
-  // Particles of the non-simulated lung outside, and inside, macrophages.
   // Mean of the padded layer over the orthogonal neighbours of pos inside
   // the grid (no wrap, pos itself never), divided by divisor.
   static double getAverageOfNeighbours(const std::vector<double>& layer, const Pos2D& pos, const Pos2D& dim,
@@ -113,6 +114,33 @@ public:
   virtual BloodFuncZere* getDerivFuncZere();
   virtual BloodFuncTwoComp* getDerivFuncTwoComp();
 
+  // --- Particles of the non-simulated lung (vascular_delivery.cpp) ---------
+  // Next state of every particle, outside macrophages first, in list order.
+  void computeDeliveryNextState(YbSimulation& sim);
+  // Every particle adopts its next state (outside macrophages first); then
+  // the dead ones of each list are deleted, the others keeping their order.
+  void updateState();
+  // One release step dt into the lung compartments from every particle
+  // outside (solveZereDelivery), respectively inside (solveIntZereDelivery),
+  // macrophages, in list order. DDTS.releaseType is read per particle: 1
+  // gives the diffusion step 0, 2 and 3 give dt; any other value throws
+  // "Invalid Delivery Release Type - Delivery Secrete" at the first particle
+  // (those before it have released; an empty list never throws).
+  void solveZereDelivery(double dt);
+  void solveIntZereDelivery(double dt);
+  // Moves the particle's _numIntDelivery towards the share of a dose the
+  // lung's macrophages take up, (1 - DDTS.doseFraction) x
+  // DDTS.particleDoseZere, by 10 x probUptake (at most all the way); returns
+  // the new value.
+  double updateIntDelivery(Delivery* particle);
+  // A macrophage's uptake probability of the particle and its three terms
+  // (the same rule a macrophage of the grid uses).
+  double probUptake(Delivery* particle) const;
+  double probUptakeCharge(Delivery* particle) const;
+  double probUptakeLigand(Delivery* particle) const;
+  double probUptakeSize(Delivery* particle) const;
+
+  // Particles of the non-simulated lung outside, and inside, macrophages.
   DeliveryList& getDeliveryList() { return _deliveryList; }
   const DeliveryList& getDeliveryList() const { return _deliveryList; }
   DeliveryList& getIntDeliveryList() { return _intDeliveryList; }

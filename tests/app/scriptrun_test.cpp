@@ -19,29 +19,56 @@ std::vector<std::string> lines(const fs::path& file)
     result.push_back(line);
   return result;
 }
-}  // namespace
 
-// A seeded script-mode day: the statistics file gets its header and a row
-// every sixth step, steps 0 to 144, each line ending in a comma.
-TEST(ScriptRun, WritesTheStatisticsFileAtItsInterval)
+// A seeded script-mode day at the given CSV interval: the header, then the
+// time column of every row (each line ending in a comma).
+struct ScriptDay
 {
-  const fs::path dir = fs::temp_directory_path() / ("yb-script-" + std::to_string(::getpid()));
+  ProgramRun run;
+  std::string header;
+  std::vector<int> rowTimes;
+};
+
+ScriptDay runScriptDay(const std::string& csvInterval)
+{
+  const fs::path dir = fs::temp_directory_path() / ("yb-script-" + csvInterval + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "out");
-  const ProgramRun run =
-    runProgram(YB_SIMULATOR_PATH, "simulator",
-               {"--script", "--quiet", "--seed", "1", "--timesteps", "144", "--csv-interval", "6", "--output", "out",
-                std::string(YB_SOURCE_DIR) + "/simulation/params.xml"},
-               dir.string());
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("Simulation grid size:   (100, 100)\n"), std::string::npos);
+  ScriptDay day;
+  day.run = runProgram(YB_SIMULATOR_PATH, "simulator",
+                       {"--script", "--quiet", "--seed", "1", "--timesteps", "144", "--csv-interval", csvInterval,
+                        "--output", "out", std::string(YB_SOURCE_DIR) + "/simulation/params.xml"},
+                       dir.string());
   const std::vector<std::string> csv = lines(dir / "out" / "seed1.csv");
-  ASSERT_EQ(csv.size(), 26u);
-  EXPECT_EQ(csv[0].rfind("\"time\",\"Mac\",", 0), 0u);
-  EXPECT_EQ(csv[1].rfind("0,", 0), 0u);
-  EXPECT_EQ(csv[2].rfind("6,", 0), 0u);
-  EXPECT_EQ(csv[25].rfind("144,", 0), 0u);
-  for (const std::string& line : csv)
-    EXPECT_EQ(line.back(), ',');
+  for (std::size_t i = 0; i < csv.size(); ++i)
+  {
+    EXPECT_EQ(csv[i].back(), ',') << "line " << i + 1;
+    if (i == 0)
+      day.header = csv[i];
+    else
+      day.rowTimes.push_back(std::stoi(csv[i]));
+  }
   fs::remove_all(dir);
+  return day;
+}
+}  // namespace
+
+TEST(ScriptRun, WritesTheStatisticsFileAtItsInterval)
+{
+  const ScriptDay day = runScriptDay("6");
+  EXPECT_EQ(day.run.status, 0) << day.run.err;
+  EXPECT_NE(day.run.out.find("Simulation grid size:   (100, 100)\n"), std::string::npos);
+  EXPECT_EQ(day.header.rfind("\"time\",\"Mac\",", 0), 0u);
+  std::vector<int> expected;
+  for (int t = 0; t <= 144; t += 6)
+    expected.push_back(t);
+  EXPECT_EQ(day.rowTimes, expected);
+}
+
+// The stop writes the last step's row although 144 is no multiple of 100.
+TEST(ScriptRun, TheLastStepGetsItsRowAtAnyInterval)
+{
+  const ScriptDay day = runScriptDay("100");
+  EXPECT_EQ(day.run.status, 0) << day.run.err;
+  EXPECT_EQ(day.rowTimes, (std::vector<int>{0, 100, 144}));
 }
