@@ -100,6 +100,12 @@ void YbGrid::checkSavedState(const std::string& label) const
     if (!_extMtb[i])
       throw InvalidSavedState(label + " _extMtb entry " + std::to_string(i) + " is empty");
   for (std::size_t i = 0; i < _antibioticSimulationGridList.size(); ++i)
+  {
+    const std::string what = label + " _antibioticSimulationGridList entry " + std::to_string(i);
     if (!_antibioticSimulationGridList[i])
-      throw InvalidSavedState(label + " _antibioticSimulationGridList entry " + std::to_string(i) + " is empty");
+      throw InvalidSavedState(what + " is empty");
+    if (_antibioticSimulationGridList[i]->getDim() != _dim)
+      throw InvalidSavedState(what + " size " + _antibioticSimulationGridList[i]->getDim().toStr() +
+                              " differs from _dim " + _dim.toStr());
+  }
 }

@@ -9,6 +9,8 @@
 #include "model/core/rand.h"
 #include "model/drugs/delivery.h"
 #include "model/engine/ybsimulation.h"
+#include "model/mtb/mtbagentfbagroup.h"
+#include "model/mtb/mtbagentgroup.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/mtb/mtbnumberfbagroup.h"
 #include "model/mtb/mtbnumbergroup.h"
@@ -21,18 +23,6 @@
 
 namespace
 {
-// The bacteria-agent group classes are not part of this build yet; these
-// stand-ins hold their places in the registration order, so every later
-// class keeps its number.
-template <int N>
-struct AbsentGroupClass
-{
-  template <class Archive>
-  void serialize(Archive&, const unsigned int)
-  {
-  }
-};
-
 template <class Archive>
 void registerClasses(Archive& ar)
 {
@@ -44,9 +34,9 @@ void registerClasses(Archive& ar)
   ar.template register_type<Delivery>();
   ar.template register_type<Fibroblast>();
   ar.template register_type<MtbNumberGroup>();
-  ar.template register_type<AbsentGroupClass<1>>();  // MtbAgentGroup
+  ar.template register_type<MtbAgentGroup>();
   ar.template register_type<MtbNumberFbaGroup>();
-  ar.template register_type<AbsentGroupClass<2>>();  // MtbAgentFbaGroup
+  ar.template register_type<MtbAgentFbaGroup>();
 }
 
 // An enumeration stored as an int (the reader takes the number as read; the

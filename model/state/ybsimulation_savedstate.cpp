@@ -217,7 +217,8 @@ void YbSimulation::checkLoadedState() const
   checkList("_macList", _macList, dim, listed, checkMacStates);
   checkList("_dcellList", _dcellList, dim, listed, [](const DCellZere& cell, const std::string& what) {
     checkMacStates(cell, what);
-    statecheck::requireRange(what + " _stressProfile", cell.getStressProfile(), 0, 2);
+    // -1 until the cell is stimulated.
+    statecheck::requireRange(what + " _stressProfile", cell.getStressProfile(), -1, 2);
   });
   auto checkDelivery = [](const Delivery& d, const std::string& what) {
     requireStates(what, d.getState(), d.getNextState(), Delivery::NSTATES);

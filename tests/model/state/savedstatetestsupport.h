@@ -6,6 +6,7 @@
 
 #include "model/engine/ybsimulation.h"
 #include "model/recruitment/recruitmentmethod.h"
+#include "model/state/randtext.h"
 #include "tests/model/params/paramfiletestsupport.h"
 #include "tests/support/modeltest.h"
 
@@ -35,6 +36,14 @@ inline void loadText(YbSimulation& sim, const std::string& text,
 {
   std::istringstream in(text);
   sim.load(in, check);
+}
+
+// The generator as the saved state writes it: equal texts continue with the
+// same numbers, whatever block position each generator stores.
+inline std::string randText(const Rand::State& s)
+{
+  return std::to_string(s.seed) + "|" + RandText::engToText(s) + "|" + RandText::realEngToText(s) + "|" +
+         std::to_string(s.lastReal) + "|" + std::to_string(s.lastInt);
 }
 
 inline ptree parse(const std::string& text)
