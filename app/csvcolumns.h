@@ -82,6 +82,21 @@ void tcellEntries(Sink& s, const int* a, std::string_view total, std::string_vie
   s.integer("Treg", what, a[4]);
 }
 
+// One statistic indexed by agent type, shown as its T-cell entries.
+struct TcellGroup
+{
+  const int* (Stats::*entries)() const;
+  const char* total;  // the name of a total column first, or empty
+  const char* what;   // the suffix of every column
+};
+
+template <class Sink, std::size_t N>
+void tcellGroups(Sink& s, const Stats& st, const TcellGroup (&groups)[N])
+{
+  for (const TcellGroup& g : groups)
+    tcellEntries(s, (st.*g.entries)(), g.total, g.what);
+}
+
 template <class Sink, class Acc>
 void minMaxMean(Sink& s, std::string_view where, const Acc& acc)
 {
@@ -236,9 +251,10 @@ void blockGRecruitment(Sink& s, const Stats& st)
                               "LnN8NC", "LnCM8NC", "BlN8NC", "BlE8NC", "BlCM8NC", "BlEM8NC"};
   for (int i = 0; i < 30; ++i)
     s.real(odeNames[i], "", ode[i]);
-  tcellEntries(s, st.getNrRecruitedArray(), "", "Recruited");
-  tcellEntries(s, st.getNrRecruitedCognateArray(), "", "RecruitedCognate");
-  tcellEntries(s, st.getNrRecruitedNonCognateArray(), "", "RecruitedNonCognate");
+  const TcellGroup recruited[] = {{&Stats::getNrRecruitedArray, "", "Recruited"},
+                                  {&Stats::getNrRecruitedCognateArray, "", "RecruitedCognate"},
+                                  {&Stats::getNrRecruitedNonCognateArray, "", "RecruitedNonCognate"}};
+  tcellGroups(s, st, recruited);
   const char* kinds[4] = {"Mac", "Tgam", "Tcyt", "Treg"};
   const char* active[4] = {"MacActivatedFree", "TgamActivatedFree", "TcytActivatedFree", "TregActivatedFree"};
   const char* crowded[4] = {"MacCrowded", "TgamCrowded", "TcytCrowded", "TregCrowded"};
@@ -281,12 +297,14 @@ void blockGKilling(Sink& s, const Stats& st)
   for (int i = 0; i < 3; ++i)
     s.integer(tcyt[i], "", st.getTcytDeactivation(i));
   s.integer("MacExposedMtb", "", st.getMacExposedToMtb());
-  tcellEntries(s, st.getProliferatedArray(), "Tcell", "Proliferated");
-  tcellEntries(s, st.getDeferredProliferationArray(), "Tcell", "DeferredProliferation");
-  tcellEntries(s, st.getReachedMaxDivisionsArray(), "Tcell", "ReachedMaxDivisions");
-  tcellEntries(s, st.getProliferatedCumulativeArray(), "Tcell", "ProliferatedCumulative");
-  tcellEntries(s, st.getDeferredProliferationCumulativeArray(), "Tcell", "DeferredProliferationCumulative");
-  tcellEntries(s, st.getReachedMaxDivisionsCumulativeArray(), "Tcell", "ReachedMaxDivisionsCumulative");
+  const TcellGroup divisions[] = {
+    {&Stats::getProliferatedArray, "Tcell", "Proliferated"},
+    {&Stats::getDeferredProliferationArray, "Tcell", "DeferredProliferation"},
+    {&Stats::getReachedMaxDivisionsArray, "Tcell", "ReachedMaxDivisions"},
+    {&Stats::getProliferatedCumulativeArray, "Tcell", "ProliferatedCumulative"},
+    {&Stats::getDeferredProliferationCumulativeArray, "Tcell", "DeferredProliferationCumulative"},
+    {&Stats::getReachedMaxDivisionsCumulativeArray, "Tcell", "ReachedMaxDivisionsCumulative"}};
+  tcellGroups(s, st, divisions);
   stat1Stat3(s, "AllMac", st.getMacStat1Stat3All());
   stat1Stat3(s, "MacNotResting", st.getMacStat1Stat3NotResting());
 }
@@ -338,9 +356,11 @@ void blockGGranuloma(Sink& s, const Stats& st)
   s.integer("MacsInPreFibrosisGran", "", st.getNrOfMacsInPreFibrosisGran());
   s.integer("FibroblastsInPreFibrosisGran", "", st.getNrOfFibroblastsInPreFibrosisGran());
   s.integer("MyofibroblastsInPreFibrosisGran", "", st.getNrOfMyoFibroblastsInPreFibrosisGran());
-  tcellEntries(s, st.getNrRecruitedExtraGranArray(), "", "RecruitedExtraGran");
-  tcellEntries(s, st.getNrRecruitedCognateExtraGranArray(), "", "RecruitedCognateExtraGran");
-  tcellEntries(s, st.getNrRecruitedNonCognateExtraGranArray(), "", "RecruitedNonCognateExtraGran");
+  const TcellGroup recruitedOutside[] = {
+    {&Stats::getNrRecruitedExtraGranArray, "", "RecruitedExtraGran"},
+    {&Stats::getNrRecruitedCognateExtraGranArray, "", "RecruitedCognateExtraGran"},
+    {&Stats::getNrRecruitedNonCognateExtraGranArray, "", "RecruitedNonCognateExtraGran"}};
+  tcellGroups(s, st, recruitedOutside);
   s.real("nrTcellsInteractMac", "", st.getNrTcellsInteractWithMacs());
   s.real("nrTcellsInteractMacExposed", "", st.getNrTcellsInteractWithExposedMacs());
 }

@@ -1,7 +1,8 @@
 // Cost of one diffusion sub-step per compartment and field, for each method,
-// on a 100 x 100 grid with every field moving, next to a plain five-point
-// stencil sweep over the same layers (the floor a stencil pass cannot beat
-// by much). Ends with a summary of the ratios to that floor.
+// on a 100 x 100 grid with every field moving, next to plain five-point
+// stencil sweeps over the same layers (the fastest of them is the floor a
+// stencil pass cannot beat by much). Ends with a summary of the ratios to
+// that floor.
 #include "model/diffusion/ybdiffusionadeswap.h"
 #include "model/diffusion/ybdiffusionfft.h"
 #include "model/diffusion/ybdiffusionftcsswap.h"
@@ -75,10 +76,17 @@ void perCellAndField(benchmark::State& state, double fields)
     benchmark::Counter(CELLS * fields, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The floor: out = sum of the four neighbours - 4 u, from each field of the
-// current grid into the next one, as plainly as it can be written.
-void BM_PlainStencilSweep(benchmark::State& state)
+// The floor candidates: out = sum of the four neighbours - 4 u, from each
+// field of the current grid into the next one, with Lanes compartments per
+// instruction (1: as plainly as it can be written; 2: the form the solvers'
+// explicit passes use; 4: two such pairs per step). The fastest of them that
+// these compiler flags give is the floor the summary divides by, so a solver
+// is never compared with a sweep slower than one it could have used.
+template <int Lanes>
+void BM_StencilSweep(benchmark::State& state)
 {
+  typedef double Lane __attribute__((vector_size(8 * Lanes)));
+  static_assert(100 % Lanes == 0, "DIM.y is a multiple of the lane count");
   setParameters();
   std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
   for (auto _ : state)
@@ -89,39 +97,28 @@ void BM_PlainStencilSweep(benchmark::State& state)
       double* out = pair->getNextGrid().molecule(idx).data();
       const std::ptrdiff_t w = DIM.y + 2;
       for (std::ptrdiff_t x = 1; x <= DIM.x; ++x)
-        for (std::ptrdiff_t j = x * w + 1; j <= x * w + DIM.y; ++j)
-          out[j] = u[j - w] + u[j + w] + u[j - 1] + u[j + 1] - 4.0 * u[j];
-    }
-    benchmark::ClobberMemory();
-  }
-  perCellAndField(state, FIELD_COUNT);
-}
-
-// The same sweep with two compartments per instruction (the form the
-// solvers' explicit passes use), for comparison with the plain one.
-void BM_TwoLaneStencilSweep(benchmark::State& state)
-{
-  typedef double Pair __attribute__((vector_size(16)));
-  auto load = [](const double* p) {
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  };
-  setParameters();
-  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
-  for (auto _ : state)
-  {
-    for (YbGrid::GRID_IDX idx : FIELDS)
-    {
-      const double* u = pair->getCurrentGrid().molecule(idx).data();
-      double* out = pair->getNextGrid().molecule(idx).data();
-      const std::ptrdiff_t w = DIM.y + 2;
-      for (std::ptrdiff_t x = 1; x <= DIM.x; ++x)
-        for (std::ptrdiff_t j = x * w + 1; j + 1 <= x * w + DIM.y; j += 2)  // DIM.y is even
+      {
+        if constexpr (Lanes == 1)
         {
-          const Pair v = load(u + j - w) + load(u + j + w) + load(u + j - 1) + load(u + j + 1) - 4.0 * load(u + j);
-          std::memcpy(out + j, &v, sizeof v);
+          for (std::ptrdiff_t j = x * w + 1; j <= x * w + DIM.y; ++j)
+            out[j] = u[j - w] + u[j + w] + u[j - 1] + u[j + 1] - 4.0 * u[j];
         }
+        else
+        {
+          for (std::ptrdiff_t j = x * w + 1; j + Lanes - 1 <= x * w + DIM.y; j += Lanes)
+          {
+            // Unaligned loads through memcpy; no vector crosses a call.
+            Lane north, south, west, east, centre;
+            std::memcpy(&north, u + j - w, sizeof north);
+            std::memcpy(&south, u + j + w, sizeof south);
+            std::memcpy(&west, u + j - 1, sizeof west);
+            std::memcpy(&east, u + j + 1, sizeof east);
+            std::memcpy(&centre, u + j, sizeof centre);
+            const Lane v = north + south + west + east - 4.0 * centre;
+            std::memcpy(out + j, &v, sizeof v);
+          }
+        }
+      }
     }
     benchmark::ClobberMemory();
   }
@@ -226,8 +223,9 @@ void BM_Clone(benchmark::State& state, DiffusionMethod method)
   }
 }
 
-BENCHMARK(BM_PlainStencilSweep)->UseRealTime();
-BENCHMARK(BM_TwoLaneStencilSweep)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_StencilSweep, 1)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_StencilSweep, 2)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_StencilSweep, 4)->UseRealTime();
 BENCHMARK(BM_FTCSKernel)->UseRealTime();
 BENCHMARK(BM_ADEKernels)->UseRealTime();
 BENCHMARK(BM_ADEOneSweep)->UseRealTime();
@@ -273,16 +271,21 @@ public:
   void Finalize() override
   {
     ConsoleReporter::Finalize();
-    const auto floor = _best.find("BM_PlainStencilSweep");
+    std::string floorName;
+    for (const std::string& name : _order)
+      if (name.rfind("BM_StencilSweep", 0) == 0 && (floorName.empty() || _best[name] < _best[floorName]))
+        floorName = name;
     std::printf("\nns per compartment and field on 100 x 100, fastest repetition. Kernels: the stencil\n"
                 "passes alone; DiffuseStep: diffuse() with %d fields, the drug reactions and the swap;\n"
-                "DiffuseStepSixFields: diffuse() without oxygen and immunomodulators:\n",
+                "DiffuseStepSixFields: diffuse() without oxygen and immunomodulators.\n",
                 static_cast<int>(FIELD_COUNT));
+    if (!floorName.empty())
+      std::printf("Floor: %s, the fastest plain five-point sweep (%.3f ns):\n", floorName.c_str(),
+                  _best[floorName]);
     for (const std::string& name : _order)
     {
-      if (floor != _best.end())
-        std::printf("  %-34s %8.3f ns   %6.2f x plain sweep\n", name.c_str(), _best[name],
-                    _best[name] / floor->second);
+      if (!floorName.empty())
+        std::printf("  %-34s %8.3f ns   %6.2f x floor\n", name.c_str(), _best[name], _best[name] / _best[floorName]);
       else
         std::printf("  %-34s %8.3f ns\n", name.c_str(), _best[name]);
     }

@@ -217,6 +217,8 @@ void Mac::updateAntibioticConcentrationLists(const std::vector<AntibioticSimulat
   AntibioticConcentration::updateAntibioticConcentrationList(abxConcentrationList, drugs, type,
                                                             id);
   repointParticles(drugs);
+  if (intMtb)
+    MtbAgentGroup::repointDrugEntries(*intMtb, drugs);
 }
 
 void Mac::print() const

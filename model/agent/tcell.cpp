@@ -246,6 +246,23 @@ bool Tcell::exhausted() const
   return totalExposedMacInteractions >= _PARAM(Core_Tcell_exhaustionThreshold);
 }
 
+Tcell::EffectorStart Tcell::startEffectorStep(YbSimulation& sim, const Step& step, bool countAsTnfProducer,
+                                              void (Stats::*incTnfProducing)(int), bool mayProliferate)
+{
+  if (isDead() || isDeadNext())
+    return EffectorStart::DIES;
+  if (countAsTnfProducer)
+    (step.stats.*incTnfProducing)(1);
+  if (diesThisStep(step))
+    return EffectorStart::DIES;
+  if (!cognate)
+    return EffectorStart::NOT_COGNATE;
+  if (mayProliferate)
+    checkProliferation(sim, step.time, step.grid, step.stats, step.tgfbrDynamics);
+  checkMacInteraction(step.grid, step.stats);
+  return exhausted() ? EffectorStart::EXHAUSTED : EffectorStart::STATE_RULE;
+}
+
 void Tcell::secreteNothing(YbGrid& grid, double dt, bool tnfrDynamics, bool tnfDepletion, bool il10rDynamics,
                            bool il10Depletion)
 {

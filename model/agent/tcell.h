@@ -123,6 +123,32 @@ protected:
   // Whether the contacts with exposed macrophages have reached exhaustion.
   bool exhausted() const;
 
+  // How the part of a next-state step that Tgam and Tcyt share ended.
+  enum class EffectorStart
+  {
+    DIES,         // dead already, or dies this step
+    NOT_COGNATE,  // a non-cognate cell keeps its state
+    EXHAUSTED,    // its contacts with exposed macrophages have tired it
+    STATE_RULE    // the kind's rule for its current state decides
+  };
+  // That shared part: a dead cell stays dead; a TNF producer (as the kind
+  // tells by countAsTnfProducer) is counted through incTnfProducing; the cell
+  // may die (diesThisStep and its draw); a cognate cell then may divide (when
+  // mayProliferate), counts its macrophage contacts and may be exhausted.
+  EffectorStart startEffectorStep(YbSimulation& sim, const Step& step, bool countAsTnfProducer,
+                                  void (Stats::*incTnfProducing)(int), bool mayProliferate);
+  // Puts the state the shared part settled into next (dead or exhausted);
+  // true when the kind's state rule is still to run.
+  template <class State>
+  static bool stateRuleRuns(EffectorStart start, State& next, State dead, State exhaustedState)
+  {
+    if (start == EffectorStart::DIES)
+      next = dead;
+    else if (start == EffectorStart::EXHAUSTED)
+      next = exhaustedState;
+    return start == EffectorStart::STATE_RULE;
+  }
+
   // Down-regulated cells and cells secreting nothing zero their rates.
   void secreteNothing(YbGrid& grid, double dt, bool tnfrDynamics, bool tnfDepletion, bool il10rDynamics,
                       bool il10Depletion);

@@ -80,30 +80,13 @@ std::ostream& operator<<(std::ostream& os, const Tcyt::State& s)
 
 void Tcyt::computeNextState(YbSimulation& sim)
 {
-  if (isDead() || isDeadNext())
-  {
-    nextState = TCYT_DEAD;
-    return;
-  }
   const Step step(sim);
-  if (TNFProducer && deactivationTime == -1)
-    step.stats.incTNFProducingTcyt();
-  if (diesThisStep(step))
-  {
-    nextState = TCYT_DEAD;
+  const bool countAsTnfProducer = TNFProducer && deactivationTime == -1;
+  const bool mayProliferate = state != TCYT_DOWN_REGULATED && state != TCYT_EXHAUSTED;
+  const EffectorStart start =
+    startEffectorStep(sim, step, countAsTnfProducer, &Stats::incTNFProducingTcyt, mayProliferate);
+  if (!stateRuleRuns(start, nextState, TCYT_DEAD, TCYT_EXHAUSTED))
     return;
-  }
-  if (!cognate)
-    return;
-  if (state != TCYT_DOWN_REGULATED && state != TCYT_EXHAUSTED)
-    checkProliferation(sim, step.time, step.grid, step.stats, step.tgfbrDynamics);
-  checkMacInteraction(step.grid, step.stats);
-  if (exhausted())
-  {
-    nextState = TCYT_EXHAUSTED;
-    return;
-  }
-
   switch (state)
   {
   case TCYT_ACTIVE:

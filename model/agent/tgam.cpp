@@ -106,30 +106,13 @@ std::ostream& operator<<(std::ostream& os, const Tgam::State& s)
 
 void Tgam::computeNextState(YbSimulation& sim)
 {
-  if (isDead() || isDeadNext())
-  {
-    nextState = TGAM_DEAD;
-    return;
-  }
   const Step step(sim);
-  if (TNFProducer && state != TGAM_DOWN_REGULATED)
-    step.stats.incTNFProducingTgam();
-  if (diesThisStep(step))
-  {
-    nextState = TGAM_DEAD;
+  const bool countAsTnfProducer = TNFProducer && state != TGAM_DOWN_REGULATED;
+  const bool mayProliferate = state != TGAM_DOWN_REGULATED && state != TGAM_EXHAUSTED;
+  const EffectorStart start =
+    startEffectorStep(sim, step, countAsTnfProducer, &Stats::incTNFProducingTgam, mayProliferate);
+  if (!stateRuleRuns(start, nextState, TGAM_DEAD, TGAM_EXHAUSTED))
     return;
-  }
-  if (!cognate)
-    return;
-  if (state != TGAM_DOWN_REGULATED && state != TGAM_EXHAUSTED)
-    checkProliferation(sim, step.time, step.grid, step.stats, step.tgfbrDynamics);
-  checkMacInteraction(step.grid, step.stats);
-  if (exhausted())
-  {
-    nextState = TGAM_EXHAUSTED;
-    return;
-  }
-
   switch (state)
   {
   case TGAM_ACTIVE:

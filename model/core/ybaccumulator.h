@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "model/state/archivefwd.h"
+
 // One-pass statistics of a stream of samples (Welford's method): count, sum,
 // running mean, running sum of squared deviations from the mean, minimum
 // and maximum. While empty, every field is 0.
@@ -66,6 +68,10 @@ public:
   }
 
 private:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
+
   int64_t _n;
   T _sum;
   T _mean;

@@ -78,6 +78,20 @@ public:
   // lay in the efflux induction range at time step t.
   std::vector<bool>& getTimeInEffluxInducingRange() { return _timeInEffluxInducingRange; }
   const std::vector<bool>& getTimeInEffluxInducingRange() const { return _timeInEffluxInducingRange; }
+  // Sets bit i (< the history's length) and keeps the count of set bits.
+  void setTimeInEffluxInducingRange(std::size_t i, bool b)
+  {
+    if (_timeInEffluxInducingRange[i] != b)
+    {
+      _effluxInducingCount += b ? 1 : -1;
+      _timeInEffluxInducingRange[i] = b;
+    }
+  }
+  // The set bits of the history, kept beside it so that an induction step
+  // need not count them. Writing the history through its reference leaves
+  // the count behind: recountEffluxInducing() rebuilds it (after a load).
+  int getEffluxInducingCount() const { return _effluxInducingCount; }
+  void recountEffluxInducing();
 
 protected:
   AntibioticSimulationGrid* _abxgrid;  // not owned
@@ -93,6 +107,7 @@ protected:
   double _mtbSpecificC50Nonrep;
   bool _hasEffluxPumps;
   std::vector<bool> _timeInEffluxInducingRange;
+  int _effluxInducingCount;  // set bits of the history; not saved, recounted
 };
 
 #endif

@@ -2,6 +2,7 @@
 #define YB_MODEL_ENGINE_AREACELLDENSITYEXTENT_H
 
 #include "model/engine/granulomaextent.h"
+#include "model/state/archivefwd.h"
 
 // Granuloma extent by cell density: the compartment's cell density is at or above the
 // simulation's area threshold, or the compartment is caseated (killing count
@@ -14,6 +15,12 @@ public:
 
   bool isInGranuloma(const Pos2D& pos, const YbSimulation& sim) const override;
   GranulomaExtent* clone() const override { return new AreaCellDensityExtent(*this); }
+
+private:
+  // Only the base element: the rule has no state of its own.
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

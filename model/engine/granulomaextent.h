@@ -1,6 +1,8 @@
 #ifndef YB_MODEL_ENGINE_GRANULOMAEXTENT_H
 #define YB_MODEL_ENGINE_GRANULOMAEXTENT_H
 
+#include "model/state/archivefwd.h"
+
 #include <string>
 
 struct Pos2D;
@@ -32,6 +34,10 @@ public:
   void setCompartmentCount(int count) { _compartmentCount = count; }
 
 protected:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
+
   GranulomaExtent(const GranulomaExtent&) = default;
   GranulomaExtent& operator=(const GranulomaExtent&) = default;
 

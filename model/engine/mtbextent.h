@@ -2,6 +2,7 @@
 #define YB_MODEL_ENGINE_MTBEXTENT_H
 
 #include "model/engine/granulomaextent.h"
+#include "model/state/archivefwd.h"
 
 // Granuloma extent by bacteria: the compartment holds an infected or chronically infected
 // macrophage, or its extracellular group counts active bacteria.
@@ -13,6 +14,12 @@ public:
 
   bool isInGranuloma(const Pos2D& pos, const YbSimulation& sim) const override;
   GranulomaExtent* clone() const override { return new MtbExtent(*this); }
+
+private:
+  // Only the base element: the rule has no state of its own.
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

@@ -2,6 +2,7 @@
 #define YB_MODEL_ENGINE_MTBSTATS_H
 
 #include "model/engine/statsaccumulator.h"
+#include "model/state/archivefwd.h"
 
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ public:
   }
 
 private:
+  // The name, the range and the three histograms; the accumulators are not saved.
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
+
   std::string _name;
   double _minGrowthRate;
   double _maxGrowthRate;

@@ -6,6 +6,7 @@
 #include "model/engine/statsaccumulator.h"
 #include "model/engine/statsindex.h"
 #include "model/engine/ybstatus.h"
+#include "model/state/archivefwd.h"
 
 #include <array>
 #include <cstdint>
@@ -130,6 +131,18 @@ public:
   void visit(Visitor& v) const;
 
 private:
+  // Saved state: the stored visible fields in table order, the three MtbStats,
+  // intMtbFreq, the interaction vectors and the extents. Reading frees the
+  // record's own extents; "TimePerStep" and the accumulators keep their values.
+  // A file whose interaction vectors are not one entry per Mac state, whose
+  // "Status" is not a YbStatus, or whose extents are not the three of the
+  // record is refused with InvalidSavedState, freeing what was read.
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
+  template <class Archive>
+  void serializeExtents(Archive& ar);
+
   // Builds the record once the counts have passed the checks; burstCount is
   // Core.Mac.nrIntMtbBurstCInf.
   Stats(int burstCount, int growthRateSamples, bool useFba, bool mtbAsAgents, int biomassSamples,

@@ -2,6 +2,7 @@
 #define YB_MODEL_ENGINE_TCELLEXTENT_H
 
 #include "model/engine/granulomaextent.h"
+#include "model/state/archivefwd.h"
 
 // Granuloma extent by T cells: the compartment holds a Tgam or a Tcyt.
 class TcellExtent : public GranulomaExtent
@@ -12,6 +13,12 @@ public:
 
   bool isInGranuloma(const Pos2D& pos, const YbSimulation& sim) const override;
   GranulomaExtent* clone() const override { return new TcellExtent(*this); }
+
+private:
+  // Only the base element: the rule has no state of its own.
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

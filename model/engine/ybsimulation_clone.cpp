@@ -10,6 +10,7 @@
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/engine/ttest.h"
+#include "model/mtb/mtbagentgroup.h"
 #include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/vascular/vascular.h"
@@ -261,6 +262,12 @@ void YbSimulation::repointDrugStates()
   repointCells(_macList, records);
   repointCells(_dcellList, records);
   repointParticles(_deliveryList, records);
+  // Bacteria kept as agents carry drug entries of their own.
+  const YbGrid& grid = getCurrentGrid();
+  for (int x = 0; x < grid.getRange().x; ++x)
+    for (int y = 0; y < grid.getRange().y; ++y)
+      if (MtbGroup* group = grid.getExtMtb(Pos2D(x, y)))
+        MtbAgentGroup::repointDrugEntries(*group, records);
   if (_pVascular)
   {
     repointParticles(_pVascular->getDeliveryList(), records);

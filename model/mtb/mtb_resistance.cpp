@@ -7,6 +7,7 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/params/zereparam.h"
 
+#include <algorithm>
 #include <cmath>
 
 void Mtb::changeMtbToResistant(AntibioticConcentration& entry)
@@ -69,17 +70,21 @@ void Mtb::updateEffluxPumps(double concentration, double ec90value, AntibioticCo
 {
   const int n = _PARAM(Drugs_effluxInductionStatInterval);
   const AntibioticSimulationGrid& drug = *entry.getAbxgrid();
-  std::vector<bool>& history = entry.getTimeInEffluxInducingRange();
+  const std::vector<bool>& history = entry.getTimeInEffluxInducingRange();
   int m = 0;
   // Without a history (an interval below 1) no bit is written and none is set.
   if (n >= 1 && history.size() >= static_cast<std::size_t>(n))
   {
     const int b = time % n;
-    history[static_cast<std::size_t>(b < 0 ? b + n : b)] =
-      drug.getMinEffluxInduction() * ec90value <= concentration &&
-      concentration <= drug.getMaxEffluxInduction() * ec90value;
-    for (int i = 0; i < n; ++i)
-      m += history[static_cast<std::size_t>(i)] ? 1 : 0;
+    entry.setTimeInEffluxInducingRange(static_cast<std::size_t>(b < 0 ? b + n : b),
+                                       drug.getMinEffluxInduction() * ec90value <= concentration &&
+                                         concentration <= drug.getMaxEffluxInduction() * ec90value);
+    // The kept count covers the whole history; a longer one (the interval
+    // changed since) is counted over its first n bits.
+    if (history.size() == static_cast<std::size_t>(n))
+      m = entry.getEffluxInducingCount();
+    else
+      m = static_cast<int>(std::count(history.begin(), history.begin() + n, true));
   }
   if (entry.getHasEffluxPumps())
   {

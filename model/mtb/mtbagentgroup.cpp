@@ -3,6 +3,7 @@
 
 #include "model/core/grid2d.h"
 #include "model/core/rand.h"
+#include "model/drugs/antibioticconcentration.h"
 #include "model/engine/mtbextent.h"
 #include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
@@ -59,6 +60,14 @@ double MtbAgentGroup::lesionScaling(const Stats& stats)
   const double n = extent ? extent->getCompartmentCount() : 0;
   const double x = 1.3333333333333333 * std::sqrt(n / 3.141592653);
   return x < 1.0 ? 1.0 : std::trunc(x);
+}
+
+void MtbAgentGroup::repointDrugEntries(MtbGroup& group, const std::vector<AntibioticSimulationGrid*>& records)
+{
+  for (State s : {MtbStateDef::MTB_ACTIVE, MtbStateDef::MTB_DEAD})
+    for (Mtb* m : group.getMtbList(s))
+      AntibioticConcentration::updateAntibioticConcentrationList(m->getAbxConcentrationList(), records,
+                                                                 AgentType::Mtb, m->getID());
 }
 
 void MtbAgentGroup::markDead(Mtb* m)

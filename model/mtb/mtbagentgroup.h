@@ -75,6 +75,10 @@ public:
   static void shuffle(std::vector<Mtb*>& list);
   // floor(4/3 sqrt(N / pi)) of the statistics' bacteria extent, at least 1.
   static double lesionScaling(const Stats& stats);
+  // Points the drug entries of every bacterium of group (both lists; none
+  // for counts) at records, index by index, after a copy of the simulation;
+  // fails as AntibioticConcentration::updateAntibioticConcentrationList does.
+  static void repointDrugEntries(MtbGroup& group, const std::vector<AntibioticSimulationGrid*>& records);
 
 protected:
   MtbAgentGroup(const MtbAgentGroup& other);  // deep: clones every bacterium

@@ -285,6 +285,41 @@ TEST_F(MtbTest, EffluxPumpsFollowTheRecentHistory)
   EXPECT_TRUE(n.getTimeInEffluxInducingRange().empty());
 }
 
+TEST_F(MtbTest, EffluxCountKeptBesideTheHistory)
+{
+  addDrugs(1);
+  _drugs[0]->setMinEffluxInduction(0.5);
+  _drugs[0]->setMaxEffluxInduction(2.0);
+  _drugs[0]->setNumTimeStepsEffluxInduction(3);
+  Mtb m(0, Pos2D(-1, -1), Mtb::MTB_ACTIVE, _grid);
+  AntibioticConcentration& e = *m.getAbxConcentrationList()[0];
+  EXPECT_EQ(e.getEffluxInducingCount(), 0);
+  e.setTimeInEffluxInducingRange(1, true);
+  e.setTimeInEffluxInducingRange(1, true);
+  e.setTimeInEffluxInducingRange(4, true);
+  e.setTimeInEffluxInducingRange(2, false);
+  EXPECT_EQ(e.getEffluxInducingCount(), 2);
+  AntibioticConcentration copy(e);
+  EXPECT_EQ(copy.getEffluxInducingCount(), 2);
+
+  // A history written as a whole (a loaded state) is recounted before use.
+  e.getTimeInEffluxInducingRange() = {true, true, false, false, false};
+  e.recountEffluxInducing();
+  EXPECT_EQ(e.getEffluxInducingCount(), 2);
+  m.updateEffluxPumps(10.0, 10.0, e, 7);  // bit 2: the third
+  EXPECT_TRUE(e.getHasEffluxPumps());
+  EXPECT_EQ(e.getEffluxInducingCount(), 3);
+  m.updateEffluxPumps(1.0, 10.0, e, 5);  // bit 0 cleared
+  EXPECT_FALSE(e.getHasEffluxPumps());
+
+  // A history longer than the interval counts its first bits only.
+  e.getTimeInEffluxInducingRange() = {false, true, false, false, false, true, true};
+  e.recountEffluxInducing();
+  m.updateEffluxPumps(10.0, 10.0, e, 3);
+  EXPECT_FALSE(e.getHasEffluxPumps());
+  EXPECT_EQ(e.getEffluxInducingCount(), 4);
+}
+
 TEST_F(MtbTest, CloneCopiesTheDrugEntries)
 {
   addDrugs(2);
@@ -320,24 +355,9 @@ protected:
   MtbMetabolicTest() : _grid(Pos2D(3, 3), 2, false, false, true), _owner(_grid)
   {
     params().Mtb_Agents_initialBiomass = 1.0;
-    params().Mtb_Agents_initialReserve = 0.5;
     params().Mtb_Agents_divisionThreshold = 2.0;
-    params().Mtb_Agents_deathThreshold = 0.25;
     params().Mtb_Agents_maxReserve = 0.25;
-    params().Mtb_Agents_degRateBiomass = 1e-4;
-    params().Mtb_Agents_degRateBiomassMin = 1e-5;
-    params().Fba_sigSlope = 10.0;
-    params().Fba_sigHalfSat = 0.5;
-    params().Fba_maxO2Flux = 0.5;
-    params().Fba_KO2 = 1.0;
-    params().Fba_maxGlucoseFlux = 0.25;
-    params().Fba_KGlucose = 1.0;
-    params().Fba_maxTagFlux = 2.0;
-    params().Fba_KTag = 1.0;
-    params().Fba_maxReserveFlux = 4.0;
-    params().Fba_KReserve = 1.0;
-    const mtbfbatest::TableSpec layout = {{2, 4, 3, 2, 2}, {0.5, 0.25, 0.125, 1.0, 2.0}, false};
-    MtbFba::readLookupTable(write("table.txt", mtbfbatest::tableText(layout)));
+    loadSmallMetabolism();
   }
   YbGrid _grid;
   GroupsOwner _owner;

@@ -23,25 +23,10 @@ protected:
   MtbAgentFbaGroupTest() : _grid(Pos2D(3, 3), 2, false, true, true), _owner(_grid), _stats(0, true, true, 0, 1)
   {
     params().Mtb_Agents_initialBiomass = 1.0;
-    params().Mtb_Agents_initialReserve = 0.5;
     params().Mtb_Agents_divisionThreshold = 10.0;
-    params().Mtb_Agents_deathThreshold = 0.25;
     params().Mtb_Agents_maxReserve = 4.0;
-    params().Mtb_Agents_degRateBiomass = 1e-4;
-    params().Mtb_Agents_degRateBiomassMin = 1e-5;
     params().Mtb_growthExtMtbBound = 1.0;  // caseation would kill everyone
-    params().Fba_sigSlope = 10.0;
-    params().Fba_sigHalfSat = 0.5;
-    params().Fba_maxO2Flux = 0.5;
-    params().Fba_KO2 = 1.0;
-    params().Fba_maxGlucoseFlux = 0.25;
-    params().Fba_KGlucose = 1.0;
-    params().Fba_maxTagFlux = 2.0;
-    params().Fba_KTag = 1.0;
-    params().Fba_maxReserveFlux = 4.0;
-    params().Fba_KReserve = 1.0;
-    const mtbfbatest::TableSpec layout = {{2, 4, 3, 2, 2}, {0.5, 0.25, 0.125, 1.0, 2.0}, false};
-    MtbFba::readLookupTable(write("table.txt", mtbfbatest::tableText(layout)));
+    loadSmallMetabolism();
   }
 
   // Bacteria of reserves 0.5, 1.5, 2.5, ... (ids in creation order).

@@ -11,6 +11,7 @@
 #include "model/mtb/mtb.h"
 #include "model/mtb/nutrients.h"
 #include "tests/model/grid/groupsowner.h"
+#include "tests/support/errorof.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
@@ -727,6 +728,29 @@ TEST_F(MtbAgentGroupTest, CloneCopiesEveryBacterium)
   c->setMtbTracking(c->getMtbList(DEAD), true);
   EXPECT_TRUE(c->getMtbList(DEAD)[0]->getMtbTracking());
   EXPECT_FALSE(c->getMtbList(ACTIVE)[0]->getMtbTracking());
+}
+
+TEST_F(MtbAgentGroupTest, DrugEntriesRepointedAtACopysRecords)
+{
+  addDrugs(2);
+  MtbAgentGroup g;
+  add(g, ACTIVE, 2);
+  add(g, DEAD, 1);
+  std::unique_ptr<MtbGroup> c(g.clone());
+  AntibioticSimulationGrid a(Pos2D(4, 4));
+  AntibioticSimulationGrid b(Pos2D(4, 4));
+  MtbAgentGroup::repointDrugEntries(*c, {&a, &b});
+  for (MtbGroup::State s : {ACTIVE, DEAD})
+    for (const Mtb* m : c->getMtbList(s))
+    {
+      EXPECT_EQ(m->getAbxConcentrationList()[0]->getAbxgrid(), &a);
+      EXPECT_EQ(m->getAbxConcentrationList()[1]->getAbxgrid(), &b);
+    }
+  EXPECT_EQ(g.getMtbList(DEAD)[0]->getAbxConcentrationList()[1]->getAbxgrid(), _drugs[1].get());
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(errorOf([&] { MtbAgentGroup::repointDrugEntries(*c, {&a}); }), "Fatal error");
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(" has size 2, which does not match"), std::string::npos);
 }
 
 TEST_F(MtbAgentGroupTest, GridMakesAgentGroupsByCaseation)

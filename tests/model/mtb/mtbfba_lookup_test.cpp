@@ -123,14 +123,7 @@ TEST_F(MtbFbaLookupTest, IndexChecksReportAndClamp)
 
 TEST_F(MtbFbaLookupTest, AmountsBecomeLevelsAndStepValues)
 {
-  params().Fba_maxO2Flux = 0.5;
-  params().Fba_KO2 = 1.0;
-  params().Fba_maxGlucoseFlux = 0.25;
-  params().Fba_KGlucose = 1.0;
-  params().Fba_maxTagFlux = 2.0;
-  params().Fba_KTag = 1.0;
-  params().Fba_maxReserveFlux = 4.0;
-  params().Fba_KReserve = 1.0;
+  setUptakeParameters();
   // Zero amounts: levels 0 and eta = 1 / (1 + exp(sigSlope)).
   EXPECT_EQ(MtbFba::getO2switch(0.0, 8000.0), 4.5397868702434395e-05);
   MtbFba::FbaQuantityItem q = MtbFba::quantityLookup(0.0, 0.0, 0.0, 0.0, false, 8e-12);

@@ -128,6 +128,38 @@ protected:
     return path;
   }
 
+  // The eight uptake limits and half-saturation constants of the lookups.
+  static void setUptakeParameters()
+  {
+    Params& p = params();
+    p.Fba_maxO2Flux = 0.5;
+    p.Fba_KO2 = 1.0;
+    p.Fba_maxGlucoseFlux = 0.25;
+    p.Fba_KGlucose = 1.0;
+    p.Fba_maxTagFlux = 2.0;
+    p.Fba_KTag = 1.0;
+    p.Fba_maxReserveFlux = 4.0;
+    p.Fba_KReserve = 1.0;
+  }
+
+  // A metabolic bacterium's starting reserve, death threshold and biomass
+  // decay, the O2 switch, the uptake parameters, and a small table (2 x 4 x
+  // 3 x 2 x 2 points) loaded. Fixtures set their own division threshold and
+  // reserve cap.
+  void loadSmallMetabolism() const
+  {
+    Params& p = params();
+    p.Mtb_Agents_initialReserve = 0.5;
+    p.Mtb_Agents_deathThreshold = 0.25;
+    p.Mtb_Agents_degRateBiomass = 1e-4;
+    p.Mtb_Agents_degRateBiomassMin = 1e-5;
+    p.Fba_sigSlope = 10.0;
+    p.Fba_sigHalfSat = 0.5;
+    setUptakeParameters();
+    const TableSpec layout = {{2, 4, 3, 2, 2}, {0.5, 0.25, 0.125, 1.0, 2.0}, false};
+    MtbFba::readLookupTable(write("table.txt", tableText(layout)));
+  }
+
   std::string _dir;
 };
 }  // namespace mtbfbatest

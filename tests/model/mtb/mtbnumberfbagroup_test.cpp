@@ -44,27 +44,12 @@ class MtbNumberFbaGroupTest : public MtbFbaTest
 protected:
   MtbNumberFbaGroupTest() : _stats(10, true, false, 10, 10)
   {
-    params().Mtb_Agents_initialReserve = 0.5;
     params().Mtb_Agents_maxReserve = 1.0;
-    params().Mtb_Agents_deathThreshold = 0.25;
     params().Mtb_Agents_divisionThreshold = 2.0;
-    params().Mtb_Agents_degRateBiomass = 1e-4;
-    params().Mtb_Agents_degRateBiomassMin = 1e-5;
-    params().Fba_sigSlope = 10.0;
-    params().Fba_sigHalfSat = 0.5;
-    params().Fba_maxO2Flux = 0.5;
-    params().Fba_KO2 = 1.0;
-    params().Fba_maxGlucoseFlux = 0.25;
-    params().Fba_KGlucose = 1.0;
-    params().Fba_maxTagFlux = 2.0;
-    params().Fba_KTag = 1.0;
-    params().Fba_maxReserveFlux = 4.0;
-    params().Fba_KReserve = 1.0;
     params().Recruit_Prob_timeRecEnabled = 10;
     params().Mtb_Numbers_growthRateFactorDelayIntMtb = 0.0;
     params().Mtb_Numbers_growthRateFactorPostAdaptiveIntMtb = 0.5;
-    const TableSpec layout = {{2, 4, 3, 2, 2}, {0.5, 0.25, 0.125, 1.0, 2.0}, false};
-    MtbFba::readLookupTable(write("table.txt", tableText(layout)));
+    loadSmallMetabolism();
   }
 
   Stats _stats;
