@@ -222,6 +222,13 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
 
   simulation.update();
   itfc->updateGrids();
+  // The first outputs are written before the event loop runs, where a
+  // failure's request to quit would be lost: end here instead.
+  if (simulation.hasFailed())
+  {
+    control.shutdown();
+    return 1;
+  }
 
   // Script mode: the run starts at once and the program ends with it.
   control.setQuitOnStop(true);

@@ -11,14 +11,17 @@
 #include <QObject>
 #include <QString>
 
+#include <boost/program_options/errors.hpp>
 #include <boost/program_options/parsers.hpp>
 #include <boost/program_options/positional_options.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <stdexcept>
 
 namespace po = boost::program_options;
@@ -306,16 +309,49 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
 }
 }  // namespace
 
+namespace
+{
+// Boost fills an option error's placeholders ("%value%") again and again until
+// none is left, so an argument that itself holds one ("--seed=%value%") would
+// never give its message. The texts go in with every '%' held aside and come
+// back once the message is made.
+std::string optionErrorText(po::error_with_option_name& e)
+{
+  struct Access : po::error_with_option_name
+  {
+    static std::map<std::string, std::string>& substitutions(po::error_with_option_name& error)
+    {
+      return error.*(&Access::m_substitutions);
+    }
+  };
+  const char heldAside = '\x1f';
+  for (auto& substitution : Access::substitutions(e))
+    std::replace(substitution.second.begin(), substitution.second.end(), '%', heldAside);
+  std::string text = e.what();
+  std::replace(text.begin(), text.end(), heldAside, '%');
+  return text;
+}
+
+int reportFailure(const std::string& what, char* programName)
+{
+  std::cerr << "Error processing arguments: " << what << std::endl;
+  printShortUsage(programName);
+  return 1;
+}
+}  // namespace
+
 std::optional<int> processArguments(int argc, char** argv, StartupArguments& args)
 {
   try
   {
     return checkArguments(argc, argv, args);
   }
+  catch (po::error_with_option_name& e)
+  {
+    return reportFailure(optionErrorText(e), argv[0]);
+  }
   catch (const std::exception& e)
   {
-    std::cerr << "Error processing arguments: " << e.what() << std::endl;
-    printShortUsage(argv[0]);
-    return 1;
+    return reportFailure(e.what(), argv[0]);
   }
 }

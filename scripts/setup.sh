@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when some are missing.
+#   bash scripts/setup.sh [--fuzz]
+# --fuzz adds clang and its libFuzzer and sanitizer runtimes (scripts/fuzz.sh).
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,9 @@ packages=(
   libfftw3-dev libglu1-mesa-dev zlib1g-dev
   libgtest-dev libbenchmark-dev xvfb xauth
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -19,6 +19,15 @@ inline double perCompartment(double molar)
 {
   return molar * 6.02e23 * 8e-12;
 }
+
+// Whether IL-10's factor on TNF release is a number in [0, 1]: then nothing
+// times it stays nothing, and resting cells, which release nothing, need not
+// compute it (two transcendental calls, 200 times a step per cell).
+inline bool il10FactorIsANumber(double il10, const Params& par)
+{
+  return std::isfinite(il10) && il10 > 0 && std::isfinite(par.Core_LinkLogAlpha) &&
+         std::isfinite(par.Core_LinkLogBeta) && par.Core_LinkLogBeta != 0;
+}
 }  // namespace
 
 void Agent::secTNF(YbGrid& grid, double dt, double level, Pos2D p, bool tnfrDynamics, bool tnfDepletion,
@@ -58,12 +67,13 @@ void Agent::secTNF(YbGrid& grid, double dt, double level, Pos2D p, bool tnfrDyna
   if (tnfrDynamics || suppressed)
     return;
 
+  const double released = rate * s + rate * extra;
   const double il10 = grid.getIl10(p);
   double f = 1;
-  if (il10 != 0)
+  if (il10 != 0 && (released != 0 || !il10FactorIsANumber(il10, par)))
     f = 1 / (std::exp((std::log10(il10) + par.Core_LinkLogAlpha) / par.Core_LinkLogBeta) + 1);
 
-  double amount = (rate * s + rate * extra) * f * dt;
+  double amount = released * f * dt;
   if (depletionActive)
     amount *= par.Core_depletionFractionTNF;
   grid.incTNF(p, amount);

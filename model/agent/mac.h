@@ -114,8 +114,9 @@ public:
   // Replaces target's group, drug entries and particles by copies of this
   // macrophage's; the target's plain members are left as they are.
   void deepCopy(Mac* target) const;
-  // Points the drug entries and every held particle's shells at the drug
-  // records of the same index (after the simulation has been copied).
+  // Points the drug entries, every held particle's shells and the entries of
+  // the bacterium agents inside at the drug records of the same index (after
+  // the simulation has been copied).
   void updateAntibioticConcentrationLists(const std::vector<AntibioticSimulationGrid*>& drugs);
 
   // --- Signalling ----------------------------------------------------------

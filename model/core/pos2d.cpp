@@ -67,12 +67,21 @@ std::string Pos2D::toStr() const
   return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
-void Pos2D::checkRange(const Pos2D& dim, const std::string& name) const
+namespace
+{
+// Wide coordinates: a position plus an offset may lie beyond the int range.
+void checkCoordinates(long long x, long long y, const Pos2D& dim, const std::string& name)
 {
   if (x < 0 || x >= dim.x)
     throw std::runtime_error("X Coordinate out of bounds, " + std::string(" x ") + name + " = " + std::to_string(x));
   if (y < 0 || y >= dim.y)
     throw std::runtime_error("Y Coordinate out of bounds, " + std::string(" y ") + name + " = " + std::to_string(y));
+}
+}  // namespace
+
+void Pos2D::checkRange(const Pos2D& dim, const std::string& name) const
+{
+  checkCoordinates(x, y, dim, name);
 }
 
 Pos2D::Pos2D(const boost::property_tree::ptree& attributes, const Pos2D& center, const Pos2D& dim)
@@ -103,11 +112,13 @@ Pos2D::Pos2D(const boost::property_tree::ptree& attributes, const Pos2D& center,
 
   if (boost::optional<std::string> offset = attributes.get_optional<std::string>("offset"))
   {
-    Pos2D o = parse(*offset);
-    x += o.x;
-    y += o.y;
+    const Pos2D o = parse(*offset);
+    const long long shiftedX = static_cast<long long>(x) + o.x;
+    const long long shiftedY = static_cast<long long>(y) + o.y;
+    checkCoordinates(shiftedX, shiftedY, dim, "+ offset");
+    x = static_cast<int>(shiftedX);
+    y = static_cast<int>(shiftedY);
   }
-  checkRange(dim, "+ offset");
 }
 
 std::ostream& operator<<(std::ostream& os, const Pos2D& p)

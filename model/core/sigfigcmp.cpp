@@ -58,13 +58,17 @@ int SigFigCmp::sigFigOnlyCompare(double a, double b, int e)
   return 1;
 }
 
+namespace
+{
+// Magnitudes further apart than this have different decimal exponents
+// however log10 rounds, so their order needs no exponent.
+const double FAR_APART = 16.0;
+}  // namespace
+
 int SigFigCmp::compare(double a, double b)
 {
   if (a == b)
     return 0;
-  const int ea = exponent(a);
-  const int eb = exponent(b);
-
   if (a >= 0 && b < 0)
     return 1;
   if (a < 0 && b >= 0)
@@ -76,6 +80,12 @@ int SigFigCmp::compare(double a, double b)
       return -1;
     if (b == 0)
       return 1;
+    if (a > FAR_APART * b)
+      return 1;
+    if (b > FAR_APART * a)
+      return -1;
+    const int ea = exponent(a);
+    const int eb = exponent(b);
     if (eb > ea)
       return -1;
     if (ea > eb)
@@ -85,6 +95,12 @@ int SigFigCmp::compare(double a, double b)
 
   if (a < 0 && b < 0)
   {
+    if (a < FAR_APART * b)
+      return -1;
+    if (b < FAR_APART * a)
+      return 1;
+    const int ea = exponent(a);
+    const int eb = exponent(b);
     if (eb > ea)
       return 1;
     if (ea != eb)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
@@ -84,19 +85,28 @@ void YbDiffusion::carryOver(YbGrid& current, YbGrid& next, YbGrid::GRID_IDX idx)
 
 void YbDiffusion::decayTGFBInactive(const YbGrid& current, YbGrid& next)
 {
-  YbGrid::Layer& layer = next.molecule(YbGrid::TGFB_INACTIVE);
-  layer = current.molecule(YbGrid::TGFB_INACTIVE);
+  // The copy and the decay in one pass: border values as they are, the
+  // compartments times f.
+  const double* from = current.molecule(YbGrid::TGFB_INACTIVE).data();
+  double* to = next.molecule(YbGrid::TGFB_INACTIVE).data();
   const double f = std::exp(-_PARAM(Core_degRateTGFBInactive) * _PARAM(Core_timestepDiffusion));
   const Pos2D& dim = next.getRange();
-  const std::size_t stride = next.paddedStride();
-  for (int x = 0; x < dim.x; ++x)
+  const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(next.paddedStride());
+  std::memcpy(to, from, sizeof(double) * stride);
+  for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
   {
-    double* row = layer.data() + static_cast<std::size_t>(x + 1) * stride + 1;
-    pairofdoubles::forEach(0, dim.y, [&](std::ptrdiff_t y, auto lanes) {
+    const std::ptrdiff_t row = x * stride;
+    to[row] = from[row];
+    pairofdoubles::forEach(row + 1, row + 1 + dim.y, [&](std::ptrdiff_t j, auto lanes) {
       using V = decltype(lanes);
-      pairofdoubles::store(row + y, pairofdoubles::load<V>(row + y) * f);
+      pairofdoubles::store(to + j, pairofdoubles::load<V>(from + j) * f);
     });
+    for (std::ptrdiff_t j = row + 1 + dim.y; j < row + stride; ++j)
+      to[j] = from[j];
   }
+  const std::ptrdiff_t last = (dim.x + 1) * stride;
+  const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(current.molecule(YbGrid::TGFB_INACTIVE).size());
+  std::memcpy(to + last, from + last, sizeof(double) * (size - last));
 }
 
 void YbDiffusion::decayValues(const double* src, double* dst, std::size_t n, double k, double dt, double cutOff)
@@ -209,12 +219,28 @@ void YbDiffusion::bindUnbindShed(YbGrid& grid)
     });
   }
 
+  releaseShedTNFR2(grid, 1, grid.getRange().x);
+}
+
+bool YbDiffusion::bindsAntibodies()
+{
+  const Params& p = *ZereParam::getInstance();
+  return p.Mod_Etanercept_dosage != 0.0 || p.Mod_Infliximab_dosage != 0.0;
+}
+
+void YbDiffusion::releaseShedTNFR2(YbGrid& grid, int xFrom, int xTo)
+{
+  const Params& p = *ZereParam::getInstance();
   // The release is computed from the receptor left after the loss.
-  const double kRdt = p.Molecular_TNF_KD2 * p.Molecular_TNF_kOn2 * dt;
+  const double kRdt = p.Molecular_TNF_KD2 * p.Molecular_TNF_kOn2 * p.Core_timestepDiffusion;
+  const Layer3 T(grid, YbGrid::TNF);
   const Layer3 S(grid, YbGrid::SHED_TNFR2);
-  overCompartments(grid, [&](std::ptrdiff_t j, auto lanes) {
-    using V = decltype(lanes);
-    S.add(j, -(kRdt * S.at<V>(j)));
-    T.add(j, kRdt * S.at<V>(j));
-  });
+  const std::ptrdiff_t w = static_cast<std::ptrdiff_t>(grid.paddedStride());
+  const int ny = grid.getRange().y;
+  for (std::ptrdiff_t x = xFrom; x <= xTo; ++x)
+    forEach(x * w + 1, x * w + 1 + ny, [&](std::ptrdiff_t j, auto lanes) {
+      using V = decltype(lanes);
+      S.add(j, -(kRdt * S.at<V>(j)));
+      T.add(j, kRdt * S.at<V>(j));
+    });
 }

@@ -99,6 +99,14 @@ protected:
   // release of TNF from the shed receptor. Every change to a layer is added
   // to its two scratch copies as well. No cut-off.
   static void bindUnbindShed(YbGrid& grid);
+  // Whether either antibody is dosed, so that bindUnbindShed binds it to TNF
+  // before the shed receptor's release.
+  static bool bindsAntibodies();
+  // The release alone, on the bordered rows xFrom ... xTo (1 ... dim.x is
+  // the whole grid). Without dosed antibodies it is all bindUnbindShed does,
+  // and a solver may run it on each row as soon as the row's shed receptor
+  // and TNF are final.
+  static void releaseShedTNFR2(YbGrid& grid, int xFrom, int xTo);
 };
 
 #endif

@@ -341,25 +341,37 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
 
   const std::ptrdiff_t w = dim.y + 2;
   // One field: the upward sweep, then the downward one with the averaging
-  // of U and W into X following it row by row.
+  // of U and W into X following it row by row; then(xFrom, xTo) is told of
+  // the bordered rows each averaging has finished.
   auto pass = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double k,
-                  bool noFlux) {
+                  bool noFlux, auto&& then) {
     if (noFlux)
       diffuse_u_nofluxbc(u, nu, dim, D, _cutOff);
     else
       diffuse_u(u, nu, dim, D, _cutOff);
     const double h = std::exp(-k * dt);
-    downwardThenAverage(v, nv, dim, D, _cutOff, noFlux,
-                        [&](int xFrom, int xTo) { averageRows(nu, nv, nx, w, dim.y, h, xFrom, xTo); });
+    downwardThenAverage(v, nv, dim, D, _cutOff, noFlux, [&](int xFrom, int xTo) {
+      averageRows(nu, nv, nx, w, dim.y, h, xFrom, xTo);
+      then(xFrom, xTo);
+    });
+  };
+  auto fieldThen = [&](YbGrid::GRID_IDX idx, double D, double k, bool noFlux, auto&& then) {
+    pass(C.moleculeU(idx).data(), C.moleculeV(idx).data(), N.moleculeU(idx).data(), N.moleculeV(idx).data(),
+         N.molecule(idx).data(), D, k, noFlux, then);
   };
   auto field = [&](YbGrid::GRID_IDX idx, double D, double k, bool noFlux) {
-    pass(C.moleculeU(idx).data(), C.moleculeV(idx).data(), N.moleculeU(idx).data(), N.moleculeV(idx).data(),
-         N.molecule(idx).data(), D, k, noFlux);
+    fieldThen(idx, D, k, noFlux, [](int, int) {});
   };
 
   field(YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg, false);
-  // The shed receptor does not decay in this scheme (k = 0 leaves U and W as they are).
-  field(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 0.0, false);
+  // The shed receptor does not decay in this scheme (k = 0 leaves U and W as
+  // they are). Without dosed antibodies nothing else touches it or TNF before
+  // its release, so each row releases its TNF while it is still in cache.
+  const bool releaseNow = !bindsAntibodies();
+  fieldThen(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 0.0, false, [&](int xFrom, int xTo) {
+    if (releaseNow)
+      releaseShedTNFR2(N, xFrom, xTo);
+  });
   if (p.Core_dAttractant != 0.0)
     field(YbGrid::MAC_ATTRACTANT, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg, false);
   else
@@ -389,7 +401,8 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
       AntibioticGrid& to = *record->getNextGrid();
       const double D = record->getDiffusivity();
       const double k = record->getDegRateConst();
-      pass(from._u_grid.data(), from._v_grid.data(), to._u_grid.data(), to._v_grid.data(), to._grid.data(), D, k, true);
+      pass(from._u_grid.data(), from._v_grid.data(), to._u_grid.data(), to._v_grid.data(), to._grid.data(), D, k, true,
+           [](int, int) {});
       degrade(to._casBnd_grid.data(), from._casBnd_grid.data(), dim, k, dt);
       degrade(to._epithBnd_grid.data(), from._epithBnd_grid.data(), dim, k, dt);
       record->swapGrids();
@@ -410,6 +423,7 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   else
     carryOver(C, N, YbGrid::O2);
 
-  diffuse_degrade(N);
+  if (!releaseNow)
+    diffuse_degrade(N);
   grid.swap();
 }

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_DRUGS_ANTIBIOTICCONCENTRATION_H
 #define YB_MODEL_DRUGS_ANTIBIOTICCONCENTRATION_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/agenttype.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 
@@ -108,6 +109,11 @@ protected:
   bool _hasEffluxPumps;
   std::vector<bool> _timeInEffluxInducingRange;
   int _effluxInducingCount;  // set bits of the history; not saved, recounted
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

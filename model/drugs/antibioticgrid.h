@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_DRUGS_ANTIBIOTICGRID_H
 #define YB_MODEL_DRUGS_ANTIBIOTICGRID_H
 
+#include "model/state/archivefwd.h"
 #include "model/core/pos2d.h"
 
 #include <cstddef>
@@ -59,6 +60,12 @@ public:
   std::vector<double> _casBnd_grid;    // bound to caseum
   std::vector<double> _epithBnd_grid;  // bound to epithelium
   Pos2D _dim;
+
+private:
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

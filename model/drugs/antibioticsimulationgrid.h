@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_DRUGS_ANTIBIOTICSIMULATIONGRID_H
 #define YB_MODEL_DRUGS_ANTIBIOTICSIMULATIONGRID_H
 
+#include "model/state/archivefwd.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
 #include "model/core/ybaccumulator.h"
@@ -215,6 +216,13 @@ protected:
   AntibioticGrid* _nextGrid;
   std::valarray<double> _initvector;  // state of the pharmacokinetic equations, 5 values
   YbAccumulator<double> _drugDistStat;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
+  // Refuses a read record whose grids, factors or windows do not fit its _dim.
+  void checkLoadedSizes() const;
 };
 
 #endif

@@ -182,7 +182,17 @@ void AntibioticSimulationGrid::applyInitElement(const boost::property_tree::ptre
         grid.setFreeConcentration(Pos2D(x, y), v);
     return;
   }
-  // The position reader's own errors (malformed or off the grid) propagate.
-  const Pos2D p(attributes, Pos2D(_dim.x / 2, _dim.y / 2), _dim);
+  // The position reader's own errors (malformed or off the grid) propagate;
+  // the run's drug list reports only that a record failed, so say why here.
+  Pos2D p;
+  try
+  {
+    p = Pos2D(attributes, Pos2D(_dim.x / 2, _dim.y / 2), _dim);
+  }
+  catch (const std::exception& e)
+  {
+    std::cerr << INIT_WHERE << _name << e.what() << std::endl;
+    throw;
+  }
   grid.setFreeConcentration(p, v);
 }

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_DRUGS_DELIVERY_H
 #define YB_MODEL_DRUGS_DELIVERY_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/agent.h"
 
 #include <cstddef>
@@ -240,6 +241,11 @@ private:
   std::valarray<double> _before;
   std::valarray<double> _after;
   std::vector<AntibioticConcentration*> _noOutside;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 // The short name of the state; nothing, and the stream marked bad, for a

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_DRUGS_DRUGMTBSTAT_H
 #define YB_MODEL_DRUGS_DRUGMTBSTAT_H
 
+#include "model/state/archivefwd.h"
 #include "model/mtb/mtbgrouplocation.h"
 
 // Bacteria of one resistance or efflux status for one drug, counted by where
@@ -43,6 +44,11 @@ private:
   int _nonrepExtMtb;  // extracellular non-replicating
   int _intMtb;        // inside macrophages
   int _totMtb;        // all counted
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

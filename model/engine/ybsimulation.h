@@ -8,6 +8,7 @@
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/outcomemethod.h"
 #include "model/engine/stats.h"
+#include "model/engine/stepphasetimes.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/mtb/mtbgrouplocation.h"
 #include "model/recruitment/recruitmentmethod.h"
@@ -169,6 +170,10 @@ public:
   void partitionAntibiotics();
   void updateVascularStats();
   void activateTGFB(bool tnfrDynamics);
+  // T-cell recruitment begins once the bacteria (intra- and extracellular)
+  // exceed Recruit.Prob.mtbRecEnabled, or, when that is not above 0, at the
+  // step _tcellActualRecEnabled; once begun it stays so.
+  void checkTcellRecruitmentStart();
   void transferO2gridToNutrients();
   // Lists the caseated compartments and those with active extracellular
   // bacteria, which the sub-steps visit (neither changes within them).
@@ -301,6 +306,9 @@ public:
 
   Stats& getStats() { return _stats; }
   const Stats& getStats() const { return _stats; }
+  // Attaches the phase clock solve adds its phase times to (null: none, the
+  // default). Not owned, not copied by clone, not saved.
+  void setPhaseTimes(StepPhaseTimes* times) { _pPhaseTimes = times; }
 
 private:
   // What the phases of one step test, computed once after the clock moved.
@@ -316,6 +324,11 @@ private:
     bool modulators = false;
   };
   StepSwitches stepSwitches() const;
+  void lapPhase(StepPhaseTimes::Phase phase)
+  {
+    if (_pPhaseTimes)
+      _pPhaseTimes->lap(phase);
+  }
   bool isFirstDrugStep() const;
   bool isDeliveryDoseStep() const;
   void resetStepStats();
@@ -326,7 +339,6 @@ private:
   void molecularIterations(const StepSwitches& sw, double h, int from, int to);
   void moveAgents(const StepSwitches& sw);
   void countMacsExposedToMtb();
-  void checkTcellRecruitmentStart();
   bool caseumKills() const;
   void updateDeliveryStates(YbGrid& grid);
   template <class List>
@@ -426,6 +438,7 @@ private:
   // compartments, and those with active extracellular bacteria and their count.
   std::vector<Pos2D> _caseatedCompartments;
   std::vector<std::pair<Pos2D, double>> _extMtbCompartments;
+  StepPhaseTimes* _pPhaseTimes = nullptr;
   // The sample counts this model was built with (a load builds the model it
   // reads into with them).
   int _growthRateSamples = 0;

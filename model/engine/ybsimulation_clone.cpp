@@ -238,7 +238,7 @@ void YbSimulation::placeClones(const YbSimulation& source)
 
 namespace
 {
-// A macrophage's own drug states and those of the particles it holds.
+// A macrophage's own drug states and those of the particles and bacteria it holds.
 template <class T>
 void repointCells(const std::vector<T*>& cells, const std::vector<AntibioticSimulationGrid*>& records)
 {
@@ -262,17 +262,20 @@ void YbSimulation::repointDrugStates()
   repointCells(_macList, records);
   repointCells(_dcellList, records);
   repointParticles(_deliveryList, records);
-  // Bacteria kept as agents carry drug entries of their own.
-  const YbGrid& grid = getCurrentGrid();
-  for (int x = 0; x < grid.getRange().x; ++x)
-    for (int y = 0; y < grid.getRange().y; ++y)
-      if (MtbGroup* group = grid.getExtMtb(Pos2D(x, y)))
-        MtbAgentGroup::repointDrugEntries(*group, records);
   if (_pVascular)
   {
     repointParticles(_pVascular->getDeliveryList(), records);
     repointParticles(_pVascular->getIntDeliveryList(), records);
   }
+  // Bacteria kept as agents carry drug entries of their own; without drug
+  // records they hold none.
+  if (records.empty())
+    return;
+  const YbGrid& grid = getCurrentGrid();
+  for (int x = 0; x < grid.getRange().x; ++x)
+    for (int y = 0; y < grid.getRange().y; ++y)
+      if (MtbGroup* group = grid.getExtMtb(Pos2D(x, y)))
+        MtbAgentGroup::repointDrugEntries(*group, records);
 }
 
 void YbSimulation::forgetAgentSlots()

@@ -56,6 +56,8 @@ void YbSimulation::solve(bool lastStep)
 {
   ++_time;
   const auto start = std::chrono::steady_clock::now();
+  if (_pPhaseTimes)
+    _pPhaseTimes->start();
   getNextGrid() = getCurrentGrid();
   if (isFirstDrugStep())
     addRandomResistantBugs();
@@ -64,6 +66,7 @@ void YbSimulation::solve(bool lastStep)
   if (sw.drugsActive)
     storeCellDensities();
   collectStepCompartments();
+  lapPhase(StepPhaseTimes::OTHER_AGENTS);
   for (int i = 0; i < _numDiffusionPerAgent; ++i)
     diffusionSubStep(sw, i);
   if (_tgfbrDynamics != TGFB_NONE)
@@ -80,6 +83,7 @@ void YbSimulation::solve(bool lastStep)
   if (sw.deliveryActive && isDeliveryDoseStep())
     addDeliveryDoseToGrid();
   countMacsExposedToMtb();
+  lapPhase(StepPhaseTimes::OTHER_AGENTS);
   for (GranulomaExtent* extent : _stats.getGranulomaExtent())
     extent->defineCompartmentCount(*this);
   updateIntracellularAndTotalGrids();
@@ -90,6 +94,7 @@ void YbSimulation::solve(bool lastStep)
   if (_time % 6 == 0)
     shuffleCells();
   updateT_Test();
+  lapPhase(StepPhaseTimes::STATISTICS);
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   _stats.setTimePerStep(static_cast<double>(micros.count()) * 1e-6);
 }
@@ -120,16 +125,22 @@ void YbSimulation::diffusionSubStep(const StepSwitches& sw, int i)
   halfStepSources(sw, h, true);
   molecularIterations(sw, h, 0, half);
   exchangeAtSources(sw, h, i);
+  lapPhase(StepPhaseTimes::SUBSTEP_AGENTS);
   if (sw.fft)
     _pDiffusion->smoother(_grid, _time, _useFba, _immunoMod, sw.drugsActive);
   // The one diffusion of the sub-step; it swaps the current and next grid.
   _pDiffusion->diffuse(_grid, _time, _useFba, _immunoMod, sw.drugsActive);
+  lapPhase(StepPhaseTimes::DIFFUSION);
 
   halfStepSources(sw, h, false);
   molecularIterations(sw, h, half, _numMolecularPerDiffusion);
   exchangeAtSources(sw, h, i);
+  lapPhase(StepPhaseTimes::SUBSTEP_AGENTS);
   if (sw.fft)
+  {
     _pDiffusion->smoother(_grid, _time, _useFba, _immunoMod, sw.drugsActive);
+    lapPhase(StepPhaseTimes::DIFFUSION);
+  }
 }
 
 void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstHalf)

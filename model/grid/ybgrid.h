@@ -344,6 +344,8 @@ public:
   // Compartments of p's wrapped Moore block that are caseated, hold active
   // extracellular bacteria or hold a cell (0 ... 9), and that over 9.
   int getOccupiedNeighborCount(const Pos2D& p) const;
+  // Whether q is caseated, holds active extracellular bacteria or holds a cell.
+  bool isOccupied(const Pos2D& q) const;
   double getCellDensity(const Pos2D& p) const;
   // Random order of the vascular sources (one integer draw per entry after
   // the first; none for fewer than two).

@@ -395,18 +395,36 @@ int YbGrid::addAgent(Agent* agent, int slot)
 
 int YbGrid::getOccupiedNeighborCount(const Pos2D& p) const
 {
-  int count = 0;
-  for (int x = p.x - 1; x <= p.x + 1; ++x)
+  // Walked for every compartment several times a step: the wrapped
+  // coordinates once, and each neighbour's test stops at its first reason.
+  int xs[3];
+  int ys[3];
+  for (int d = 0; d < 3; ++d)
   {
-    for (int y = p.y - 1; y <= p.y + 1; ++y)
-    {
-      const Pos2D q((x + _dim.x) % _dim.x, (y + _dim.y) % _dim.y);
-      const MtbGroup* ext = getExtMtb(q);
-      if (isCaseated(q) || (ext && ext->getCount(MtbStateDef::MTB_ACTIVE) > 0.0) || getNumberofCells(q) > 0)
-        ++count;
-    }
+    xs[d] = (p.x - 1 + d + _dim.x) % _dim.x;
+    ys[d] = (p.y - 1 + d + _dim.y) % _dim.y;
   }
+  int count = 0;
+  for (int x : xs)
+    for (int y : ys)
+      count += isOccupied(Pos2D(x, y));
   return count;
+}
+
+bool YbGrid::isOccupied(const Pos2D& q) const
+{
+  if (isCaseated(q))
+    return true;
+  const MtbGroup* ext = getExtMtb(q);
+  if (ext && ext->getCount(MtbStateDef::MTB_ACTIVE) > 0.0)
+    return true;
+  for (unsigned k = 0; k < _maxAgents; ++k)
+  {
+    const Agent* a = getAgent(q, static_cast<int>(k));
+    if (a && isCell(a->getAgentType()))
+      return true;
+  }
+  return false;
 }
 
 double YbGrid::getCellDensity(const Pos2D& p) const

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_MTB_MTB_H
 #define YB_MODEL_MTB_MTB_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/agent.h"
 #include "model/mtb/mtbgrouplocation.h"
 #include "model/mtb/mtbstate.h"
@@ -139,6 +140,11 @@ private:
   std::uint64_t parentID;  // ids are 64-bit
   std::vector<AntibioticConcentration*> abxConcentrationList;
   int _decayClock;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 std::ostream& operator<<(std::ostream& os, MtbStateDef::State s);

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_MTB_MTBAGENTFBAGROUP_H
 #define YB_MODEL_MTB_MTBAGENTFBAGROUP_H
 
+#include "model/state/archivefwd.h"
 #include "model/mtb/mtbagentgroup.h"
 
 // Bacteria kept as agents that grow from the metabolic lookup table (which
@@ -31,6 +32,11 @@ public:
 
 protected:
   MtbAgentFbaGroup(const MtbAgentFbaGroup& other) = default;  // deep, as the agent group's
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

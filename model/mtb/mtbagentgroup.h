@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_MTB_MTBAGENTGROUP_H
 #define YB_MODEL_MTB_MTBAGENTGROUP_H
 
+#include "model/state/archivefwd.h"
 #include "model/mtb/mtbgroup.h"
 
 #include <vector>
@@ -103,6 +104,11 @@ protected:
   void growActive(Stats& stats, GrowOne growOne);
 
   std::vector<Mtb*> mtb[2];
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 template <class Keep>

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_MTB_MTBGROUP_H
 #define YB_MODEL_MTB_MTBGROUP_H
 
+#include "model/state/archivefwd.h"
 #include "model/core/pos2d.h"
 #include "model/mtb/mtbgrouplocation.h"
 #include "model/mtb/mtbstate.h"
@@ -146,6 +147,11 @@ protected:
 
   MTB_GROUP_TYPE _groupType;
   MtbGroupLocation _location;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

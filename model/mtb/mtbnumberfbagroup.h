@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_MTB_MTBNUMBERFBAGROUP_H
 #define YB_MODEL_MTB_MTBNUMBERFBAGROUP_H
 
+#include "model/state/archivefwd.h"
 #include "model/mtb/mtbfba.h"
 #include "model/mtb/mtbnumbergroup.h"
 
@@ -63,6 +64,11 @@ public:
 protected:
   double reserve;                      // never below 0
   double tagLostMaxReserveCorrection;  // TAG not taken up for a full reserve; never below 0
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_MTB_MTBNUMBERGROUP_H
 #define YB_MODEL_MTB_MTBNUMBERGROUP_H
 
+#include "model/state/archivefwd.h"
 #include "model/mtb/mtbgroup.h"
 
 // Bacteria kept as two real-valued counts (active, dead) with one growth
@@ -96,6 +97,11 @@ protected:
 private:
   // Never filled; only so that getMtbList can return a reference.
   std::vector<Mtb*> _noAgents[2];
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

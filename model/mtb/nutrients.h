@@ -1,6 +1,8 @@
 #ifndef YB_MODEL_MTB_NUTRIENTS_H
 #define YB_MODEL_MTB_NUTRIENTS_H
 
+#include "model/state/archivefwd.h"
+
 // Oxygen, glucose and triacylglycerol held by one compartment or one
 // macrophage, amounts in fmol. The metabolic growth of the bacteria reads and
 // changes them; the grid keeps one value per compartment.
@@ -19,6 +21,11 @@ public:
   double _O2;
   double _glucose;
   double _tag;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

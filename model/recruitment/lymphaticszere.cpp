@@ -50,9 +50,7 @@ LymphaticsZere* LymphaticsZere::clone(const YbSimulation* sim) const
     std::unique_ptr<Agent> cell(entry.first->clone());
     Mac* mac = dynamic_cast<Mac*>(cell.get());
     if (mac && sim)
-      AntibioticConcentration::updateAntibioticConcentrationList(
-        mac->getAbxConcentrationList(), sim->getCurrentGrid().getAntibioticSimulationGridList(),
-        mac->getAgentType(), mac->getID());
+      mac->updateAntibioticConcentrationLists(sim->getCurrentGrid().getAntibioticSimulationGridList());
     copy->_agents.push_back(Entry(cell.get(), entry.second));
     cell.release();
   }

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_RECRUITMENT_LYMPHATICSZERE_H
 #define YB_MODEL_RECRUITMENT_LYMPHATICSZERE_H
 
+#include "model/state/archivefwd.h"
 #include <cstddef>
 #include <deque>
 #include <utility>
@@ -47,6 +48,11 @@ private:
 
   std::deque<Entry> _agents;
   int _travelTime;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

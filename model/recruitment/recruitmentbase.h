@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_RECRUITMENT_RECRUITMENTBASE_H
 #define YB_MODEL_RECRUITMENT_RECRUITMENTBASE_H
 
+#include "model/state/archivefwd.h"
 #include "model/core/pos2d.h"
 #include "model/recruitment/recruitmentmethod.h"
 
@@ -54,6 +55,11 @@ protected:
 
 private:
   std::vector<std::string> _submodelCsvFileNames;  // stays empty in this build
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_RECRUITMENT_RECRUITMENTLN_H
 #define YB_MODEL_RECRUITMENT_RECRUITMENTLN_H
 
+#include "model/state/archivefwd.h"
 #include "model/core/pos2d.h"
 #include "model/recruitment/recruitmentbase.h"
 
@@ -59,6 +60,11 @@ protected:
 private:
   // Whether CCL2, CCL5 or TNF at pos reaches its macrophage threshold.
   static bool macrophageTestsPass(const YbGrid& grid, const Pos2D& pos);
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_RECRUITMENT_RECRUITMENTLNODE_H
 #define YB_MODEL_RECRUITMENT_RECRUITMENTLNODE_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/agenttype.h"
 #include "model/core/pos2d.h"
 #include "model/recruitment/recruitmentln.h"
@@ -103,6 +104,11 @@ private:
   double _mu8, _mu9, _Senc4, _Semnc4, _Senc8, _Semnc8, _singleCellConcentration;
 
   std::map<Pos2D, SourceState> _sourceStates;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

@@ -38,9 +38,8 @@ T* listAndPlace(std::vector<T*>& list, std::unique_ptr<T> agent, YbGrid& grid, c
 
 int RecruitmentProb::occupants(const YbGrid& grid, const Pos2D& p)
 {
-  return grid.hasAgentType(AgentType::Mac, p) + grid.hasAgentType(AgentType::Tgam, p) +
-         grid.hasAgentType(AgentType::Tcyt, p) + grid.hasAgentType(AgentType::Treg, p) +
-         grid.hasAgentType(AgentType::Fibroblast, p);
+  // Macrophages, T cells and fibroblasts: the grid's cells.
+  return grid.getNumberofCells(p);
 }
 
 void RecruitmentProb::recruit(YbSimulation& sim, int time, bool m1m2, bool)

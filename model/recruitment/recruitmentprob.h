@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_RECRUITMENT_RECRUITMENTPROB_H
 #define YB_MODEL_RECRUITMENT_RECRUITMENTPROB_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/mac.h"
 #include "model/recruitment/recruitmentbase.h"
 
@@ -46,6 +47,11 @@ private:
   // The shared end of the three T-cell tests: signal, admission and the draws.
   bool possibleTcell(YbSimulation& sim, const Pos2D& source, unsigned slot, AgentType kind, bool reached,
                      double sum, double maxRecProb);
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_VASCULAR_VASCULAR_H
 #define YB_MODEL_VASCULAR_VASCULAR_H
 
+#include "model/state/archivefwd.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
 
@@ -171,6 +172,11 @@ private:
   // Not part of the state: a cache of the current step's source densities.
   int _densityStep;
   std::vector<double> _densities;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

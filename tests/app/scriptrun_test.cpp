@@ -1,3 +1,4 @@
+#include "tests/app/filelines.h"
 #include "tests/app/programrun.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::vector<std::string> lines(const fs::path& file)
-{
-  std::ifstream in(file);
-  std::vector<std::string> result;
-  for (std::string line; std::getline(in, line);)
-    result.push_back(line);
-  return result;
-}
-
 // A seeded script-mode day at the given CSV interval: the header, then the
 // time column of every row (each line ending in a comma).
 struct ScriptDay
@@ -39,7 +31,7 @@ ScriptDay runScriptDay(const std::string& csvInterval)
                        {"--script", "--quiet", "--seed", "1", "--timesteps", "144", "--csv-interval", csvInterval,
                         "--output", "out", std::string(YB_SOURCE_DIR) + "/simulation/params.xml"},
                        dir.string());
-  const std::vector<std::string> csv = lines(dir / "out" / "seed1.csv");
+  const std::vector<std::string> csv = fileLines(dir / "out" / "seed1.csv");
   for (std::size_t i = 0; i < csv.size(); ++i)
   {
     EXPECT_EQ(csv[i].back(), ',') << "line " << i + 1;

@@ -2,6 +2,7 @@
 #include "app/simulation.h"
 #include "app/snapshot.h"
 #include "model/engine/ybsimulation.h"
+#include "tests/app/filelines.h"
 #include "tests/support/modeltest.h"
 #include "vis/scalardataset.h"
 
@@ -35,15 +36,6 @@ private:
   int* _calls;
 };
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> split(const std::string& line)
 {
   std::vector<std::string> cells;
@@ -64,7 +56,7 @@ protected:
   {
     std::ostringstream out;
     _itfc.serializeGrids(out);
-    return linesOf(out.str());
+    return textLines(out.str());
   }
 
   MainInterface _itfc;
@@ -201,5 +193,5 @@ TEST_F(GridDumpTest, SnapshotFailuresInAMissingFolder)
   std::ifstream dumped(dir.path / "000d00h00m.dumpgrids.csv");
   std::ostringstream text;
   text << dumped.rdbuf();
-  EXPECT_EQ(linesOf(text.str()).size(), 616u);
+  EXPECT_EQ(textLines(text.str()).size(), 616u);
 }

@@ -6,6 +6,7 @@
 #include "model/engine/mtbtest.h"
 #include "model/engine/ybsimulation.h"
 #include "model/recruitment/recruitmentmethod.h"
+#include "tests/app/filelines.h"
 #include "tests/model/params/paramfiletestsupport.h"
 #include "tests/support/modeltest.h"
 
@@ -204,15 +205,6 @@ private:
   int _failAt;
 };
 
-std::vector<std::string> lines(const fs::path& file)
-{
-  std::ifstream in(file);
-  std::vector<std::string> result;
-  for (std::string line; std::getline(in, line);)
-    result.push_back(line);
-  return result;
-}
-
 // The shipped model on a small grid, run by the run control as script mode
 // runs it, with a CSV row at every step.
 class ScriptedRunTest : public ModelTest
@@ -253,7 +245,7 @@ protected:
   std::vector<int> rowTimes() const
   {
     std::vector<int> times;
-    const std::vector<std::string> all = lines(_dir / "seed3.csv");
+    const std::vector<std::string> all = fileLines(_dir / "seed3.csv");
     for (std::size_t i = 1; i < all.size(); ++i)
       times.push_back(std::stoi(all[i]));
     return times;

@@ -66,6 +66,8 @@ public:
   using Agent::kTACE;
   using Agent::meanIL10R;
   using Agent::NFkB_IkB;
+  using Agent::surfBoundIL10R;
+  using Agent::surfBoundTNFR1;
   using Agent::surfIL10R;
   using Agent::surfTNFR1;
   using Agent::surfTNFR2;

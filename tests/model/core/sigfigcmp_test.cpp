@@ -66,6 +66,43 @@ TEST_F(SigFigCmpTest, Compare)
   }
 }
 
+// The order from the decimal exponents first, then the leading figures: what
+// compare answers, whatever shortcut it takes.
+static int byExponents(double a, double b)
+{
+  if (a == b)
+    return 0;
+  if ((a >= 0) != (b >= 0))
+    return a >= 0 ? 1 : -1;
+  if (a == 0 || b == 0)
+    return a == 0 ? -1 : 1;
+  const int sign = a > 0 ? 1 : -1;
+  const int ea = SigFigCmp::exponent(a);
+  const int eb = SigFigCmp::exponent(b);
+  if (ea != eb)
+    return ea > eb ? sign : -sign;
+  return sign * SigFigCmp::sigFigOnlyCompare(std::fabs(a), std::fabs(b), ea);
+}
+
+TEST_F(SigFigCmpTest, MagnitudesFarApartCompareAsTheirExponents)
+{
+  const double bases[] = {1.0, 0.1, 0.099999999999999992, 0.3, 7.7, 999999.99999999988, 1e-300, 2.5e-310, 1e300};
+  const double ratios[] = {1.0000001, 9.9999999, 10.0, 10.000001, 15.999999, 16.0, 16.000001, 99.9, 100.0, 1e5};
+  for (int sigfig : {3, 6, 7})
+  {
+    SigFigCmp::setSigFig(sigfig);
+    for (double base : bases)
+      for (double ratio : ratios)
+        for (double sign : {1.0, -1.0})
+        {
+          const double a = sign * base;
+          const double b = a * ratio;
+          EXPECT_EQ(SigFigCmp::compare(a, b), byExponents(a, b)) << a << " vs " << b << ", " << sigfig;
+          EXPECT_EQ(SigFigCmp::compare(b, a), byExponents(b, a)) << b << " vs " << a << ", " << sigfig;
+        }
+  }
+}
+
 TEST_F(SigFigCmpTest, SetSigFigKeepsTheDecimalPlaceInStep)
 {
   SigFigCmp::setSigFig(7);

@@ -239,9 +239,13 @@ TEST_F(DrugParamsTest, BadInitElementsFail)
     {"<INH pos=\"all\" value=\"-1\"/>", where + ", invalid value of  -1, it is < 0.0\n", "Fatal error"},
     {"<INH pos=\"all\" value=\"abc\"/>", where + ", invalid value of  abc, it is not a number\n", "Fatal error"},
     {"<INH pos=\"all\" value=\"2x\"/>", where + ", invalid value of  2x, it is not a number\n", "Fatal error"},
-    {"<INH pos=\"(5, 0)\" value=\"1\"/>", "", "X Coordinate out of bounds,  x coordinate = 5"},
-    {"<INH pos=\"center\" offset=\"(0, 3)\" value=\"1\"/>", "", "Y Coordinate out of bounds,  y + offset = 6"},
-    {"<INH value=\"1\"/>", "", "Row error - missing or invalid data"},
+    // The position reader's errors propagate, shown here first: the run's
+    // drug list only reports that a record failed.
+    {"<INH pos=\"(5, 0)\" value=\"1\"/>", where + "X Coordinate out of bounds,  x coordinate = 5\n",
+     "X Coordinate out of bounds,  x coordinate = 5"},
+    {"<INH pos=\"center\" offset=\"(0, 3)\" value=\"1\"/>", where + "Y Coordinate out of bounds,  y + offset = 6\n",
+     "Y Coordinate out of bounds,  y + offset = 6"},
+    {"<INH value=\"1\"/>", where + "Row error - missing or invalid data\n", "Row error - missing or invalid data"},
   };
   for (const auto& c : cases)
   {

@@ -5,6 +5,8 @@
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/drugs/delivery.h"
+#include "model/mtb/mtb.h"
+#include "model/mtb/mtbagentgroup.h"
 #include "model/vascular/vascular.h"
 #include "tests/model/agent/mactestsupport.h"
 
@@ -200,4 +202,35 @@ TEST_F(SimulationDeliveryTest, TheStepsBookkeepingReachesTheVascularParticles)
   sim->updateStates();
   EXPECT_TRUE(sim->getVascular()->getIntDeliveryList().empty());
   EXPECT_TRUE(sim->getVascular()->getDeliveryList().empty());
+}
+
+TEST_F(SimulationDeliveryTest, ACloneRepointsTheBacteriaKeptAsAgents)
+{
+  const Pos2D p(2, 2);
+  MtbAgentGroup* ext = new MtbAgentGroup(2, false, 0.0, 0.0, 0.1, 0, grid(), MTB_EXTRACELLULAR);
+  delete grid().getExtMtb(p);
+  grid().setExtMtb(p, ext);
+  sim->getNextGrid().setExtMtb(p, ext);
+  mactest::MacProbe* mac = new mactest::MacProbe(0, Pos2D(1, 1), Mac::MAC_RESTING, 0.0, false, false, false, false,
+                                                 false, false, 0, 0, 0, grid());
+  mac->setGroup(new MtbAgentGroup(1, false, 0.0, 0.0, 0.1, 0, grid(), MTB_INTRACELLULAR));
+  sim->getMacList().push_back(mac);
+  grid().addAgent(mac, mac->getPosition());
+
+  std::unique_ptr<YbSimulation> copy(sim->clone(nullptr));
+  for (int pass = 0; pass < 2; ++pass)
+  {
+    SCOPED_TRACE(pass);
+    std::vector<const Mtb*> bacteria;
+    for (const MtbGroup* g : {copy->getCurrentGrid().getExtMtb(p), copy->getMacList().at(0)->getIntMtb()})
+      for (const Mtb* m : g->getMtbList(MtbStateDef::MTB_ACTIVE))
+        bacteria.push_back(m);
+    ASSERT_EQ(3u, bacteria.size());
+    for (const Mtb* m : bacteria)
+    {
+      ASSERT_EQ(1u, m->getAbxConcentrationList().size());
+      EXPECT_EQ(record(*copy), m->getAbxConcentrationList()[0]->getAbxgrid());
+    }
+    sim->clone(copy.get());  // the second pass: into the existing copy
+  }
 }

@@ -1,5 +1,6 @@
 #include "model/engine/ybsimulation.h"
 #include "model/recruitment/recruitmentmethod.h"
+#include "tests/model/engine/statstestsupport.h"
 #include "tests/model/params/paramfiletestsupport.h"
 #include "tests/support/modeltest.h"
 
@@ -33,8 +34,8 @@ protected:
 
   struct Trace
   {
-    std::vector<double> bacteria;
-    std::vector<int> macs;
+    // Every visible statistic of every step but the step's wall time.
+    std::vector<std::string> stats;
     Rand::State rand;
   };
 
@@ -45,12 +46,11 @@ protected:
     for (int i = 0; i < steps; ++i)
     {
       sim->solve(false);
-      const Stats& s = sim->getStats();
-      t.bacteria.push_back(s.getTotExtMtb() + s.getTotIntMtb());
-      int macs = 0;
-      for (int k = 0; k < 9; ++k)
-        macs += s.getNrOfMacs(k);
-      t.macs.push_back(macs);
+      statstest::RecordingVisitor v;
+      sim->getStats().visit(v);
+      for (const std::string& line : v.lines)
+        if (line.find("|TimePerStep|") == std::string::npos)
+          t.stats.push_back(std::to_string(i) + " " + line);
     }
     t.rand = g_Rand.getState();
     return t;
@@ -60,10 +60,11 @@ protected:
 
 TEST_F(StepTest, OneSeedGivesTheSameRunTwice)
 {
-  const Trace a = run(144);
-  const Trace b = run(144);
-  EXPECT_EQ(a.bacteria, b.bacteria);
-  EXPECT_EQ(a.macs, b.macs);
+  const Trace a = run(288);
+  const Trace b = run(288);
+  ASSERT_EQ(a.stats.size(), b.stats.size());
+  for (std::size_t i = 0; i < a.stats.size(); ++i)
+    ASSERT_EQ(a.stats[i], b.stats[i]);
   EXPECT_TRUE(a.rand == b.rand);
 }
 

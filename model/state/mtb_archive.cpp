@@ -1,0 +1,108 @@
+#include "model/state/archive.h"
+
+#include "model/drugs/antibioticconcentration.h"
+#include "model/mtb/mtb.h"
+#include "model/mtb/mtbagentfbagroup.h"
+#include "model/mtb/mtbagentgroup.h"
+#include "model/mtb/mtbgroup.h"
+#include "model/mtb/mtbnumberfbagroup.h"
+#include "model/mtb/mtbnumbergroup.h"
+#include "model/mtb/nutrients.h"
+
+using boost::serialization::base_object;
+using boost::serialization::make_nvp;
+
+template <class Archive>
+void Nutrients::serialize(Archive& ar, const unsigned int)
+{
+  ar& make_nvp("_O2", _O2);
+  ar& make_nvp("_glucose", _glucose);
+  ar& make_nvp("_tag", _tag);
+}
+
+template <class Archive>
+void MtbGroup::serialize(Archive& ar, const unsigned int)
+{
+  ar& make_nvp("_groupType", _groupType);
+  ar& make_nvp("_location", _location);
+  if constexpr (Archive::is_loading::value)
+  {
+    statecheck::requireRange("MtbGroup _groupType", _groupType, MTB_NUMBERS, MTB_AGENTS);
+    statecheck::requireRange("MtbGroup _location", _location, MTB_INTRACELLULAR, MTB_EXTRACELLULAR_NONREP);
+  }
+}
+
+template <class Archive>
+void MtbNumberGroup::serialize(Archive& ar, const unsigned int)
+{
+  ar& make_nvp("MtbGroup", base_object<MtbGroup>(*this));
+  ar& make_nvp("mtb", mtb);
+  ar& make_nvp("growthRate", growthRate);
+}
+
+template <class Archive>
+void MtbNumberFbaGroup::serialize(Archive& ar, const unsigned int)
+{
+  ar& make_nvp("MtbNumberGroup", base_object<MtbNumberGroup>(*this));
+  ar& make_nvp("reserve", reserve);
+  ar& make_nvp("tagLostMaxReserveCorrection", tagLostMaxReserveCorrection);
+}
+
+template <class Archive>
+void MtbAgentGroup::serialize(Archive& ar, const unsigned int)
+{
+  ar& make_nvp("MtbGroup", base_object<MtbGroup>(*this));
+  if constexpr (Archive::is_loading::value)
+  {
+    // The group owns its bacteria: the ones it held go.
+    deleteMtb(mtb[MtbStateDef::MTB_ACTIVE]);
+    deleteMtb(mtb[MtbStateDef::MTB_DEAD]);
+    mtb[MtbStateDef::MTB_ACTIVE].clear();
+    mtb[MtbStateDef::MTB_DEAD].clear();
+  }
+  ar& make_nvp("mtb", mtb);
+}
+
+template <class Archive>
+void MtbAgentFbaGroup::serialize(Archive& ar, const unsigned int)
+{
+  ar& make_nvp("MtbAgentGroup", base_object<MtbAgentGroup>(*this));
+}
+
+template <class Archive>
+void Mtb::serialize(Archive& ar, const unsigned int)
+{
+  ar& make_nvp("Agent", base_object<Agent>(*this));
+  ar& make_nvp("state", state);
+  ar& make_nvp("nextState", nextState);
+  if constexpr (Archive::is_loading::value)
+  {
+    statecheck::requireRange("Mtb state", state, MTB_ACTIVE, MTB_DEAD);
+    statecheck::requireRange("Mtb nextState", nextState, MTB_ACTIVE, MTB_DEAD);
+  }
+  ar& make_nvp("biomass", biomass);
+  ar& make_nvp("reserve", reserve);
+  ar& make_nvp("storedGrowthRate", storedGrowthRate);
+  ar& make_nvp("mtbTracking", mtbTracking);
+  ar& make_nvp("reserveProduction", reserveProduction);
+  ar& make_nvp("reserveConsumption", reserveConsumption);
+  ar& make_nvp("O2delta", O2delta);
+  ar& make_nvp("GlcDelta", GlcDelta);
+  ar& make_nvp("TAGdelta", TAGdelta);
+  ar& make_nvp("biomassDegRate", biomassDegRate);
+  ar& make_nvp("effectiveGrowthRate", effectiveGrowthRate);
+  ar& make_nvp("tagLostMaxReserveCorrection", tagLostMaxReserveCorrection);
+  ar& make_nvp("generationTime", generationTime);
+  ar& make_nvp("nrDivisions", nrDivisions);
+  ar& make_nvp("parentID", parentID);
+  ar& make_nvp("abxConcentrationList", abxConcentrationList);
+  ar& make_nvp("_decayClock", _decayClock);
+}
+
+YB_INSTANTIATE_ARCHIVES(Nutrients)
+YB_INSTANTIATE_ARCHIVES(MtbGroup)
+YB_INSTANTIATE_ARCHIVES(MtbNumberGroup)
+YB_INSTANTIATE_ARCHIVES(MtbNumberFbaGroup)
+YB_INSTANTIATE_ARCHIVES(MtbAgentGroup)
+YB_INSTANTIATE_ARCHIVES(MtbAgentFbaGroup)
+YB_INSTANTIATE_ARCHIVES(Mtb)

@@ -1,0 +1,107 @@
+// Command lines the fuzz target found faults with (tests/fuzz/regressions/
+// cmdline, one argument per line): the built program must end each with its
+// message and status 1.
+
+#include "tests/app/programrun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string regressions = std::string(YB_SOURCE_DIR) + "/tests/fuzz/regressions/cmdline/";
+const std::string shortUsage = "\nUse 'simulator -h' for program options help.\n\n";
+
+// The arguments of a kept input, split as the fuzz target splits it.
+std::vector<std::string> argumentsOf(const std::string& name)
+{
+  std::ifstream in(regressions + name, std::ios::binary);
+  std::ostringstream os;
+  os << in.rdbuf();
+  const std::string text = os.str();
+  std::vector<std::string> args;
+  std::size_t start = 0;
+  while (start <= text.size())
+  {
+    const std::size_t eol = std::min(text.find('\n', start), text.size());
+    args.push_back(text.substr(start, eol - start));
+    start = eol + 1;
+  }
+  return args;
+}
+
+struct RegressionCase
+{
+  const char* file;
+  std::string err;
+};
+
+std::ostream& operator<<(std::ostream& os, const RegressionCase& c)
+{
+  return os << c.file;
+}
+
+// An argument holding one of the option library's placeholders made its
+// message text substitute itself for ever (a hang).
+const RegressionCase cases[] = {
+  {"placeholder-in-short-option-value", "the argument ('eed%value%') for op') for option '--seed' is invalid"},
+  {"placeholder-in-value", "the argument ('%value%x') for option '--days' is invalid"},
+  {"placeholder-in-unknown-option", "unrecognised option '--bogus%original_token%'"},
+};
+
+// The runs work in a private folder, with a private runtime folder, so no
+// other process's files change what they print.
+class CommandLineRegression : public ::testing::TestWithParam<RegressionCase>
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    char pattern[] = "/tmp/yb_fuzz_regressions.XXXXXX";
+    if (!mkdtemp(pattern))
+      return;
+    _dir = pattern;
+    std::filesystem::create_directory(_dir + "/runtime");
+    chmod((_dir + "/runtime").c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", (_dir + "/runtime").c_str(), 1);
+  }
+  static void TearDownTestSuite()
+  {
+    if (!_dir.empty())
+      std::filesystem::remove_all(_dir);
+    _dir.clear();
+  }
+  static std::string _dir;
+};
+std::string CommandLineRegression::_dir;
+
+TEST_P(CommandLineRegression, EndsWithItsMessage)
+{
+  const RegressionCase& c = GetParam();
+  const std::vector<std::string> args = argumentsOf(c.file);
+  ASSERT_GT(args.size(), 0u) << "missing " << regressions << c.file;
+  ASSERT_FALSE(_dir.empty()) << "cannot make a temporary directory";
+  const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator", args, _dir);
+  EXPECT_EQ(run.err, "Error processing arguments: " + c.err + "\n");
+  EXPECT_NE(run.out.find(shortUsage), std::string::npos);
+  EXPECT_EQ(run.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzz, CommandLineRegression, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<RegressionCase>& info) {
+                           std::string name = info.param.file;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch)))
+                               ch = '_';
+                           return name;
+                         });
+}  // namespace

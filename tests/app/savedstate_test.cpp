@@ -1,0 +1,161 @@
+// Saved states in script mode: the periodic state snapshots, a run resumed
+// from one of them, and the checks and warnings after --load-state.
+
+#include "tests/app/filelines.h"
+#include "tests/app/programrun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
+
+ProgramRun simulate(const std::vector<std::string>& options, const fs::path& workDir)
+{
+  std::vector<std::string> args = {"--script", "--quiet"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(shippedParams);
+  return runProgram(YB_SIMULATOR_PATH, "simulator", args, workDir.string());
+}
+
+// The archive inside a gzip file.
+std::string gunzip(const fs::path& file)
+{
+  return runProgram("/usr/bin/gzip", "gzip", {"-dc", file.string()}, file.parent_path().string()).out;
+}
+
+// The rows of a statistics file after the given time step, by time step.
+std::vector<std::string> rowsAfter(const fs::path& csv, int time)
+{
+  std::vector<std::string> rows;
+  const std::vector<std::string> all = fileLines(csv);
+  for (std::size_t i = 1; i < all.size(); ++i)
+    if (std::stoi(all[i]) > time)
+      rows.push_back(all[i]);
+  return rows;
+}
+
+// Two seeded days with a state every day and a row every hour, run once for
+// all the cases: the reference the resumed run and the loads start from.
+class SavedStateTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    _dir = fs::temp_directory_path() / ("yb-state-" + std::to_string(::getpid()));
+    fs::remove_all(_dir);
+    fs::create_directories(_dir / "whole");
+    _whole = new ProgramRun(simulate({"--seed", "1", "--timesteps", "288", "--csv-interval", "6",
+                                      "--state-interval", "144", "--output", "whole"},
+                                     _dir));
+  }
+  static void TearDownTestSuite()
+  {
+    delete _whole;
+    fs::remove_all(_dir);
+  }
+
+  void SetUp() override
+  {
+    if (_whole->err.find("saved states are not available in this build") != std::string::npos)
+      GTEST_SKIP() << "this build cannot save states yet";
+    ASSERT_EQ(_whole->status, 0) << _whole->err;
+  }
+
+  static fs::path _dir;
+  static ProgramRun* _whole;
+};
+
+fs::path SavedStateTest::_dir;
+ProgramRun* SavedStateTest::_whole = nullptr;
+}  // namespace
+
+TEST_F(SavedStateTest, AStateAtEveryIntervalGzipped)
+{
+  EXPECT_NE(_whole->out.find("Simulation grid size:   (100, 100)\n"), std::string::npos);
+  EXPECT_EQ(_whole->err, "");
+  for (const char* name : {"000d00h00m.state.gz", "001d00h00m.state.gz", "002d00h00m.state.gz"})
+  {
+    std::ifstream in(_dir / "whole" / name, std::ios::binary);
+    EXPECT_EQ(in.get(), 0x1f) << name;
+    EXPECT_EQ(in.get(), 0x8b) << name;
+    EXPECT_FALSE(gunzip(_dir / "whole" / name).empty()) << name;
+  }
+  std::size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(_dir / "whole"))
+    entries += entry.path().filename().string().find(".tmp-") == std::string::npos ? 1 : 100;
+  EXPECT_EQ(entries, 4u) << "three states and the statistics file, no temporary left";
+}
+
+// The second day from the first day's state is the whole run's second day:
+// the same last state and the same rows (the row at the load itself lacks
+// the oxygen and Stat1/Stat3 samples, which a state does not keep).
+TEST_F(SavedStateTest, AResumedRunContinuesAsTheWholeRun)
+{
+  fs::create_directories(_dir / "resumed");
+  const ProgramRun resumed = simulate({"--load-state", (_dir / "whole" / "001d00h00m.state.gz").string(),
+                                       "--timesteps", "288", "--csv-interval", "6", "--state-interval", "144",
+                                       "--output", "resumed"},
+                                      _dir);
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(gunzip(_dir / "resumed" / "002d00h00m.state.gz"), gunzip(_dir / "whole" / "002d00h00m.state.gz"));
+  const std::vector<std::string> rows = rowsAfter(_dir / "resumed" / "seed1.csv", 144);
+  EXPECT_EQ(rows.size(), 24u);
+  EXPECT_EQ(rows, rowsAfter(_dir / "whole" / "seed1.csv", 144));
+  fs::remove_all(_dir / "resumed");
+}
+
+TEST_F(SavedStateTest, ChecksAndWarningsAfterTheLoad)
+{
+  const fs::path work = _dir / "loads";
+  fs::create_directories(work);
+  fs::copy_file(_dir / "whole" / "001d00h00m.state.gz", work / "s.state.gz");
+  // A gzip file is told by its bytes, whatever its name says.
+  fs::copy_file(_dir / "whole" / "001d00h00m.state.gz", work / "g.state");
+  const std::string tnfWarning =
+    "\n*** WARNING: TNF Depletion mismatch, loaded setting: -1 command line setting: 100\n\n";
+  const struct
+  {
+    std::vector<std::string> options;
+    const char* err;
+    int status;
+  } cases[] = {
+    {{"--dim", "50", "--load-state", "s.state.gz"},
+     "Dimension mismatch loading state from file s.state.gz.\n"
+     "The command line dimension is (50, 50), the loaded dimension is (100, 100).\n",
+     1},
+    {{"--seed", "5", "--load-state", "s.state.gz", "--timesteps", "144"},
+     "Loaded a saved state with seed: 1, command line seed 5 ignored.\n", 0},
+    {{"--tnf-depletion", "100", "--load-state", "s.state.gz", "--timesteps", "144"}, tnfWarning.c_str(), 0},
+    {{"--antibiotics-to-include", "INH", "--load-state", "s.state.gz", "--timesteps", "144"},
+     "\n*** WARNING: Antibiotic mismatch. Loading a state without antibiotics, but antibitiotics specified on the "
+     "command line.\n\n",
+     0},
+    {{"--load-state", "g.state", "--timesteps", "144"}, "", 0},
+  };
+  for (const auto& c : cases)
+  {
+    const ProgramRun run = simulate(c.options, work);
+    EXPECT_EQ(run.err, c.err) << c.options[1];
+    EXPECT_EQ(run.status, c.status) << c.options[1];
+  }
+  fs::remove_all(work);
+}
+
+TEST(LoadStateStart, AMissingStateFile)
+{
+  const fs::path work = fs::temp_directory_path() / ("yb-nostate-" + std::to_string(::getpid()));
+  fs::create_directories(work);
+  const ProgramRun run = simulate({"--load-state", "x.state"}, work);
+  EXPECT_EQ(run.err, "Saved state x.state does not exist.\n");
+  EXPECT_EQ(run.status, 1);
+  fs::remove_all(work);
+}
