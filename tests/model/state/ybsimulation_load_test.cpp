@@ -1,4 +1,5 @@
 #include "model/agent/fibroblast.h"
+#include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ttest.h"
 #include "tests/model/state/savedstatetestsupport.h"
 #include "tests/support/errorof.h"
@@ -109,9 +110,10 @@ TEST_F(LoadTest, AFailedLoadLeavesModelStaticsAndGeneratorAsTheyWere)
     const std::string message = loadError(*_target, c.text);
     EXPECT_NE(message, "<no error>") << c.label;
     if (!c.message.empty())
+    {
       EXPECT_NE(message.find(c.message), std::string::npos) << c.label << ": " << message;
-    if (!c.message.empty())
       EXPECT_EQ(message.rfind("Invalid saved state: ", 0), 0u) << c.label << ": " << message;
+    }
     expectUnchanged(before, *_target, c.label);
   }
 }
@@ -204,4 +206,18 @@ TEST_F(LoadTest, TheOutcomeTestsKeepTheirSettingsAndLoseTheirSamples)
     EXPECT_EQ(t->getCur().getN(), 0);
     EXPECT_EQ(t->getPrev().getN(), 0);
   }
+}
+
+TEST_F(LoadTest, ADrugRecordOfAnotherSizeThanTheGridIsRefused)
+{
+  // A record consistent in itself but of another size: the drug passes and
+  // the statistics would index it with the grid's compartments.
+  auto* record = new AntibioticSimulationGrid(Pos2D(SIDE / 2, SIDE / 2));
+  _source->getCurrentGrid().getAntibioticSimulationGridList().push_back(record);
+  _source->getNextGrid().getAntibioticSimulationGridList().push_back(record);
+  const std::string text = saveText(*_source);
+  const Snapshot before = snapshot(*_target);
+  EXPECT_EQ(loadError(*_target, text), "Invalid saved state: CurrentGrid _antibioticSimulationGridList entry 0 size "
+                                       "(10, 10) differs from _dim (20, 20)");
+  expectUnchanged(before, *_target, "drug record size");
 }
