@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_ENGINE_YBSIMULATION_H
 #define YB_MODEL_ENGINE_YBSIMULATION_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
@@ -377,6 +378,17 @@ private:
   void deleteOwned();
   void forgetAgentSlots();
 
+  // Saved-state loading (model/state/): the model read into is always a new
+  // one, built with this model's construction arguments.
+  YbSimulation* newForLoad() const;
+  void releaseForLoad();
+  void readSavedState(std::istream& is);
+  void rebuildFibroblastList();
+  void checkLoadedState() const;
+  void deleteUnlistedAgents();
+  void takeLoaded(YbSimulation& loaded);
+  void takeLoadedSettings(const YbSimulation& loaded);
+
   int _time;
   YbSimulationGrid _grid;
   MacList _macList;
@@ -427,6 +439,16 @@ private:
   std::vector<Pos2D> _caseatedCompartments;
   std::vector<std::pair<Pos2D, double>> _extMtbCompartments;
   StepPhaseTimes* _pPhaseTimes = nullptr;
+  // The sample counts this model was built with (a load builds the model it
+  // reads into with them).
+  int _growthRateSamples = 0;
+  int _biomassSamples = 0;
+  int _reserveSamples = 0;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 // "Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery",
