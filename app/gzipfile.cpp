@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -13,7 +14,9 @@ namespace io = boost::iostreams;
 
 namespace
 {
-// A unique temporary name beside path, created empty (mkstemp).
+// A unique temporary name beside path, created empty (mkstemp). mkstemp
+// makes it private to the owner; the renamed file gets the permissions of
+// any other output file (0666 less the umask).
 std::string makeTemporaryBeside(const std::string& path)
 {
   std::vector<char> name(path.begin(), path.end());
@@ -22,7 +25,15 @@ std::string makeTemporaryBeside(const std::string& path)
   const int fd = mkstemp(name.data());
   if (fd < 0)
     return std::string();
+  const mode_t mask = umask(0);
+  umask(mask);
+  const int modeSet = fchmod(fd, 0666 & ~mask);
   close(fd);
+  if (modeSet != 0)
+  {
+    std::remove(name.data());
+    return std::string();
+  }
   return std::string(name.data());
 }
 

@@ -129,7 +129,7 @@ void Simulation::step()
     fail(time, e.what());
     return;
   }
-  QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, "continueChain", Qt::QueuedConnection);
 }
 
 void Simulation::publish()
@@ -142,6 +142,16 @@ void Simulation::publish()
 
 void Simulation::update()
 {
+  refreshDisplay(false);
+}
+
+void Simulation::continueChain()
+{
+  refreshDisplay(true);
+}
+
+void Simulation::refreshDisplay(bool inChain)
+{
   QMutexLocker display(&_displayMutex);
   if (_failed.load())
   {
@@ -151,7 +161,7 @@ void Simulation::update()
   if (_refresh.load())
   {
     display.unlock();
-    QMetaObject::invokeMethod(this, "update", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, inChain ? "continueChain" : "update", Qt::QueuedConnection);
     return;
   }
   const bool stopping = stopCondition();
@@ -174,11 +184,18 @@ void Simulation::update()
   QThread::msleep(static_cast<unsigned long>(std::max(0, _delay.load())));
   if (stopping || _stopRequested || _failed.load())
   {
-    endChain();
+    // A chain still alive ends by itself in its next step.
+    if (inChain)
+      endChain();
     return;
   }
-  // This call continues the chain (or starts it, at start-up and after a load).
-  _chainAlive.store(true);
+  // An update of its own (start-up, after a load) starts a chain only when
+  // none is alive: a second one would step the model twice per copy.
+  if (!inChain)
+  {
+    queueStep();
+    return;
+  }
   QMetaObject::invokeMethod(this, "step", Qt::QueuedConnection);
 }
 

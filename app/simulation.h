@@ -101,7 +101,13 @@ signals:
 
 public slots:
   void step();
+  // Publishes the model to the display copy; starts a chain of steps unless
+  // one is alive.
   void update();
+
+private slots:
+  // The update of a chain's step: continues that chain.
+  void continueChain();
 
 protected:
   void run() override;
@@ -109,6 +115,7 @@ protected:
 private:
   bool stopConditionLocked() const;
   void publish();
+  void refreshDisplay(bool inChain);
   void endChain();
 
   mutable QRecursiveMutex _displayMutex;

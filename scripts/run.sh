@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs a short script-mode simulation
-# on the shipped parameter file, without windows.
+# Installs what is missing, builds, and runs the first four weeks of an
+# untreated infection in script mode on the shipped parameter file, without
+# windows (three to four minutes of CPU time), then prints a few columns of the
+# course a week apart.
+#
+#   bash scripts/run.sh [extra simulator options]
+#
+# The statistics go to $OUTPUT_DIR/seed1.csv (default out/seed1.csv), one row
+# every six hours. DAYS (default 28) changes the length; DAYS=200 runs the
+# whole course (35 to 40 minutes of processor time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -8,8 +16,25 @@ bash scripts/build.sh
 # Qt wants a private runtime folder and says so on every start without one.
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 out="${OUTPUT_DIR:-out}"
+days="${DAYS:-28}"
 mkdir -p "$out"
-# Two simulated days, a statistics row every hour, into $out/seed1.csv.
-"${BUILD_DIR:-build}/app/simulator" --script --quiet --seed 1 --timesteps 288 --csv-interval 6 \
+"${BUILD_DIR:-build}/app/simulator" --script --quiet --seed 1 --days "$days" --csv-interval 36 \
   --output "$out" simulation/params.xml "$@"
 echo "Statistics written to $out/seed1.csv"
+
+# A week apart: bacteria inside and outside macrophages, macrophages by state,
+# T cells by kind, caseated compartments.
+awk -F, -v step=$((7 * 144)) '
+  NR == 1 {
+    for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }
+    n = split("time Int.Mtb. Ext.Mtb. Mr Mi Mci Ma Tgam Tcyt Treg NrCaseated", show, " ")
+    printf "%-6s", "day"
+    for (k = 2; k <= n; k++) printf " %9s", show[k]
+    printf "\n"
+    next
+  }
+  $1 % step == 0 {
+    printf "%-6d", $1 / 144
+    for (k = 2; k <= n; k++) printf " %9.4g", $(col[show[k]])
+    printf "\n"
+  }' "$out/seed1.csv"

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_AGENT_DCELLZERE_H
 #define YB_MODEL_AGENT_DCELLZERE_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/mac.h"
 
 // A dendritic cell of the lung: a macrophage in every respect (it reports the
@@ -41,6 +42,11 @@ private:
   bool _stimulated;
   int _exitTime;
   int _stressProfile;  // stress class of the compartment when stimulated, for display
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

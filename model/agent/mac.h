@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_AGENT_MAC_H
 #define YB_MODEL_AGENT_MAC_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/agent.h"
 #include "model/mtb/nutrients.h"
 
@@ -364,6 +365,11 @@ private:
   void createIntMtb(double count, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime,
                     YbGrid& grid);
   int movementPeriod() const;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 // Writes the state's name from Mac::_macStrings (nothing outside 0 ... 8).

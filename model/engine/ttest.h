@@ -51,6 +51,12 @@ public:
   const OnlineStat& getPrev() const { return _prev; }
   const OnlineStat& getCur() const { return _cur; }
   void setAlpha(double alpha) { _alpha = alpha; }
+  // Empties both sample windows; method, alpha and periods stay.
+  void clearWindows()
+  {
+    _prev = OnlineStat();
+    _cur = OnlineStat();
+  }
   // Both refuse a period below 1, keeping the old one.
   void setTestPeriod(int testPeriod);
   void setSamplePeriod(int samplePeriod);

@@ -72,6 +72,9 @@ YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, bool randomizeGrowth
   Agent::_center = Pos2D(size.x / 2, size.y / 2);
   _numMolecularPerDiffusion = static_cast<int>(dtDiffusion / dtMolecular);
   _numDiffusionPerAgent = static_cast<int>(600.0 / dtDiffusion);
+  _growthRateSamples = growthRateSamples;
+  _biomassSamples = biomassSamples;
+  _reserveSamples = reserveSamples;
 }
 
 YbSimulation::~YbSimulation()

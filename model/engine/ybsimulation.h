@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_ENGINE_YBSIMULATION_H
 #define YB_MODEL_ENGINE_YBSIMULATION_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
@@ -385,6 +386,17 @@ private:
   void deleteOwned();
   void forgetAgentSlots();
 
+  // Saved-state loading (model/state/): the model read into is always a new
+  // one, built with this model's construction arguments.
+  YbSimulation* newForLoad() const;
+  void releaseForLoad();
+  void readSavedState(std::istream& is);
+  void rebuildFibroblastList();
+  void checkLoadedState() const;
+  void deleteUnlistedAgents();
+  void takeLoaded(YbSimulation& loaded);
+  void takeLoadedSettings(const YbSimulation& loaded);
+
   int _time;
   YbSimulationGrid _grid;
   MacList _macList;
@@ -439,6 +451,16 @@ private:
   static constexpr std::size_t NOT_QUIET = static_cast<std::size_t>(-1);
   std::vector<std::size_t> _quietMacIndex;
   StepPhaseTimes* _pPhaseTimes = nullptr;
+  // The sample counts this model was built with (a load builds the model it
+  // reads into with them).
+  int _growthRateSamples = 0;
+  int _biomassSamples = 0;
+  int _reserveSamples = 0;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 // "Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery",

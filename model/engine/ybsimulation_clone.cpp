@@ -307,6 +307,9 @@ void YbSimulation::copySettings(const YbSimulation& source)
   _tgfbrDynamics = source._tgfbrDynamics;
   _ddtsDynamics = source._ddtsDynamics;
   _immunoMod = source._immunoMod;
+  _growthRateSamples = source._growthRateSamples;
+  _biomassSamples = source._biomassSamples;
+  _reserveSamples = source._reserveSamples;
   _tgammatransition = source._tgammatransition;
   _m1m2Dynamics = source._m1m2Dynamics;
   _adaptive = source._adaptive;

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_GRID_YBGRID_H
 #define YB_MODEL_GRID_YBGRID_H
 
+#include "model/state/archivefwd.h"
 #include "model/agent/agenttype.h"
 #include "model/core/pos2d.h"
 #include "model/mtb/nutrients.h"
@@ -162,6 +163,16 @@ public:
   }
 
   MtbGroup* getExtMtb(const Pos2D& p) const { return _extMtb[plainIndex(p)]; }
+  // Every compartment's group in plain-index order.
+  std::vector<MtbGroup*>& getExtMtbList() { return _extMtb; }
+  const std::vector<MtbGroup*>& getExtMtbList() const { return _extMtb; }
+  // Every agent slot in slot-index order.
+  const std::vector<Agent*>& getAgentSlots() const { return _agents; }
+  // After a load: throws InvalidSavedState ("Invalid saved state: <label> ...") when a vector's
+  // length does not fit _dim and _maxAgents, a compartment has no bacteria group, or a source or an
+  // agent in a slot stands outside the grid.
+  void checkSavedState(const std::string& label) const;
+
   // Stores a group pointer; the old group is not freed.
   void setExtMtb(const Pos2D& p, MtbGroup* group) { _extMtb[plainIndex(p)] = group; }
 
@@ -459,6 +470,11 @@ private:
   Layer _collagen;
 
   std::map<std::string, GRID_IDX> _gridNameToIndex;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 template <>

@@ -85,15 +85,11 @@ YbSimulationGrid::~YbSimulationGrid()
 
 void YbSimulationGrid::freeShared(YbGrid& grid)
 {
-  const Pos2D dim = grid.getRange();
-  for (int x = 0; x < dim.x; ++x)
+  // By entry, not by compartment: a grid read from a bad file may have a size that does not fit its storage.
+  for (MtbGroup*& group : grid.getExtMtbList())
   {
-    for (int y = 0; y < dim.y; ++y)
-    {
-      const Pos2D p(x, y);
-      delete grid.getExtMtb(p);
-      grid.setExtMtb(p, nullptr);
-    }
+    delete group;
+    group = nullptr;
   }
   std::vector<AntibioticSimulationGrid*>& records = grid.getAntibioticSimulationGridList();
   for (AntibioticSimulationGrid* record : records)

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_GRID_YBSIMULATIONGRID_H
 #define YB_MODEL_GRID_YBSIMULATIONGRID_H
 
+#include "model/state/archivefwd.h"
 #include "model/grid/ybgrid.h"
 
 #include <memory>
@@ -40,6 +41,12 @@ public:
 
   // Exchanges the two roles; the grids' contents do not move.
   void swap() { _currentGrid.swap(_nextGrid); }
+  // Exchanges both grids (and what they own) with other's; nothing is copied.
+  void exchange(YbSimulationGrid& other)
+  {
+    _currentGrid.swap(other._currentGrid);
+    _nextGrid.swap(other._nextGrid);
+  }
 
 private:
   // Frees what the grids share; used by the destructor and by a failed copy.
@@ -53,6 +60,19 @@ private:
 
   std::unique_ptr<YbGrid> _currentGrid;
   std::unique_ptr<YbGrid> _nextGrid;
+
+  // Loading: frees every bacteria group and drug record either grid holds
+  // (each once) and empties their entries.
+  void releaseShared();
+  // After loading: both grids fit their sizes (YbGrid::checkSavedState), have
+  // the same size and hold the same groups and records at every index;
+  // throws InvalidSavedState otherwise.
+  void checkSavedState() const;
+
+  // The saved-state elements (defined in model/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

@@ -29,7 +29,8 @@ ProgramRun simulate(const std::vector<std::string>& options, const fs::path& wor
 // The archive inside a gzip file.
 std::string gunzip(const fs::path& file)
 {
-  return runProgram("/usr/bin/gzip", "gzip", {"-dc", file.string()}, file.parent_path().string()).out;
+  // Run beside the folder: the run leaves its captured output in its work folder.
+  return runProgram("/usr/bin/gzip", "gzip", {"-dc", file.string()}, file.parent_path().parent_path().string()).out;
 }
 
 // The rows of a statistics file after the given time step, by time step.

@@ -32,6 +32,19 @@ namespace
 const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
 const std::string shippedLookup = std::string(YB_SOURCE_DIR) + "/simulation/Lookup.txt.gz";
 
+// The shipped file draws the T-cell recruitment start from a range, and the
+// model reports the range and the drawn step on standard output; the start-up
+// checks here do not depend on them.
+std::string withoutRecruitmentStart(const std::string& out)
+{
+  std::istringstream in(out);
+  std::string kept;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("minTCell Rec Time: ", 0) != 0 && line.rfind("TCell Rec Time: ", 0) != 0)
+      kept += line + "\n";
+  return kept;
+}
+
 std::string readFile(const std::string& name)
 {
   std::ifstream in(name, std::ios::binary);
@@ -347,7 +360,7 @@ TEST_P(StartupTest, OutputAndStatus)
     out += "Simulation grid size:   (100, 100)\n";
   }
   const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator", args, Workspace::dir());
-  EXPECT_EQ(run.out, out);
+  EXPECT_EQ(withoutRecruitmentStart(run.out), out);
   EXPECT_EQ(run.err, err);
   EXPECT_EQ(run.status, status);
 }

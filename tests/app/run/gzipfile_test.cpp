@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -41,6 +42,10 @@ TEST(GzipFile, WritesAGzipFileReadBackByItsMagicBytes)
   ASSERT_TRUE(in);
   EXPECT_EQ(readAll(*in), "<YB>archive</YB>\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1) << "no temporary left";
+  // Readable as any other output file, not private as a temporary is made.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(static_cast<unsigned>(fs::status(file).permissions()), 0666u & ~mask);
 }
 
 TEST(GzipFile, PlainFileReadsAsIs)

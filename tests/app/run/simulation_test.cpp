@@ -291,3 +291,30 @@ TEST_F(ScriptedRunTest, AFailingModelStopsTheRunWithTheErrorLine)
   EXPECT_TRUE(sim.hasFailed());
   EXPECT_EQ(rowTimes(), (std::vector<int>{0, 1, 2})) << "the rows before the failure stay";
 }
+
+// Start-up after --load-state: the load publishes the loaded model and the
+// first update follows; still one chain, each later step written once.
+TEST_F(ScriptedRunTest, OneChainAfterALoad)
+{
+  Simulation& sim = _itfc->getSimulation();
+  YbSimulation& model = sim.getModelSimulation();
+  for (int i = 0; i < 2; ++i)
+    model.solve(false);
+  const fs::path state = _dir / "two.state";
+  {
+    std::ofstream out(state);
+    model.save(out);
+  }
+  sim.setStopTimeStep(5);
+  _control->loadState(state.string());
+  sim.update();
+  _control->switchStatus(SIM_RUNNING);
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  _control->shutdown();
+  std::vector<int> later;
+  for (int t : rowTimes())
+    if (t > 2)
+      later.push_back(t);
+  EXPECT_EQ(later, (std::vector<int>{3, 4, 5}));
+  EXPECT_EQ(sim.getModelSimulation().getTime(), 5);
+}

@@ -1,0 +1,111 @@
+#include "model/agent/agent.h"
+#include "model/drugs/antibioticsimulationgrid.h"
+#include "model/grid/ybgrid.h"
+#include "model/mtb/mtbgroup.h"
+#include "model/state/archive.h"
+
+#include <string>
+
+template <class Archive>
+void YbGrid::serialize(Archive& ar, const unsigned int)
+{
+  using boost::serialization::make_nvp;
+  ar& make_nvp("_dim", _dim);
+  ar& make_nvp("_nKillings", _nKillings);
+  ar& make_nvp("_trappedCaseation", _trappedCaseation);
+  ar& make_nvp("_nDeaths", _nDeaths);
+  ar& make_nvp("_healingTime", _healingTime);
+  ar& make_nvp("_nRecruitments", _nRecruitments);
+  ar& make_nvp("_nRecruitmentsMac", _nRecruitmentsMac);
+  ar& make_nvp("_nRecruitmentsTgam", _nRecruitmentsTgam);
+  ar& make_nvp("_nRecruitmentsTcyt", _nRecruitmentsTcyt);
+  ar& make_nvp("_nRecruitmentsTreg", _nRecruitmentsTreg);
+  ar& make_nvp("_nSecretions", _nSecretions);
+  ar& make_nvp("_nCells", _nCells);
+  ar& make_nvp("_inGran", _inGran);
+  static const char* const copyPrefix[3] = {"_", "_u_", "_v_"};
+  for (int m = 0; m < MOLECULE_COUNT; ++m)
+  {
+    for (int k = 0; k < 3; ++k)
+    {
+      const std::string name = copyPrefix[k] + std::string(gridName(TNF + m));
+      ar& make_nvp(name.c_str(), this->*_moleculeMembers[m][k]);
+    }
+  }
+  ar& make_nvp("_collagen", _collagen);
+  ar& make_nvp("_nCaseation", _nCaseation);
+  ar& make_nvp("_sources", _sources);
+  ar& make_nvp("_agents", _agents);
+  ar& make_nvp("_extMtb", _extMtb);
+  ar& make_nvp("_nutrients", _nutrients);
+  ar& make_nvp("_maxAgents", _maxAgents);
+  ar& make_nvp("_antibioticSimulationGridList", _antibioticSimulationGridList);
+  ar& make_nvp("_ddtsDynamics", _ddtsDynamics);
+}
+
+YB_INSTANTIATE_ARCHIVES(YbGrid)
+
+namespace
+{
+template <class Vector>
+void requireSize(const std::string& label, const char* name, const Vector& v, unsigned __int128 expected)
+{
+  if (static_cast<unsigned __int128>(v.size()) != expected)
+    statecheck::requireCount(label + " " + name, v.size(), static_cast<std::size_t>(expected));
+}
+
+void requireOnGrid(const std::string& what, const Pos2D& p, const Pos2D& dim)
+{
+  statecheck::requireRange(what + " x", p.x, 0, dim.x - 1);
+  statecheck::requireRange(what + " y", p.y, 0, dim.y - 1);
+}
+}  // namespace
+
+void YbGrid::checkSavedState(const std::string& label) const
+{
+  statecheck::requireRange(label + " _dim x", _dim.x, 1, INT32_MAX);
+  statecheck::requireRange(label + " _dim y", _dim.y, 1, INT32_MAX);
+  statecheck::requireRange(label + " _maxAgents", _maxAgents, 1, INT32_MAX);
+  // Wide products: a size whose product overflows must not pass as a small one.
+  const unsigned __int128 plain = static_cast<unsigned __int128>(_dim.x) * static_cast<unsigned __int128>(_dim.y);
+  const unsigned __int128 padded =
+    static_cast<unsigned __int128>(_dim.x + 2ll) * static_cast<unsigned __int128>(_dim.y + 2ll);
+  requireSize(label, "_nKillings", _nKillings, plain);
+  requireSize(label, "_trappedCaseation", _trappedCaseation, plain);
+  requireSize(label, "_nDeaths", _nDeaths, plain);
+  requireSize(label, "_healingTime", _healingTime, plain);
+  requireSize(label, "_nRecruitments", _nRecruitments, plain);
+  requireSize(label, "_nRecruitmentsMac", _nRecruitmentsMac, plain);
+  requireSize(label, "_nRecruitmentsTgam", _nRecruitmentsTgam, plain);
+  requireSize(label, "_nRecruitmentsTcyt", _nRecruitmentsTcyt, plain);
+  requireSize(label, "_nRecruitmentsTreg", _nRecruitmentsTreg, plain);
+  requireSize(label, "_nSecretions", _nSecretions, plain);
+  requireSize(label, "_nCells", _nCells, plain);
+  requireSize(label, "_inGran", _inGran, plain);
+  static const char* const copyPrefix[3] = {"_", "_u_", "_v_"};
+  for (int m = 0; m < MOLECULE_COUNT; ++m)
+    for (int k = 0; k < 3; ++k)
+      requireSize(label, (copyPrefix[k] + std::string(gridName(TNF + m))).c_str(), this->*_moleculeMembers[m][k],
+                  padded);
+  requireSize(label, "_collagen", _collagen, plain);
+  requireSize(label, "_agents", _agents, plain * _maxAgents);
+  requireSize(label, "_extMtb", _extMtb, plain);
+  requireSize(label, "_nutrients", _nutrients, plain);
+  for (std::size_t i = 0; i < _sources.size(); ++i)
+    requireOnGrid(label + " _sources entry " + std::to_string(i), _sources[i], _dim);
+  for (std::size_t i = 0; i < _agents.size(); ++i)
+    if (_agents[i])
+      requireOnGrid(label + " _agents entry " + std::to_string(i) + " position", _agents[i]->getPosition(), _dim);
+  for (std::size_t i = 0; i < _extMtb.size(); ++i)
+    if (!_extMtb[i])
+      throw InvalidSavedState(label + " _extMtb entry " + std::to_string(i) + " is empty");
+  for (std::size_t i = 0; i < _antibioticSimulationGridList.size(); ++i)
+  {
+    const std::string what = label + " _antibioticSimulationGridList entry " + std::to_string(i);
+    if (!_antibioticSimulationGridList[i])
+      throw InvalidSavedState(what + " is empty");
+    if (_antibioticSimulationGridList[i]->getDim() != _dim)
+      throw InvalidSavedState(what + " size " + _antibioticSimulationGridList[i]->getDim().toStr() +
+                              " differs from _dim " + _dim.toStr());
+  }
+}

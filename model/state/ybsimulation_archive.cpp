@@ -1,0 +1,123 @@
+#include "model/state/ybsimulationversion.h"
+
+#include "model/agent/dcellzere.h"
+#include "model/agent/fibroblast.h"
+#include "model/agent/mac.h"
+#include "model/agent/tcyt.h"
+#include "model/agent/tgam.h"
+#include "model/agent/treg.h"
+#include "model/core/rand.h"
+#include "model/drugs/delivery.h"
+#include "model/engine/ybsimulation.h"
+#include "model/mtb/mtbagentfbagroup.h"
+#include "model/mtb/mtbagentgroup.h"
+#include "model/mtb/mtbgroup.h"
+#include "model/mtb/mtbnumberfbagroup.h"
+#include "model/mtb/mtbnumbergroup.h"
+#include "model/recruitment/lymphaticszere.h"
+#include "model/recruitment/recruitmentbase.h"
+#include "model/state/archive.h"
+#include "model/vascular/vascular.h"
+
+#include <iostream>
+
+namespace
+{
+template <class Archive>
+void registerClasses(Archive& ar)
+{
+  ar.template register_type<Mac>();
+  ar.template register_type<DCellZere>();
+  ar.template register_type<Tgam>();
+  ar.template register_type<Tcyt>();
+  ar.template register_type<Treg>();
+  ar.template register_type<Delivery>();
+  ar.template register_type<Fibroblast>();
+  ar.template register_type<MtbNumberGroup>();
+  ar.template register_type<MtbAgentGroup>();
+  ar.template register_type<MtbNumberFbaGroup>();
+  ar.template register_type<MtbAgentFbaGroup>();
+}
+
+// An enumeration stored as an int (the reader takes the number as read; the
+// load checks its range afterwards).
+template <class Archive, class Enum>
+void enumElement(Archive& ar, const char* name, Enum& value)
+{
+  int number = static_cast<int>(value);
+  ar& boost::serialization::make_nvp(name, number);
+  value = static_cast<Enum>(number);
+}
+}  // namespace
+
+void YbSimulation::releaseForLoad()
+{
+  deleteAgents();
+  delete _pRecruitment;
+  delete _pVascular;
+  delete _pLymphatics;
+  _pRecruitment = nullptr;
+  _pVascular = nullptr;
+  _pLymphatics = nullptr;
+}
+
+template <class Archive>
+void YbSimulation::serialize(Archive& ar, const unsigned int version)
+{
+  using boost::serialization::make_nvp;
+  if (!Archive::is_loading::value)
+    _grid.getNextGrid() = _grid.getCurrentGrid();
+  else
+    releaseForLoad();
+  if (version != yb_archive::YB_STATE_VERSION)
+    std::cerr << "Warning: Serialization version mismatch!  Trying to serialize " << version << " but program is "
+              << yb_archive::YB_STATE_VERSION << std::endl;
+  registerClasses(ar);
+  ar& make_nvp("_time", _time);
+  ar& make_nvp("_grid", _grid);
+  ar& make_nvp("_macList", _macList);
+  ar& make_nvp("_dcellList", _dcellList);
+  ar& make_nvp("_deliveryList", _deliveryList);
+  ar& make_nvp("_deliveryListQueue", _deliveryListQueue);
+  ar& make_nvp("_tgamList", _tgamList);
+  ar& make_nvp("_tregList", _tregList);
+  ar& make_nvp("_tcytList", _tcytList);
+  ar& make_nvp("_areaThresholdTNF", _areaThresholdTNF);
+  ar& make_nvp("_areaThresholdCellDensity", _areaThresholdCellDensity);
+  DiffusionMethod method = _pDiffusion->getMethod();
+  enumElement(ar, "diffusionMethod", method);
+  if (Archive::is_loading::value)
+    setDiffusionMethod(method);
+  ar& make_nvp("_pRecruitment", _pRecruitment);
+  ar& make_nvp("_pVascular", _pVascular);
+  ar& make_nvp("_pLymphatics", _pLymphatics);
+  ar& make_nvp("_randomizeGrowthRate", _randomizeGrowthRate);
+  ar& make_nvp("_mtbAsAgents", _mtbAsAgents);
+  ar& make_nvp("_useFba", _useFba);
+  ar& make_nvp("_useInterpolationLookup", _useInterpolationLookup);
+  ar& make_nvp("_tnfrDynamics", _tnfrDynamics);
+  ar& make_nvp("_nfkbDynamics", _nfkbDynamics);
+  ar& make_nvp("_il10rDynamics", _il10rDynamics);
+  enumElement(ar, "_tgfbrDynamics", _tgfbrDynamics);
+  ar& make_nvp("_ddtsDynamics", _ddtsDynamics);
+  ar& make_nvp("_immunoMod", _immunoMod);
+  ar& make_nvp("_tgammatransition", _tgammatransition);
+  ar& make_nvp("_m1m2Dynamics", _m1m2Dynamics);
+  ar& make_nvp("_adaptive", _adaptive);
+  enumElement(ar, "_odeSolver", _odeSolver);
+  ar& make_nvp("_tnfDepletionTimeStep", _tnfDepletionTimeStep);
+  ar& make_nvp("_il10DepletionTimeStep", _il10DepletionTimeStep);
+  ar& make_nvp("_tgfbDepletionTimeStep", _tgfbDepletionTimeStep);
+  ar& make_nvp("_tcellRecruitmentBegun", _tcellRecruitmentBegun);
+  ar& make_nvp("_tcellActualRecEnabled", _tcellActualRecEnabled);
+  ar& make_nvp("_numMolecularPerDiffusion", _numMolecularPerDiffusion);
+  ar& make_nvp("_numDiffusionPerAgent", _numDiffusionPerAgent);
+  ar& make_nvp("_fibroblastProliferationBegun", _fibroblastProliferationBegun);
+  ar& make_nvp("_stats", _stats);
+  ar& make_nvp("nextID", Agent::_nextID);
+  ar& make_nvp("center", Agent::_center);
+  ar& make_nvp("warningCount", MtbGroup::warningCount);
+  ar& make_nvp("g_Rand", g_Rand);
+}
+
+YB_INSTANTIATE_ARCHIVES(YbSimulation)

@@ -1,0 +1,314 @@
+#include "model/state/ybsimulationversion.h"
+
+#include "model/agent/dcellzere.h"
+#include "model/agent/fibroblast.h"
+#include "model/agent/mac.h"
+#include "model/agent/tcyt.h"
+#include "model/agent/tgam.h"
+#include "model/agent/treg.h"
+#include "model/core/rand.h"
+#include "model/drugs/delivery.h"
+#include "model/engine/ttest.h"
+#include "model/engine/ybsimulation.h"
+#include "model/mtb/mtbgroup.h"
+#include "model/state/archive.h"
+
+#include <boost/archive/codecvt_null.hpp>
+#include <boost/math/special_functions/nonfinite_num_facets.hpp>
+
+#include <algorithm>
+#include <istream>
+#include <locale>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <unordered_set>
+
+namespace
+{
+// Numbers never depend on the process locale: the classic locale, the
+// library's pass-through conversion, and "inf"/"nan" for non-finite values.
+template <class NumberFacet>
+std::locale archiveLocale()
+{
+  const std::locale withCodecvt(std::locale::classic(), new boost::archive::codecvt_null<char>);
+  return std::locale(withCodecvt, new NumberFacet);
+}
+
+// Puts the caller's locale back when the archive is gone (the archive's own
+// destructor re-imbues the locale it found), also when an error leaves.
+class StreamLocaleGuard
+{
+public:
+  explicit StreamLocaleGuard(std::ios& stream) : _stream(stream), _saved(stream.getloc()) {}
+  StreamLocaleGuard(const StreamLocaleGuard&) = delete;
+  StreamLocaleGuard& operator=(const StreamLocaleGuard&) = delete;
+  ~StreamLocaleGuard() { _stream.imbue(_saved); }
+
+private:
+  std::ios& _stream;
+  std::locale _saved;
+};
+
+// The process-wide values a load replaces; put back unless the load succeeded.
+class ProcessStateGuard
+{
+public:
+  ProcessStateGuard()
+    : _nextID(Agent::_nextID), _center(Agent::_center), _warningCount(MtbGroup::warningCount), _rand(g_Rand)
+  {
+  }
+  ProcessStateGuard(const ProcessStateGuard&) = delete;
+  ProcessStateGuard& operator=(const ProcessStateGuard&) = delete;
+  ~ProcessStateGuard()
+  {
+    if (_keep)
+      return;
+    Agent::_nextID = _nextID;
+    Agent::_center = _center;
+    MtbGroup::warningCount = _warningCount;
+    g_Rand = _rand;
+  }
+  void keep() { _keep = true; }
+
+private:
+  std::uint64_t _nextID;
+  Pos2D _center;
+  int _warningCount;
+  Rand _rand;
+  bool _keep = false;
+};
+}  // namespace
+
+void YbSimulation::save(std::ostream& os) const
+{
+  StreamLocaleGuard locale(os);
+  os.imbue(archiveLocale<boost::math::nonfinite_num_put<char>>());
+  yb_archive::OArchive archive(os, boost::archive::no_codecvt);
+  const YbSimulation& self = *this;
+  archive << boost::serialization::make_nvp("YB", self);
+}
+
+void YbSimulation::readSavedState(std::istream& is)
+{
+  StreamLocaleGuard locale(is);
+  is.imbue(archiveLocale<boost::math::nonfinite_num_get<char>>());
+  yb_archive::IArchive archive(is, boost::archive::no_codecvt);
+  archive >> boost::serialization::make_nvp("YB", *this);
+}
+
+YbSimulation* YbSimulation::newForLoad() const
+{
+  const YbGrid& grid = getCurrentGrid();
+  return new YbSimulation(grid.getRange(), static_cast<int>(grid.getMaxAgents()), _randomizeGrowthRate, _mtbAsAgents,
+                          _useFba, _useInterpolationLookup, _immunoMod, _growthRateSamples, _biomassSamples,
+                          _reserveSamples);
+}
+
+void YbSimulation::load(std::istream& is, const std::function<void(const YbSimulation&)>& check)
+{
+  ProcessStateGuard processState;
+  std::unique_ptr<YbSimulation> loaded(newForLoad());
+  try
+  {
+    loaded->readSavedState(is);
+    loaded->timestepSync();
+    loaded->rebuildFibroblastList();
+    loaded->checkLoadedState();
+    if (check)
+      check(*loaded);
+  }
+  catch (...)
+  {
+    loaded->deleteUnlistedAgents();
+    throw;
+  }
+  takeLoaded(*loaded);
+  processState.keep();
+}
+
+void YbSimulation::rebuildFibroblastList()
+{
+  // No list of fibroblasts is saved: take them from the current grid's slots.
+  _fibroblastList.clear();
+  const YbGrid& grid = getCurrentGrid();
+  const Pos2D dim = grid.getRange();
+  std::unordered_set<const Agent*> seen;
+  for (int x = 0; x < dim.x; ++x)
+    for (int y = 0; y < dim.y; ++y)
+      for (unsigned k = 0; k < grid.getMaxAgents(); ++k)
+      {
+        Agent* agent = grid.getAgent(Pos2D(x, y), static_cast<int>(k));
+        Fibroblast* fibroblast = dynamic_cast<Fibroblast*>(agent);
+        if (fibroblast && seen.insert(fibroblast).second)
+          _fibroblastList.push_back(fibroblast);
+      }
+}
+
+namespace
+{
+typedef std::unordered_set<const Agent*> AgentSet;
+
+void requireOnGrid(const std::string& what, const Pos2D& p, const Pos2D& dim)
+{
+  statecheck::requireRange(what + " x", p.x, 0, dim.x - 1);
+  statecheck::requireRange(what + " y", p.y, 0, dim.y - 1);
+}
+
+void requireStates(const std::string& what, int state, int nextState, int count)
+{
+  statecheck::requireRange(what + " state", state, 0, count - 1);
+  statecheck::requireRange(what + " nextState", nextState, 0, count - 1);
+}
+
+// Every entry of a list: present, listed once, on the grid, its states in range.
+template <class List, class CheckStates>
+void checkList(const char* name, const List& list, const Pos2D& dim, AgentSet& listed, CheckStates checkStates)
+{
+  for (std::size_t i = 0; i < list.size(); ++i)
+  {
+    const std::string what = std::string(name) + " entry " + std::to_string(i);
+    if (!list[i])
+      throw InvalidSavedState(what + " is empty");
+    if (!listed.insert(list[i]).second)
+      throw InvalidSavedState(what + " is listed twice");
+    requireOnGrid(what + " position", list[i]->getPosition(), dim);
+    checkStates(*list[i], what);
+  }
+}
+
+void checkMacStates(const Mac& mac, const std::string& what)
+{
+  requireStates(what, mac.getState(), mac.getNextState(), Mac::NSTATES);
+}
+
+template <class Cell>
+void checkCellStates(const Cell& cell, const std::string& what)
+{
+  requireStates(what, cell.getState(), cell.getNextState(), Cell::STATE_COUNT);
+}
+
+// The slots only point at agents the lists own.
+void checkSlotsListed(const char* label, const YbGrid& grid, const AgentSet& listed)
+{
+  const std::vector<Agent*>& slots = grid.getAgentSlots();
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    if (slots[i] && !listed.count(slots[i]))
+      throw InvalidSavedState(std::string(label) + " _agents entry " + std::to_string(i) + " is in no agent list");
+}
+
+// Keeps the first of repeated or empty entries, so each agent is freed once.
+template <class List>
+void keepFirstEntries(List& list, AgentSet& listed)
+{
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&listed](const Agent* a) { return !a || !listed.insert(a).second; }),
+             list.end());
+}
+}  // namespace
+
+void YbSimulation::checkLoadedState() const
+{
+  statecheck::requireRange("_tgfbrDynamics", _tgfbrDynamics, TGFB_NONE, TGFB_ODE);
+  // 9 stands for "no method chosen".
+  statecheck::requireRange("_odeSolver", _odeSolver, ODESolvers::FORWARD_EULER, 9);
+  const Pos2D dim = getCurrentGrid().getRange();
+  AgentSet listed;
+  checkList("_macList", _macList, dim, listed, checkMacStates);
+  checkList("_dcellList", _dcellList, dim, listed, [](const DCellZere& cell, const std::string& what) {
+    checkMacStates(cell, what);
+    // -1 until the cell is stimulated.
+    statecheck::requireRange(what + " _stressProfile", cell.getStressProfile(), -1, 2);
+  });
+  auto checkDelivery = [](const Delivery& d, const std::string& what) {
+    requireStates(what, d.getState(), d.getNextState(), Delivery::NSTATES);
+  };
+  checkList("_deliveryList", _deliveryList, dim, listed, checkDelivery);
+  checkList("_deliveryListQueue", _deliveryListQueue, dim, listed, checkDelivery);
+  checkList("_tgamList", _tgamList, dim, listed, checkCellStates<Tgam>);
+  checkList("_tregList", _tregList, dim, listed, checkCellStates<Treg>);
+  checkList("_tcytList", _tcytList, dim, listed, checkCellStates<Tcyt>);
+  checkList("fibroblasts", _fibroblastList, dim, listed, [](const Fibroblast& f, const std::string& what) {
+    requireStates(what, f.getState(), f.getNextState(), Fibroblast::NSTATES);
+  });
+  checkSlotsListed("CurrentGrid", getCurrentGrid(), listed);
+  checkSlotsListed("NextGrid", getNextGrid(), listed);
+}
+
+void YbSimulation::deleteUnlistedAgents()
+{
+  AgentSet listed;
+  keepFirstEntries(_macList, listed);
+  keepFirstEntries(_dcellList, listed);
+  keepFirstEntries(_deliveryList, listed);
+  keepFirstEntries(_deliveryListQueue, listed);
+  keepFirstEntries(_tgamList, listed);
+  keepFirstEntries(_tregList, listed);
+  keepFirstEntries(_tcytList, listed);
+  keepFirstEntries(_fibroblastList, listed);
+  for (const YbGrid* grid : {&getCurrentGrid(), &getNextGrid()})
+    for (Agent* agent : grid->getAgentSlots())
+      if (agent && listed.insert(agent).second)
+        delete agent;
+}
+
+void YbSimulation::takeLoaded(YbSimulation& loaded)
+{
+  // Copying the statistics is the one step that may throw: do it first.
+  _stats = loaded._stats;
+  std::swap(_time, loaded._time);
+  _grid.exchange(loaded._grid);
+  _macList.swap(loaded._macList);
+  _dcellList.swap(loaded._dcellList);
+  _deliveryList.swap(loaded._deliveryList);
+  _deliveryListQueue.swap(loaded._deliveryListQueue);
+  _tgamList.swap(loaded._tgamList);
+  _tgamListNew.swap(loaded._tgamListNew);
+  _tcytList.swap(loaded._tcytList);
+  _tcytListNew.swap(loaded._tcytListNew);
+  _tregList.swap(loaded._tregList);
+  _tregListNew.swap(loaded._tregListNew);
+  _fibroblastList.swap(loaded._fibroblastList);
+  _fibroblastListNew.swap(loaded._fibroblastListNew);
+  _proliferationMap.swap(loaded._proliferationMap);
+  std::swap(_pDiffusion, loaded._pDiffusion);
+  std::swap(_pRecruitment, loaded._pRecruitment);
+  std::swap(_pVascular, loaded._pVascular);
+  std::swap(_pLymphatics, loaded._pLymphatics);
+  // The outcome tests are not saved: this model keeps its own, without the
+  // samples of the run it replaced.
+  for (TTest* test : _pTTest)
+    if (test)
+      test->clearWindows();
+  takeLoadedSettings(loaded);
+  _caseatedCompartments.clear();
+  _extMtbCompartments.clear();
+}
+
+void YbSimulation::takeLoadedSettings(const YbSimulation& loaded)
+{
+  _areaThresholdTNF = loaded._areaThresholdTNF;
+  _areaThresholdCellDensity = loaded._areaThresholdCellDensity;
+  _randomizeGrowthRate = loaded._randomizeGrowthRate;
+  _mtbAsAgents = loaded._mtbAsAgents;
+  _useFba = loaded._useFba;
+  _useInterpolationLookup = loaded._useInterpolationLookup;
+  _tnfrDynamics = loaded._tnfrDynamics;
+  _nfkbDynamics = loaded._nfkbDynamics;
+  _il10rDynamics = loaded._il10rDynamics;
+  _tgfbrDynamics = loaded._tgfbrDynamics;
+  _ddtsDynamics = loaded._ddtsDynamics;
+  _immunoMod = loaded._immunoMod;
+  _tgammatransition = loaded._tgammatransition;
+  _m1m2Dynamics = loaded._m1m2Dynamics;
+  _adaptive = loaded._adaptive;
+  _odeSolver = loaded._odeSolver;
+  _tnfDepletionTimeStep = loaded._tnfDepletionTimeStep;
+  _il10DepletionTimeStep = loaded._il10DepletionTimeStep;
+  _tgfbDepletionTimeStep = loaded._tgfbDepletionTimeStep;
+  _tcellRecruitmentBegun = loaded._tcellRecruitmentBegun;
+  _tcellActualRecEnabled = loaded._tcellActualRecEnabled;
+  _numMolecularPerDiffusion = loaded._numMolecularPerDiffusion;
+  _numDiffusionPerAgent = loaded._numDiffusionPerAgent;
+  _fibroblastProliferationBegun = loaded._fibroblastProliferationBegun;
+}

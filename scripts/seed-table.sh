@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs the shipped parameter file for seeds 1-10 (200 days, default grid, a
+# statistics row a day, both outcome tests on), a few seeds at a time, then
+# prints the README's table of the course: median and range over the seeds at
+# days 25, 50, 100 and 200.
+#
+#   bash scripts/seed-table.sh [OUTPUT_DIR]          (default out/seeds)
+#
+# SEEDS (default "1 2 3 4 5 6 7 8 9 10"), DAYS (default 200), JOBS (default 3)
+# and PARAMS (default simulation/params.xml) change the set; extra program
+# options go in OPTIONS. Runs whose CSV already reaches the last day are not
+# run again, so an interrupted table can be completed. The table needs python3.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-out/seeds}"
+seeds="${SEEDS:-1 2 3 4 5 6 7 8 9 10}"
+days="${DAYS:-200}"
+jobs="${JOBS:-3}"
+params="${PARAMS:-simulation/params.xml}"
+sim="${BUILD_DIR:-build}/app/simulator"
+# Outcome tests: one sample a day, a test every 25 days.
+period=3600
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+mkdir -p "$out"
+command -v python3 > /dev/null || { echo "seed-table.sh: python3 is needed for the table" >&2; exit 1; }
+
+last=$((days * 144))
+todo=()
+for s in $seeds; do
+  if [ -s "$out/seed$s.csv" ] && tail -n 1 "$out/seed$s.csv" | grep -q "^$last,"; then
+    continue
+  fi
+  todo+=("$s")
+done
+
+if [ "${#todo[@]}" -gt 0 ]; then
+  echo "Running seeds ${todo[*]} for $days days, $jobs at a time, into $out" >&2
+  # shellcheck disable=SC2086
+  printf '%s\n' "${todo[@]}" | xargs -P "$jobs" -I{} sh -c \
+    "'$sim' --script --quiet --seed {} --days $days --csv-interval 144 \
+       --test1 m,144,$period --test2 a,144,$period --output '$out' '$params' ${OPTIONS:-} \
+       > '$out/log{}' 2>&1 || echo 'seed {} failed, see $out/log{}' >&2"
+fi
+
+table_days=""
+for d in 25 50 100 200; do
+  [ "$d" -le "$days" ] && table_days="$table_days${table_days:+,}$d"
+done
+python3 scripts/seed-table.py --days "$table_days" --test-period "$period" "$out"

@@ -1,0 +1,223 @@
+#include "model/agent/fibroblast.h"
+#include "model/drugs/antibioticsimulationgrid.h"
+#include "model/engine/ttest.h"
+#include "tests/model/state/savedstatetestsupport.h"
+#include "tests/support/errorof.h"
+
+#include <locale>
+
+using namespace savedstatetest;
+
+namespace
+{
+// What a load must leave alone when it fails.
+struct Snapshot
+{
+  std::string model;
+  Rand::State rand;
+  std::uint64_t nextID;
+  Pos2D center;
+  int warningCount;
+};
+
+Snapshot snapshot(const YbSimulation& sim)
+{
+  return {saveText(sim), g_Rand.getState(), Agent::_nextID, Agent::_center, MtbGroup::warningCount};
+}
+
+void expectUnchanged(const Snapshot& before, const YbSimulation& sim, const std::string& label)
+{
+  EXPECT_EQ(randText(g_Rand.getState()), randText(before.rand)) << label;
+  EXPECT_EQ(Agent::_nextID, before.nextID) << label;
+  EXPECT_EQ(Agent::_center, before.center) << label;
+  EXPECT_EQ(MtbGroup::warningCount, before.warningCount) << label;
+  EXPECT_EQ(saveText(sim), before.model) << label;
+}
+
+// The message of whatever the load throws ("<no error>" when it returns).
+std::string loadError(YbSimulation& sim, const std::string& text,
+                      const std::function<void(const YbSimulation&)>& check = {})
+{
+  try
+  {
+    loadText(sim, text, check);
+  }
+  catch (const std::exception& e)
+  {
+    return e.what();
+  }
+  return "<no error>";
+}
+
+// The element's whole text, start tag to end tag, from its first occurrence.
+std::string elementText(const std::string& text, const std::string& name)
+{
+  const std::size_t from = text.find("<" + name + ">");
+  const std::size_t to = text.find("</" + name + ">", from);
+  return text.substr(from, to + name.size() + 3 - from);
+}
+
+struct CommaDecimal : std::numpunct<char>
+{
+  char do_decimal_point() const override { return ','; }
+};
+
+class LoadTest : public SavedStateTest
+{
+protected:
+  LoadTest() : _source(shippedModel())
+  {
+    for (int i = 0; i < 2; ++i)
+      _source->solve(false);
+    _text = saveText(*_source);
+    // The model to load into has been elsewhere: other time, other draws.
+    _target = shippedModel();
+    _target->solve(false);
+    g_Rand.getReal();
+  }
+
+  std::unique_ptr<YbSimulation> _source;
+  std::string _text;
+  std::unique_ptr<YbSimulation> _target;
+};
+}  // namespace
+
+TEST_F(LoadTest, AFailedLoadLeavesModelStaticsAndGeneratorAsTheyWere)
+{
+  const std::string shortKillings = "<_nKillings>\n<count>5</count>\n<item_version>0</item_version>\n"
+                                    "<item>0</item><item>0</item><item>0</item><item>0</item><item>0</item>\n"
+                                    "</_nKillings>";
+  std::string badState = _text;
+  // The first agent's "state" element, right after its "Agent" base element.
+  const std::size_t state = badState.find("<state>", badState.find("</Agent>"));
+  badState.replace(state, badState.find("</state>", state) - state, "<state>42");
+  struct Case
+  {
+    const char* label;
+    std::string text;
+    std::string message;  // empty: the archive's own error
+  } cases[] = {
+    {"truncated", _text.substr(0, _text.size() / 2), ""},
+    {"misnamed element", replaced(replaced(_text, "<_areaThresholdTNF>", "<_areaThresholdTNX>"),
+                                  "</_areaThresholdTNF>", "</_areaThresholdTNX>"), ""},
+    {"short layer", replaced(_text, elementText(_text, "_nKillings"), shortKillings),
+     "Invalid saved state: CurrentGrid _nKillings has 5 entries, expected 400"},
+    {"state out of range", badState, "state is 42, expected 0 to "},
+  };
+  for (const Case& c : cases)
+  {
+    const Snapshot before = snapshot(*_target);
+    const std::string message = loadError(*_target, c.text);
+    EXPECT_NE(message, "<no error>") << c.label;
+    if (!c.message.empty())
+    {
+      EXPECT_NE(message.find(c.message), std::string::npos) << c.label << ": " << message;
+      EXPECT_EQ(message.rfind("Invalid saved state: ", 0), 0u) << c.label << ": " << message;
+    }
+    expectUnchanged(before, *_target, c.label);
+  }
+}
+
+TEST_F(LoadTest, ATimeStepRefusalAndTheCheckHookLeaveTheModelAsItWas)
+{
+  {
+    const Snapshot before = snapshot(*_target);
+    EXPECT_EQ(loadError(*_target, _text, [](const YbSimulation&) { throw std::runtime_error("refused"); }),
+              "refused");
+    expectUnchanged(before, *_target, "hook");
+  }
+  params().Core_timestepMolecular = 40;
+  const std::string expected = errorOf([this] { _target->timestepSync(); });
+  ASSERT_NE(expected, "<no error>");
+  const Snapshot before = snapshot(*_target);
+  EXPECT_EQ(loadError(*_target, _text), expected);
+  expectUnchanged(before, *_target, "time step");
+}
+
+TEST_F(LoadTest, TheHookSeesTheLoadedModelAndSuccessReplacesEverything)
+{
+  int seenTime = -1;
+  loadText(*_target, _text, [&seenTime](const YbSimulation& loaded) { seenTime = loaded.getTime(); });
+  EXPECT_EQ(seenTime, 2);
+  EXPECT_EQ(_target->getTime(), 2);
+  EXPECT_EQ(saveText(*_target), _text);
+}
+
+TEST_F(LoadTest, TheCallersLocaleIsBackAfterSuccessAndFailureAndNumbersIgnoreIt)
+{
+  const std::locale comma(std::locale::classic(), new CommaDecimal);
+  std::ostringstream out;
+  out.imbue(comma);
+  _source->setAreaThresholdTNF(0.25);
+  _source->save(out);
+  EXPECT_EQ(std::use_facet<std::numpunct<char>>(out.getloc()).decimal_point(), ',');
+  EXPECT_EQ(out.str(), saveText(*_source));
+  for (const std::string& text : {out.str(), out.str().substr(0, 5000)})
+  {
+    std::istringstream in(text);
+    in.imbue(comma);
+    try
+    {
+      _target->load(in);
+    }
+    catch (const std::exception&)
+    {
+    }
+    EXPECT_EQ(std::use_facet<std::numpunct<char>>(in.getloc()).decimal_point(), ',');
+  }
+  EXPECT_EQ(_target->getAreaThresholdTNF(), 0.25);
+}
+
+TEST_F(LoadTest, TheFibroblastListIsRebuiltFromTheCurrentGridsSlots)
+{
+  auto sim = emptyModel(6);
+  Fibroblast* late = sim->createFibroblast(Pos2D(3, 1), 0, Fibroblast::FIB_ACTIVE);
+  sim->createFibroblast(Pos2D(0, 4), 0, Fibroblast::FIB_MYO);
+  Fibroblast* twice = sim->createFibroblast(Pos2D(0, 2), 0, Fibroblast::FIB_ACTIVE);
+  ASSERT_TRUE(late && twice);
+  sim->getCurrentGrid().setAgent(Pos2D(0, 2), 1, twice);
+  auto loaded = emptyModel(6);
+  loadText(*loaded, saveText(*sim));
+  std::vector<Pos2D> order;
+  for (const Fibroblast* f : loaded->getFibroblastList())
+    order.push_back(f->getPosition());
+  EXPECT_EQ(order, (std::vector<Pos2D>{Pos2D(0, 2), Pos2D(0, 4), Pos2D(3, 1)}));
+  EXPECT_EQ(loaded->getFibroblastList()[0], loaded->getCurrentGrid().getAgent(Pos2D(0, 2), 1));
+}
+
+TEST_F(LoadTest, TheOutcomeTestsKeepTheirSettingsAndLoseTheirSamples)
+{
+  _target->setOutcomeMethod(0, OUTCOME_AREA, 0.05, 2, 1);
+  _target->setOutcomeMethod(1, OUTCOME_MTB, 0.1, 4, 2);
+  for (int i = 0; i < 4; ++i)
+    _target->solve(false);
+  ASSERT_GT(_target->getTTest(0)->getCur().getN() + _target->getTTest(0)->getPrev().getN(), 0);
+  loadText(*_target, _text);
+  const TTest* area = _target->getTTest(0);
+  const TTest* mtb = _target->getTTest(1);
+  ASSERT_TRUE(area && mtb);
+  EXPECT_EQ(area->getMethod(), OUTCOME_AREA);
+  EXPECT_EQ(mtb->getMethod(), OUTCOME_MTB);
+  EXPECT_EQ(area->getAlpha(), 0.05);
+  EXPECT_EQ(mtb->getTestPeriod(), 4);
+  EXPECT_EQ(mtb->getSamplePeriod(), 2);
+  for (const TTest* t : {area, mtb})
+  {
+    EXPECT_EQ(t->getCur().getN(), 0);
+    EXPECT_EQ(t->getPrev().getN(), 0);
+  }
+}
+
+TEST_F(LoadTest, ADrugRecordOfAnotherSizeThanTheGridIsRefused)
+{
+  // A record consistent in itself but of another size: the drug passes and
+  // the statistics would index it with the grid's compartments.
+  auto* record = new AntibioticSimulationGrid(Pos2D(SIDE / 2, SIDE / 2));
+  _source->getCurrentGrid().getAntibioticSimulationGridList().push_back(record);
+  _source->getNextGrid().getAntibioticSimulationGridList().push_back(record);
+  const std::string text = saveText(*_source);
+  const Snapshot before = snapshot(*_target);
+  EXPECT_EQ(loadError(*_target, text), "Invalid saved state: CurrentGrid _antibioticSimulationGridList entry 0 size "
+                                       "(10, 10) differs from _dim (20, 20)");
+  expectUnchanged(before, *_target, "drug record size");
+}
