@@ -1,8 +1,10 @@
 #include "model/diffusion/ybdiffusion.h"
 
 #include "model/diffusion/pairofdoubles.h"
+#include "model/diffusion/zerolayer.h"
 #include "model/params/zereparam.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -92,6 +94,15 @@ void YbDiffusion::decayTGFBInactive(const YbGrid& current, YbGrid& next)
   const double f = std::exp(-_PARAM(Core_degRateTGFBInactive) * _PARAM(Core_timestepDiffusion));
   const Pos2D& dim = next.getRange();
   const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(next.paddedStride());
+  const std::size_t n = current.molecule(YbGrid::TGFB_INACTIVE).size();
+  // A +0 layer gives +0 everywhere, as f is finite and of positive sign;
+  // the next grid's copy is often +0 already.
+  if (std::isfinite(f) && zerolayer::isZero(from, n))
+  {
+    if (!zerolayer::isZero(to, n))
+      std::fill(to, to + n, 0.0);
+    return;
+  }
   std::memcpy(to, from, sizeof(double) * stride);
   for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
   {
@@ -166,6 +177,12 @@ void overCompartments(const YbGrid& grid, Body&& body)
 // of its own; every compartment still sees them in their order.
 void YbDiffusion::bindUnbindShed(YbGrid& grid)
 {
+  bindAntibodies(grid);
+  releaseShedTNFR2(grid, 1, grid.getRange().x);
+}
+
+void YbDiffusion::bindAntibodies(YbGrid& grid)
+{
   const Params& p = *ZereParam::getInstance();
   const double dt = p.Core_timestepDiffusion;
   const double kDeg = p.Core_kDeg;
@@ -218,8 +235,6 @@ void YbDiffusion::bindUnbindShed(YbGrid& grid)
       T.add(j, -b1);
     });
   }
-
-  releaseShedTNFR2(grid, 1, grid.getRange().x);
 }
 
 bool YbDiffusion::bindsAntibodies()

@@ -99,6 +99,8 @@ protected:
   // release of TNF from the shed receptor. Every change to a layer is added
   // to its two scratch copies as well. No cut-off.
   static void bindUnbindShed(YbGrid& grid);
+  // The two bindings alone, each when its antibody is dosed.
+  static void bindAntibodies(YbGrid& grid);
   // Whether either antibody is dosed, so that bindUnbindShed binds it to TNF
   // before the shed receptor's release.
   static bool bindsAntibodies();

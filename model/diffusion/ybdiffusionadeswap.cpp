@@ -2,6 +2,7 @@
 
 #include "model/core/grid2d.h"
 #include "model/diffusion/pairofdoubles.h"
+#include "model/diffusion/zerolayer.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
@@ -263,6 +264,58 @@ void averageRatioRows(double* U, double* W, double* ccl2, double* ccl5, double* 
   });
 }
 
+// Both sweeps of a field give +0 in every compartment when their sources
+// (the current grid's two copies, border included) and the borders of their
+// destinations, which the absorbing forms read, are +0: each stencil then
+// sums zeros, and the cut-off stores any zero, or the NaN that non-finite
+// coefficients would make of it, as +0.
+bool sweepsGiveZero(const double* u, const double* v, const double* nu, const double* nv, const Pos2D& dim)
+{
+  const std::size_t n = static_cast<std::size_t>(dim.x + 2) * static_cast<std::size_t>(dim.y + 2);
+  return zerolayer::isZero(u, n) && zerolayer::isZero(v, n) && zerolayer::borderIsZero(nu, dim) &&
+         zerolayer::borderIsZero(nv, dim);
+}
+
+// What the averaging makes of two +0 solutions, computed as it computes it:
+// U and W become 0 h, the field their mean.
+struct ZeroAverage
+{
+  double uw;
+  double mean;
+};
+
+ZeroAverage zeroAverage(double h)
+{
+  const double uw = 0.0 * h;
+  return {uw, (uw + uw) * 0.5};
+}
+
+// The result of the sweeps and the averaging of a field whose sweeps give
+// +0 everywhere.
+ZeroAverage fillZeroField(double* nu, double* nv, double* nx, const Pos2D& dim, double h)
+{
+  const ZeroAverage z = zeroAverage(h);
+  zerolayer::fillCompartments(nu, dim, z.uw);
+  zerolayer::fillCompartments(nv, dim, z.uw);
+  zerolayer::fillCompartments(nx, dim, z.mean);
+  return z;
+}
+
+// Whether the release of TNF from the shed receptor changes nothing on a
+// grid whose shed-receptor field and copies are +0 in every compartment.
+// Each compartment then gets -(k 0) added to the receptor and k 0 to TNF,
+// zeros of opposite signs when k is finite. Adding -0 changes nothing;
+// adding +0 changes only a -0, which the receptor's +0 is not, and which
+// this solver never leaves in TNF: the sweeps store +0 or more, the
+// averaging multiplies and adds values of positive sign, and a sum is -0
+// only when both terms are.
+bool releaseIsIdleOnZero(const ZeroAverage& shed)
+{
+  const Params& p = *ZereParam::getInstance();
+  const double kRdt = p.Molecular_TNF_KD2 * p.Molecular_TNF_kOn2 * p.Core_timestepDiffusion;
+  return zerolayer::isPlusZero(shed.uw) && zerolayer::isPlusZero(shed.mean) && std::isfinite(kRdt);
+}
+
 // The downward sweep with the averaging of each row done as soon as the
 // sweep has finished with it, while the row is still in cache; the upward
 // solution must be complete. average(xFrom, xTo) averages bordered rows.
@@ -342,22 +395,30 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   const std::ptrdiff_t w = dim.y + 2;
   // One field: the upward sweep, then the downward one with the averaging
   // of U and W into X following it row by row; then(xFrom, xTo) is told of
-  // the bordered rows each averaging has finished.
+  // the bordered rows each averaging has finished. A field whose sweeps
+  // give zero everywhere gets the known result instead, then is not told,
+  // and the pass returns false.
   auto pass = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double k,
                   bool noFlux, auto&& then) {
+    const double h = std::exp(-k * dt);
+    if (sweepsGiveZero(u, v, nu, nv, dim))
+    {
+      fillZeroField(nu, nv, nx, dim, h);
+      return false;
+    }
     if (noFlux)
       diffuse_u_nofluxbc(u, nu, dim, D, _cutOff);
     else
       diffuse_u(u, nu, dim, D, _cutOff);
-    const double h = std::exp(-k * dt);
     downwardThenAverage(v, nv, dim, D, _cutOff, noFlux, [&](int xFrom, int xTo) {
       averageRows(nu, nv, nx, w, dim.y, h, xFrom, xTo);
       then(xFrom, xTo);
     });
+    return true;
   };
   auto fieldThen = [&](YbGrid::GRID_IDX idx, double D, double k, bool noFlux, auto&& then) {
-    pass(C.moleculeU(idx).data(), C.moleculeV(idx).data(), N.moleculeU(idx).data(), N.moleculeV(idx).data(),
-         N.molecule(idx).data(), D, k, noFlux, then);
+    return pass(C.moleculeU(idx).data(), C.moleculeV(idx).data(), N.moleculeU(idx).data(),
+                N.moleculeV(idx).data(), N.molecule(idx).data(), D, k, noFlux, then);
   };
   auto field = [&](YbGrid::GRID_IDX idx, double D, double k, bool noFlux) {
     fieldThen(idx, D, k, noFlux, [](int, int) {});
@@ -368,27 +429,19 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   // they are). Without dosed antibodies nothing else touches it or TNF before
   // its release, so each row releases its TNF while it is still in cache.
   const bool releaseNow = !bindsAntibodies();
-  fieldThen(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 0.0, false, [&](int xFrom, int xTo) {
-    if (releaseNow)
-      releaseShedTNFR2(N, xFrom, xTo);
-  });
+  const bool shedMoved =
+      fieldThen(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 0.0, false, [&](int xFrom, int xTo) {
+        if (releaseNow)
+          releaseShedTNFR2(N, xFrom, xTo);
+      });
+  const bool releases = shedMoved || !releaseIsIdleOnZero(zeroAverage(std::exp(-0.0 * dt)));
+  if (releaseNow && !shedMoved && releases)
+    releaseShedTNFR2(N, 1, dim.x);
   if (p.Core_dAttractant != 0.0)
     field(YbGrid::MAC_ATTRACTANT, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg, false);
   else
     carryOver(C, N, YbGrid::MAC_ATTRACTANT);
-  {
-    double* nu = N.moleculeU(YbGrid::CCL2).data();
-    double* nv = N.moleculeV(YbGrid::CCL2).data();
-    const double D = p.Core_diffusivityChemokines;
-    diffuse_u(C.moleculeU(YbGrid::CCL2).data(), nu, dim, D, _cutOff);
-    const double rCCL5 = chemokineRatio(p.Core_Mac_dCCL5, p.Core_Mac_dCCL2);
-    const double rCXCL9 = chemokineRatio(p.Core_Mac_dCXCL9, p.Core_Mac_dCCL2);
-    const double h = std::exp(-p.Core_ChemokinekDeg * dt);
-    downwardThenAverage(C.moleculeV(YbGrid::CCL2).data(), nv, dim, D, _cutOff, false, [&](int xFrom, int xTo) {
-      averageRatioRows(nu, nv, N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(),
-                       N.molecule(YbGrid::CXCL9).data(), rCCL5, rCXCL9, w, dim.y, h, xFrom, xTo);
-    });
-  }
+  diffuseChemokines(C, N);
   field(YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg, false);
   field(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive, false);
   decayTGFBInactive(C, N);
@@ -424,6 +477,39 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
     carryOver(C, N, YbGrid::O2);
 
   if (!releaseNow)
-    diffuse_degrade(N);
+  {
+    bindAntibodies(N);
+    if (releases)
+      releaseShedTNFR2(N, 1, dim.x);
+  }
   grid.swap();
+}
+
+void YbDiffusionADE_Swap::diffuseChemokines(const YbGrid& C, YbGrid& N)
+{
+  const Params& p = *ZereParam::getInstance();
+  const Pos2D dim = C.getRange();
+  const std::ptrdiff_t w = dim.y + 2;
+  const double* u = C.moleculeU(YbGrid::CCL2).data();
+  const double* v = C.moleculeV(YbGrid::CCL2).data();
+  double* nu = N.moleculeU(YbGrid::CCL2).data();
+  double* nv = N.moleculeV(YbGrid::CCL2).data();
+  double* ccl2 = N.molecule(YbGrid::CCL2).data();
+  double* ccl5 = N.molecule(YbGrid::CCL5).data();
+  double* cxcl9 = N.molecule(YbGrid::CXCL9).data();
+  const double D = p.Core_diffusivityChemokines;
+  const double rCCL5 = chemokineRatio(p.Core_Mac_dCCL5, p.Core_Mac_dCCL2);
+  const double rCXCL9 = chemokineRatio(p.Core_Mac_dCXCL9, p.Core_Mac_dCCL2);
+  const double h = std::exp(-p.Core_ChemokinekDeg * p.Core_timestepDiffusion);
+  if (sweepsGiveZero(u, v, nu, nv, dim))
+  {
+    const double c2 = fillZeroField(nu, nv, ccl2, dim, h).mean;
+    zerolayer::fillCompartments(ccl5, dim, c2 * rCCL5);
+    zerolayer::fillCompartments(cxcl9, dim, rCXCL9 * c2);
+    return;
+  }
+  diffuse_u(u, nu, dim, D, _cutOff);
+  downwardThenAverage(v, nv, dim, D, _cutOff, false, [&](int xFrom, int xTo) {
+    averageRatioRows(nu, nv, ccl2, ccl5, cxcl9, rCCL5, rCXCL9, w, dim.y, h, xFrom, xTo);
+  });
 }

@@ -54,6 +54,9 @@ public:
                                 double k);
 
 private:
+  // CCL2's field, whose averaging also sets CCL5 and CXCL9.
+  void diffuseChemokines(const YbGrid& C, YbGrid& N);
+
   double _cutOff;
 };
 

@@ -40,6 +40,20 @@ bool readDrugParam(const boost::property_tree::ptree& attributes, const std::str
   return false;
 }
 
+// The attributes of a drug's element. An element without any holds none of
+// the drug's parameters: that is said on standard error before the tree's
+// own lookup error, which a caller may not show.
+const boost::property_tree::ptree& attributesOf(const boost::property_tree::ptree& element, const std::string& name,
+                                                const char* section, const std::string& path)
+{
+  if (!element.get_child_optional("<xmlattr>"))
+    std::cerr << std::endl
+              << "*** ERROR: Antibiotic " << name << " has no parameters in the " << section
+              << " section of the parameter file: " << path << " has no attributes." << std::endl
+              << std::endl;
+  return element.get_child("<xmlattr>");
+}
+
 const char* const INIT_WHERE = "DrugSimulationGrid::initFromParameterFile: ";
 
 [[noreturn]] void initFailure(const std::string& name, const std::string& detail)
@@ -74,7 +88,7 @@ void AntibioticSimulationGrid::loadParameters(const boost::property_tree::ptree&
               << std::endl;
     throw std::runtime_error("Fatal error reading Drug parameters");
   }
-  readDrugsSection(drugs->get_child("<xmlattr>"), drugsPath);
+  readDrugsSection(attributesOf(*drugs, _name, "Drug", drugsPath), drugsPath);
 
   if (!ddts)
   {
@@ -82,7 +96,7 @@ void AntibioticSimulationGrid::loadParameters(const boost::property_tree::ptree&
               << std::endl;
     throw std::runtime_error("Fatal error reading DDTS drug parameters");
   }
-  readDDTSSection(ddts->get_child("<xmlattr>"), ddtsPath);
+  readDDTSSection(attributesOf(*ddts, _name, "DDTS", ddtsPath), ddtsPath);
 }
 
 // The keys in the order they are read (the order of their messages); a key

@@ -238,7 +238,13 @@ void RecruitmentLnODE::updateInitialConditions(YbSimulation& sim, Stats& stats)
 void RecruitmentLnODE::copyStatesToStats(Stats& stats, int first, int last) const
 {
   for (int i = first; i <= last; ++i)
-    (stats.*STATE_STATS[i])(_odeInitialConditions[i]);
+  {
+    // Taken out of the array first: GCC 12 with -fsanitize=undefined
+    // evaluates the index of a call through an indexed member pointer in
+    // one branch only and then calls through garbage.
+    void (Stats::*const set)(double) = STATE_STATS[i];
+    (stats.*set)(_odeInitialConditions[i]);
+  }
 }
 
 void RecruitmentLnODE::solveODE(Stats& stats)

@@ -109,7 +109,10 @@ TEST_F(FibroblastTest, CloneCopiesEveryMemberAndTheStateVector)
   f.cumulativeBoundTGFB = 8;
   f.agentBoundTGFB() = 9;
   f.odeState.resize(12, 0.5);
-  std::unique_ptr<FibroblastProbe> copy(static_cast<FibroblastProbe*>(f.clone()));
+  std::unique_ptr<Agent> clone(f.clone());
+  const Fibroblast* made = dynamic_cast<const Fibroblast*>(clone.get());
+  ASSERT_NE(made, nullptr);
+  std::unique_ptr<FibroblastProbe> copy(new FibroblastProbe(*made));
   EXPECT_EQ(copy->id, f.id);
   EXPECT_EQ(copy->cumulativeASMA, 7);
   EXPECT_EQ(copy->cumulativeBoundTGFB, 8);

@@ -20,6 +20,8 @@ class FibroblastProbe : public Fibroblast
 {
 public:
   using Fibroblast::Fibroblast;
+  // A probe onto a copy of f (for reading a clone, which is a plain Fibroblast).
+  explicit FibroblastProbe(const Fibroblast& f) : Fibroblast(f) {}
 
   using Agent::birthTime;
   using Agent::deathTime;

@@ -136,30 +136,22 @@ bool same(const std::vector<double>& a, const std::vector<double>& b)
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-// The step folds each field's averaging into its downward sweep; it must
-// give what the separate passes give.
-TEST_F(DiffusionTest, ADEStepIsItsSweepsAndAveraging)
+// What a step of the fields TNF, IL10, O2, CCL2, the shed receptor and
+// active TGF-beta makes of C in N, from the separate sweeps and averaging
+// passes, then the release of TNF; the other fields are left out.
+void separatePasses(const YbGrid& C, YbGrid& N)
 {
-  everythingDiffuses();
-  const Pos2D dim(13, 11);
-  std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
-  int f = 0;
-  for (YbGrid::GRID_IDX idx : DIFFUSED)
-  {
-    ++f;
-    fill(pair->getCurrentGrid(), idx, [f](int x, int y) { return pattern(f, x, y); });
-  }
-  YbGrid C(pair->getCurrentGrid()), N(pair->getNextGrid());
-  YbDiffusionADE_Swap().diffuse(*pair, 0, true, false, false);
-
   const Params& p = *ZereParam::getInstance();
+  const Pos2D dim = C.getRange();
   const struct
   {
     YbGrid::GRID_IDX idx;
     double D, k;
     bool noFlux;
   } fields[] = {{YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg, false},
+                {YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 0.0, false},
                 {YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg, false},
+                {YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive, false},
                 {YbGrid::O2, p.Fba_O2_diffusivityO2, p.Fba_O2_degRateConstO2, true},
                 {YbGrid::CCL2, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg, false}};
   for (const auto& fd : fields)
@@ -182,12 +174,93 @@ TEST_F(DiffusionTest, ADEStepIsItsSweepsAndAveraging)
       YbDiffusionADE_Swap::diffuse_avg(N.moleculeU(fd.idx).data(), N.moleculeV(fd.idx).data(),
                                        N.molecule(fd.idx).data(), dim, fd.k);
   }
+  YbDiffusionADE_Swap().diffuse_degrade(N);
+}
+
+const YbGrid::GRID_IDX CHECKED[] = {YbGrid::TNF,  YbGrid::SHED_TNFR2, YbGrid::IL10, YbGrid::TGFB_ACTIVE,
+                                    YbGrid::O2,   YbGrid::CCL2,       YbGrid::CCL5, YbGrid::CXCL9};
+
+// The step folds each field's averaging into its downward sweep; it must
+// give what the separate passes give.
+TEST_F(DiffusionTest, ADEStepIsItsSweepsAndAveraging)
+{
+  everythingDiffuses();
+  const Pos2D dim(13, 11);
+  std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
+  int f = 0;
+  for (YbGrid::GRID_IDX idx : DIFFUSED)
+  {
+    ++f;
+    fill(pair->getCurrentGrid(), idx, [f](int x, int y) { return pattern(f, x, y); });
+  }
+  YbGrid C(pair->getCurrentGrid()), N(pair->getNextGrid());
+  YbDiffusionADE_Swap().diffuse(*pair, 0, true, false, false);
+  separatePasses(C, N);
   const YbGrid& result = pair->getCurrentGrid();
-  for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::IL10, YbGrid::O2, YbGrid::CCL2, YbGrid::CCL5, YbGrid::CXCL9})
+  for (YbGrid::GRID_IDX idx : CHECKED)
   {
     EXPECT_TRUE(same(N.molecule(idx), result.molecule(idx))) << idx;
     EXPECT_TRUE(same(N.moleculeU(idx), result.moleculeU(idx))) << idx;
     EXPECT_TRUE(same(N.moleculeV(idx), result.moleculeV(idx))) << idx;
+  }
+}
+
+// A field found zero is not swept but given its known result; one value
+// anywhere the sweeps read (a compartment in a corner or at an edge, the
+// source's border, the destination's border, a -0) must make it move as
+// before. The next grid starts with stale values everywhere.
+TEST_F(DiffusionTest, ADEStepPassesOverZeroFieldsOnly)
+{
+  everythingDiffuses();
+  Params& p = *ZereParam::getInstance();
+  p.Molecular_TNF_KD2 = 0.11;
+  p.Molecular_TNF_kOn2 = 0.37;
+  const Pos2D dim(10, 9);
+  const std::size_t last = static_cast<std::size_t>(dim.x) * (dim.y + 2) + dim.y;
+  enum Array { X, U, V };
+  const struct
+  {
+    const char* what;
+    YbGrid::GRID_IDX idx;
+    Array array;
+    bool next;  // in the next grid (its border) rather than the current one
+    std::size_t at;
+    double value;
+  } cases[] = {
+    {"nothing", YbGrid::TNF, X, false, 0, 0.0},
+    {"shed receptor, last compartment of U", YbGrid::SHED_TNFR2, U, false, last, 3.0},
+    {"active TGF-beta, first compartment of V", YbGrid::TGFB_ACTIVE, V, false, std::size_t(dim.y + 3), 2.0},
+    {"IL10, border of the next grid's U", YbGrid::IL10, U, true, std::size_t(dim.y + 2), 4.0},
+    {"oxygen, edge compartment of U", YbGrid::O2, U, false, std::size_t(5 * (dim.y + 2) + 1), 6.0},
+    {"CCL2, border of V", YbGrid::CCL2, V, false, std::size_t(dim.y + 1), 1.0},
+    {"TNF, a -0 in U", YbGrid::TNF, U, false, std::size_t(30), -0.0},
+    {"inactive TGF-beta", YbGrid::TGFB_INACTIVE, X, false, std::size_t(40), 8.0},
+  };
+  for (const auto& c : cases)
+  {
+    std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
+    YbGrid& next = pair->getNextGrid();
+    for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
+      fill(next, YbGrid::GRID_IDX(idx), [](int x, int y) { return 7.0 + x + y; });
+    YbGrid& g = c.next ? next : pair->getCurrentGrid();
+    std::vector<double>& layer = c.array == X ? g.molecule(c.idx) : c.array == U ? g.moleculeU(c.idx) : g.moleculeV(c.idx);
+    layer[c.at] = c.value;
+    YbGrid C(pair->getCurrentGrid()), N(next);
+    YbDiffusionADE_Swap().diffuse(*pair, 0, true, false, false);
+    separatePasses(C, N);
+    const YbGrid& result = pair->getCurrentGrid();
+    for (YbGrid::GRID_IDX idx : CHECKED)
+    {
+      EXPECT_TRUE(same(N.molecule(idx), result.molecule(idx))) << c.what << ": " << idx;
+      EXPECT_TRUE(same(N.moleculeU(idx), result.moleculeU(idx))) << c.what << ": " << idx;
+      EXPECT_TRUE(same(N.moleculeV(idx), result.moleculeV(idx))) << c.what << ": " << idx;
+    }
+    const double f = std::exp(-p.Core_degRateTGFBInactive * 6.0);
+    std::vector<double> inactive = C.molecule(YbGrid::TGFB_INACTIVE);
+    for (int x = 1; x <= dim.x; ++x)
+      for (int y = 1; y <= dim.y; ++y)
+        inactive[x * (dim.y + 2) + y] *= f;
+    EXPECT_TRUE(same(inactive, result.molecule(YbGrid::TGFB_INACTIVE))) << c.what;
   }
 }
 

@@ -89,13 +89,30 @@ TEST_F(DrugParamsTest, MissingSectionsThrowAfterTheirMessage)
   EXPECT_EQ("Fatal error reading DDTS drug parameters", noDDTS.error);
 }
 
-TEST_F(DrugParamsTest, AnElementWithoutAttributesFailsAtTheLookupAfterTheOtherSection)
+TEST_F(DrugParamsTest, AnElementWithoutAttributesIsNamedBeforeTheLookupFails)
 {
-  ptree tree = shippedTree();
-  tree.get_child("YB.DDTS.INH").erase("<xmlattr>");
-  const Built b = build("INH", tree);
-  EXPECT_EQ("", b.messages);  // all 46 Drugs keys were read
-  EXPECT_EQ("No such node (<xmlattr>)", b.error);
+  struct Case
+  {
+    const char* element;
+    const char* message;
+  };
+  const Case cases[] = {
+    {"YB.Drugs.INH",
+     "\n*** ERROR: Antibiotic INH has no parameters in the Drug section of the parameter file: YB.Drugs.INH has no "
+     "attributes.\n\n"},
+    // All 46 Drugs keys are read first.
+    {"YB.DDTS.INH",
+     "\n*** ERROR: Antibiotic INH has no parameters in the DDTS section of the parameter file: YB.DDTS.INH has no "
+     "attributes.\n\n"},
+  };
+  for (const Case& c : cases)
+  {
+    ptree tree = shippedTree();
+    tree.get_child(c.element).erase("<xmlattr>");
+    const Built b = build("INH", tree);
+    EXPECT_EQ(c.message, b.messages) << c.element;
+    EXPECT_EQ("No such node (<xmlattr>)", b.error) << c.element;
+  }
 }
 
 TEST_F(DrugParamsTest, AMissingOrUnreadableKeyOnlyPrintsAndKeepsTheField)

@@ -1,0 +1,27 @@
+#ifndef YB_MODEL_DIFFUSION_ZEROLAYER_H
+#define YB_MODEL_DIFFUSION_ZEROLAYER_H
+
+#include "model/core/pos2d.h"
+
+#include <cstddef>
+
+// Tests and fills the solvers use to pass over fields that are exactly zero.
+// A field whose sources and neighbours are all zero stays zero through every
+// stencil (the cut-off stores any zero, NaN included, as +0), so a solver
+// that finds its inputs zero can write the known result instead of sweeping.
+// "Zero" here is the bit pattern of +0: a -0 or anything else counts as
+// nonzero, so a test that fails only costs the full computation. Bordered
+// arrays have (dim.x + 2) (dim.y + 2) values. Draws nothing, throws nothing.
+namespace zerolayer
+{
+// Whether all n values from p on are +0.
+bool isZero(const double* p, std::size_t n);
+// Whether the border of a bordered array is +0.
+bool borderIsZero(const double* p, const Pos2D& dim);
+// Sets every compartment (not the border) of a bordered array to value.
+void fillCompartments(double* p, const Pos2D& dim, double value);
+// Whether v is +0.
+bool isPlusZero(double v);
+}  // namespace zerolayer
+
+#endif

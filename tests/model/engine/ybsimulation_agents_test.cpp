@@ -1,0 +1,57 @@
+// The bookkeeping of the step for cells that leave the lung: a dendritic
+// cell that went into the lymphatics leaves its list but not its owner.
+
+#include "model/engine/ybsimulation.h"
+
+#include "model/agent/dcellzere.h"
+#include "model/recruitment/lymphaticszere.h"
+#include "tests/model/agent/mactestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class DepartureTest : public mactest::MacTest
+{
+protected:
+  mactest::DCellProbe* addDCell(const Pos2D& p)
+  {
+    auto* dc = new mactest::DCellProbe(0, p, Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0,
+                                       grid());
+    sim->getDcellList().push_back(dc);
+    grid().addAgent(dc, p);
+    return dc;
+  }
+};
+}  // namespace
+
+TEST_F(DepartureTest, AnExitedCellStaysAliveAndIsNoDeath)
+{
+  for (bool dead : {false, true})
+  {
+    sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, false, false, false, false, 10, 0, 0));
+    const Pos2D here(2, 2);
+    mactest::DCellProbe* gone = addDCell(here);
+    mactest::DCellProbe* stays = addDCell(Pos2D(3, 1));
+    sim->setTime(40);
+    gone->exit(*sim);
+    sim->getLymphatics()->addAgent(gone, sim->getTime());
+    if (dead)
+      gone->kill();  // also dead: still the lymphatics' to destroy
+
+    sim->updateStates();
+    EXPECT_EQ(sim->getDcellList(), std::vector<DCellZere*>{stays}) << "dead " << dead;
+    ASSERT_EQ(sim->getLymphatics()->size(), 1u) << "dead " << dead;
+    EXPECT_EQ(sim->getLymphatics()->getAgents().front().first, gone) << "dead " << dead;
+    EXPECT_TRUE(gone->getExitedZere()) << "alive: still readable";
+    EXPECT_EQ(grid().getNDeaths(here), 0) << "dead " << dead;
+    EXPECT_EQ(grid().getAgent(here, 0), nullptr) << "dead " << dead;
+    EXPECT_EQ(grid().getAgent(Pos2D(3, 1), 0), stays) << "dead " << dead;
+    // It leaves the lymphatics once, deleted there.
+    const int due = 40 + sim->getLymphatics()->getTravelTime();
+    EXPECT_EQ(sim->getLymphatics()->exitAgents(due, stats()), 1) << "dead " << dead;
+    EXPECT_EQ(stats().getDCellExitedLymphatics(), 1) << "dead " << dead;
+  }
+}
