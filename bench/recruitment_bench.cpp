@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "model/core/ode/odebase.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentprob.h"
@@ -26,6 +28,7 @@ void setParams()
   Params& p = *ZereParam::getInstance(DIM);
   p.Core_timestepDiffusion = 6;
   p.Core_timestepMolecular = 6;
+  p.Core_nrKillingsCaseation = 10;  // no compartment caseated
   p.Core_Mac_initNumber = 0;
   p.Core_Mac_maxAge = 1000;
   p.Core_Tcell_maxAge = 1000;
@@ -87,6 +90,10 @@ void recruitPass(benchmark::State& state, double signal)
   if (!sim->getMacList().empty() || !sim->getTgamList().empty())
     state.SkipWithError("a cell was recruited");
   state.counters["sources"] = SOURCES;
+  // Sources that reached a macrophage threshold in the last pass.
+  sim->getStats().resetStepStats();
+  recruitment.recruit(*sim, 10, false, false);
+  state.counters["signalling"] = sim->getStats().getNrSources(int(AgentType::Mac));
   state.counters["ns/source"] =
     benchmark::Counter(SOURCES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -123,6 +130,7 @@ void BM_DrugExchange(benchmark::State& state)
     grid.getAntibioticSimulationGridList().push_back(drug);
     sim->getNextGrid().getAntibioticSimulationGridList().push_back(drug);
   }
+  sim->setOdeSolver(ODESolvers::RK4);
   Vascular& vascular = *sim->getVascular();
   int subStep = 0;
   for (auto _ : state)

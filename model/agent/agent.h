@@ -135,6 +135,15 @@ public:
   void secNFkB(double chemBase, double tnfBase, double chemTNFBase, double& c1rChemOut, double& c1rTNFOut,
                double& c1rrChemTNFOut, bool nfkbDriven, double nfkbLevel, double extra);
   void bindTGFB(YbGrid& grid, double bindingRate, double dt);
+  // Whether secTNF's IL-10 factor at this IL-10 level is a number in [0, 1]:
+  // IL-10 0, or finite and positive with linkIsFinite (il10LinkIsFinite).
+  // Then a release of nothing stays nothing.
+  static bool il10FactorIsANumber(double il10, bool linkIsFinite)
+  {
+    return il10 == 0 || (linkIsFinite && il10 > 0 && std::isfinite(il10));
+  }
+  // Core.LinkLogAlpha and Core.LinkLogBeta finite, the beta other than 0.
+  static bool il10LinkIsFinite();
 
   // Plain accessors.
   std::uint64_t getID() const { return id; }

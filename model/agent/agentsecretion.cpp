@@ -19,16 +19,13 @@ inline double perCompartment(double molar)
 {
   return molar * 6.02e23 * 8e-12;
 }
-
-// Whether IL-10's factor on TNF release is a number in [0, 1]: then nothing
-// times it stays nothing, and resting cells, which release nothing, need not
-// compute it (two transcendental calls, 200 times a step per cell).
-inline bool il10FactorIsANumber(double il10, const Params& par)
-{
-  return std::isfinite(il10) && il10 > 0 && std::isfinite(par.Core_LinkLogAlpha) &&
-         std::isfinite(par.Core_LinkLogBeta) && par.Core_LinkLogBeta != 0;
-}
 }  // namespace
+
+bool Agent::il10LinkIsFinite()
+{
+  const Params& par = *ZereParam::getInstance();
+  return std::isfinite(par.Core_LinkLogAlpha) && std::isfinite(par.Core_LinkLogBeta) && par.Core_LinkLogBeta != 0;
+}
 
 void Agent::secTNF(YbGrid& grid, double dt, double level, Pos2D p, bool tnfrDynamics, bool tnfDepletion,
                    double kSynthBase, double kRNABase, double rate, double& kmRNAOut, double& kSynthOut,
@@ -70,7 +67,9 @@ void Agent::secTNF(YbGrid& grid, double dt, double level, Pos2D p, bool tnfrDyna
   const double released = rate * s + rate * extra;
   const double il10 = grid.getIl10(p);
   double f = 1;
-  if (il10 != 0 && (released != 0 || !il10FactorIsANumber(il10, par)))
+  // Resting cells release nothing and need not compute the factor (two
+  // transcendental calls, 200 times a step per cell).
+  if (il10 != 0 && (released != 0 || !il10FactorIsANumber(il10, il10LinkIsFinite())))
     f = 1 / (std::exp((std::log10(il10) + par.Core_LinkLogAlpha) / par.Core_LinkLogBeta) + 1);
 
   double amount = released * f * dt;

@@ -88,6 +88,13 @@ public:
   void secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDepletion, bool il10rDynamics,
                bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion, bool m1m2Dynamics,
                double dt) override;
+  // Whether secrete, once called in a step, changes nothing more when called
+  // again in that step with the same switches and time step, as long as the
+  // compartment's IL-10 keeps Agent::il10FactorIsANumber: deactivated, M0
+  // and dead cells and resting ones without NF-kB that hold no particles
+  // (without NF-kB dynamics or TGF-beta binding, deactivated cells also
+  // with them). Such calls add 0 to the layers, which changes no value.
+  virtual bool secretesNothingMore(bool nfkbDynamics, TgfbrDynamicsMethod tgfbrDynamics) const;
   void computeNextState(YbSimulation& sim) override;
   // state = nextState; held particles follow, dead ones are deleted.
   void updateState() override;

@@ -7,6 +7,7 @@
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace
@@ -56,6 +57,22 @@ void Mac::secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDe
   const bool counted = nfkbDynamics ? secreteNFkBDriven(grid, sw) : secreteFixedRates(grid, sw);
   if (counted)
     grid.incNSecretions(pos);
+}
+
+bool Mac::secretesNothingMore(bool nfkbDynamics, TgfbrDynamicsMethod tgfbrDynamics) const
+{
+  const Params& p = *ZereParam::getInstance();
+  // A fraction that is not finite makes the depleted nothing a NaN.
+  if (!intDelivery.empty() || !std::isfinite(p.Core_depletionFractionTNF) ||
+      !std::isfinite(p.Core_depletionFractionIL10))
+    return false;
+  if (deactivationTime != -1)
+    return true;
+  if (tgfbrDynamics != TGFB_NONE)
+    return false;
+  if (nfkbDynamics)
+    return state == MAC_DEAD;
+  return (state == MAC_RESTING && !NFkB) || state == MAC_M0 || state == MAC_DEAD;
 }
 
 void Mac::secreteChemokinesAndTNF(YbGrid& grid, const SecretionSwitches& sw, double f, bool useScale, double s,

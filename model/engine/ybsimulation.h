@@ -155,6 +155,12 @@ public:
 
   // Phases of the step (also called alone by tests).
   void secreteFromMacrophages(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
+  // Lists the macrophages whose later secretion calls of this step change
+  // nothing (Mac::secretesNothingMore); secreteFromMacrophagesAgain, for the
+  // calls after the first, skips them while their compartment's IL-10 keeps
+  // the release factor a number, and calls the others in list order.
+  void planMacSecretion();
+  void secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
   void secreteFromTcells(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
   void secreteFromFibroblasts(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
   void secreteFromDelivery(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
@@ -334,7 +340,9 @@ private:
   void resetStepStats();
   void storeCellDensities();
   void diffusionSubStep(const StepSwitches& sw, int i);
-  void halfStepSources(const StepSwitches& sw, double h, bool firstHalf);
+  // firstCall: the first secretion of the step, by every macrophage.
+  void halfStepSources(const StepSwitches& sw, double h, bool firstHalf, bool firstCall);
+
   void exchangeAtSources(const StepSwitches& sw, double h, int subStep);
   void molecularIterations(const StepSwitches& sw, double h, int from, int to);
   void moveAgents(const StepSwitches& sw);
@@ -438,6 +446,10 @@ private:
   // compartments, and those with active extracellular bacteria and their count.
   std::vector<Pos2D> _caseatedCompartments;
   std::vector<std::pair<Pos2D, double>> _extMtbCompartments;
+  // Per macrophage, in list order: the bordered index of its compartment
+  // when planMacSecretion found it quiet, else NOT_QUIET.
+  static constexpr std::size_t NOT_QUIET = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> _quietMacIndex;
   StepPhaseTimes* _pPhaseTimes = nullptr;
   // The sample counts this model was built with (a load builds the model it
   // reads into with them).

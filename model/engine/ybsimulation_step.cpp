@@ -11,6 +11,7 @@
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
+#include "model/core/prefetch.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/drugs/delivery.h"
@@ -66,6 +67,7 @@ void YbSimulation::solve(bool lastStep)
   if (sw.drugsActive)
     storeCellDensities();
   collectStepCompartments();
+  planMacSecretion();
   lapPhase(StepPhaseTimes::OTHER_AGENTS);
   for (int i = 0; i < _numDiffusionPerAgent; ++i)
     diffusionSubStep(sw, i);
@@ -122,7 +124,7 @@ void YbSimulation::diffusionSubStep(const StepSwitches& sw, int i)
   const double h = dtDiff / 2;
   const int half = _numMolecularPerDiffusion / 2;
 
-  halfStepSources(sw, h, true);
+  halfStepSources(sw, h, true, i == 0);
   molecularIterations(sw, h, 0, half);
   exchangeAtSources(sw, h, i);
   lapPhase(StepPhaseTimes::SUBSTEP_AGENTS);
@@ -132,7 +134,7 @@ void YbSimulation::diffusionSubStep(const StepSwitches& sw, int i)
   _pDiffusion->diffuse(_grid, _time, _useFba, _immunoMod, sw.drugsActive);
   lapPhase(StepPhaseTimes::DIFFUSION);
 
-  halfStepSources(sw, h, false);
+  halfStepSources(sw, h, false, false);
   molecularIterations(sw, h, half, _numMolecularPerDiffusion);
   exchangeAtSources(sw, h, i);
   lapPhase(StepPhaseTimes::SUBSTEP_AGENTS);
@@ -143,9 +145,12 @@ void YbSimulation::diffusionSubStep(const StepSwitches& sw, int i)
   }
 }
 
-void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstHalf)
+void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstHalf, bool firstCall)
 {
-  secreteFromMacrophages(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
+  if (firstCall)
+    secreteFromMacrophages(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
+  else
+    secreteFromMacrophagesAgain(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
   secreteFromTcells(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
   secreteFromFibroblasts(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
   secreteFromCaseations(h);
@@ -255,18 +260,62 @@ void YbSimulation::checkTcellRecruitmentStart()
 
 // --- The sources of the sub-steps ------------------------------------------
 
-template <class List>
-static void secreteAll(List& list, YbGrid& grid, const YbSimulation& sim, bool tnfDepletion, bool il10Depletion,
-                       bool tgfbDepletion, double dt)
+namespace
 {
-  for (auto* a : list)
-    a->secrete(grid, sim.getTnfrDynamics(), sim.getNfkbDynamics(), tnfDepletion, sim.getIl10rDynamics(),
-               il10Depletion, sim.getTgfbrDynamics(), tgfbDepletion, sim.getM1m2Dynamics(), dt);
+// How many agents ahead the sub-step loops fetch: enough to cover a miss to
+// memory at a few tens of nanoseconds per agent.
+constexpr std::size_t FETCH_AHEAD = 8;
+
+template <class List>
+void secreteAll(List& list, YbGrid& grid, const YbSimulation& sim, bool tnfDepletion, bool il10Depletion,
+                bool tgfbDepletion, double dt)
+{
+  const std::size_t n = list.size();
+  for (std::size_t k = 0; k < n; ++k)
+  {
+    if (k + FETCH_AHEAD < n)
+      prefetchBytes(list[k + FETCH_AHEAD], sizeof(*list[k]));
+    list[k]->secrete(grid, sim.getTnfrDynamics(), sim.getNfkbDynamics(), tnfDepletion, sim.getIl10rDynamics(),
+                     il10Depletion, sim.getTgfbrDynamics(), tgfbDepletion, sim.getM1m2Dynamics(), dt);
+  }
 }
+}  // namespace
 
 void YbSimulation::secreteFromMacrophages(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
 {
   secreteAll(_macList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
+}
+
+void YbSimulation::planMacSecretion()
+{
+  const YbGrid& grid = getCurrentGrid();
+  _quietMacIndex.resize(_macList.size());
+  for (std::size_t k = 0; k < _macList.size(); ++k)
+  {
+    const Mac& mac = *_macList[k];
+    _quietMacIndex[k] = mac.secretesNothingMore(_nfkbDynamics, _tgfbrDynamics) ? grid.paddedIndex(mac.getPosition())
+                                                                               : NOT_QUIET;
+  }
+}
+
+void YbSimulation::secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
+{
+  YbGrid& grid = getCurrentGrid();
+  const YbGrid::Layer& il10 = grid.molecule(YbGrid::IL10);
+  const bool linkIsFinite = Agent::il10LinkIsFinite();
+  const std::size_t n = _macList.size();
+  for (std::size_t k = 0; k < n; ++k)
+  {
+    if (k + FETCH_AHEAD < n && _quietMacIndex[k + FETCH_AHEAD] == NOT_QUIET)
+      prefetchBytes(_macList[k + FETCH_AHEAD], sizeof(Mac));
+    const std::size_t j = _quietMacIndex[k];
+    // In list order, so a cell whose nothing turns into a NaN adds it where
+    // it always did.
+    if (j != NOT_QUIET && Agent::il10FactorIsANumber(il10[j], linkIsFinite))
+      continue;
+    _macList[k]->secrete(grid, _tnfrDynamics, _nfkbDynamics, tnfDepletion, _il10rDynamics, il10Depletion,
+                         _tgfbrDynamics, tgfbDepletion, _m1m2Dynamics, dt);
+  }
 }
 
 void YbSimulation::secreteFromTcells(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
@@ -314,11 +363,19 @@ void YbSimulation::consumeDrugsExtMtb(YbGrid& grid, double dt)
     }
 }
 
+// The uptake reads the agent's identity, position and receptor numbers, all
+// within its first three cache lines.
 template <class List>
 static void degradeAll(List& list, YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics)
 {
-  for (auto* a : list)
-    a->solveDegradation(grid, dt, tnfrDynamics, il10rDynamics);
+  constexpr std::size_t HEAD = 192;
+  const std::size_t n = list.size();
+  for (std::size_t k = 0; k < n; ++k)
+  {
+    if (k + FETCH_AHEAD < n)
+      prefetchBytes(list[k + FETCH_AHEAD], HEAD);
+    list[k]->solveDegradation(grid, dt, tnfrDynamics, il10rDynamics);
+  }
 }
 
 void YbSimulation::adjustFauxDegradation(double dt)

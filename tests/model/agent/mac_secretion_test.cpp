@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 using mactest::MacProbe;
 
@@ -203,4 +204,67 @@ TEST_F(MacSecretionTest, InvalidStates)
   m->state = static_cast<Mac::State>(9);
   EXPECT_EQ(errorOf([&] { secreteOnce(false, false); }), "Secretion Function - Invalid Macrophage State");
   EXPECT_EQ(errorOf([&] { secreteOnce(true, false); }), "NFkB Secretion Function - Invalid Macrophage State");
+}
+
+namespace
+{
+// Every value a secretion call may write: the layers at the cell's
+// compartment with both scratch copies, the count and the cell's rates.
+std::vector<double> secretionTrace(const YbGrid& grid, const Pos2D& p, const MacProbe& m)
+{
+  std::vector<double> v;
+  const std::size_t j = grid.paddedIndex(p);
+  for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
+  {
+    const auto layer = static_cast<YbGrid::GRID_IDX>(idx);
+    v.push_back(grid.molecule(layer)[j]);
+    v.push_back(grid.moleculeU(layer)[j]);
+    v.push_back(grid.moleculeV(layer)[j]);
+  }
+  v.push_back(grid.getNSecretions(p));
+  for (double x : {m.kSynth, m.kmRNA, m.kISynth, m.c1rChem, m.c1rTNF, m.c1rrChemTNF, m.cumulativeBoundTGFB})
+    v.push_back(x);
+  return v;
+}
+}  // namespace
+
+TEST_F(MacSecretionTest, AQuietCellChangesNothingOnItsSecondCall)
+{
+  Params& p = *ZereParam::getInstance();
+  p.Core_LinkLogAlpha = -1.0;
+  p.Core_LinkLogBeta = 0.5;
+  int quiet = 0;
+  for (int s = 0; s < Mac::NSTATES; ++s)
+    for (bool NFkB : {false, true})
+      for (bool nfkbDynamics : {false, true})
+        for (TgfbrDynamicsMethod tgfb : {TGFB_NONE, TGFB_COARSE})
+          for (int deactivation : {-1, 3})
+          {
+            m->state = static_cast<Mac::State>(s);
+            m->NFkB = NFkB;
+            m->deactivationTime = deactivation;
+            if (!m->secretesNothingMore(nfkbDynamics, tgfb))
+              continue;
+            ++quiet;
+            grid().setTNF(here, 50.0);
+            grid().setIl10(here, 20.0);
+            grid().setTGFBActive(here, 10.0);
+            m->secrete(grid(), false, nfkbDynamics, false, false, false, tgfb, false, false, 1.0);
+            const std::vector<double> first = secretionTrace(grid(), here, *m);
+            m->secrete(grid(), false, nfkbDynamics, false, false, false, tgfb, false, false, 1.0);
+            EXPECT_EQ(secretionTrace(grid(), here, *m), first)
+                << Mac::_macStrings[s] << " NFkB " << NFkB << " NF-kB dynamics " << nfkbDynamics << " TGF-beta "
+                << tgfb << " deactivated " << (deactivation != -1);
+          }
+  // Deactivated: all 72 combinations; otherwise, without TGF-beta, resting
+  // without NF-kB and M0 and dead without NF-kB dynamics (1 + 2 + 2), dead
+  // with them (2).
+  EXPECT_EQ(quiet, 72 + 5 + 2);
+
+  m->state = Mac::MAC_RESTING;
+  m->NFkB = false;
+  m->deactivationTime = -1;
+  EXPECT_TRUE(m->secretesNothingMore(false, TGFB_NONE));
+  p.Core_depletionFractionIL10 = INFINITY;
+  EXPECT_FALSE(m->secretesNothingMore(false, TGFB_NONE)) << "depleting nothing by infinity is a NaN";
 }

@@ -35,6 +35,8 @@ public:
   {
     secreted.push_back(dt);
   }
+  // Every call is to be seen, also those a quiet cell would not need.
+  bool secretesNothingMore(bool, TgfbrDynamicsMethod) const override { return false; }
   using TestMac::solveDegradation;
   void solveDegradation(YbGrid&, double dt, bool, bool) override { degraded.push_back(dt); }
   void consumeO2(YbGrid&, double dt) override { tookO2.push_back(dt); }
