@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer) and runs them on their seed corpora:
 #   bash scripts/fuzz.sh [TARGET|all] [SECONDS]
 # TARGET is one of: params init lookup cmdline (all of them by default), or
-# state (the saved state; joins "all" once saved states load); each runs
+# state (the saved state; out of "all" while the archive library's end-tag
+# read past a name is open, see the saved-state notes); each runs
 # SECONDS (default 60). FUZZ_JOBS targets run at a time (default 2).
 # FUZZ_BUILD_JOBS sets the build parallelism (default: every core).
 # FUZZ_BUILD_DIR (default build-fuzz/) holds the build, the working corpora
@@ -54,6 +55,13 @@ seed_corpus() {
       { printf '\000'; gzip -dc simulation/Lookup.txt.gz; } > "$dir/shipped-plain"
       { printf '\001'; cat simulation/Lookup.txt.gz; } > "$dir/shipped-gzip"
       { printf '\006'; gzip -dc simulation/Lookup.txt.gz; } > "$dir/shipped-compressed-interpolated" ;;
+    state)
+      # The kept gzip states (first byte 0: loaded as they are), also plain
+      # and with first byte 1 (compressed by the target).
+      for f in tests/fuzz/corpus/state/*-gzip; do
+        { printf '\000'; tail -c +2 "$f" | gzip -dc; } > "$dir/$(basename "$f" -gzip)-plain"
+        { printf '\001'; tail -c +2 "$f" | gzip -dc; } > "$dir/$(basename "$f" -gzip)-compressed"
+      done ;;
   esac
   return 0
 }
@@ -76,6 +84,12 @@ write_dictionary() {
         ;;
       lookup) printf '%s\n' eta O2 glucose TAG reserve growthRate reserveProduction O2delta GlcDelta TAGdelta \
                 reserveConsumption ;;
+      state)
+        # The element names the archive writes.
+        grep -ho 'make_nvp("[A-Za-z0-9_]*"' model/state/*.cpp | sed 's/make_nvp("//; s/"$//'
+        printf '%s\n' boost_serialization YB class_id object_id tracking_level version count item item_version \
+          px py nan inf -inf 4386 107400 -1 0 1 2147483647
+        ;;
       cmdline)
         grep -o '("[A-Za-z0-9-]*' app/options.cpp | sed 's/("//' | sed 's/^/--/'
         printf '%s\n' params.xml out simulation/Lookup.txt.gz INH RIF 512x512 a,1,144 m,1,144 -3 0 1 2 4 6 9
@@ -83,7 +97,7 @@ write_dictionary() {
     esac
   } | grep -v '^$' | sort -u | sed 's/\\/\\\\/g; s/"/\\"/g; s/.*/"&"/' > "$out"
   case "$t" in
-    params|init) printf '%s\n' '"<"' '"</"' '"/>"' '" = \""' '"<!--"' '"-->"' '"<![CDATA["' '"&amp;"' >> "$out" ;;
+    params|init|state) printf '%s\n' '"<"' '"</"' '"/>"' '" = \""' '"<!--"' '"-->"' '"<![CDATA["' '"&amp;"' >> "$out" ;;
     cmdline) printf '"\\x0a"\n' >> "$out" ;;
   esac
 }
