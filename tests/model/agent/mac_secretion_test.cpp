@@ -14,28 +14,15 @@ using mactest::MacProbe;
 
 namespace
 {
-// Distinct rates, so every amount tells which rate and factor made it.
 class MacSecretionTest : public mactest::MacTest
 {
 protected:
   MacSecretionTest()
   {
     Params& p = *ZereParam::getInstance();
-    p.Core_Mac_dCCL2 = 1.0;
-    p.Core_Mac_dCCL5 = 2.0;
-    p.Core_Mac_dCXCL9 = 3.0;
-    p.Core_Mac_dTNF = 4.0;
-    p.Molecular_TNF_Mac_kSynthMac = 5.0;
-    p.Molecular_TNF_Mac_kRNAMac = 6.0;
+    mactest::setDistinctSecretionRates(p);
     p.Core_Mac_dIL10Inf = 7.0;
-    p.Core_Mac_dIL10Act = 8.0;
     p.Molecular_IL10_Mac_IkSynthMacInf = 9.0;
-    p.Molecular_IL10_Mac_IkSynthMacAct = 10.0;
-    p.Core_Mac_halfSatIL10 = 0.0;
-    p.Molecular_IL10_Mac_halfSatIL10mRNA = 0.0;
-    p.Core_IC50ChemokineIL10 = 1e30;
-    p.Core_depletionFractionTNF = 0.0;
-    p.Core_depletionFractionIL10 = 0.0;
     p.NFkB_c1r = 1.0;
     p.NFkB_epsilon1 = 0.3;
     p.NFkB_epsilon2 = 0.2;

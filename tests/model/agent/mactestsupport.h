@@ -327,6 +327,26 @@ protected:
 
   std::unique_ptr<YbSimulation> sim;
 };
+// Distinct secretion rates for the resting, active and chemokine paths, so
+// every amount tells which rate and factor made it; IL-10 and depletion
+// factors neutral.
+inline void setDistinctSecretionRates(Params& p)
+{
+  p.Core_Mac_dCCL2 = 1.0;
+  p.Core_Mac_dCCL5 = 2.0;
+  p.Core_Mac_dCXCL9 = 3.0;
+  p.Core_Mac_dTNF = 4.0;
+  p.Molecular_TNF_Mac_kSynthMac = 5.0;
+  p.Molecular_TNF_Mac_kRNAMac = 6.0;
+  p.Core_Mac_dIL10Act = 8.0;
+  p.Molecular_IL10_Mac_IkSynthMacAct = 10.0;
+  p.Core_Mac_halfSatIL10 = 0.0;
+  p.Molecular_IL10_Mac_halfSatIL10mRNA = 0.0;
+  p.Core_IC50ChemokineIL10 = 1e30;
+  p.Core_depletionFractionTNF = 0.0;
+  p.Core_depletionFractionIL10 = 0.0;
+}
+
 }  // namespace mactest
 
 #endif
