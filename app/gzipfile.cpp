@@ -1,5 +1,7 @@
 #include "app/gzipfile.h"
 
+#include "app/gzipblockwriter.h"
+
 #include <boost/iostreams/filter/gzip.hpp>
 #include <boost/iostreams/filtering_stream.hpp>
 
@@ -67,16 +69,10 @@ bool writeGzipFileAtomically(const std::string& path, const std::function<void(s
     if (file.good())
     {
       {
-        io::gzip_params params(io::zlib::default_compression);
-        params.mtime = 0;
-        io::filtering_ostream out;
-        out.push(io::gzip_compressor(params));
-        out.push(file);
+        GzipBlockWriter gzip(file);
+        std::ostream out(&gzip);
         write(out);
-        out.flush();
-        ok = out.good();
-        // Popping finishes the gzip member (its trailer) into the file.
-        out.reset();
+        ok = out.good() && gzip.finish();
       }
       file.close();
       ok = ok && !file.fail();

@@ -2,10 +2,9 @@
 # Builds the libFuzzer targets (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs them on their seed corpora:
 #   bash scripts/fuzz.sh [TARGET|all] [SECONDS]
-# TARGET is one of: params init lookup cmdline (all of them by default), or
-# state (the saved state; out of "all" while the archive library's end-tag
-# read past a name is open, see the saved-state notes); each runs
-# SECONDS (default 60). FUZZ_JOBS targets run at a time (default 2).
+# TARGET is one of: params init lookup cmdline state (all of them by
+# default); each runs SECONDS (default 60). FUZZ_JOBS targets run at a time
+# (default 2).
 # FUZZ_BUILD_JOBS sets the build parallelism (default: every core).
 # FUZZ_BUILD_DIR (default build-fuzz/) holds the build, the working corpora
 # (seeded from tests/fuzz/corpus/, the project's own files and the kept
@@ -15,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
-all_targets=(params init lookup cmdline)
+all_targets=(params init lookup cmdline state)
 target="${1:-all}"
 seconds="${2:-60}"
 jobs="${FUZZ_JOBS:-2}"
@@ -26,7 +25,7 @@ case "$build_dir" in /*) ;; *) build_dir="$root/$build_dir" ;; esac
 if [ "$target" = all ]; then
   targets=("${all_targets[@]}")
 else
-  case " ${all_targets[*]} state " in
+  case " ${all_targets[*]} " in
     *" $target "*) targets=("$target") ;;
     *) echo "Unknown fuzz target '$target' (one of: ${all_targets[*]}, all)" >&2; exit 2 ;;
   esac

@@ -3,6 +3,10 @@
 #include "model/state/statecheck.h"
 
 #include <boost/archive/archive_exception.hpp>
+#include <boost/archive/detail/basic_iserializer.hpp>
+#include <boost/archive/detail/basic_pointer_iserializer.hpp>
+#include <boost/serialization/extended_type_info.hpp>
+#include <boost/serialization/void_cast.hpp>
 #include <boost/archive/impl/archive_serializer_map.ipp>
 #include <boost/archive/impl/basic_xml_grammar.hpp>
 #include <boost/archive/impl/basic_xml_iarchive.ipp>
@@ -19,6 +23,8 @@ template boost::archive::basic_xml_iarchive<XmlStateIArchive>::~basic_xml_iarchi
 
 namespace
 {
+const int BY_VALUE = -2;
+
 void requireParsed(bool parsed, boost::archive::xml_archive_exception::exception_code code)
 {
   if (!parsed)
@@ -71,6 +77,18 @@ void XmlStateIArchive::load_override(boost::archive::class_name_type& t)
   const std::string& s = _grammar->rv.class_name;
   if (s.size() > BOOST_SERIALIZATION_MAX_KEY_SIZE - 1)
     throw boost::archive::archive_exception(boost::archive::archive_exception::invalid_class_name);
+  if (_newClassNamed)
+  {
+    // The library registers the named class under the new id; one it has
+    // already would leave that id without an entry.
+    _newClassNamed = false;
+    const boost::serialization::extended_type_info* eti = boost::serialization::extended_type_info::find(s.c_str());
+    const boost::archive::detail::basic_pointer_iserializer* bpis = eti && _pointerFinder ? _pointerFinder(*eti) : nullptr;
+    if (!bpis)
+      throw InvalidSavedState("class_name \"" + s + "\" is not a class of saved states");
+    if (!_classes.insert(&bpis->get_basic_serializer()).second)
+      throw InvalidSavedState("class_name \"" + s + "\" is declared again as a new class");
+  }
   char* out = t;
   std::memcpy(out, s.data(), s.size());
   out[s.size()] = '\0';
@@ -78,12 +96,37 @@ void XmlStateIArchive::load_override(boost::archive::class_name_type& t)
 
 void XmlStateIArchive::load_override(boost::archive::class_id_type& t)
 {
-  t = boost::archive::class_id_type(_grammar->rv.class_id);
+  const int id = _grammar->rv.class_id;
+  const int known = static_cast<int>(_classes.size());
+  statecheck::requireRange("class_id", id, -1, known);
+  if (id == known)
+  {
+    // A pointer of a type with no class name always has its class already.
+    if (_pointerType && !_pointerType->get_basic_serializer().is_polymorphic())
+      throw InvalidSavedState("class_id " + std::to_string(id) + " declares the pointer's own class again");
+    _newClassNamed = true;
+  }
+  _pointerClass = id;
+  _pointerTag = _tags;
+  t = boost::archive::class_id_type(id);
 }
 
 void XmlStateIArchive::load_override(boost::archive::object_id_type& t)
 {
-  t = boost::archive::object_id_type(_grammar->rv.object_id);
+  const unsigned int id = _grammar->rv.object_id;
+  // As the library: a number below the objects read so far is a reference.
+  const bool ofPointer = _pointerTag == _tags;
+  if (ofPointer)
+    _pointerReferenced = id < _objectClasses.size();
+  if (id < _objectClasses.size())
+  {
+    if (ofPointer && _objectClasses[id] != _pointerClass)
+      throw InvalidSavedState("object_id_reference _" + std::to_string(id) + " is not an object of class_id " +
+                              std::to_string(_pointerClass) + " read through a pointer");
+  }
+  else
+    _objectClasses.push_back(ofPointer ? _pointerClass : BY_VALUE);
+  t = boost::archive::object_id_type(id);
 }
 
 void XmlStateIArchive::load_override(boost::archive::version_type& t)
@@ -103,6 +146,7 @@ void XmlStateIArchive::load_start(const char* name)
   if (!_grammar->parse_start_tag(is))
     throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
   ++_depth;
+  ++_tags;
 }
 
 void XmlStateIArchive::load_end(const char* name)
@@ -117,4 +161,48 @@ void XmlStateIArchive::load_end(const char* name)
   const std::string& found = _grammar->rv.object_name;
   if (found.size() != std::strlen(name) || found.compare(0, found.size(), name) != 0)
     throw InvalidSavedState(std::string("element <") + name + "> ends with </" + found + ">");
+}
+
+void XmlStateIArchive::register_basic_serializer(const boost::archive::detail::basic_iserializer& bis)
+{
+  _classes.insert(&bis);
+  basic_xml_iarchive<XmlStateIArchive>::register_basic_serializer(bis);
+}
+
+void XmlStateIArchive::load_object(void* t, const boost::archive::detail::basic_iserializer& bis)
+{
+  // The library registers the class of a value it has not seen.
+  _classes.insert(&bis);
+  basic_xml_iarchive<XmlStateIArchive>::load_object(t, bis);
+}
+
+const boost::archive::detail::basic_pointer_iserializer*
+XmlStateIArchive::load_pointer(void*& t, const boost::archive::detail::basic_pointer_iserializer* bpis,
+                               const boost::archive::detail::basic_pointer_iserializer* (*finder)(
+                                 const boost::serialization::extended_type_info& eti))
+{
+  _pointerType = bpis;
+  _pointerFinder = finder;
+  _newClassNamed = false;
+  // Pointers inside the object read overwrite these; the enclosing pointer's
+  // come back after.
+  const bool enclosingReferenced = _pointerReferenced;
+  const int enclosingClass = _pointerClass;
+  _pointerReferenced = false;
+  const boost::archive::detail::basic_pointer_iserializer* read =
+    basic_xml_iarchive<XmlStateIArchive>::load_pointer(t, bpis, finder);
+  const bool referenced = _pointerReferenced;
+  const int classId = _pointerClass;
+  _pointerReferenced = enclosingReferenced;
+  _pointerClass = enclosingClass;
+  // The library would find the object's class unrelated to the pointer's only
+  // after the pointer holds it, and leave it so.
+  if (t && bpis && read != bpis && !boost::serialization::void_upcast(read->get_eti(), bpis->get_eti(), t))
+  {
+    if (!referenced)
+      read->get_basic_serializer().destroy(t);
+    t = nullptr;
+    throw InvalidSavedState("class_id " + std::to_string(classId) + " is not of the pointer's type");
+  }
+  return read;
 }

@@ -8,8 +8,19 @@
 // tag throws InvalidSavedState ("Invalid saved state: element <expected>
 // ends with </found>"); other malformed input throws the library's
 // archive_exception / xml_archive_exception. The end tag of the outermost
-// element is not compared, as the library does. Only model/state/archive.h
-// includes this.
+// element is not compared, as the library does.
+//
+// The library trusts the class and object numbers of a file: a pointer's
+// class id past the classes it knows, or naming a class it knows as new,
+// makes it write outside its class table; an object reference to an object
+// of another class makes a pointer of one type point at another. Before the
+// library uses them, class ids of pointers must be -1 (null), a class read
+// before or the next new one (then a class not read before), and a
+// pointer's reference must name an object read through a pointer of the
+// same class, and that class must be the pointer's declared type or derive
+// from it; otherwise InvalidSavedState ("Invalid saved state: ..."), the
+// pointer left null (an object read for it is destroyed).
+// Only model/state/archive.h includes this.
 
 #include <boost/archive/basic_text_iprimitive.hpp>
 #include <boost/archive/basic_xml_iarchive.hpp>
@@ -18,7 +29,9 @@
 
 #include <istream>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace boost
 {
@@ -62,12 +75,40 @@ public:
   void load_start(const char* name);
   void load_end(const char* name);
 
+  // The library's object readers, with the class bookkeeping the checks need.
+  void register_basic_serializer(const boost::archive::detail::basic_iserializer& bis);
+  void load_object(void* t, const boost::archive::detail::basic_iserializer& bis);
+  const boost::archive::detail::basic_pointer_iserializer*
+  load_pointer(void*& t, const boost::archive::detail::basic_pointer_iserializer* bpis,
+               const boost::archive::detail::basic_pointer_iserializer* (*finder)(
+                 const boost::serialization::extended_type_info& eti));
+
   std::istream& get_is() { return is; }
 
 private:
   std::unique_ptr<boost::archive::basic_xml_grammar<char>> _grammar;
   // Elements open; the outermost end tag is not compared.
   unsigned int _depth = 0;
+  // Start tags read so far: tells a pointer's object id from a value's.
+  unsigned long _tags = 0;
+
+  // The classes the library has registered, as it numbers them.
+  std::set<const boost::archive::detail::basic_iserializer*> _classes;
+  // The pointer being read: its declared type's reader and finder (set by
+  // load_pointer before the library reads the class id).
+  const boost::archive::detail::basic_pointer_iserializer* _pointerType = nullptr;
+  const boost::archive::detail::basic_pointer_iserializer* (*_pointerFinder)(
+    const boost::serialization::extended_type_info&) = nullptr;
+  // A new class's id was read for the pointer: its name comes next.
+  bool _newClassNamed = false;
+  // The class id of the pointer read in start tag _pointerTag, and whether
+  // its object id named an object read before.
+  int _pointerClass = -1;
+  bool _pointerReferenced = false;
+  unsigned long _pointerTag = 0;
+  // The class of each object the library has numbered (BY_VALUE when read
+  // as a value).
+  std::vector<int> _objectClasses;
 };
 
 // The exported classes instantiate their pointer readers for this archive.

@@ -12,9 +12,10 @@
 #include "model/engine/ybsimulation.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/state/archive.h"
+#include "model/state/archivenumget.h"
+#include "model/state/archivenumput.h"
 
 #include <boost/archive/codecvt_null.hpp>
-#include <boost/math/special_functions/nonfinite_num_facets.hpp>
 
 #include <algorithm>
 #include <istream>
@@ -83,7 +84,7 @@ private:
 void YbSimulation::save(std::ostream& os) const
 {
   StreamLocaleGuard locale(os);
-  os.imbue(archiveLocale<boost::math::nonfinite_num_put<char>>());
+  os.imbue(archiveLocale<ArchiveNumPut>());
   yb_archive::OArchive archive(os, boost::archive::no_codecvt);
   const YbSimulation& self = *this;
   archive << boost::serialization::make_nvp("YB", self);
@@ -92,7 +93,7 @@ void YbSimulation::save(std::ostream& os) const
 void YbSimulation::readSavedState(std::istream& is)
 {
   StreamLocaleGuard locale(is);
-  is.imbue(archiveLocale<boost::math::nonfinite_num_get<char>>());
+  is.imbue(archiveLocale<ArchiveNumGet>());
   yb_archive::IArchive archive(is, boost::archive::no_codecvt);
   archive >> boost::serialization::make_nvp("YB", *this);
 }

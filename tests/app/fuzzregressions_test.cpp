@@ -128,10 +128,19 @@ std::ostream& operator<<(std::ostream& os, const StateCase& c)
 }
 
 // An end tag longer than the element's name was compared past the name's end.
+// A start tag without attributes took the previous tag's class and object
+// (the vascular record) for the lymphatics pointer, so both owned one object.
+// A class id beyond the known classes made the archive library write outside
+// its class table. A reference to an object of another class gave a pointer
+// an object of the wrong type.
 const StateCase stateCases[] = {
   {"end-tag-longer-than-name-gzip", "Invalid saved state: element <item> ends with </iteitem>\n"},
   {"end-tag-longer-than-name-plain",
    "Invalid saved state: element <_time> ends with </_time_and_a_much_longer_end_tag_name>\n"},
+  {"attributes-missing-after-a-pointer-gzip", "Invalid saved state: class_id 35 is not of the pointer's type\n"},
+  {"class-id-beyond-the-known-classes-gzip", "Invalid saved state: class_id is 5000, expected -1 to 33\n"},
+  {"reference-to-an-object-of-another-class-gzip",
+   "Invalid saved state: object_id_reference _107 is not an object of class_id 36 read through a pointer\n"},
 };
 
 using SavedStateRegression = PrivateFolderRun<StateCase>;

@@ -5,9 +5,10 @@
 // locale saved states use (classic, no code conversion, "nan"/"inf" text).
 
 #include "model/state/archive.h"
+#include "model/state/archivenumget.h"
+#include "model/state/archivenumput.h"
 
 #include <boost/archive/codecvt_null.hpp>
-#include <boost/math/special_functions/nonfinite_num_facets.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <boost/serialization/nvp.hpp>
@@ -25,8 +26,8 @@ namespace archivetest
 inline std::locale archiveLocale()
 {
   const std::locale noConversion(std::locale::classic(), new boost::archive::codecvt_null<char>);
-  const std::locale writing(noConversion, new boost::math::nonfinite_num_put<char>);
-  return std::locale(writing, new boost::math::nonfinite_num_get<char>);
+  const std::locale writing(noConversion, new ArchiveNumPut);
+  return std::locale(writing, new ArchiveNumGet);
 }
 
 // Before writes: called with the open archive before the object (type registrations).
