@@ -1,18 +1,15 @@
 #include "app/gzipfile.h"
 
+#include "app/gzipblockreader.h"
 #include "app/gzipblockwriter.h"
-
-#include <boost/iostreams/filter/gzip.hpp>
-#include <boost/iostreams/filtering_stream.hpp>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-namespace io = boost::iostreams;
 
 namespace
 {
@@ -39,21 +36,16 @@ std::string makeTemporaryBeside(const std::string& path)
   return std::string(name.data());
 }
 
-// An input stream that owns the file stream and the filter chain under it.
+// An input stream that owns its stream buffer.
 class OwningInput : public std::istream
 {
 public:
-  OwningInput(std::unique_ptr<std::ifstream> file, bool gzip) : std::istream(nullptr), _file(std::move(file))
+  explicit OwningInput(std::unique_ptr<std::streambuf> buffer) : std::istream(buffer.get()), _buffer(std::move(buffer))
   {
-    if (gzip)
-      _chain.push(io::gzip_decompressor());
-    _chain.push(*_file);
-    rdbuf(_chain.rdbuf());
   }
 
 private:
-  std::unique_ptr<std::ifstream> _file;
-  io::filtering_istream _chain;
+  std::unique_ptr<std::streambuf> _buffer;
 };
 }  // namespace
 
@@ -103,5 +95,7 @@ std::unique_ptr<std::istream> openMaybeGzipped(const std::string& path)
   const bool gzip = b0 == 0x1f && b1 == 0x8b;
   file->clear();
   file->seekg(0);
-  return std::make_unique<OwningInput>(std::move(file), gzip);
+  if (!gzip)
+    return file;
+  return std::make_unique<OwningInput>(std::make_unique<GzipBlockReader>(std::move(file)));
 }

@@ -91,6 +91,13 @@ TEST_F(LoadTest, AFailedLoadLeavesModelStaticsAndGeneratorAsTheyWere)
   // The first agent's "state" element, right after its "Agent" base element.
   const std::size_t state = badState.find("<state>", badState.find("</Agent>"));
   badState.replace(state, badState.find("</state>", state) - state, "<state>42");
+  // The vascular and lymphatics records are read one after the other.
+  const std::size_t vascular = _text.find("<_pVascular class_id=\"");
+  const std::string vascularClass = _text.substr(vascular, _text.find('"', vascular + 22) + 1 - vascular);
+  const std::size_t lymphatics = _text.find(" object_id=\"_", _text.find("<_pLymphatics "));
+  const std::string lymphaticsObject = _text.substr(lymphatics, _text.find('"', lymphatics + 14) + 1 - lymphatics);
+  const std::string vascularObject = std::to_string(std::stoi(lymphaticsObject.substr(13)) - 1);
+  const std::string vascularReference = " object_id_reference=\"_" + vascularObject + "\"";
   struct Case
   {
     const char* label;
@@ -109,6 +116,12 @@ TEST_F(LoadTest, AFailedLoadLeavesModelStaticsAndGeneratorAsTheyWere)
     {"short layer", replaced(_text, elementText(_text, "_nKillings"), shortKillings),
      "Invalid saved state: CurrentGrid _nKillings has 5 entries, expected 400"},
     {"state out of range", badState, "state is 42, expected 0 to "},
+    // The archive library trusts these numbers: outside its class table, an
+    // object of another class for a pointer.
+    {"class id beyond the known classes", replaced(_text, vascularClass, "<_pVascular class_id=\"5000\""),
+     "Invalid saved state: class_id is 5000, expected -1 to "},
+    {"reference to an object of another class", replaced(_text, lymphaticsObject, vascularReference),
+     "Invalid saved state: object_id_reference _" + vascularObject + " is not an object of class_id "},
   };
   for (const Case& c : cases)
   {
