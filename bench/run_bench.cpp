@@ -5,9 +5,13 @@
 // and processor time), the processor time split into phases, with the cell
 // counts, at days 50, 100, 150, 200 (and at the last day when that is
 // another). Processor time leaves out what other work on the machine takes.
+// With --state the run starts from a saved state (loaded as the simulator's
+// --load-state loads it, over the parameter file) and goes on for N days;
+// its seed is the state's.
 //
-//   run_bench [--days N] [--seed S] [--params FILE]
+//   run_bench [--days N] [--seed S] [--params FILE] [--state FILE]
 
+#include "app/gzipfile.h"
 #include "model/core/rand.h"
 #include "model/engine/stepphasetimes.h"
 #include "model/engine/ybsimulation.h"
@@ -15,6 +19,7 @@
 #include "model/params/lungparams.h"
 #include "model/params/xmlhandler.h"
 #include "model/params/zereparam.h"
+#include "model/recruitment/recruitmentbase.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -65,6 +70,7 @@ struct Options
   int days = 200;
   unsigned seed = 1;
   std::string params = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
+  std::string state;
 };
 
 bool parseOptions(int argc, char** argv, Options& o)
@@ -81,28 +87,62 @@ bool parseOptions(int argc, char** argv, Options& o)
       o.seed = static_cast<unsigned>(std::strtoul(value, nullptr, 10));
     else if (arg == "--params")
       o.params = value;
+    else if (arg == "--state")
+      o.state = value;
     else
       return false;
   }
   return o.days > 0;
 }
 
-std::unique_ptr<YbSimulation> startModel(const Options& o, boost::property_tree::ptree& tree)
+void loadParams(const Options& o, boost::property_tree::ptree& tree)
 {
-  g_Rand.setSeed(o.seed);
   std::ifstream in(o.params.c_str());
   XMLHandler handler("YB");
   if (!in || !loadParamFile(in, tree, *ZereParam::getInstance(DIM), handler))
     throw std::runtime_error("run_bench: cannot load " + o.params);
+}
+
+std::unique_ptr<YbSimulation> newModel()
+{
   auto model = std::make_unique<YbSimulation>(DIM, YbGrid::defineMaxAgentsPerCell(false), false, false, false, false,
                                               false, 10, 10, 10);
   model->setOdeSolver(static_cast<ODESolvers::ODEMethod>(4));
   model->setDiffusionMethod(DIFF_ADE_SWAP);
   for (int k = 0; k < 2; ++k)
     model->setOutcomeMethod(k, OUTCOME_NONE, 0.05, 144, 1);
+  return model;
+}
+
+std::unique_ptr<YbSimulation> startModel(const Options& o, boost::property_tree::ptree& tree)
+{
+  g_Rand.setSeed(o.seed);
+  loadParams(o, tree);
+  std::unique_ptr<YbSimulation> model = newModel();
   model->setRecruitmentMethod(RECR_PROB, nullptr, o.days * STEPS_PER_DAY, false);
   model->init(tree, true, "");
   model->setAreaThresholdTNF(0.5);
+  return model;
+}
+
+// As the simulator's --load-state: the state replaces the model (g_Rand
+// included), then the drug records take the parameter file's values.
+std::unique_ptr<YbSimulation> loadModel(const Options& o, boost::property_tree::ptree& tree)
+{
+  loadParams(o, tree);
+  std::unique_ptr<YbSimulation> model = newModel();
+  std::unique_ptr<std::istream> in = openMaybeGzipped(o.state);
+  if (!in)
+    throw std::runtime_error("run_bench: cannot open " + o.state);
+  model->load(*in, [](const YbSimulation& loaded) {
+    if (!(loaded.getCurrentGrid().getRange() == DIM))
+      throw std::runtime_error("run_bench: the saved state is not 100 x 100");
+  });
+  const int stop = model->getTime() + o.days * STEPS_PER_DAY;
+  if (!model->getRecruitment() || model->getRecruitment()->getMethod() != static_cast<int>(RECR_PROB))
+    model->setRecruitmentMethod(RECR_PROB, nullptr, stop, false);
+  model->getCurrentGrid().loadAntibioticParameters(tree);
+  model->getCurrentGrid().calculateAntibioticPmats(model->getDiffusion());
   return model;
 }
 
@@ -147,7 +187,8 @@ bool isReportDay(int day, int lastDay)
 int run(const Options& o)
 {
   boost::property_tree::ptree tree;
-  std::unique_ptr<YbSimulation> model = startModel(o, tree);
+  std::unique_ptr<YbSimulation> model = o.state.empty() ? startModel(o, tree) : loadModel(o, tree);
+  const int firstDay = model->getTime() / STEPS_PER_DAY;
   std::unique_ptr<YbSimulation> display(model->clone(nullptr));
   StepPhaseTimes times;
   model->setPhaseTimes(&times);
@@ -175,7 +216,7 @@ int run(const Options& o)
     stretch.cpu += cpuEnd - cpuStart;
     stretch.wall += std::chrono::duration<double>(Clock::now() - stepStart).count();
     ++stretchSteps;
-    if (t % STEPS_PER_DAY != 0 || !isReportDay(t / STEPS_PER_DAY, o.days))
+    if (t % STEPS_PER_DAY != 0 || !isReportDay(firstDay + t / STEPS_PER_DAY, firstDay + o.days))
       continue;
     for (int p = 0; p < StepPhaseTimes::PHASE_COUNT; ++p)
     {
@@ -185,7 +226,7 @@ int run(const Options& o)
     total.clone += stretch.clone;
     total.cpu += stretch.cpu;
     total.wall += stretch.wall;
-    printRow(t / STEPS_PER_DAY, std::chrono::duration<double>(Clock::now() - begin).count(), stretch, stretchSteps,
+    printRow(firstDay + t / STEPS_PER_DAY, std::chrono::duration<double>(Clock::now() - begin).count(), stretch, stretchSteps,
              *model);
     times.clear();
     stretch = Sums();
@@ -209,7 +250,7 @@ int main(int argc, char** argv)
   Options o;
   if (!parseOptions(argc, argv, o))
   {
-    std::cerr << "usage: " << argv[0] << " [--days N (> 0, default 200)] [--seed S] [--params FILE]" << std::endl;
+    std::cerr << "usage: " << argv[0] << " [--days N (> 0, default 200)] [--seed S] [--params FILE] [--state FILE]" << std::endl;
     return 2;
   }
   try

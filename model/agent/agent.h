@@ -8,6 +8,7 @@
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -69,6 +70,11 @@ public:
                                 double nTNFR2, double nIL10R);
   // Michaelis-Menten oxygen uptake, floored at 0.
   virtual void consumeO2(YbGrid& grid, double dt);
+  // Whether secrete and the four-argument solveDegradation are those of the
+  // model's own cell class (macrophage, T cell), so that a step may replay
+  // their later calls from numbers it reads once. A class that overrides
+  // either answers false.
+  virtual bool runsOwnSources() const { return false; }
   virtual void kill() = 0;
   virtual void deactivate(int time, Stats& stats) = 0;
   virtual bool isDead() const = 0;
@@ -145,6 +151,36 @@ public:
   // Core.LinkLogAlpha and Core.LinkLogBeta finite, the beta other than 0.
   static bool il10LinkIsFinite();
 
+  // The parameters of the coarse uptake: the dissociation constants in
+  // molecules per compartment, the bound-fraction estimates and the
+  // consumption rates.
+  struct UptakeRates
+  {
+    double kd1;
+    double kd2;
+    double kdIL10;
+    double boundTNF;
+    double boundIL10;
+    double consTNF;
+    double consIL10;
+  };
+  static UptakeRates uptakeRates();
+  // What the coarse uptake over dt takes of t > 0 TNF (of il10 > 0 IL-10):
+  // the estimate, at most what is there.
+  static double tnfUptake(double t, double nTNFR1, double nTNFR2, double dt, const UptakeRates& r)
+  {
+    const double b1 = nTNFR1 * t / (r.kd1 + t) * r.boundTNF;
+    const double b2 = nTNFR2 * t / (r.kd2 + t) * r.boundTNF;
+    const double uptake = r.consTNF * (b2 + b1) * dt;
+    return std::min(uptake, t);
+  }
+  static double il10Uptake(double il10, double nIL10R, double dt, const UptakeRates& r)
+  {
+    const double b = nIL10R * il10 / (r.kdIL10 + il10) * r.boundIL10;
+    const double uptake = r.consIL10 * b * dt;
+    return std::min(uptake, il10);
+  }
+
   // Plain accessors.
   std::uint64_t getID() const { return id; }
   int getBirthTime() const { return birthTime; }
@@ -159,6 +195,8 @@ public:
   void setMolecularScaleSolved(bool solved) { molecularScaleSolved = solved; }
   double getCumulativeBoundTGFB() const { return cumulativeBoundTGFB; }
   double getSurfTNFR1() const { return surfTNFR1; }
+  double getSurfTNFR2() const { return surfTNFR2; }
+  double getSurfIL10R() const { return surfIL10R; }
   double getSurfBoundTNFR1() const { return surfBoundTNFR1; }
   double getSurfBoundIL10R() const { return surfBoundIL10R; }
   double getM1M2Ratio() const { return M1M2Ratio; }

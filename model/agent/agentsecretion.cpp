@@ -135,34 +135,31 @@ void Agent::bindTGFB(YbGrid& grid, double bindingRate, double dt)
   cumulativeBoundTGFB += b;
 }
 
+Agent::UptakeRates Agent::uptakeRates()
+{
+  const Params& par = *ZereParam::getInstance();
+  return UptakeRates{perCompartment(par.Molecular_TNF_KD1), perCompartment(par.Molecular_TNF_KD2),
+                     perCompartment(par.Molecular_IL10_IkD), par.Core_estBoundFactorTNF, par.Core_estBoundFactorIL10,
+                     par.Core_estConsRateTNF, par.Core_estConsRateIL10};
+}
+
 void Agent::solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics, double nTNFR1,
                              double nTNFR2, double nIL10R)
 {
-  const Params& par = *ZereParam::getInstance();
-
+  const UptakeRates r = uptakeRates();
   // The estimate may exceed what the compartment holds; a layer must not be
   // driven below 0, so the uptake is capped at the amount present.
   if (!tnfrDynamics)
   {
     const double t = grid.getTNF(pos);
     if (t > 0)
-    {
-      const double b1 = nTNFR1 * t / (perCompartment(par.Molecular_TNF_KD1) + t) * par.Core_estBoundFactorTNF;
-      const double b2 = nTNFR2 * t / (perCompartment(par.Molecular_TNF_KD2) + t) * par.Core_estBoundFactorTNF;
-      const double uptake = par.Core_estConsRateTNF * (b2 + b1) * dt;
-      grid.incTNF(pos, -std::min(uptake, t));
-    }
+      grid.incTNF(pos, -tnfUptake(t, nTNFR1, nTNFR2, dt, r));
   }
-
   if (!il10rDynamics)
   {
     const double il10 = grid.getIl10(pos);
     if (il10 > 0)
-    {
-      const double b = nIL10R * il10 / (perCompartment(par.Molecular_IL10_IkD) + il10) * par.Core_estBoundFactorIL10;
-      const double uptake = par.Core_estConsRateIL10 * b * dt;
-      grid.incIl10(pos, -std::min(uptake, il10));
-    }
+      grid.incIl10(pos, -il10Uptake(il10, nIL10R, dt, r));
   }
 }
 

@@ -13,6 +13,7 @@ class AntibioticConcentration;
 class AntibioticSimulationGrid;
 class Delivery;
 class MtbGroup;
+struct SecretionRecipe;
 
 // The macrophage: one cell in one slot of one compartment, with its own
 // bacteria, the delivery particles it has taken up, its nutrients, one drug
@@ -95,6 +96,13 @@ public:
   // (without NF-kB dynamics or TGF-beta binding, deactivated cells also
   // with them). Such calls add 0 to the layers, which changes no value.
   virtual bool secretesNothingMore(bool nfkbDynamics, TgfbrDynamicsMethod tgfbrDynamics) const;
+  // The later secrete calls of this step as a recipe (after the step's first
+  // call, with the same switches): for a cell that holds no particles and is
+  // not deactivated, in the resting (with NF-kB), infected, chronically
+  // infected or active state, when no receptor model, NF-kB dynamics,
+  // TGF-beta binding, depletion or phenotype model runs. False, r untouched,
+  // for any other cell or switch.
+  bool planSecretion(const YbGrid& grid, bool m1m2Dynamics, SecretionRecipe& r) const;
   void computeNextState(YbSimulation& sim) override;
   // state = nextState; held particles follow, dead ones are deleted.
   void updateState() override;
@@ -102,6 +110,7 @@ public:
   using Agent::solveDegradation;
   // The coarse uptake with the cell's own receptor numbers.
   void solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics) override;
+  bool runsOwnSources() const override { return true; }
   // state and nextState become Dead.
   void kill() override;
   // Down-regulation by a regulatory T cell.

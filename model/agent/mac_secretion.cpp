@@ -4,6 +4,8 @@
 
 #include "model/agent/mac.h"
 
+#include "model/agent/secretionrecipe.h"
+
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 
@@ -73,6 +75,51 @@ bool Mac::secretesNothingMore(bool nfkbDynamics, TgfbrDynamicsMethod tgfbrDynami
   if (nfkbDynamics)
     return state == MAC_DEAD;
   return (state == MAC_RESTING && !NFkB) || state == MAC_M0 || state == MAC_DEAD;
+}
+
+bool Mac::planSecretion(const YbGrid& grid, bool m1m2Dynamics, SecretionRecipe& r) const
+{
+  if (!intDelivery.empty() || deactivationTime != -1)
+    return false;
+  const Params& p = *ZereParam::getInstance();
+  // The levels secreteFixedRates gives each state.
+  double level = 1.0;
+  double il10Level = 0.0;
+  double il10Rate = 0.0;
+  switch (state)
+  {
+  case MAC_RESTING:
+    if (!NFkB)
+      return false;
+    level = 0.5;
+    break;
+  case MAC_INFECTED:
+    if (m1m2Dynamics)
+      return false;
+    level = NFkB ? 1.0 : 0.5;
+    il10Level = 1.0;
+    il10Rate = p.Core_Mac_dIL10Inf;
+    break;
+  case MAC_CINFECTED:
+    il10Level = 1.5;
+    il10Rate = p.Core_Mac_dIL10Inf;
+    break;
+  case MAC_ACTIVE:
+    break;
+  default:
+    return false;
+  }
+  const double extra = 0.0;
+  r.pos = pos;
+  r.j = grid.paddedIndex(pos);
+  r.ccl2 = p.Core_Mac_dCCL2 * level + extra * p.Core_Mac_dCCL2;
+  r.ccl5 = p.Core_Mac_dCCL5 * level + extra * p.Core_Mac_dCCL5;
+  r.cxcl9 = p.Core_Mac_dCXCL9 * level + extra * p.Core_Mac_dCXCL9;
+  r.tnf = p.Core_Mac_dTNF * level + p.Core_Mac_dTNF * extra;
+  r.il10 = il10Rate * il10Level + il10Rate * extra;
+  r.il10FromBoundTNF = state == MAC_ACTIVE;
+  r.boundFactor = p.Core_estBoundFactorTNF * surfTNFR1;
+  return true;
 }
 
 void Mac::secreteChemokinesAndTNF(YbGrid& grid, const SecretionSwitches& sw, double f, bool useScale, double s,

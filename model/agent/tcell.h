@@ -53,6 +53,7 @@ public:
   using Agent::solveDegradation;
   // Coarse-grained uptake through the cell's own receptor numbers.
   void solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics) override;
+  bool runsOwnSources() const override { return true; }
   // Appends the cell to its kind's new-cell list of sim.
   virtual void addToSim(YbSimulation& sim) = 0;
 

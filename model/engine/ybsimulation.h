@@ -2,11 +2,13 @@
 #define YB_MODEL_ENGINE_YBSIMULATION_H
 
 #include "model/state/archivefwd.h"
+#include "model/agent/secretionrecipe.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/outcomemethod.h"
+#include "model/engine/planneduptake.h"
 #include "model/engine/stats.h"
 #include "model/engine/stepphasetimes.h"
 #include "model/grid/ybsimulationgrid.h"
@@ -156,9 +158,12 @@ public:
   // Phases of the step (also called alone by tests).
   void secreteFromMacrophages(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
   // Lists the macrophages whose later secretion calls of this step change
-  // nothing (Mac::secretesNothingMore); secreteFromMacrophagesAgain, for the
-  // calls after the first, skips them while their compartment's IL-10 keeps
-  // the release factor a number, and calls the others in list order.
+  // nothing (Mac::secretesNothingMore), and, while the step's rates are fixed
+  // (no receptor model, NF-kB dynamics, TGF-beta binding or depletion), the
+  // recipes of those that Mac::planSecretion can reduce to one.
+  // secreteFromMacrophagesAgain, for the calls after the first, skips the
+  // quiet ones while their compartment's IL-10 keeps the release factor a
+  // number, applies the recipes and calls the others, in list order.
   void planMacSecretion();
   void secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
   void secreteFromTcells(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
@@ -330,6 +335,11 @@ private:
     bool modulators = false;
   };
   StepSwitches stepSwitches() const;
+  // The uptake of the sub-steps: when no receptor model runs, from the list
+  // planUptake made at the start of the step (the same as
+  // adjustFauxDegradation), else adjustFauxDegradation itself.
+  void planUptake(const StepSwitches& sw);
+  void degradeInSubStep(const StepSwitches& sw, double dt);
   void lapPhase(StepPhaseTimes::Phase phase)
   {
     if (_pPhaseTimes)
@@ -447,9 +457,13 @@ private:
   std::vector<Pos2D> _caseatedCompartments;
   std::vector<std::pair<Pos2D, double>> _extMtbCompartments;
   // Per macrophage, in list order: the bordered index of its compartment
-  // when planMacSecretion found it quiet, else NOT_QUIET.
+  // when planMacSecretion found it quiet, BY_RECIPE when its later calls are
+  // the next of _macRecipes, else NOT_QUIET (called).
   static constexpr std::size_t NOT_QUIET = static_cast<std::size_t>(-1);
+  static constexpr std::size_t BY_RECIPE = static_cast<std::size_t>(-2);
   std::vector<std::size_t> _quietMacIndex;
+  std::vector<SecretionRecipe> _macRecipes;
+  PlannedUptake _plannedUptake;
   StepPhaseTimes* _pPhaseTimes = nullptr;
   // The sample counts this model was built with (a load builds the model it
   // reads into with them).

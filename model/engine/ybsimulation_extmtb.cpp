@@ -54,6 +54,25 @@ void YbSimulation::secreteFromCaseations(double dt)
   }
 }
 
+namespace
+{
+// Whether every other compartment of p's wrapped Moore block is caseated:
+// then the trapping test turns p into trapped caseum.
+bool neighboursAllCaseated(const YbGrid& grid, const Pos2D& p)
+{
+  const Pos2D& dim = grid.getRange();
+  int caseated = 0;
+  for (int x = p.x - 1; x <= p.x + 1; ++x)
+    for (int y = p.y - 1; y <= p.y + 1; ++y)
+    {
+      const Pos2D c((x + dim.x) % dim.x, (y + dim.y) % dim.y);
+      if (c != p && grid.isCaseated(c))
+        ++caseated;
+    }
+  return caseated == GridSpec2D::MOORE_COUNT - 1;
+}
+}  // namespace
+
 void YbSimulation::handleExtMtb()
 {
   YbGrid& grid = getCurrentGrid();
@@ -69,7 +88,9 @@ void YbSimulation::handleExtMtb()
     {
       if (grid.isCaseated(p))
         reallyHandleExtMtb(drugs, p, grid, caseatedMeasure, caseous);
-      else
+      // Without active bacteria the trapping count goes unused: only its
+      // turning p into caseum (which may release bacteria) matters.
+      else if (grid.getExtMtb(p)->getCount(MtbStateDef::MTB_ACTIVE) != 0.0 || neighboursAllCaseated(grid, p))
         reallyHandleExtMtb(drugs, p, grid, grid.isTrapped(p, *this), open);
       grid.healCaseation(p, _time);
       grid.getNutrients(p)._glucose += glucose;

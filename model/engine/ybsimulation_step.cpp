@@ -8,6 +8,7 @@
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
+#include "model/agent/secretionrecipe.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
@@ -68,6 +69,7 @@ void YbSimulation::solve(bool lastStep)
     storeCellDensities();
   collectStepCompartments();
   planMacSecretion();
+  planUptake(sw);
   lapPhase(StepPhaseTimes::OTHER_AGENTS);
   for (int i = 0; i < _numDiffusionPerAgent; ++i)
     diffusionSubStep(sw, i);
@@ -203,7 +205,7 @@ void YbSimulation::molecularIterations(const StepSwitches& sw, double h, int fro
     if (sw.receptorModels)
       solveMolecularScale(dtMol, sw.tnfDepletion, sw.il10Depletion);
     if (!bothReceptorModels)
-      adjustFauxDegradation(dtMol);
+      degradeInSubStep(sw, dtMol);
     if (_tgfbrDynamics == TGFB_ODE)
       for (Fibroblast* f : _fibroblastList)
         f->solveMolecularScale(getCurrentGrid(), 0.0, dtMol, _odeSolver, sw.tgfbDepletion);
@@ -289,26 +291,48 @@ void YbSimulation::secreteFromMacrophages(bool tnfDepletion, bool il10Depletion,
 void YbSimulation::planMacSecretion()
 {
   const YbGrid& grid = getCurrentGrid();
+  const StepSwitches sw = stepSwitches();
+  // Fixed rates for the whole step: no equation, binding or depletion moves them.
+  const bool recipes = !sw.receptorModels && _tgfbrDynamics == TGFB_NONE && !sw.tnfDepletion && !sw.il10Depletion;
   _quietMacIndex.resize(_macList.size());
+  _macRecipes.clear();
   for (std::size_t k = 0; k < _macList.size(); ++k)
   {
     const Mac& mac = *_macList[k];
-    _quietMacIndex[k] = mac.secretesNothingMore(_nfkbDynamics, _tgfbrDynamics) ? grid.paddedIndex(mac.getPosition())
-                                                                               : NOT_QUIET;
+    std::size_t& plan = _quietMacIndex[k];
+    if (mac.secretesNothingMore(_nfkbDynamics, _tgfbrDynamics))
+    {
+      plan = grid.paddedIndex(mac.getPosition());
+      continue;
+    }
+    plan = NOT_QUIET;
+    SecretionRecipe r;
+    if (recipes && mac.runsOwnSources() && mac.planSecretion(grid, _m1m2Dynamics, r))
+    {
+      _macRecipes.push_back(r);
+      plan = BY_RECIPE;
+    }
   }
 }
 
 void YbSimulation::secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
 {
   YbGrid& grid = getCurrentGrid();
-  const YbGrid::Layer& il10 = grid.molecule(YbGrid::IL10);
+  const YbGrid::Layer& il10 = static_cast<const YbGrid&>(grid).molecule(YbGrid::IL10);
   const bool linkIsFinite = Agent::il10LinkIsFinite();
+  const SecretionRecipe::Rates rates = SecretionRecipe::Rates::read();
   const std::size_t n = _macList.size();
+  std::size_t nextRecipe = 0;
   for (std::size_t k = 0; k < n; ++k)
   {
     if (k + FETCH_AHEAD < n && _quietMacIndex[k + FETCH_AHEAD] == NOT_QUIET)
       prefetchBytes(_macList[k + FETCH_AHEAD], sizeof(Mac));
     const std::size_t j = _quietMacIndex[k];
+    if (j == BY_RECIPE)
+    {
+      _macRecipes[nextRecipe++].apply(grid, dt, rates);
+      continue;
+    }
     // In list order, so a cell whose nothing turns into a NaN adds it where
     // it always did.
     if (j != NOT_QUIET && Agent::il10FactorIsANumber(il10[j], linkIsFinite))
@@ -385,6 +409,26 @@ void YbSimulation::adjustFauxDegradation(double dt)
   degradeAll(_tgamList, grid, dt, _tnfrDynamics, _il10rDynamics);
   degradeAll(_tcytList, grid, dt, _tnfrDynamics, _il10rDynamics);
   degradeAll(_tregList, grid, dt, _tnfrDynamics, _il10rDynamics);
+}
+
+void YbSimulation::planUptake(const StepSwitches& sw)
+{
+  _plannedUptake.clear();
+  if (sw.receptorModels)
+    return;
+  const YbGrid& grid = getCurrentGrid();
+  _plannedUptake.addAll(_macList, grid);
+  _plannedUptake.addAll(_tgamList, grid);
+  _plannedUptake.addAll(_tcytList, grid);
+  _plannedUptake.addAll(_tregList, grid);
+}
+
+void YbSimulation::degradeInSubStep(const StepSwitches& sw, double dt)
+{
+  if (sw.receptorModels)
+    adjustFauxDegradation(dt);
+  else
+    _plannedUptake.run(getCurrentGrid(), dt);
 }
 
 void YbSimulation::partitionAntibiotics()

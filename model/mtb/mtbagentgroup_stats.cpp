@@ -6,28 +6,15 @@
 #include "model/engine/mtbstats.h"
 #include "model/engine/stats.h"
 #include "model/mtb/mtb.h"
+#include "model/mtb/mtbhistogrambin.h"
 #include "model/params/zereparam.h"
 
 namespace
 {
+using mtbhistogram::addToBin;
+using mtbhistogram::clampedBin;
+
 const char* const WHERE = "MtbAgentGroup::updateMtbStats";
-
-// A bin computed in double and clamped into [0, bins - 1] before the
-// conversion (NaN: bin 0).
-int clampedBin(double position, int bins)
-{
-  if (!(position > 0.0))
-    return 0;
-  if (position >= bins - 1)
-    return bins - 1;
-  return static_cast<int>(position);
-}
-
-void addTo(std::vector<double>& freq, int bin)
-{
-  if (!freq.empty())
-    freq[static_cast<std::size_t>(std::min(bin, static_cast<int>(freq.size()) - 1))] += 1.0;
-}
 
 void addGrowthRate(MtbStats& record, double g)
 {
@@ -58,7 +45,7 @@ void MtbAgentGroup::updateMtbStats(Stats& stats, MtbStats& mtbStats)
       const int bin = res > 0.0 ? clampedBin(r * res / maxReserve, r) : 0;
       for (MtbStats* record : {&mtbStats, &total})
       {
-        addTo(record->getReserveRateFreq(), bin);
+        addToBin(record->getReserveRateFreq(), bin, 1.0);
         record->getReserveStats()(res);
       }
     }
@@ -68,7 +55,7 @@ void MtbAgentGroup::updateMtbStats(Stats& stats, MtbStats& mtbStats)
       const int bin = bio > 0.0 ? clampedBin(b * (bio - death) / (division - death), b) : 0;
       for (MtbStats* record : {&mtbStats, &total})
       {
-        addTo(record->getBiomassRateFreq(), bin);
+        addToBin(record->getBiomassRateFreq(), bin, 1.0);
         record->getBiomassStats()(bio);
       }
     }

@@ -24,7 +24,7 @@ int truncatedBin(double q)
 }
 }  // namespace
 
-int MtbGroup::growthRateHistogramIndex(const std::string& where, double rate, const std::string& statName,
+int MtbGroup::growthRateHistogramIndex(const char* where, double rate, const std::string& statName,
                                        double minRate, double maxRate, int nBins)
 {
   if (nBins < 1)

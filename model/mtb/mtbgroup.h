@@ -128,7 +128,7 @@ public:
   // below 0 becomes 0, each after a growthRateHistogramWarning (a rate less
   // than one bin below the minimum truncates to 0 and does not warn).
   // Returns -1, and warns about nothing, when nBins < 1: nothing is recorded.
-  static int growthRateHistogramIndex(const std::string& where, double rate, const std::string& statName,
+  static int growthRateHistogramIndex(const char* where, double rate, const std::string& statName,
                                       double minRate, double maxRate, int nBins);
 
   // One warning line on standard error for a rate outside the histogram,

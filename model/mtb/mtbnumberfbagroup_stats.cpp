@@ -3,33 +3,17 @@
 
 #include "model/engine/mtbstats.h"
 #include "model/engine/stats.h"
+#include "model/mtb/mtbhistogrambin.h"
 #include "model/params/zereparam.h"
 
 #include <vector>
 
 namespace
 {
+using mtbhistogram::addToBin;
+using mtbhistogram::clampedBin;
+
 const char* const WHERE = "MtbNumberFbaGroup::updateMtbStats";
-
-// A bin from a real position: truncated toward zero, at most bins - 1 and at
-// least 0, compared as a real so that no position overflows the int.
-int clampedBin(double position, int bins)
-{
-  if (!(position > 0.0))
-    return 0;
-  if (position >= bins - 1)
-    return bins - 1;
-  return static_cast<int>(position);
-}
-
-// Adds weight to the bin of each record (its own length bounds the bin) and
-// the value to its accumulator.
-void addBinned(std::vector<double>& freq, int bin, double weight)
-{
-  if (freq.empty())
-    return;
-  freq[static_cast<std::size_t>(std::min(bin, static_cast<int>(freq.size()) - 1))] += weight;
-}
 
 void addGrowthRate(MtbStats& record, double rate, double weight, bool nonPositiveInBinZero)
 {
@@ -57,7 +41,7 @@ void MtbNumberFbaGroup::updateMtbStats(Stats& stats, MtbStats& mtbStats)
     const int bin = reserve > 0.0 ? clampedBin(reserveBins * p / _PARAM(Mtb_Agents_maxReserve), reserveBins) : 0;
     for (MtbStats* record : {&mtbStats, &total})
     {
-      addBinned(record->getReserveRateFreq(), bin, n);
+      addToBin(record->getReserveRateFreq(), bin, n);
       record->getReserveStats()(p);
     }
   }
@@ -74,7 +58,7 @@ void MtbNumberFbaGroup::updateMtbStats(Stats& stats, MtbStats& mtbStats)
                             : 0;
     for (MtbStats* record : {&mtbStats, &total})
     {
-      addBinned(record->getBiomassRateFreq(), bin, 1.0);
+      addToBin(record->getBiomassRateFreq(), bin, 1.0);
       record->getBiomassStats()(b);
     }
   }

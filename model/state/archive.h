@@ -7,8 +7,9 @@
 // Only the archive files include this; headers include archivefwd.h.
 
 // The archives must come before export.hpp so exported classes register with them.
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
+
+#include "model/state/xmlstateiarchive.h"
 
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>
@@ -25,7 +26,7 @@
 namespace yb_archive
 {
 using OArchive = boost::archive::xml_oarchive;
-using IArchive = boost::archive::xml_iarchive;
+using IArchive = XmlStateIArchive;
 }
 
 // Both archives share one element sequence; instantiate it for each.

@@ -1,4 +1,4 @@
-// Command lines the fuzz target found faults with (tests/fuzz/regressions/
+// Inputs the fuzz targets found faults with. Command lines (tests/fuzz/regressions/
 // cmdline, one argument per line): the built program must end each with its
 // message and status 1.
 
@@ -61,7 +61,8 @@ const RegressionCase cases[] = {
 
 // The runs work in a private folder, with a private runtime folder, so no
 // other process's files change what they print.
-class CommandLineRegression : public ::testing::TestWithParam<RegressionCase>
+template <class Case>
+class PrivateFolderRun : public ::testing::TestWithParam<Case>
 {
 protected:
   static void SetUpTestSuite()
@@ -82,7 +83,10 @@ protected:
   }
   static std::string _dir;
 };
-std::string CommandLineRegression::_dir;
+template <class Case>
+std::string PrivateFolderRun<Case>::_dir;
+
+using CommandLineRegression = PrivateFolderRun<RegressionCase>;
 
 TEST_P(CommandLineRegression, EndsWithItsMessage)
 {
@@ -98,6 +102,62 @@ TEST_P(CommandLineRegression, EndsWithItsMessage)
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, CommandLineRegression, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<RegressionCase>& info) {
+                           std::string name = info.param.file;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch)))
+                               ch = '_';
+                           return name;
+                         });
+}  // namespace
+
+// Saved states the fuzz target found faults with (tests/fuzz/regressions/
+// state: a first byte 0, then the file as --load-state reads it, gzip or
+// plain), loaded into a 10 x 10 script run: each must end with its message
+// and status 1.
+namespace
+{
+struct StateCase
+{
+  const char* file;
+  std::string err;
+};
+
+std::ostream& operator<<(std::ostream& os, const StateCase& c)
+{
+  return os << c.file;
+}
+
+// An end tag longer than the element's name was compared past the name's end.
+const StateCase stateCases[] = {
+  {"end-tag-longer-than-name-gzip", "Invalid saved state: element <item> ends with </iteitem>\n"},
+  {"end-tag-longer-than-name-plain",
+   "Invalid saved state: element <_time> ends with </_time_and_a_much_longer_end_tag_name>\n"},
+};
+
+using SavedStateRegression = PrivateFolderRun<StateCase>;
+
+TEST_P(SavedStateRegression, EndsWithItsMessage)
+{
+  const StateCase& c = GetParam();
+  ASSERT_FALSE(_dir.empty()) << "cannot make a temporary directory";
+  std::ifstream in(std::string(YB_SOURCE_DIR) + "/tests/fuzz/regressions/state/" + c.file, std::ios::binary);
+  ASSERT_TRUE(in) << c.file;
+  ASSERT_EQ(in.get(), 0) << c.file << ": only inputs loaded as they stand are kept";
+  const std::string state = _dir + "/" + c.file + ".state";
+  {
+    std::ofstream out(state, std::ios::binary);
+    out << in.rdbuf();
+  }
+  const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator",
+                                    {"--script", "--quiet", "--dim", "10", "--load-state", state,
+                                     std::string(YB_SOURCE_DIR) + "/simulation/params.xml"},
+                                    _dir);
+  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(run.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzz, SavedStateRegression, ::testing::ValuesIn(stateCases),
+                         [](const ::testing::TestParamInfo<StateCase>& info) {
                            std::string name = info.param.file;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch)))

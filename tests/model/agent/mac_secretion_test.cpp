@@ -1,4 +1,5 @@
 #include "model/agent/mac.h"
+#include "model/agent/secretionrecipe.h"
 
 #include "tests/model/agent/mactestsupport.h"
 #include "tests/support/errorof.h"
@@ -254,4 +255,66 @@ TEST_F(MacSecretionTest, AQuietCellChangesNothingOnItsSecondCall)
   EXPECT_TRUE(m->secretesNothingMore(false, TGFB_NONE));
   p.Core_depletionFractionIL10 = INFINITY;
   EXPECT_FALSE(m->secretesNothingMore(false, TGFB_NONE)) << "depleting nothing by infinity is a NaN";
+}
+
+
+TEST_F(MacSecretionTest, ARecipeDoesWhatALaterCallDoes)
+{
+  Params& p = *ZereParam::getInstance();
+  p.Core_LinkLogAlpha = -1.0;
+  p.Core_LinkLogBeta = 0.5;
+  p.Core_IC50ChemokineIL10 = 1e-3;  // IL-10 above about 2.6e2 halves the chemokines
+  p.Core_Mac_halfSatIL10 = 40.0;
+  p.Core_estBoundFactorTNF = 0.7;
+  m->surfTNFR1 = 1234.5;
+  const SecretionRecipe::Rates rates = SecretionRecipe::Rates::read();
+  // TNF and IL-10 of the compartment: nothing, plain, IL-10 over the cut,
+  // negative, not a number, infinite.
+  const double nan = std::nan("");
+  const std::vector<std::pair<double, double>> levels = {{0.0, 0.0},  {50.0, 20.0}, {3e4, 1e3},  {-3.0, -1.0},
+                                                         {nan, 2.0},  {7.0, nan},   {INFINITY, 5.0}};
+  int planned = 0;
+  for (int s = 0; s < Mac::NSTATES; ++s)
+    for (bool NFkB : {false, true})
+      for (bool m1m2 : {false, true})
+        for (int deactivation : {-1, 3})
+        {
+          m->state = static_cast<Mac::State>(s);
+          m->NFkB = NFkB;
+          m->deactivationTime = deactivation;
+          SecretionRecipe r;
+          if (!m->planSecretion(grid(), m1m2, r))
+            continue;
+          ++planned;
+          for (const auto& [tnf, il10] : levels)
+          {
+            grid().setTNF(here, tnf);
+            grid().setIl10(here, il10);
+            m->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, m1m2, 3.0);
+            const mactest::SavedLayers before(grid(), here);
+            const std::vector<double> first = secretionTrace(grid(), here, *m);
+            m->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, m1m2, 3.0);
+            const std::vector<double> called = secretionTrace(grid(), here, *m);
+            before.restore(grid());
+            r.apply(grid(), 3.0, rates);
+            const std::string what = std::string(Mac::_macStrings[s]) + " NFkB " + std::to_string(NFkB) +
+                                     " M1/M2 " + std::to_string(m1m2) + " TNF " + std::to_string(tnf) +
+                                     " IL-10 " + std::to_string(il10);
+            EXPECT_EQ(mactest::bitsOf(secretionTrace(grid(), here, *m)), mactest::bitsOf(called)) << what;
+            // The rates a later call writes are those of the first.
+            EXPECT_EQ(mactest::bitsOf(std::vector<double>(called.end() - 7, called.end())),
+                      mactest::bitsOf(std::vector<double>(first.end() - 7, first.end())))
+                << what;
+          }
+        }
+  // Resting with NF-kB (2), infected without the phenotype model (2),
+  // chronically infected and active (4 each); never deactivated.
+  EXPECT_EQ(planned, 12);
+
+  m->state = Mac::MAC_ACTIVE;
+  m->deactivationTime = -1;
+  m->intDelivery.push_back(nullptr);
+  SecretionRecipe r;
+  EXPECT_FALSE(m->planSecretion(grid(), false, r)) << "held particles release drug on every call";
+  m->intDelivery.clear();
 }

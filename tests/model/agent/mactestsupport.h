@@ -17,6 +17,8 @@
 #include "tests/support/modeltest.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -346,6 +348,45 @@ inline void setDistinctSecretionRates(Params& p)
   p.Core_depletionFractionTNF = 0.0;
   p.Core_depletionFractionIL10 = 0.0;
 }
+
+// The bits of each value, so that NaNs and signed zeros compare too.
+inline std::vector<std::uint64_t> bitsOf(const std::vector<double>& v)
+{
+  std::vector<std::uint64_t> b(v.size());
+  std::memcpy(b.data(), v.data(), v.size() * sizeof(double));
+  return b;
+}
+
+// Every molecule layer with its copies, and the secretion count at p, to be
+// put back.
+struct SavedLayers
+{
+  SavedLayers(const YbGrid& grid, const Pos2D& at) : p(at), nSecretions(grid.getNSecretions(at))
+  {
+    for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
+    {
+      const auto layer = static_cast<YbGrid::GRID_IDX>(idx);
+      arrays.push_back(grid.molecule(layer));
+      arrays.push_back(grid.moleculeU(layer));
+      arrays.push_back(grid.moleculeV(layer));
+    }
+  }
+  void restore(YbGrid& grid) const
+  {
+    std::size_t k = 0;
+    for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
+    {
+      const auto layer = static_cast<YbGrid::GRID_IDX>(idx);
+      grid.molecule(layer) = arrays[k++];
+      grid.moleculeU(layer) = arrays[k++];
+      grid.moleculeV(layer) = arrays[k++];
+    }
+    grid.setIndexedValue(YbGrid::N_SECRETIONS, p, static_cast<double>(nSecretions));
+  }
+  Pos2D p;
+  int nSecretions;
+  std::vector<YbGrid::Layer> arrays;
+};
 
 }  // namespace mactest
 

@@ -44,6 +44,7 @@ public:
   void updateStatistics(Stats&) const override {}
   using Agent::solveDegradation;
   void solveDegradation(YbGrid&, double, bool, bool) override {}
+  bool runsOwnSources() const override { return false; }
   void kill() override { state = nextState = MAC_DEAD; }
   double kill(YbSimulation&, YbGrid&, double fraction, bool drugsActive) override
   {

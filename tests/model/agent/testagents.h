@@ -31,6 +31,7 @@ public:
   void updateStatistics(Stats&) const override {}
   using Agent::solveDegradation;
   void solveDegradation(YbGrid&, double, bool, bool) override {}
+  bool runsOwnSources() const override { return false; }
   using Base::kill;
   void kill() override
   {

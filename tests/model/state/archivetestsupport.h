@@ -4,9 +4,9 @@
 // One object through the XML archives on a string stream, with the stream
 // locale saved states use (classic, no code conversion, "nan"/"inf" text).
 
+#include "model/state/archive.h"
+
 #include <boost/archive/codecvt_null.hpp>
-#include <boost/archive/xml_iarchive.hpp>
-#include <boost/archive/xml_oarchive.hpp>
 #include <boost/math/special_functions/nonfinite_num_facets.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -32,12 +32,12 @@ inline std::locale archiveLocale()
 // Before writes: called with the open archive before the object (type registrations).
 template <class T>
 std::string saveText(const char* name, const T& object,
-                     const std::function<void(boost::archive::xml_oarchive&)>& before = {})
+                     const std::function<void(yb_archive::OArchive&)>& before = {})
 {
   std::ostringstream os;
   os.imbue(archiveLocale());
   {
-    boost::archive::xml_oarchive ar(os, boost::archive::no_codecvt);
+    yb_archive::OArchive ar(os, boost::archive::no_codecvt);
     if (before)
       before(ar);
     ar << boost::serialization::make_nvp(name, object);
@@ -47,11 +47,11 @@ std::string saveText(const char* name, const T& object,
 
 template <class T>
 void loadText(const std::string& text, const char* name, T& object,
-              const std::function<void(boost::archive::xml_iarchive&)>& before = {})
+              const std::function<void(yb_archive::IArchive&)>& before = {})
 {
   std::istringstream is(text);
   is.imbue(archiveLocale());
-  boost::archive::xml_iarchive ar(is, boost::archive::no_codecvt);
+  yb_archive::IArchive ar(is, boost::archive::no_codecvt);
   if (before)
     before(ar);
   ar >> boost::serialization::make_nvp(name, object);

@@ -38,13 +38,13 @@ void registerGroups(Archive& ar)
 
 std::string saveGroup(const MtbGroup* group)
 {
-  return saveText("group", group, registerGroups<boost::archive::xml_oarchive>);
+  return saveText("group", group, registerGroups<yb_archive::OArchive>);
 }
 
 std::unique_ptr<MtbGroup> loadGroup(const std::string& text)
 {
   MtbGroup* group = nullptr;
-  loadText(text, "group", group, registerGroups<boost::archive::xml_iarchive>);
+  loadText(text, "group", group, registerGroups<yb_archive::IArchive>);
   return std::unique_ptr<MtbGroup>(group);
 }
 

@@ -99,7 +99,13 @@ TEST_F(LoadTest, AFailedLoadLeavesModelStaticsAndGeneratorAsTheyWere)
   } cases[] = {
     {"truncated", _text.substr(0, _text.size() / 2), ""},
     {"misnamed element", replaced(replaced(_text, "<_areaThresholdTNF>", "<_areaThresholdTNX>"),
-                                  "</_areaThresholdTNF>", "</_areaThresholdTNX>"), ""},
+                                  "</_areaThresholdTNF>", "</_areaThresholdTNX>"),
+     "Invalid saved state: element <_areaThresholdTNF> ends with </_areaThresholdTNX>"},
+    // The expected name is a prefix of the file's, and the file's of it.
+    {"longer end tag", replaced(_text, "</_areaThresholdTNF>", "</_areaThresholdTNF_and_a_longer_name>"),
+     "Invalid saved state: element <_areaThresholdTNF> ends with </_areaThresholdTNF_and_a_longer_name>"},
+    {"shorter end tag", replaced(_text, "</_areaThresholdTNF>", "</_area>"),
+     "Invalid saved state: element <_areaThresholdTNF> ends with </_area>"},
     {"short layer", replaced(_text, elementText(_text, "_nKillings"), shortKillings),
      "Invalid saved state: CurrentGrid _nKillings has 5 entries, expected 400"},
     {"state out of range", badState, "state is 42, expected 0 to "},

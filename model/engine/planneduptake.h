@@ -1,0 +1,46 @@
+#ifndef YB_MODEL_ENGINE_PLANNEDUPTAKE_H
+#define YB_MODEL_ENGINE_PLANNEDUPTAKE_H
+
+#include <cstddef>
+#include <vector>
+
+class Agent;
+class YbGrid;
+
+// The coarse TNF and IL-10 uptake of a step's cells, in the order they were
+// added, for the steps in which no receptor model runs: nothing inside the
+// diffusion sub-steps then changes a cell's compartment or receptor numbers,
+// so they are read once (when the cell runsOwnSources) into one contiguous
+// list, and each uptake pass reads that list instead of the scattered cells.
+// A cell that does not runsOwnSources is called instead, in its place.
+// run gives bit for bit what solveDegradation(grid, dt, false, false) of
+// each cell in turn gives. Holds the cells it calls without owning them; the
+// list is valid until the cells move, change or go (the end of the step's
+// sub-steps). Allocates only when a step has more cells than any before.
+class PlannedUptake
+{
+public:
+  void clear() { _entries.clear(); }
+  void add(Agent* agent, const YbGrid& grid);
+  template <class List>
+  void addAll(const List& list, const YbGrid& grid)
+  {
+    for (Agent* a : list)
+      add(a, grid);
+  }
+  void run(YbGrid& grid, double dt) const;
+  std::size_t size() const { return _entries.size(); }
+
+private:
+  struct Entry
+  {
+    Agent* call;  // null when planned
+    std::size_t j;  // bordered index of the compartment
+    double nTNFR1;
+    double nTNFR2;
+    double nIL10R;
+  };
+  std::vector<Entry> _entries;
+};
+
+#endif
