@@ -34,6 +34,11 @@ public:
 
   // floor(log10(|x|)); 0 for 0.
   static int exponent(double x);
+  // The same as exponent(x) for every x, without a logarithm outside a thin
+  // band around each power of ten.
+  static int decimalExponent(double x);
+  // std::pow(10.0, n), from a table for the finite normal powers.
+  static double powerOfTen(int n);
 
   SigFigCmp() = delete;
 };

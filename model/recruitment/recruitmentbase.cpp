@@ -1,6 +1,5 @@
 #include "model/recruitment/recruitmentbase.h"
 
-#include "model/core/sigfigcmp.h"
 #include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
@@ -31,14 +30,6 @@ void RecruitmentBase::updateRecruitmentRates(int time, Stats& stats)
     stats.setRecRateCognate(i, stats.getNrRecCognate(i) / t);
     stats.setRecRateNonCognate(i, stats.getNrRecNonCognate(i) / t);
   }
-}
-
-double RecruitmentBase::thresholdTerm(double c, double threshold, double halfSat, double weight, bool& reached)
-{
-  if (SigFigCmp::compare(c, threshold) < 0)
-    return 0.0;
-  reached = true;
-  return (c - threshold) * weight / (c - threshold + halfSat);
 }
 
 bool RecruitmentBase::TgamThresholdRec(const YbGrid& grid, const Pos2D& pos, double& out)

@@ -3,6 +3,7 @@
 
 #include "model/state/archivefwd.h"
 #include "model/core/pos2d.h"
+#include "model/core/sigfigcmp.h"
 #include "model/recruitment/recruitmentmethod.h"
 
 #include <string>
@@ -48,7 +49,13 @@ protected:
   // (c - threshold) weight / (c - threshold + halfSat) when c reaches the
   // threshold at the configured significant figures (reached is then set),
   // else 0 (reached untouched).
-  static double thresholdTerm(double c, double threshold, double halfSat, double weight, bool& reached);
+  static double thresholdTerm(double c, double threshold, double halfSat, double weight, bool& reached)
+  {
+    if (SigFigCmp::compare(c, threshold) < 0)
+      return 0.0;
+    reached = true;
+    return (c - threshold) * weight / (c - threshold + halfSat);
+  }
 
   RecruitmentBase(const RecruitmentBase&) = default;
   RecruitmentBase& operator=(const RecruitmentBase&) = default;

@@ -42,14 +42,21 @@ int RecruitmentProb::occupants(const YbGrid& grid, const Pos2D& p)
   return grid.getNumberofCells(p);
 }
 
+RecruitmentProb::Place RecruitmentProb::placeAt(const YbGrid& grid, const Pos2D& source)
+{
+  return Place{grid.isCaseated(source), occupants(grid, source)};
+}
+
 void RecruitmentProb::recruit(YbSimulation& sim, int time, bool m1m2, bool)
 {
   const YbGrid& grid = sim.getCurrentGrid();
   for (const Pos2D& source : grid.getSources())
   {
-    if (occupants(grid, source) >= 2 || grid.isCaseated(source))
+    // A place taken by the first try counts against the second.
+    const int before = occupants(grid, source);
+    if (before >= 2 || grid.isCaseated(source))
       continue;
-    for (unsigned slot = 0; static_cast<int>(slot) < 2 - occupants(grid, source); ++slot)
+    for (unsigned slot = 0; static_cast<int>(slot) < 2 - (slot == 0 ? before : occupants(grid, source)); ++slot)
       recruit(sim, source, slot, m1m2);
   }
   updateRecruitmentRates(time, sim.getStats());
@@ -59,11 +66,13 @@ void RecruitmentProb::recruit(YbSimulation& sim, const Pos2D& source, unsigned s
 {
   const double r1 = g_Rand.getReal();
   const bool begun = sim.getTcellRecruitmentBegun();
+  const Place place = placeAt(sim.getCurrentGrid(), source);
   // Every test runs, in this order, whatever the others gave: each may draw.
-  const bool mac = PossibleRecruitMac(sim, source, slot) && sim.getCurrentGrid().hasAgentType(AgentType::Mac, source) == 0;
-  const bool tgam = PossibleRecruitTgam(sim, source, slot) && begun;
-  const bool tcyt = PossibleRecruitTcyt(sim, source, slot) && begun;
-  const bool treg = PossibleRecruitTreg(sim, source, slot) && begun;
+  const bool mac =
+    possibleMac(sim, source, slot, place) && sim.getCurrentGrid().hasAgentType(AgentType::Mac, source) == 0;
+  const bool tgam = possibleTgam(sim, source, slot, place) && begun;
+  const bool tcyt = possibleTcyt(sim, source, slot, place) && begun;
+  const bool treg = possibleTreg(sim, source, slot, place) && begun;
   const bool t = tgam || tcyt || treg;
   const int k = int(mac) + int(t);
 
@@ -112,6 +121,26 @@ void RecruitmentProb::recruit(YbSimulation& sim, const Pos2D& source, unsigned s
 
 bool RecruitmentProb::PossibleRecruitMac(YbSimulation& sim, const Pos2D& source, unsigned slot)
 {
+  return possibleMac(sim, source, slot, placeAt(sim.getCurrentGrid(), source));
+}
+
+bool RecruitmentProb::PossibleRecruitTgam(YbSimulation& sim, const Pos2D& source, unsigned slot)
+{
+  return possibleTgam(sim, source, slot, placeAt(sim.getCurrentGrid(), source));
+}
+
+bool RecruitmentProb::PossibleRecruitTcyt(YbSimulation& sim, const Pos2D& source, unsigned slot)
+{
+  return possibleTcyt(sim, source, slot, placeAt(sim.getCurrentGrid(), source));
+}
+
+bool RecruitmentProb::PossibleRecruitTreg(YbSimulation& sim, const Pos2D& source, unsigned slot)
+{
+  return possibleTreg(sim, source, slot, placeAt(sim.getCurrentGrid(), source));
+}
+
+bool RecruitmentProb::possibleMac(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place)
+{
   const Params& par = *ZereParam::getInstance();
   const YbGrid& grid = sim.getCurrentGrid();
   const double r = par.Core_Mac_dCCL5 / par.Core_Mac_dCCL2;
@@ -128,7 +157,7 @@ bool RecruitmentProb::PossibleRecruitMac(YbSimulation& sim, const Pos2D& source,
   if (reached && slot == 0)
     stats.incNrSources(int(AgentType::Mac));
 
-  if (grid.isCaseated(source) || occupants(grid, source) >= 2 || !grid.canAddMac(source))
+  if (place.caseated || place.occupants >= 2 || !grid.canAddMac(source))
     return false;
   int macs = 0;
   for (int i = 0; i < Mac::NSTATES; ++i)
@@ -140,15 +169,15 @@ bool RecruitmentProb::PossibleRecruitMac(YbSimulation& sim, const Pos2D& source,
   return sum * par.Recruit_Prob_Mac_maxRecProb > g_Rand.getReal();
 }
 
-bool RecruitmentProb::PossibleRecruitTgam(YbSimulation& sim, const Pos2D& source, unsigned slot)
+bool RecruitmentProb::possibleTgam(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place)
 {
   double sum = 0.0;
   const bool reached = TgamThresholdRec(sim.getCurrentGrid(), source, sum);
-  return possibleTcell(sim, source, slot, AgentType::Tgam, reached, sum,
+  return possibleTcell(sim, source, slot, place, AgentType::Tgam, reached, sum,
                        _PARAM(Recruit_Prob_Tcell_Tgam_maxRecProb));
 }
 
-bool RecruitmentProb::PossibleRecruitTcyt(YbSimulation& sim, const Pos2D& source, unsigned slot)
+bool RecruitmentProb::possibleTcyt(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place)
 {
   const Params& par = *ZereParam::getInstance();
   const YbGrid& grid = sim.getCurrentGrid();
@@ -161,11 +190,11 @@ bool RecruitmentProb::PossibleRecruitTcyt(YbSimulation& sim, const Pos2D& source
   const double tnf = thresholdTerm(grid.getTNF(source), par.Recruit_Prob_Tcell_Tcyt_thresholdRecTNF,
                                    par.Recruit_Prob_Tcell_Tcyt_recruitmentHalfSatTNF, 1.0 / 3.0, reached);
   const double cxcl9 = thresholdTerm(grid.getCXCL9(source), r9 * thC, r9 * hC, 1.0 / 3.0, reached);
-  return possibleTcell(sim, source, slot, AgentType::Tcyt, reached, ccl5 + tnf + cxcl9,
+  return possibleTcell(sim, source, slot, place, AgentType::Tcyt, reached, ccl5 + tnf + cxcl9,
                        par.Recruit_Prob_Tcell_Tcyt_maxRecProb);
 }
 
-bool RecruitmentProb::PossibleRecruitTreg(YbSimulation& sim, const Pos2D& source, unsigned slot)
+bool RecruitmentProb::possibleTreg(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place)
 {
   const Params& par = *ZereParam::getInstance();
   const YbGrid& grid = sim.getCurrentGrid();
@@ -176,12 +205,12 @@ bool RecruitmentProb::PossibleRecruitTreg(YbSimulation& sim, const Pos2D& source
   const double ccl5 = thresholdTerm(grid.getCCL5(source), r5 * thC, r5 * hC, 0.25, reached);
   const double tnf = thresholdTerm(grid.getTNF(source), par.Recruit_Prob_Tcell_Treg_thresholdRecTNF,
                                    par.Recruit_Prob_Tcell_Treg_recruitmentHalfSatTNF, 0.75, reached);
-  return possibleTcell(sim, source, slot, AgentType::Treg, reached, ccl5 + tnf,
+  return possibleTcell(sim, source, slot, place, AgentType::Treg, reached, ccl5 + tnf,
                        par.Recruit_Prob_Tcell_Treg_maxRecProb);
 }
 
-bool RecruitmentProb::possibleTcell(YbSimulation& sim, const Pos2D& source, unsigned slot, AgentType kind,
-                                    bool reached, double sum, double maxRecProb)
+bool RecruitmentProb::possibleTcell(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place,
+                                    AgentType kind, bool reached, double sum, double maxRecProb)
 {
   const Params& par = *ZereParam::getInstance();
   const int step = sim.getTime();
@@ -196,8 +225,8 @@ bool RecruitmentProb::possibleTcell(YbSimulation& sim, const Pos2D& source, unsi
 
   const YbGrid& grid = sim.getCurrentGrid();
   const bool ddts = sim.getDDTSDynamics();
-  const int n = occupants(grid, source);
-  if (grid.isCaseated(source) || n >= 2 || (ddts && !grid.canAddTCell(source)))
+  const int n = place.occupants;
+  if (place.caseated || n >= 2 || (ddts && !grid.canAddTCell(source)))
     return false;
   if (n == 1)
   {

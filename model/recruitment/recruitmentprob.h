@@ -42,11 +42,24 @@ public:
 private:
   RecruitmentProb(const RecruitmentProb&) = default;
 
+  // What the four tests of one place read of its compartment; nothing
+  // changes it between them.
+  struct Place
+  {
+    bool caseated;
+    int occupants;
+  };
+  static Place placeAt(const YbGrid& grid, const Pos2D& source);
+
+  bool possibleMac(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place);
+  bool possibleTgam(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place);
+  bool possibleTcyt(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place);
+  bool possibleTreg(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place);
   void recruitMacAt(YbSimulation& sim, const Pos2D& source, bool m1m2);
   void recruitTcell(YbSimulation& sim, const Pos2D& source, AgentType kind);
   // The shared end of the three T-cell tests: signal, admission and the draws.
-  bool possibleTcell(YbSimulation& sim, const Pos2D& source, unsigned slot, AgentType kind, bool reached,
-                     double sum, double maxRecProb);
+  bool possibleTcell(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place, AgentType kind,
+                     bool reached, double sum, double maxRecProb);
 
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;

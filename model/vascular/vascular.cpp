@@ -8,7 +8,7 @@ Vascular::Vascular()
   : _bloodConcentrationIL10(0.0), _bloodConcentrationTNF(0.0), _bloodConcentrationEtan(0.0),
     _bloodConcentrationInfliximab(0.0), _bloodConcentrationEtanTNF(0.0), _bloodConcentrationIfx1TNF(0.0),
     _bloodConcentrationIfx2TNF(0.0), _bloodConcentrationIfx3TNF(0.0), _deliveryList(), _intDeliveryList(),
-    _densityStep(-1), _densities()
+    _sitesStep(-1), _sites()
 {
 }
 
@@ -21,7 +21,7 @@ Vascular::Vascular(const Vascular& other)
     _bloodConcentrationIfx1TNF(other._bloodConcentrationIfx1TNF),
     _bloodConcentrationIfx2TNF(other._bloodConcentrationIfx2TNF),
     _bloodConcentrationIfx3TNF(other._bloodConcentrationIfx3TNF), _deliveryList(), _intDeliveryList(),
-    _densityStep(-1), _densities()
+    _sitesStep(-1), _sites()
 {
 }
 

@@ -24,7 +24,8 @@ class YbSimulation;
 // every dose is added as two halves of the same time t = int(step x 600 +
 // subStep x Core.timestepDiffusion). The cell density of each source is
 // taken once per agent step (cells do not move during the sub-steps) and
-// kept for the later calls with the same step. No draws.
+// kept for the later calls with the same step and the same list of sources.
+// No draws.
 //
 // Ownership: every particle of both lists. The derivative functions and the
 // stepper of the blood models are process-wide, shared by every object.
@@ -150,9 +151,22 @@ public:
 private:
   Vascular(const Vascular& other);
 
-  // The densities of grid's sources in list order, computed at the first
-  // call of step.
-  const std::vector<double>& sourceDensities(const YbGrid& grid, int step);
+  // What the exchange reads of a source: its place, bordered index, which of
+  // its four neighbours lie inside the grid (bits x - 1, y - 1, y + 1, x + 1)
+  // and its cell density.
+  struct SourceSite
+  {
+    Pos2D pos;
+    std::size_t j;
+    unsigned neighbours;
+    double density;
+  };
+  // The sites of grid's sources in list order, made at the first call of
+  // step and again whenever the list differs from the one they were made of.
+  const std::vector<SourceSite>& sourceSites(const YbGrid& grid, int step);
+  // getAverageOfNeighbours at site of a bordered layer with row stride.
+  static double averageAt(const std::vector<double>& layer, const SourceSite& site, std::size_t stride,
+                          double divisor);
   void doseDrugs(YbGrid& grid, int t);
   void exchangeDrugs(const YbSimulation& sim, YbGrid& grid, double dt, int step);
   void stepDrugBlood(const YbSimulation& sim, YbGrid& grid, double dt, ODESolvers::ODEMethod method);
@@ -169,9 +183,9 @@ private:
   DeliveryList _deliveryList;
   DeliveryList _intDeliveryList;
 
-  // Not part of the state: a cache of the current step's source densities.
-  int _densityStep;
-  std::vector<double> _densities;
+  // Not part of the state: the current step's source sites.
+  int _sitesStep;
+  std::vector<SourceSite> _sites;
 
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;

@@ -23,12 +23,15 @@ int secondsOf(int step, int subStep)
   return static_cast<int>(step * 600 + subStep * _PARAM(Core_timestepDiffusion));
 }
 
-// Whether t is a dosing time of a dose given every interval agent steps from
-// start; interval 0 is refused when there is something to dose.
-bool dosingTime(int t, int start, int interval, const std::string& parameter)
+[[noreturn]] void zeroInterval(const std::string& parameter)
 {
-  if (interval == 0)
-    throw std::runtime_error("Vascular, " + parameter + " must not be 0 for a dosed drug or biologic");
+  throw std::runtime_error("Vascular, " + parameter + " must not be 0 for a dosed drug or biologic");
+}
+
+// Whether t is a dosing time of a dose given every interval (not 0) agent
+// steps from start.
+bool dosingTime(int t, int start, int interval)
+{
   return (t - 600 * start) % (600 * interval) == 0;
 }
 
@@ -72,23 +75,49 @@ double Vascular::getAverageOfNeighbours(const std::vector<double>& layer, const 
   return sum / count / divisor;
 }
 
+namespace
+{
+// The refusals of the two flux checks, kept out of line so that the checks
+// themselves stay small enough to inline into the exchange loops.
+[[noreturn, gnu::noinline, gnu::cold]] void fluxTooLarge(double localconc, double bloodconc, double dt,
+                                                        double permeability, double MW, double volDist,
+                                                        double diff, double change)
+{
+  std::ostringstream msg;
+  msg << "Fatal error: fabs(change) > fabs((bloodconc-localconc))*MW\n"
+      << "localconc: " << localconc << "\nbloodconc: " << bloodconc << "\ndt: " << dt
+      << "\npermeability: " << permeability << "\nMW: " << MW << "\nvolDist: " << volDist << "\ndiff: " << diff
+      << "\nchange: " << change << "\nfabs(change): " << std::fabs(change)
+      << "\nbloodconc-localconc: " << bloodconc - localconc
+      << "\nfabs((bloodconc-localconc)): " << std::fabs(bloodconc - localconc)
+      << "\nfabs((bloodconc-localconc))*MW: " << std::fabs(bloodconc - localconc) * MW << "\n";
+  throw std::runtime_error(msg.str());
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void drugFluxTooLarge(double localconc, double bloodconc, double dt,
+                                                            double permeability, double MW, double permCoeff,
+                                                            double d, double change)
+{
+  std::ostringstream msg;
+  msg << "Fatal error in Vascular::calculateFluxChangeDrugs: fabs(change) > "
+         "fabs((permCoeff*bloodconc-localconc))*MW\n"
+      << "localconc: " << localconc << "\nbloodconc: " << bloodconc << "\ndt: " << dt
+      << "\npermeability: " << permeability << "\nMW: " << MW << "\npermCoeff: " << permCoeff
+      << "\nvascularSurfaceArea: " << SURFACE << "\nchange: " << change << "\nfabs(change): " << std::fabs(change)
+      << "\nbloodconc-localconc: " << bloodconc - localconc
+      << "\nfabs((permCoeff*bloodconc-localconc)): " << std::fabs(d)
+      << "\nfabs((permCoeff*bloodconc-localconc))*MW: " << std::fabs(d) * MW << "\n";
+  throw std::runtime_error(msg.str());
+}
+}  // namespace
+
 double Vascular::calculateFluxChange(double localconc, double bloodconc, double dt, double permeability, double MW,
                                      double volDist)
 {
   const double diff = bloodconc / (1e6 * volDist * MW * 1000.0) - localconc / 8e-09;
   const double change = SURFACE * permeability * diff * dt;
   if (std::fabs(change) > std::fabs(bloodconc - localconc) * MW)
-  {
-    std::ostringstream msg;
-    msg << "Fatal error: fabs(change) > fabs((bloodconc-localconc))*MW\n"
-        << "localconc: " << localconc << "\nbloodconc: " << bloodconc << "\ndt: " << dt
-        << "\npermeability: " << permeability << "\nMW: " << MW << "\nvolDist: " << volDist << "\ndiff: " << diff
-        << "\nchange: " << change << "\nfabs(change): " << std::fabs(change)
-        << "\nbloodconc-localconc: " << bloodconc - localconc
-        << "\nfabs((bloodconc-localconc)): " << std::fabs(bloodconc - localconc)
-        << "\nfabs((bloodconc-localconc))*MW: " << std::fabs(bloodconc - localconc) * MW << "\n";
-    throw std::runtime_error(msg.str());
-  }
+    fluxTooLarge(localconc, bloodconc, dt, permeability, MW, volDist, diff, change);
   return change;
 }
 
@@ -98,32 +127,52 @@ double Vascular::calculateFluxChangeDrugs(double localconc, double bloodconc, do
   const double d = permCoeff * bloodconc - localconc;
   const double change = SURFACE * permeability * d / 1000.0 * dt * MW / 8e-12;
   if (std::fabs(change) > std::fabs(d) * MW)
-  {
-    std::ostringstream msg;
-    msg << "Fatal error in Vascular::calculateFluxChangeDrugs: fabs(change) > "
-           "fabs((permCoeff*bloodconc-localconc))*MW\n"
-        << "localconc: " << localconc << "\nbloodconc: " << bloodconc << "\ndt: " << dt
-        << "\npermeability: " << permeability << "\nMW: " << MW << "\npermCoeff: " << permCoeff
-        << "\nvascularSurfaceArea: " << SURFACE << "\nchange: " << change << "\nfabs(change): " << std::fabs(change)
-        << "\nbloodconc-localconc: " << bloodconc - localconc
-        << "\nfabs((permCoeff*bloodconc-localconc)): " << std::fabs(d)
-        << "\nfabs((permCoeff*bloodconc-localconc))*MW: " << std::fabs(d) * MW << "\n";
-    throw std::runtime_error(msg.str());
-  }
+    drugFluxTooLarge(localconc, bloodconc, dt, permeability, MW, permCoeff, d, change);
   return change;
 }
 
-const std::vector<double>& Vascular::sourceDensities(const YbGrid& grid, int step)
+const std::vector<Vascular::SourceSite>& Vascular::sourceSites(const YbGrid& grid, int step)
 {
   const std::vector<Pos2D>& sources = grid.getSources();
-  if (step != _densityStep || _densities.size() != sources.size())
+  bool same = step == _sitesStep && _sites.size() == sources.size();
+  for (std::size_t s = 0; same && s < sources.size(); ++s)
+    same = _sites[s].pos == sources[s];
+  if (same)
+    return _sites;
+  const Pos2D& dim = grid.getRange();
+  _sites.resize(sources.size());
+  for (std::size_t s = 0; s < sources.size(); ++s)
   {
-    _densities.resize(sources.size());
-    for (std::size_t s = 0; s < sources.size(); ++s)
-      _densities[s] = grid.getCellDensity(sources[s]);
-    _densityStep = step;
+    const Pos2D& p = sources[s];
+    SourceSite& site = _sites[s];
+    site.pos = p;
+    site.j = grid.paddedIndex(p);
+    site.neighbours = unsigned(p.x > 0) | unsigned(p.y > 0) << 1 | unsigned(p.y + 1 < dim.y) << 2 |
+                      unsigned(p.x + 1 < dim.x) << 3;
+    site.density = grid.getCellDensity(p);
   }
-  return _densities;
+  _sitesStep = step;
+  return _sites;
+}
+
+inline double Vascular::averageAt(const std::vector<double>& layer, const SourceSite& site, std::size_t stride,
+                                  double divisor)
+{
+  const double* c = layer.data() + site.j;
+  // The sum starts at +0 and adds in the order getAverageOfNeighbours does.
+  if (site.neighbours == 15)
+    return (0.0 + c[-static_cast<std::ptrdiff_t>(stride)] + c[-1] + c[1] + c[stride]) * 0.25 / divisor;
+  double sum = 0.0;
+  int count = 0;
+  if (site.neighbours & 1)
+    sum += c[-static_cast<std::ptrdiff_t>(stride)], ++count;
+  if (site.neighbours & 2)
+    sum += c[-1], ++count;
+  if (site.neighbours & 4)
+    sum += c[1], ++count;
+  if (site.neighbours & 8)
+    sum += c[stride], ++count;
+  return sum / count / divisor;
 }
 
 void Vascular::solveVascularSources(const YbSimulation& sim, YbGrid& grid, double dt, int step, int subStep,
@@ -144,36 +193,34 @@ void Vascular::doseDrugs(YbGrid& grid, int t)
   {
     if (drug->getDose() == 0.0)
       continue;  // nothing to add, whatever the interval
-    if (dosingTime(t, _PARAM(Drugs_dosageStartTime), drug->getDosageInterval(),
-                   "Drugs." + drug->getName() + ".dosageInterval"))
+    if (drug->getDosageInterval() == 0)
+      zeroInterval("Drugs." + drug->getName() + ".dosageInterval");
+    if (dosingTime(t, _PARAM(Drugs_dosageStartTime), drug->getDosageInterval()))
       drug->incAbsComp1Concentration(0.5 * drug->getDose());
   }
 }
 
 void Vascular::exchangeDrugs(const YbSimulation& sim, YbGrid& grid, double dt, int step)
 {
-  const std::vector<Pos2D>& sources = grid.getSources();
-  const std::vector<double>& densities = sourceDensities(grid, step);
+  const std::vector<SourceSite>& sites = sourceSites(grid, step);
   const std::vector<AntibioticSimulationGrid*>& drugs = grid.getAntibioticSimulationGridList();
   const bool ddts = sim.getDDTSDynamics();
   const double bloodVolume = _PARAM(DDTS_PK_bloodVolume);
-  const Pos2D& dim = grid.getRange();
-  for (std::size_t s = 0; s < sources.size(); ++s)
+  const std::size_t stride = grid.paddedStride();
+  for (const SourceSite& site : sites)
   {
-    const Pos2D& source = sources[s];
-    if (grid.isCaseated(source))
+    if (grid.isCaseated(site.pos))
       continue;
-    const bool dense = densities[s] >= DENSE_SOURCE;
-    const std::size_t j = grid.paddedIndex(source);
+    const bool dense = site.density >= DENSE_SOURCE;
     for (AntibioticSimulationGrid* drug : drugs)
     {
       AntibioticGrid& field = *drug->getCurrentGrid();
-      const double local = getAverageOfNeighbours(field._grid, source, dim, drug->getMW());
+      const double local = averageAt(field._grid, site, stride, drug->getMW());
       const double flux = calculateFluxChangeDrugs(local, drug->getBloodConcentration(), dt,
                                                    drug->getVascularPermeability(), drug->getMW(),
                                                    drug->getPermCoeff());
-      const double applied = std::max(dense ? drug->getVesselActivity() * flux : flux, -field._grid[j]);
-      addAtSource(field._grid, field._u_grid, field._v_grid, j, applied);
+      const double applied = std::max(dense ? drug->getVesselActivity() * flux : flux, -field._grid[site.j]);
+      addAtSource(field._grid, field._u_grid, field._v_grid, site.j, applied);
       if (ddts)
         drug->setBloodConcentration(drug->getBloodConcentration() -
                                     applied * 8e-12 / (drug->getMW() * bloodVolume));
@@ -202,24 +249,27 @@ void Vascular::solveVascularSourcesMod(YbGrid& grid, double dt, int step, int su
   if (t < 600 * par.Mod_dosageStartTime)
     return;
   for (const Biologic& b : biologics)
-    if (par.*b.dosage != 0.0 && dosingTime(t, par.Mod_dosageStartTime, par.*b.interval, b.intervalName))
-      this->*b.blood += 0.5 * par.*b.dosage;
-
-  const std::vector<Pos2D>& sources = grid.getSources();
-  const std::vector<double>& densities = sourceDensities(grid, step);
-  for (std::size_t s = 0; s < sources.size(); ++s)
   {
-    const Pos2D& source = sources[s];
-    if (densities[s] >= DENSE_SOURCE || grid.isCaseated(source))
+    if (par.*b.dosage == 0.0)
       continue;
-    const std::size_t j = grid.paddedIndex(source);
+    if (par.*b.interval == 0)
+      zeroInterval(b.intervalName);
+    if (dosingTime(t, par.Mod_dosageStartTime, par.*b.interval))
+      this->*b.blood += 0.5 * par.*b.dosage;
+  }
+
+  const std::size_t stride = grid.paddedStride();
+  for (const SourceSite& site : sourceSites(grid, step))
+  {
+    if (site.density >= DENSE_SOURCE || grid.isCaseated(site.pos))
+      continue;
     for (const Biologic& b : biologics)
     {
       if (par.*b.dosage == 0.0)
         continue;
-      const double local = getAverageOfNeighbours(grid.molecule(b.layer), source, grid.getRange(), AVOGADRO);
+      const double local = averageAt(grid.molecule(b.layer), site, stride, AVOGADRO);
       const double flux = calculateFluxChange(local, this->*b.blood, dt, par.*b.permeability, b.MW, par.*b.volumeDist);
-      addAtSource(grid.molecule(b.layer), grid.moleculeU(b.layer), grid.moleculeV(b.layer), j, flux * AVOGADRO);
+      addAtSource(grid.molecule(b.layer), grid.moleculeU(b.layer), grid.moleculeV(b.layer), site.j, flux * AVOGADRO);
     }
   }
   for (const Biologic& b : biologics)

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include "tests/support/modeltest.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -99,6 +102,96 @@ TEST_F(SigFigCmpTest, MagnitudesFarApartCompareAsTheirExponents)
           const double b = a * ratio;
           EXPECT_EQ(SigFigCmp::compare(a, b), byExponents(a, b)) << a << " vs " << b << ", " << sigfig;
           EXPECT_EQ(SigFigCmp::compare(b, a), byExponents(b, a)) << b << " vs " << a << ", " << sigfig;
+        }
+  }
+}
+
+// Magnitudes where the decimal exponent is hardest to get right: every power
+// of ten as std::pow gives it and the doubles a few steps either side, the
+// edges of the band in which the logarithm may round either way, every power
+// of two and the double below it, and the ends of the normal range.
+static std::vector<double> decadeEdges()
+{
+  std::vector<double> v;
+  const auto around = [&v](double x, int steps)
+  {
+    double up = x, down = x;
+    v.push_back(x);
+    for (int i = 0; i < steps; ++i)
+    {
+      up = std::nextafter(up, INF);
+      down = std::nextafter(down, 0.0);
+      v.push_back(up);
+      v.push_back(down);
+    }
+  };
+  for (int k = -308; k <= 308; ++k)
+  {
+    const double p = std::pow(10.0, k);
+    around(p, 3);
+    around(p * (1 - 1e-12), 1);
+    around(p * (1 + 1e-12), 1);
+    v.push_back(p * 3.3);
+  }
+  for (int e = -1022; e <= 1023; ++e)
+    around(std::ldexp(1.0, e), 1);
+  for (double x : {std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
+                   std::numeric_limits<double>::denorm_min(), 0.0, INF})
+    around(x, 1);
+  const std::size_t n = v.size();
+  for (std::size_t i = 0; i < n; ++i)
+    v.push_back(-v[i]);
+  return v;
+}
+
+TEST_F(SigFigCmpTest, TheTablesGiveWhatTheLogarithmAndPowGive)
+{
+  for (double x : decadeEdges())
+    EXPECT_EQ(SigFigCmp::decimalExponent(x), SigFigCmp::exponent(x)) << x;
+  EXPECT_EQ(SigFigCmp::decimalExponent(NaN), SigFigCmp::exponent(NaN));
+  for (int n = -400; n <= 400; ++n)
+  {
+    const double table = SigFigCmp::powerOfTen(n);
+    const double pow = std::pow(10.0, n);
+    EXPECT_EQ(std::memcmp(&table, &pow, sizeof table), 0) << "10^" << n;
+  }
+}
+
+TEST_F(SigFigCmpTest, NeighboursOfThePowersOfTenCompareAsTheirExponents)
+{
+  const std::vector<double> edges = decadeEdges();
+  for (int sigfig : {3, 7})
+  {
+    SigFigCmp::setSigFig(sigfig);
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i)
+      for (double b : {edges[i + 1], edges[i] * 1.0000001, edges[i] * 1.5, edges[i] / 1.5})
+      {
+        const double a = edges[i];
+        EXPECT_EQ(SigFigCmp::compare(a, b), byExponents(a, b)) << a << " vs " << b << ", " << sigfig;
+        EXPECT_EQ(SigFigCmp::compare(b, a), byExponents(b, a)) << b << " vs " << a << ", " << sigfig;
+      }
+  }
+}
+
+TEST_F(SigFigCmpTest, ValuesJustApartCompareAsTheirFigures)
+{
+  const double bases[] = {1.0, 1.2345678, 9.9999997, 0.1, 0.099999999999999992, 3.3e-8, 7.7e300,
+                          2.2250738585072014e-308, 1.7e-310};
+  for (int sigfig : {1, 3, 6, 7, 10, 12, 15})
+  {
+    SigFigCmp::setSigFig(sigfig);
+    const double unit = std::pow(10.0, -std::min(sigfig - 1, 9));
+    for (double base : bases)
+      for (double units : {0.5, 0.999, 1.0, 1.001, 1.999, 2.0, 2.001, 3.0})
+        for (double sign : {1.0, -1.0})
+        {
+          const double a = sign * base;
+          const double b = a * (1 + units * unit);
+          for (double c : {b, std::nextafter(b, 0.0), std::nextafter(b, sign * INF)})
+          {
+            EXPECT_EQ(SigFigCmp::compare(a, c), byExponents(a, c)) << a << " vs " << c << ", " << sigfig;
+            EXPECT_EQ(SigFigCmp::compare(c, a), byExponents(c, a)) << c << " vs " << a << ", " << sigfig;
+          }
         }
   }
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,4 +281,78 @@ TEST_F(VascularTest, CloneCopiesTheAmounts)
   std::unique_ptr<Vascular> copy(vascular.clone());
   EXPECT_EQ(copy->getBloodConcentrationTNF(), 1.5);
   EXPECT_EQ(copy->getBloodConcentrationIfx3TNF(), 2.5);
+}
+
+namespace
+{
+// The exchange as each call computes it from the grid as it stands: every
+// source in list order, density and neighbour mean taken afresh.
+void exchangeAfresh(const YbGrid& grid, const AntibioticSimulationGrid& drug, std::vector<double>& field, double dt)
+{
+  for (const Pos2D& p : grid.getSources())
+  {
+    if (grid.isCaseated(p))
+      continue;
+    const std::size_t j = grid.paddedIndex(p);
+    const double local = Vascular::getAverageOfNeighbours(field, p, grid.getRange(), drug.getMW());
+    const double flux = Vascular::calculateFluxChangeDrugs(local, drug.getBloodConcentration(), dt,
+                                                           drug.getVascularPermeability(), drug.getMW(),
+                                                           drug.getPermCoeff());
+    field[j] += std::max(grid.getCellDensity(p) >= 0.8 ? drug.getVesselActivity() * flux : flux, -field[j]);
+  }
+}
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+}  // namespace
+
+// Densities and neighbour places are kept from the first call of a step;
+// every call still gives what the grid as it stands gives, when the step
+// changes, the cells move between steps or the list of sources changes.
+TEST_F(VascularTest, KeptSourceSitesGiveWhatEachCallComputesAfresh)
+{
+  drug->setDose(0.0);
+  drug->setBloodConcentration(1e-6);
+  drug->setClearance(0.5);
+  const Pos2D& dim = grid().getRange();
+  std::vector<Pos2D>& sources = grid().getSources();
+  sources.clear();
+  // Every compartment a source, so that sources read their neighbours'
+  // exchange; about half hold more drug than the blood (negative flux), one
+  // less than it would lose.
+  for (int x = 0; x < dim.x; ++x)
+    for (int y = 0; y < dim.y; ++y)
+    {
+      sources.push_back(Pos2D(x, (y * 3 + x) % dim.y));
+      free()[grid().paddedIndex(Pos2D(x, y))] = 1e-3 * (0.5 + 0.1 * ((7 * x + 3 * y) % 11));
+    }
+  free()[grid().paddedIndex(Pos2D(3, 3))] = 1e-9;
+  crowd(Pos2D(4, 2), 8);
+  grid().setIndexedValue(YbGrid::N_KILLINGS, Pos2D(2, 1), 10.0);
+
+  std::vector<double> expected = free();
+  struct Call
+  {
+    int step, subStep;
+  };
+  const auto check = [&](Call c, const char* what)
+  {
+    exchangeAfresh(grid(), *drug, expected, 3.0);
+    vascular.solveVascularSources(*sim, grid(), 3.0, c.step, c.subStep, ODESolvers::RK4);
+    EXPECT_TRUE(sameBits(free(), expected)) << what;
+    expected = free();
+  };
+  check({3, 0}, "first call of a step");
+  check({3, 1}, "a later call of the same step");
+  crowd(Pos2D(1, 1), 8);  // cells move before the next step
+  check({4, 0}, "the next step");
+  std::reverse(sources.begin(), sources.end());
+  check({4, 1}, "the list reordered within the step");
+  sources.pop_back();
+  sources.push_back(Pos2D(1, 1));
+  check({4, 2}, "a source replaced within the step");
+  sources.pop_back();
+  check({4, 3}, "a source removed within the step");
 }
