@@ -25,7 +25,7 @@ public:
   virtual GranulomaExtent* clone() const = 0;
 
   // Recounts over the current grid of sim, x outer, y inner.
-  void defineCompartmentCount(const YbSimulation& sim);
+  virtual void defineCompartmentCount(const YbSimulation& sim);
 
   const std::string& getName() const { return _name; }
   int getCompartmentCount() const { return _compartmentCount; }

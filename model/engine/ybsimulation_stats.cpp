@@ -107,13 +107,17 @@ void YbSimulation::updateGridStats()
   const bool etanercept = _immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
   const bool infliximab = _immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
   MtbStats& extraStats = _stats.getMtbStatsExtra();
+  // The densities the extents' recount of this step took, when there was one.
+  const AreaCellDensityExtent* area = _stats.getAreaCellDensityExtent();
+  const OccupiedNeighbourCounts* counts = area ? area->getCounts(*this) : nullptr;
 
   Pos2D p;
   for (p.x = 0; p.x < dim.x; ++p.x)
     for (p.y = 0; p.y < dim.y; ++p.y)
     {
       const bool caseated = grid.isCaseated(p);
-      const bool inGranuloma = caseated || grid.getCellDensity(p) >= _areaThresholdCellDensity;
+      const bool inGranuloma =
+        caseated || (counts ? counts->density(p) : grid.getCellDensity(p)) >= _areaThresholdCellDensity;
       MtbGroup* ext = grid.getExtMtb(p);
       const double nExt = ext->getCount(MtbStateDef::MTB_ACTIVE);
 
