@@ -3,15 +3,26 @@
 #include "model/agent/agent.h"
 #include "model/grid/ybgrid.h"
 
+#include <algorithm>
+
 void PlannedUptake::add(Agent* agent, const YbGrid& grid)
 {
   if (!agent->runsOwnSources())
   {
-    _entries.push_back(Entry{agent, 0, 0.0, 0.0, 0.0});
+    _entries.push_back(Entry{agent, 0, _entries.size(), 0.0, 0.0, 0.0});
     return;
   }
-  _entries.push_back(Entry{nullptr, grid.paddedIndex(agent->getPosition()), agent->getSurfTNFR1(),
+  _entries.push_back(Entry{nullptr, grid.paddedIndex(agent->getPosition()), _entries.size(), agent->getSurfTNFR1(),
                            agent->getSurfTNFR2(), agent->getSurfIL10R()});
+}
+
+void PlannedUptake::order()
+{
+  for (const Entry& e : _entries)
+    if (e.call)
+      return;
+  std::sort(_entries.begin(), _entries.end(),
+            [](const Entry& a, const Entry& b) { return a.j < b.j || (a.j == b.j && a.added < b.added); });
 }
 
 namespace

@@ -14,7 +14,11 @@ class YbGrid;
 // list, and each uptake pass reads that list instead of the scattered cells.
 // A cell that does not runsOwnSources is called instead, in its place.
 // run gives bit for bit what solveDegradation(grid, dt, false, false) of
-// each cell in turn gives. Holds the cells it calls without owning them; the
+// each cell in turn gives. Once all cells are added, order() sorts the
+// list by compartment, keeping the order within each: a cell's uptake reads
+// and writes only its own compartment, so nothing changes but that the grid
+// is walked in its own order (a list with cells that are called is kept as
+// it is, as their calls might reach further). Holds the cells it calls without owning them; the
 // list is valid until the cells move, change or go (the end of the step's
 // sub-steps). Allocates only when a step has more cells than any before.
 class PlannedUptake
@@ -28,6 +32,7 @@ public:
     for (Agent* a : list)
       add(a, grid);
   }
+  void order();
   void run(YbGrid& grid, double dt) const;
   std::size_t size() const { return _entries.size(); }
 
@@ -36,6 +41,7 @@ private:
   {
     Agent* call;  // null when planned
     std::size_t j;  // bordered index of the compartment
+    std::size_t added;  // place in the order of add
     double nTNFR1;
     double nTNFR2;
     double nIL10R;

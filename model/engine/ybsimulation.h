@@ -18,6 +18,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -163,7 +164,8 @@ public:
   // recipes of those that Mac::planSecretion can reduce to one.
   // secreteFromMacrophagesAgain, for the calls after the first, skips the
   // quiet ones while their compartment's IL-10 keeps the release factor a
-  // number, applies the recipes and calls the others, in list order.
+  // number, applies the recipes and calls the others, compartment by
+  // compartment (see _macPlan).
   void planMacSecretion();
   void secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
   void secreteFromTcells(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
@@ -456,12 +458,23 @@ private:
   // compartments, and those with active extracellular bacteria and their count.
   std::vector<Pos2D> _caseatedCompartments;
   std::vector<std::pair<Pos2D, double>> _extMtbCompartments;
-  // Per macrophage, in list order: the bordered index of its compartment
-  // when planMacSecretion found it quiet, BY_RECIPE when its later calls are
-  // the next of _macRecipes, else NOT_QUIET (called).
-  static constexpr std::size_t NOT_QUIET = static_cast<std::size_t>(-1);
-  static constexpr std::size_t BY_RECIPE = static_cast<std::size_t>(-2);
-  std::vector<std::size_t> _quietMacIndex;
+  // The later secretion calls of the step's macrophages (planMacSecretion),
+  // in the order of their compartments' bordered index j, and in list order
+  // within one: a macrophage's call reads and writes its own compartment
+  // only, so the grid is walked in its own order and every compartment sees
+  // its calls in the order it always did. recipe indexes _macRecipes, or is
+  // NO_RECIPE; a quiet cell is called only when its IL-10 turns the factor
+  // into something other than a number.
+  struct PlannedMac
+  {
+    std::size_t j;
+    Mac* mac;
+    std::uint32_t order;  // in the list
+    std::uint32_t recipe;
+    bool quiet;
+  };
+  static constexpr std::uint32_t NO_RECIPE = static_cast<std::uint32_t>(-1);
+  std::vector<PlannedMac> _macPlan;
   std::vector<SecretionRecipe> _macRecipes;
   PlannedUptake _plannedUptake;
   StepPhaseTimes* _pPhaseTimes = nullptr;

@@ -294,23 +294,26 @@ void YbSimulation::planMacSecretion()
   const StepSwitches sw = stepSwitches();
   // Fixed rates for the whole step: no equation, binding or depletion moves them.
   const bool recipes = !sw.receptorModels && _tgfbrDynamics == TGFB_NONE && !sw.tnfDepletion && !sw.il10Depletion;
-  _quietMacIndex.resize(_macList.size());
-  _macRecipes.clear();
+  _macPlan.resize(_macList.size());
   for (std::size_t k = 0; k < _macList.size(); ++k)
+    _macPlan[k] = PlannedMac{grid.paddedIndex(_macList[k]->getPosition()), _macList[k],
+                             static_cast<std::uint32_t>(k), NO_RECIPE, false};
+  std::sort(_macPlan.begin(), _macPlan.end(), [](const PlannedMac& a, const PlannedMac& b) {
+    return a.j < b.j || (a.j == b.j && a.order < b.order);
+  });
+  _macRecipes.clear();
+  for (PlannedMac& e : _macPlan)
   {
-    const Mac& mac = *_macList[k];
-    std::size_t& plan = _quietMacIndex[k];
-    if (mac.secretesNothingMore(_nfkbDynamics, _tgfbrDynamics))
+    if (e.mac->secretesNothingMore(_nfkbDynamics, _tgfbrDynamics))
     {
-      plan = grid.paddedIndex(mac.getPosition());
+      e.quiet = true;
       continue;
     }
-    plan = NOT_QUIET;
     SecretionRecipe r;
-    if (recipes && mac.runsOwnSources() && mac.planSecretion(grid, _m1m2Dynamics, r))
+    if (recipes && e.mac->runsOwnSources() && e.mac->planSecretion(grid, _m1m2Dynamics, r))
     {
+      e.recipe = static_cast<std::uint32_t>(_macRecipes.size());
       _macRecipes.push_back(r);
-      plan = BY_RECIPE;
     }
   }
 }
@@ -321,24 +324,26 @@ void YbSimulation::secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Deple
   const YbGrid::Layer& il10 = static_cast<const YbGrid&>(grid).molecule(YbGrid::IL10);
   const bool linkIsFinite = Agent::il10LinkIsFinite();
   const SecretionRecipe::Rates rates = SecretionRecipe::Rates::read();
-  const std::size_t n = _macList.size();
-  std::size_t nextRecipe = 0;
+  const std::size_t n = _macPlan.size();
   for (std::size_t k = 0; k < n; ++k)
   {
-    if (k + FETCH_AHEAD < n && _quietMacIndex[k + FETCH_AHEAD] == NOT_QUIET)
-      prefetchBytes(_macList[k + FETCH_AHEAD], sizeof(Mac));
-    const std::size_t j = _quietMacIndex[k];
-    if (j == BY_RECIPE)
+    if (k + FETCH_AHEAD < n)
     {
-      _macRecipes[nextRecipe++].apply(grid, dt, rates);
+      const PlannedMac& ahead = _macPlan[k + FETCH_AHEAD];
+      if (!ahead.quiet && ahead.recipe == NO_RECIPE)
+        prefetchBytes(ahead.mac, sizeof(Mac));
+    }
+    const PlannedMac& e = _macPlan[k];
+    if (e.recipe != NO_RECIPE)
+    {
+      _macRecipes[e.recipe].apply(grid, dt, rates);
       continue;
     }
-    // In list order, so a cell whose nothing turns into a NaN adds it where
-    // it always did.
-    if (j != NOT_QUIET && Agent::il10FactorIsANumber(il10[j], linkIsFinite))
+    // A quiet cell whose nothing turns into a NaN adds it where it always did.
+    if (e.quiet && Agent::il10FactorIsANumber(il10[e.j], linkIsFinite))
       continue;
-    _macList[k]->secrete(grid, _tnfrDynamics, _nfkbDynamics, tnfDepletion, _il10rDynamics, il10Depletion,
-                         _tgfbrDynamics, tgfbDepletion, _m1m2Dynamics, dt);
+    e.mac->secrete(grid, _tnfrDynamics, _nfkbDynamics, tnfDepletion, _il10rDynamics, il10Depletion, _tgfbrDynamics,
+                   tgfbDepletion, _m1m2Dynamics, dt);
   }
 }
 
@@ -421,6 +426,7 @@ void YbSimulation::planUptake(const StepSwitches& sw)
   _plannedUptake.addAll(_tgamList, grid);
   _plannedUptake.addAll(_tcytList, grid);
   _plannedUptake.addAll(_tregList, grid);
+  _plannedUptake.order();
 }
 
 void YbSimulation::degradeInSubStep(const StepSwitches& sw, double dt)

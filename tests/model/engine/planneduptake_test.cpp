@@ -112,3 +112,30 @@ TEST_F(PlannedUptakeTest, TheListTakesUpWhatTheCellsTakeUp)
     own->calls = 0;
   }
 }
+
+TEST_F(PlannedUptakeTest, AListInCompartmentOrderKeepsTheOrderWithinOne)
+{
+  // The greedy cell first, then two cells sharing a compartment, whose
+  // uptakes depend on which goes first.
+  std::unique_ptr<Tgam> second(new Tgam(0, sharedAt, Tgam::TGAM_ACTIVE, true, true));
+  second->setPosition(sharedAt);
+  const std::vector<Agent*> list = {greedy.get(), tcell.get(), shared.get(), second.get()};
+  for (const Pos2D& p : {sharedAt, greedyAt})
+  {
+    grid().setTNF(p, 5e4);
+    grid().setIl10(p, 2e3);
+  }
+  const mactest::SavedLayers before(grid(), sharedAt);
+  for (int pass = 0; pass < 3; ++pass)
+    for (Agent* a : list)
+      a->solveDegradation(grid(), 6.0, false, false);
+  const std::vector<double> called = trace();
+
+  before.restore(grid());
+  PlannedUptake plan;
+  plan.addAll(list, grid());
+  plan.order();
+  for (int pass = 0; pass < 3; ++pass)
+    plan.run(grid(), 6.0);
+  EXPECT_EQ(mactest::bitsOf(trace()), mactest::bitsOf(called));
+}

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -77,4 +79,54 @@ TEST_F(MacSecretionAgainTest, AQuietCellIsCalledWhenItsIL10FactorIsNotANumber)
     EXPECT_EQ(resting->kSynth, 0.0) << il10;
     EXPECT_TRUE(std::isnan(grid().getTNF(restingAt))) << "nothing times a NaN factor, as every call adds: " << il10;
   }
+}
+
+TEST_F(MacSecretionAgainTest, ThePlanWalksCompartmentsAndDoesWhatTheCallsDo)
+{
+  // Listed against the compartments' order: an infected cell (by recipe),
+  // a quiet one with IL-10 that is not a number (called), an active one (by
+  // recipe) and an M1 cell (called).
+  resting->NFkB = false;
+  listed(Pos2D(4, 4), Mac::MAC_RESTING)->state = Mac::MAC_INFECTED;
+  listed(Pos2D(0, 2), Mac::MAC_M1);
+  std::reverse(sim->getMacList().begin(), sim->getMacList().end());
+  const std::vector<Mac*> order(sim->getMacList().begin(), sim->getMacList().end());
+  for (const Mac* m : order)
+  {
+    grid().setTNF(m->getPosition(), 40.0);
+    grid().setIl10(m->getPosition(), 3.0);
+  }
+  grid().setIl10(restingAt, std::nan(""));
+  sim->secreteFromMacrophages(false, false, false, 3.0);
+  const mactest::SavedLayers before(grid(), activeAt);
+  std::vector<int> counts;
+  for (const Mac* m : order)
+    counts.push_back(grid().getNSecretions(m->getPosition()));
+  for (int call = 0; call < 2; ++call)
+    for (Mac* m : order)
+      m->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, false, 3.0);
+  std::vector<double> called;
+  for (const Mac* m : order)
+    for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::CCL2, YbGrid::IL10})
+      called.push_back(grid().molecule(idx)[grid().paddedIndex(m->getPosition())]);
+  std::vector<int> calledCounts;
+  for (const Mac* m : order)
+    calledCounts.push_back(grid().getNSecretions(m->getPosition()));
+
+  before.restore(grid());
+  for (std::size_t k = 0; k < order.size(); ++k)
+    grid().setIndexedValue(YbGrid::N_SECRETIONS, order[k]->getPosition(), static_cast<double>(counts[k]));
+  sim->planMacSecretion();
+  secreteAgain();
+  secreteAgain();
+  std::vector<double> planned;
+  for (const Mac* m : order)
+    for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::CCL2, YbGrid::IL10})
+      planned.push_back(grid().molecule(idx)[grid().paddedIndex(m->getPosition())]);
+  std::vector<int> plannedCounts;
+  for (const Mac* m : order)
+    plannedCounts.push_back(grid().getNSecretions(m->getPosition()));
+  EXPECT_EQ(mactest::bitsOf(planned), mactest::bitsOf(called));
+  EXPECT_EQ(plannedCounts, calledCounts);
+  EXPECT_TRUE(std::isnan(grid().getTNF(restingAt)));
 }
