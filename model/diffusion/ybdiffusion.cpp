@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <stdexcept>
 
@@ -80,29 +81,32 @@ bool YbDiffusion::modulatorsOn(bool diffuseMod, int time)
 
 void YbDiffusion::carryOver(YbGrid& current, YbGrid& next, YbGrid::GRID_IDX idx)
 {
-  current.molecule(idx).swap(next.molecule(idx));
-  current.moleculeU(idx).swap(next.moleculeU(idx));
-  current.moleculeV(idx).swap(next.moleculeV(idx));
+  current.exchangeMolecule(next, idx);
 }
 
 void YbDiffusion::decayTGFBInactive(const YbGrid& current, YbGrid& next)
 {
   // The copy and the decay in one pass: border values as they are, the
   // compartments times f.
-  const double* from = current.molecule(YbGrid::TGFB_INACTIVE).data();
-  double* to = next.molecule(YbGrid::TGFB_INACTIVE).data();
+  const YbGrid::GRID_IDX idx = YbGrid::TGFB_INACTIVE;
+  const double* from = current.molecule(idx).data();
   const double f = std::exp(-_PARAM(Core_degRateTGFBInactive) * _PARAM(Core_timestepDiffusion));
-  const Pos2D& dim = next.getRange();
-  const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(next.paddedStride());
-  const std::size_t n = current.molecule(YbGrid::TGFB_INACTIVE).size();
+  const std::size_t n = current.molecule(idx).size();
   // A +0 layer gives +0 everywhere, as f is finite and of positive sign;
   // the next grid's copy is often +0 already.
-  if (std::isfinite(f) && zerolayer::isZero(from, n))
+  if (std::isfinite(f) && (current.isKnownZero(idx, YbGrid::ZERO_X) || zerolayer::isZero(from, n)))
   {
+    if (next.isKnownZero(idx, YbGrid::ZERO_X))
+      return;
+    double* to = next.molecule(idx).data();
     if (!zerolayer::isZero(to, n))
       std::fill(to, to + n, 0.0);
+    next.declareZero(idx, YbGrid::ZERO_X);
     return;
   }
+  double* to = next.molecule(idx).data();
+  const Pos2D& dim = next.getRange();
+  const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(next.paddedStride());
   std::memcpy(to, from, sizeof(double) * stride);
   for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
   {
@@ -116,7 +120,7 @@ void YbDiffusion::decayTGFBInactive(const YbGrid& current, YbGrid& next)
       to[j] = from[j];
   }
   const std::ptrdiff_t last = (dim.x + 1) * stride;
-  const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(current.molecule(YbGrid::TGFB_INACTIVE).size());
+  const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(n);
   std::memcpy(to + last, from + last, sizeof(double) * (size - last));
 }
 
@@ -177,21 +181,42 @@ void overCompartments(const YbGrid& grid, Body&& body)
 // of its own; every compartment still sees them in their order.
 void YbDiffusion::bindUnbindShed(YbGrid& grid)
 {
-  bindAntibodies(grid);
+  bindAntibodies(grid, false);
   releaseShedTNFR2(grid, 1, grid.getRange().x);
 }
 
-void YbDiffusion::bindAntibodies(YbGrid& grid)
+namespace
+{
+// Whether binding an antibody whose layers (and copies) are all known to be
+// +0 changes nothing, TNF and its copies being finite and never -0. Each net
+// binding and loss is then a product or difference of zeros and finite
+// numbers, a zero of either sign, so the antibody and complex layers get
+// +0 + (+-0) = +0 and TNF and its copies, adding -(+-0), keep their values.
+bool bindingIsIdle(const YbGrid& grid, std::initializer_list<YbGrid::GRID_IDX> layers, double kOn, double kOff)
+{
+  for (YbGrid::GRID_IDX idx : layers)
+    if (!grid.isKnownZero(idx, YbGrid::ZERO_ALL))
+      return false;
+  const Params& p = *ZereParam::getInstance();
+  for (double c : {kOn, kOff, p.Core_kDeg, p.Core_timestepDiffusion})
+    if (!std::isfinite(c))
+      return false;
+  return true;
+}
+}  // namespace
+
+void YbDiffusion::bindAntibodies(YbGrid& grid, bool tnfIsPlain)
 {
   const Params& p = *ZereParam::getInstance();
   const double dt = p.Core_timestepDiffusion;
   const double kDeg = p.Core_kDeg;
   const double N = AVOGADRO;
   const double vol = COMPARTMENT_VOLUME_L;
-  const Layer3 T(grid, YbGrid::TNF);
-
-  if (p.Mod_Etanercept_dosage != 0.0)
+  if (p.Mod_Etanercept_dosage != 0.0 &&
+      !(tnfIsPlain &&
+        bindingIsIdle(grid, {YbGrid::ETANERCEPT, YbGrid::ETAN_TNF}, p.Mod_Etanercept_kOn, p.Mod_Etanercept_kOff)))
   {
+    const Layer3 T(grid, YbGrid::TNF);
     const double kOn = p.Mod_Etanercept_kOn;
     const double kOff = p.Mod_Etanercept_kOff;
     const Layer3 E(grid, YbGrid::ETANERCEPT);
@@ -205,10 +230,14 @@ void YbDiffusion::bindAntibodies(YbGrid& grid)
       E.add(j, d - b);
       T.add(j, -b);
     });
+    tnfIsPlain = false;  // no longer known
   }
 
-  if (p.Mod_Infliximab_dosage != 0.0)
+  if (p.Mod_Infliximab_dosage != 0.0 &&
+      !(tnfIsPlain && bindingIsIdle(grid, {YbGrid::INFLIXIMAB, YbGrid::IFX1_TNF, YbGrid::IFX2_TNF, YbGrid::IFX3_TNF},
+                                    p.Mod_Infliximab_kOn, p.Mod_Infliximab_kOff)))
   {
+    const Layer3 T(grid, YbGrid::TNF);
     const double kOn = p.Mod_Infliximab_kOn;
     const double kOff = p.Mod_Infliximab_kOff;
     const Layer3 I(grid, YbGrid::INFLIXIMAB);

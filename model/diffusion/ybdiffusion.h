@@ -99,8 +99,11 @@ protected:
   // release of TNF from the shed receptor. Every change to a layer is added
   // to its two scratch copies as well. No cut-off.
   static void bindUnbindShed(YbGrid& grid);
-  // The two bindings alone, each when its antibody is dosed.
-  static void bindAntibodies(YbGrid& grid);
+  // The two bindings alone, each when its antibody is dosed. tnfIsPlain:
+  // the caller knows that TNF and its copies are finite and never -0 in
+  // every compartment; a binding that then changes nothing (its layers
+  // known to be zero) is passed over.
+  static void bindAntibodies(YbGrid& grid, bool tnfIsPlain);
   // Whether either antibody is dosed, so that bindUnbindShed binds it to TNF
   // before the shed receptor's release.
   static bool bindsAntibodies();

@@ -301,6 +301,38 @@ ZeroAverage fillZeroField(double* nu, double* nv, double* nx, const Pos2D& dim, 
   return z;
 }
 
+// sweepsGiveZero for molecule idx, from what the grids know of their arrays
+// where they know it.
+bool fieldSweepsGiveZero(const YbGrid& C, const YbGrid& N, YbGrid::GRID_IDX idx)
+{
+  const Pos2D dim = C.getRange();
+  const std::size_t n = C.paddedSize();
+  const unsigned copies = YbGrid::ZERO_U | YbGrid::ZERO_V;
+  const bool sources = C.isKnownZero(idx, copies) ||
+                       (zerolayer::isZero(C.moleculeU(idx).data(), n) && zerolayer::isZero(C.moleculeV(idx).data(), n));
+  return sources && (N.isKnownZero(idx, copies) || (zerolayer::borderIsZero(N.moleculeU(idx).data(), dim) &&
+                                                    zerolayer::borderIsZero(N.moleculeV(idx).data(), dim)));
+}
+
+// Stores fillZeroField's result for molecule idx, once fieldSweepsGiveZero
+// has said yes, unless the next grid knows it holds it already. When the
+// result is +0 the grid learns it of the copies (whose borders are +0, as
+// fieldSweepsGiveZero found) and of the field where its border is +0.
+void storeZeroField(YbGrid& N, YbGrid::GRID_IDX idx, double h)
+{
+  const ZeroAverage z = zeroAverage(h);
+  const bool plusZero = zerolayer::isPlusZero(z.uw) && zerolayer::isPlusZero(z.mean);
+  if (plusZero && N.isKnownZero(idx, YbGrid::ZERO_ALL))
+    return;
+  const Pos2D dim = N.getRange();
+  fillZeroField(N.moleculeU(idx).data(), N.moleculeV(idx).data(), N.molecule(idx).data(), dim, h);
+  if (!plusZero)
+    return;
+  N.declareZero(idx, YbGrid::ZERO_U | YbGrid::ZERO_V);
+  if (zerolayer::borderIsZero(static_cast<const YbGrid&>(N).molecule(idx).data(), dim))
+    N.declareZero(idx, YbGrid::ZERO_X);
+}
+
 // Whether the release of TNF from the shed receptor changes nothing on a
 // grid whose shed-receptor field and copies are +0 in every compartment.
 // Each compartment then gets -(k 0) added to the receptor and k 0 to TNF,
@@ -389,23 +421,17 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   const Params& p = *ZereParam::getInstance();
   YbGrid& C = grid.getCurrentGrid();
   YbGrid& N = grid.getNextGrid();
+  // Read through this: a mutable reference would forget what C knows.
+  const YbGrid& from = C;
   const Pos2D dim = C.getRange();
   const double dt = p.Core_timestepDiffusion;
 
   const std::ptrdiff_t w = dim.y + 2;
   // One field: the upward sweep, then the downward one with the averaging
   // of U and W into X following it row by row; then(xFrom, xTo) is told of
-  // the bordered rows each averaging has finished. A field whose sweeps
-  // give zero everywhere gets the known result instead, then is not told,
-  // and the pass returns false.
-  auto pass = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double k,
-                  bool noFlux, auto&& then) {
-    const double h = std::exp(-k * dt);
-    if (sweepsGiveZero(u, v, nu, nv, dim))
-    {
-      fillZeroField(nu, nv, nx, dim, h);
-      return false;
-    }
+  // the bordered rows each averaging has finished.
+  auto sweepAndAverage = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D,
+                             double h, bool noFlux, auto&& then) {
     if (noFlux)
       diffuse_u_nofluxbc(u, nu, dim, D, _cutOff);
     else
@@ -414,17 +440,49 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
       averageRows(nu, nv, nx, w, dim.y, h, xFrom, xTo);
       then(xFrom, xTo);
     });
+  };
+  // A field whose sweeps give zero everywhere gets the known result
+  // instead, then is not told, and the pass returns false.
+  auto pass = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double k,
+                  bool noFlux, auto&& then) {
+    const double h = std::exp(-k * dt);
+    if (sweepsGiveZero(u, v, nu, nv, dim))
+    {
+      fillZeroField(nu, nv, nx, dim, h);
+      return false;
+    }
+    sweepAndAverage(u, v, nu, nv, nx, D, h, noFlux, then);
     return true;
   };
+  // The same for a molecule of the grid, which also keeps what the grids
+  // know of its arrays.
   auto fieldThen = [&](YbGrid::GRID_IDX idx, double D, double k, bool noFlux, auto&& then) {
-    return pass(C.moleculeU(idx).data(), C.moleculeV(idx).data(), N.moleculeU(idx).data(),
-                N.moleculeV(idx).data(), N.molecule(idx).data(), D, k, noFlux, then);
+    const double h = std::exp(-k * dt);
+    if (fieldSweepsGiveZero(from, N, idx))
+    {
+      storeZeroField(N, idx, h);
+      return false;
+    }
+    sweepAndAverage(from.moleculeU(idx).data(), from.moleculeV(idx).data(), N.moleculeU(idx).data(),
+                    N.moleculeV(idx).data(), N.molecule(idx).data(), D, h, noFlux, then);
+    return true;
   };
   auto field = [&](YbGrid::GRID_IDX idx, double D, double k, bool noFlux) {
     fieldThen(idx, D, k, noFlux, [](int, int) {});
   };
 
-  field(YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg, false);
+  // The sweeps store +0 or values above the (positive) cut-off; with a
+  // finite positive h the averaging leaves U and W at +0 or above and the
+  // field their mean, so TNF and its copies are finite and never -0 when
+  // the field is finite, which each row is checked for right after its
+  // averaging. Nothing changes TNF again before the binding.
+  const double hTNF = std::exp(-p.Core_kDeg * dt);
+  bool tnfIsPlain = hTNF > 0.0 && std::isfinite(hTNF);
+  const double* tnf = static_cast<const YbGrid&>(N).molecule(YbGrid::TNF).data();
+  fieldThen(YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg, false, [&](int xFrom, int xTo) {
+    if (tnfIsPlain)
+      tnfIsPlain = zerolayer::isFinite(tnf + xFrom * w + 1, static_cast<std::size_t>((xTo - xFrom) * w + dim.y));
+  });
   // The shed receptor does not decay in this scheme (k = 0 leaves U and W as
   // they are). Without dosed antibodies nothing else touches it or TNF before
   // its release, so each row releases its TNF while it is still in cache.
@@ -441,23 +499,23 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
     field(YbGrid::MAC_ATTRACTANT, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg, false);
   else
     carryOver(C, N, YbGrid::MAC_ATTRACTANT);
-  diffuseChemokines(C, N);
+  diffuseChemokines(from, N);
   field(YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg, false);
   field(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive, false);
-  decayTGFBInactive(C, N);
+  decayTGFBInactive(from, N);
 
   if (diffuseDrugs)
   {
     for (AntibioticSimulationGrid* record : C.getAntibioticSimulationGridList())
     {
-      AntibioticGrid& from = *record->getCurrentGrid();
+      AntibioticGrid& src = *record->getCurrentGrid();
       AntibioticGrid& to = *record->getNextGrid();
       const double D = record->getDiffusivity();
       const double k = record->getDegRateConst();
-      pass(from._u_grid.data(), from._v_grid.data(), to._u_grid.data(), to._v_grid.data(), to._grid.data(), D, k, true,
+      pass(src._u_grid.data(), src._v_grid.data(), to._u_grid.data(), to._v_grid.data(), to._grid.data(), D, k, true,
            [](int, int) {});
-      degrade(to._casBnd_grid.data(), from._casBnd_grid.data(), dim, k, dt);
-      degrade(to._epithBnd_grid.data(), from._epithBnd_grid.data(), dim, k, dt);
+      degrade(to._casBnd_grid.data(), src._casBnd_grid.data(), dim, k, dt);
+      degrade(to._epithBnd_grid.data(), src._epithBnd_grid.data(), dim, k, dt);
       record->swapGrids();
     }
   }
@@ -478,7 +536,7 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
 
   if (!releaseNow)
   {
-    bindAntibodies(N);
+    bindAntibodies(N, tnfIsPlain && _cutOff > 0.0);
     if (releases)
       releaseShedTNFR2(N, 1, dim.x);
   }

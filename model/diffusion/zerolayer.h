@@ -22,6 +22,8 @@ bool borderIsZero(const double* p, const Pos2D& dim);
 void fillCompartments(double* p, const Pos2D& dim, double value);
 // Whether v is +0.
 bool isPlusZero(double v);
+// Whether all n values from p on are finite.
+bool isFinite(const double* p, std::size_t n);
 }  // namespace zerolayer
 
 #endif

@@ -70,7 +70,7 @@ YbGrid::YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool m
     _Ifx3TNF(paddedSize(), 0.0), _u_Ifx3TNF(paddedSize(), 0.0), _v_Ifx3TNF(paddedSize(), 0.0),
     _TGFBInactive(paddedSize(), 0.0), _u_TGFBInactive(paddedSize(), 0.0), _v_TGFBInactive(paddedSize(), 0.0),
     _TGFBActive(paddedSize(), 0.0), _u_TGFBActive(paddedSize(), 0.0), _v_TGFBActive(paddedSize(), 0.0),
-    _collagen(plainSize(), 0.0), _gridNameToIndex()
+    _collagen(plainSize(), 0.0), _knownZero((std::uint64_t(1) << (3 * MOLECULE_COUNT)) - 1)
 {
   // A constructor that throws runs no destructor: free the groups made so
   // far if making the rest fails.
@@ -101,9 +101,6 @@ YbGrid::YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool m
       delete group;
     throw;
   }
-
-  for (int idx = 0; idx < GRID_COUNT; ++idx)
-    _gridNameToIndex.emplace(GRID_NAMES[idx], static_cast<GRID_IDX>(idx));
 }
 
 YbGrid::~YbGrid()
@@ -129,6 +126,29 @@ const char* YbGrid::gridName(int idx)
   if (idx < 0 || idx >= GRID_COUNT)
     return nullptr;
   return GRID_NAMES[idx];
+}
+
+bool YbGrid::gridIndex(const std::string& name, GRID_IDX& idx)
+{
+  for (int k = 0; k < GRID_COUNT; ++k)
+  {
+    if (name == GRID_NAMES[k])
+    {
+      idx = static_cast<GRID_IDX>(k);
+      return true;
+    }
+  }
+  return false;
+}
+
+void YbGrid::exchangeMolecule(YbGrid& other, GRID_IDX idx)
+{
+  for (int k = 0; k < 3; ++k)
+    (this->*_moleculeMembers[idx - TNF][k]).swap(other.*_moleculeMembers[idx - TNF][k]);
+  const std::uint64_t bits = zeroBits(idx, ZERO_ALL);
+  const std::uint64_t mine = _knownZero & bits;
+  _knownZero = (_knownZero & ~bits) | (other._knownZero & bits);
+  other._knownZero = (other._knownZero & ~bits) | mine;
 }
 
 void YbGrid::updateNutrients(const Pos2D& p)

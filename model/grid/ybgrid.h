@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,12 +129,51 @@ public:
   // --- Whole molecule layers (diffusion, reaction step, views) -------------
   static bool isMoleculeLayer(GRID_IDX idx) { return idx >= TNF && idx <= TGFB_ACTIVE; }
   // The bordered layer idx (TNF ... TGFB_ACTIVE) and its two scratch copies.
-  Layer& molecule(GRID_IDX idx) { return this->*_moleculeMembers[idx - TNF][0]; }
-  Layer& moleculeU(GRID_IDX idx) { return this->*_moleculeMembers[idx - TNF][1]; }
-  Layer& moleculeV(GRID_IDX idx) { return this->*_moleculeMembers[idx - TNF][2]; }
+  // A mutable reference forgets that its array is known to be zero (below).
+  Layer& molecule(GRID_IDX idx)
+  {
+    forgetZero(idx, ZERO_X);
+    return this->*_moleculeMembers[idx - TNF][0];
+  }
+  Layer& moleculeU(GRID_IDX idx)
+  {
+    forgetZero(idx, ZERO_U);
+    return this->*_moleculeMembers[idx - TNF][1];
+  }
+  Layer& moleculeV(GRID_IDX idx)
+  {
+    forgetZero(idx, ZERO_V);
+    return this->*_moleculeMembers[idx - TNF][2];
+  }
   const Layer& molecule(GRID_IDX idx) const { return this->*_moleculeMembers[idx - TNF][0]; }
   const Layer& moleculeU(GRID_IDX idx) const { return this->*_moleculeMembers[idx - TNF][1]; }
   const Layer& moleculeV(GRID_IDX idx) const { return this->*_moleculeMembers[idx - TNF][2]; }
+
+  // --- Arrays known to be zero (what the diffusion solvers pass over) --------
+  // Which of a molecule's three arrays (the layer X and its copies U and V)
+  // are known to hold +0 in every entry, border included. A new grid knows
+  // it of every array but oxygen's; copies and assignments carry it. Every
+  // writer forgets what it may change: set..., inc... and setIndexedValue the
+  // three arrays, a mutable molecule, moleculeU or moleculeV reference its
+  // array, a saved-state load everything. Only a writer that has just stored
+  // +0 in every entry of an array (the diffusion solvers) declares it zero.
+  enum ZeroArrays : unsigned
+  {
+    ZERO_X = 1,
+    ZERO_U = 2,
+    ZERO_V = 4,
+    ZERO_ALL = 7
+  };
+  // Whether all the arrays given are known to be zero.
+  bool isKnownZero(GRID_IDX idx, unsigned arrays) const
+  {
+    const std::uint64_t bits = zeroBits(idx, arrays);
+    return (_knownZero & bits) == bits;
+  }
+  void declareZero(GRID_IDX idx, unsigned arrays) { _knownZero |= zeroBits(idx, arrays); }
+  // Exchanges molecule idx's three arrays, and what is known of them, with
+  // other's (no values are copied).
+  void exchangeMolecule(YbGrid& other, GRID_IDX idx);
 
   // --- Grid-wide members ---------------------------------------------------
   const Pos2D& getRange() const { return _dim; }
@@ -210,26 +248,34 @@ public:
 
   // Molecule layers, read at the bordered index. set: d = v - X, U += d,
   // V += d, X = v. inc: U += d, V += d, X += d.
-#define YB_GRID_MOLECULE_ACCESS(Name, member)                                                              \
+#define YB_GRID_MOLECULE_ACCESS(Name, member, idx)                                                         \
   double get##Name(const Pos2D& p) const { return member[paddedIndex(p)]; }                               \
-  void set##Name(const Pos2D& p, double v) { setMolecule(member, _u##member, _v##member, paddedIndex(p), v); } \
-  void inc##Name(const Pos2D& p, double d) { incMolecule(member, _u##member, _v##member, paddedIndex(p), d); }
-  YB_GRID_MOLECULE_ACCESS(TNF, _TNF)
-  YB_GRID_MOLECULE_ACCESS(MacAttractant, _macAttractant)
-  YB_GRID_MOLECULE_ACCESS(CCL2, _CCL2)
-  YB_GRID_MOLECULE_ACCESS(CCL5, _CCL5)
-  YB_GRID_MOLECULE_ACCESS(CXCL9, _CXCL9)
-  YB_GRID_MOLECULE_ACCESS(ShedTNFR2, _shedTNFR2)
-  YB_GRID_MOLECULE_ACCESS(Il10, _il10)
-  YB_GRID_MOLECULE_ACCESS(O2, _O2)
-  YB_GRID_MOLECULE_ACCESS(Etanercept, _Etanercept)
-  YB_GRID_MOLECULE_ACCESS(Infliximab, _Infliximab)
-  YB_GRID_MOLECULE_ACCESS(EtanTNF, _EtanTNF)
-  YB_GRID_MOLECULE_ACCESS(Ifx1TNF, _Ifx1TNF)
-  YB_GRID_MOLECULE_ACCESS(Ifx2TNF, _Ifx2TNF)
-  YB_GRID_MOLECULE_ACCESS(Ifx3TNF, _Ifx3TNF)
-  YB_GRID_MOLECULE_ACCESS(TGFBInactive, _TGFBInactive)
-  YB_GRID_MOLECULE_ACCESS(TGFBActive, _TGFBActive)
+  void set##Name(const Pos2D& p, double v)                                                                 \
+  {                                                                                                        \
+    forgetZero(idx, ZERO_ALL);                                                                             \
+    setMolecule(member, _u##member, _v##member, paddedIndex(p), v);                                        \
+  }                                                                                                        \
+  void inc##Name(const Pos2D& p, double d)                                                                 \
+  {                                                                                                        \
+    forgetZero(idx, ZERO_ALL);                                                                             \
+    incMolecule(member, _u##member, _v##member, paddedIndex(p), d);                                        \
+  }
+  YB_GRID_MOLECULE_ACCESS(TNF, _TNF, TNF)
+  YB_GRID_MOLECULE_ACCESS(MacAttractant, _macAttractant, MAC_ATTRACTANT)
+  YB_GRID_MOLECULE_ACCESS(CCL2, _CCL2, CCL2)
+  YB_GRID_MOLECULE_ACCESS(CCL5, _CCL5, CCL5)
+  YB_GRID_MOLECULE_ACCESS(CXCL9, _CXCL9, CXCL9)
+  YB_GRID_MOLECULE_ACCESS(ShedTNFR2, _shedTNFR2, SHED_TNFR2)
+  YB_GRID_MOLECULE_ACCESS(Il10, _il10, IL10)
+  YB_GRID_MOLECULE_ACCESS(O2, _O2, O2)
+  YB_GRID_MOLECULE_ACCESS(Etanercept, _Etanercept, ETANERCEPT)
+  YB_GRID_MOLECULE_ACCESS(Infliximab, _Infliximab, INFLIXIMAB)
+  YB_GRID_MOLECULE_ACCESS(EtanTNF, _EtanTNF, ETAN_TNF)
+  YB_GRID_MOLECULE_ACCESS(Ifx1TNF, _Ifx1TNF, IFX1_TNF)
+  YB_GRID_MOLECULE_ACCESS(Ifx2TNF, _Ifx2TNF, IFX2_TNF)
+  YB_GRID_MOLECULE_ACCESS(Ifx3TNF, _Ifx3TNF, IFX3_TNF)
+  YB_GRID_MOLECULE_ACCESS(TGFBInactive, _TGFBInactive, TGFB_INACTIVE)
+  YB_GRID_MOLECULE_ACCESS(TGFBActive, _TGFBActive, TGFB_ACTIVE)
 #undef YB_GRID_MOLECULE_ACCESS
 
   // Stores value in layer idx at p: int layers take it truncated toward zero
@@ -402,6 +448,14 @@ private:
 
   // The printed name of a layer, or null outside 0 ... 28.
   static const char* gridName(int idx);
+  // The layer of that printed name; false when there is none.
+  static bool gridIndex(const std::string& name, GRID_IDX& idx);
+
+  static std::uint64_t zeroBits(GRID_IDX idx, unsigned arrays)
+  {
+    return static_cast<std::uint64_t>(arrays) << (3 * (idx - TNF));
+  }
+  void forgetZero(GRID_IDX idx, unsigned arrays) { _knownZero &= ~zeroBits(idx, arrays); }
   // Stores v, converted as the layer's type requires, at plain index i
   // (int and plain layers only).
   void setPlainValue(GRID_IDX idx, std::size_t i, double v);
@@ -469,7 +523,9 @@ private:
 
   Layer _collagen;
 
-  std::map<std::string, GRID_IDX> _gridNameToIndex;
+  // Bit 3 (idx - TNF) + k: array k (X, U, V) of molecule idx is known to
+  // be zero. Not saved; a load forgets it all.
+  std::uint64_t _knownZero;
 
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;

@@ -73,10 +73,10 @@ void YbGrid::dump(const std::vector<std::pair<std::string, std::ostream*>>& outp
   layers.reserve(outputs.size());
   for (const auto& output : outputs)
   {
-    const auto found = _gridNameToIndex.find(output.first);
-    if (found == _gridNameToIndex.end())
+    GRID_IDX idx = N_KILLINGS;
+    if (!gridIndex(output.first, idx))
       throw std::runtime_error("YbGrid::dump, invalid grid name of " + output.first);
-    layers.push_back(found->second);
+    layers.push_back(idx);
   }
   for (std::size_t k = 0; k < outputs.size(); ++k)
     dumpLayer(*outputs[k].second, layers[k], time);

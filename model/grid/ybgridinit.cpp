@@ -58,10 +58,9 @@ void YbGrid::initNonAgentGrids(const boost::property_tree::ptree& init, bool att
 void YbGrid::initNonAgentGrid(const boost::property_tree::ptree& init, bool attributesInNode,
                               const std::string& name)
 {
-  const auto found = _gridNameToIndex.find(name);
-  if (found == _gridNameToIndex.end())
+  GRID_IDX idx = N_KILLINGS;
+  if (!gridIndex(name, idx))
     throw std::runtime_error("YbGrid::initNonAgentGrid, invalid grid name of " + name);
-  const GRID_IDX idx = found->second;
   const Pos2D center(_dim.x / 2, _dim.y / 2);
 
   for (const auto& element : init)

@@ -10,6 +10,9 @@ template <class Archive>
 void YbGrid::serialize(Archive& ar, const unsigned int)
 {
   using boost::serialization::make_nvp;
+  // What is known of the layers is not saved: a loaded grid knows nothing.
+  if (Archive::is_loading::value)
+    _knownZero = 0;
   ar& make_nvp("_dim", _dim);
   ar& make_nvp("_nKillings", _nKillings);
   ar& make_nvp("_trappedCaseation", _trappedCaseation);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -177,6 +178,21 @@ void separatePasses(const YbGrid& C, YbGrid& N)
   YbDiffusionADE_Swap().diffuse_degrade(N);
 }
 
+// Whether every array a grid claims to know as zero holds +0 throughout.
+bool claimsHold(const YbGrid& g)
+{
+  for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
+  {
+    const YbGrid::GRID_IDX idx = YbGrid::GRID_IDX(i);
+    const YbGrid::Layer* arrays[3] = {&g.molecule(idx), &g.moleculeU(idx), &g.moleculeV(idx)};
+    const unsigned bits[3] = {YbGrid::ZERO_X, YbGrid::ZERO_U, YbGrid::ZERO_V};
+    for (int k = 0; k < 3; ++k)
+      if (g.isKnownZero(idx, bits[k]) && !same(*arrays[k], YbGrid::Layer(arrays[k]->size(), 0.0)))
+        return false;
+  }
+  return true;
+}
+
 const YbGrid::GRID_IDX CHECKED[] = {YbGrid::TNF,  YbGrid::SHED_TNFR2, YbGrid::IL10, YbGrid::TGFB_ACTIVE,
                                     YbGrid::O2,   YbGrid::CCL2,       YbGrid::CCL5, YbGrid::CXCL9};
 
@@ -236,12 +252,15 @@ TEST_F(DiffusionTest, ADEStepPassesOverZeroFieldsOnly)
     {"TNF, a -0 in U", YbGrid::TNF, U, false, std::size_t(30), -0.0},
     {"inactive TGF-beta", YbGrid::TGFB_INACTIVE, X, false, std::size_t(40), 8.0},
   };
+  // A stale next grid knows nothing; a new one knows it is zero.
+  for (bool stale : {true, false})
   for (const auto& c : cases)
   {
     std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
     YbGrid& next = pair->getNextGrid();
-    for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
-      fill(next, YbGrid::GRID_IDX(idx), [](int x, int y) { return 7.0 + x + y; });
+    if (stale)
+      for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
+        fill(next, YbGrid::GRID_IDX(idx), [](int x, int y) { return 7.0 + x + y; });
     YbGrid& g = c.next ? next : pair->getCurrentGrid();
     std::vector<double>& layer = c.array == X ? g.molecule(c.idx) : c.array == U ? g.moleculeU(c.idx) : g.moleculeV(c.idx);
     layer[c.at] = c.value;
@@ -261,6 +280,85 @@ TEST_F(DiffusionTest, ADEStepPassesOverZeroFieldsOnly)
       for (int y = 1; y <= dim.y; ++y)
         inactive[x * (dim.y + 2) + y] *= f;
     EXPECT_TRUE(same(inactive, result.molecule(YbGrid::TGFB_INACTIVE))) << c.what;
+    EXPECT_TRUE(claimsHold(pair->getCurrentGrid())) << c.what << " stale " << stale;
+    EXPECT_TRUE(claimsHold(pair->getNextGrid())) << c.what << " stale " << stale;
+  }
+  // Nothing moves on a new pair: the step leaves every field known to be zero.
+  std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
+  YbDiffusionADE_Swap().diffuse(*pair, 0, true, false, false);
+  for (YbGrid::GRID_IDX idx : {YbGrid::SHED_TNFR2, YbGrid::TGFB_ACTIVE, YbGrid::IL10, YbGrid::O2})
+    EXPECT_TRUE(pair->getCurrentGrid().isKnownZero(idx, YbGrid::ZERO_ALL)) << idx;
+  EXPECT_TRUE(pair->getCurrentGrid().isKnownZero(YbGrid::TGFB_INACTIVE, YbGrid::ZERO_X));
+}
+
+// In a step, binding an antibody whose layers are known to be +0 is passed
+// over when it changes nothing. Whatever TNF holds, the result must be the
+// full binding's, computed on a copy of the pair that knows nothing.
+TEST_F(DiffusionTest, StepPassesOverTheBindingOfAntibodiesKnownToBeZeroOnly)
+{
+  everythingDiffuses();
+  Params& p = *ZereParam::getInstance();
+  p.Mod_Infliximab_dosage = 1.0;
+  p.Mod_Etanercept_kOn = 3.1e11;
+  p.Mod_Infliximab_kOn = 2.3e11;
+  p.Mod_Etanercept_kOff = 0.013;
+  p.Mod_Infliximab_kOff = 0.021;
+  const Pos2D dim(12, 11);
+  const std::size_t j = 4 * (dim.y + 2) + 5;
+  const double inf = std::numeric_limits<double>::infinity();
+  const double kDeg = p.Core_kDeg;
+  // Etanercept binds first; once it has changed TNF, infliximab binds too.
+  const struct
+  {
+    const char* what;
+    double etanerceptDosage, kOn, kDeg;
+    YbGrid::GRID_IDX idx;  // the current grid's U and V of it hold value at j
+    double value;
+    bool etanerceptSkipped, infliximabSkipped;
+  } cases[] = {
+    {"TNF as it is", 1.0, 3.1e11, kDeg, YbGrid::TNF, 0.5, true, true},
+    {"infliximab alone", 0.0, 3.1e11, kDeg, YbGrid::TNF, 0.5, true, true},
+    {"TNF overflows", 1.0, 3.1e11, kDeg, YbGrid::TNF, 1.5e308, false, false},
+    {"infliximab alone, TNF overflows", 0.0, 3.1e11, kDeg, YbGrid::TNF, 1.5e308, true, false},
+    {"TNF decay rate NaN", 1.0, 3.1e11, std::nan(""), YbGrid::TNF, 0.5, false, false},
+    {"kOn infinite", 1.0, inf, kDeg, YbGrid::TNF, 0.5, false, false},
+    {"etanercept present", 1.0, 3.1e11, kDeg, YbGrid::ETANERCEPT, 1e300, false, false},
+  };
+  std::mt19937 gen(19);
+  for (const auto& c : cases)
+  {
+    p.Mod_Etanercept_dosage = c.etanerceptDosage;
+    p.Mod_Etanercept_kOn = c.kOn;
+    p.Core_kDeg = c.kDeg;
+    std::unique_ptr<YbSimulationGrid> known = makePair(dim);
+    YbGrid& C = known->getCurrentGrid();
+    C.moleculeU(YbGrid::TNF) = randomLayer(dim, gen);
+    C.moleculeV(YbGrid::TNF) = randomLayer(dim, gen);
+    C.moleculeU(c.idx)[j] = C.moleculeV(c.idx)[j] = C.molecule(c.idx)[j] = c.value;
+    YbSimulationGrid unknown(*known);
+    for (YbGrid* g : {&unknown.getCurrentGrid(), &unknown.getNextGrid()})
+      for (YbGrid::GRID_IDX idx : {YbGrid::ETANERCEPT, YbGrid::ETAN_TNF, YbGrid::INFLIXIMAB, YbGrid::IFX1_TNF,
+                                   YbGrid::IFX2_TNF, YbGrid::IFX3_TNF})
+      {
+        g->molecule(idx);
+        g->moleculeU(idx);
+        g->moleculeV(idx);
+      }
+    YbDiffusionADE_Swap().diffuse(*known, 0, false, false, false);
+    YbDiffusionADE_Swap().diffuse(unknown, 0, false, false, false);
+    // Read without forgetting.
+    const YbGrid& k = known->getCurrentGrid();
+    const YbGrid& u = unknown.getCurrentGrid();
+    for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
+    {
+      const YbGrid::GRID_IDX idx = YbGrid::GRID_IDX(i);
+      EXPECT_TRUE(same(k.molecule(idx), u.molecule(idx))) << c.what << ": " << idx;
+      EXPECT_TRUE(same(k.moleculeU(idx), u.moleculeU(idx))) << c.what << ": " << idx;
+      EXPECT_TRUE(same(k.moleculeV(idx), u.moleculeV(idx))) << c.what << ": " << idx;
+    }
+    EXPECT_EQ(k.isKnownZero(YbGrid::ETAN_TNF, YbGrid::ZERO_ALL), c.etanerceptSkipped) << c.what;
+    EXPECT_EQ(k.isKnownZero(YbGrid::INFLIXIMAB, YbGrid::ZERO_ALL), c.infliximabSkipped) << c.what;
+    EXPECT_TRUE(claimsHold(k)) << c.what;
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -58,5 +60,28 @@ TEST(ZeroLayer, FillSetsTheCompartmentsOnly)
         EXPECT_EQ(0, std::memcmp(&expected, &v[x * WIDTH + y], sizeof(double))) << x << "," << y;
       }
   }
+}
+}  // namespace
+
+namespace
+{
+TEST(ZeroLayer, FiniteTestSeesEveryNonFiniteValue)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  for (std::size_t n : {std::size_t(1), std::size_t(2), std::size_t(7)})
+    for (std::size_t at = 0; at < n; ++at)
+    {
+      std::vector<double> v(n, 3.0);
+      for (double fine : {-0.0, 1.7e308, -4.9e-324})
+      {
+        v[at] = fine;
+        EXPECT_TRUE(zerolayer::isFinite(v.data(), n)) << n << " " << at << " " << fine;
+      }
+      for (double bad : {inf, -inf, std::nan("")})
+      {
+        v[at] = bad;
+        EXPECT_FALSE(zerolayer::isFinite(v.data(), n)) << n << " " << at << " " << bad;
+      }
+    }
 }
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -424,4 +426,100 @@ TEST_F(YbGridTest, ALoneGridOwnsItsGroupsItsCopiesDoNot)
   EXPECT_FALSE(pair.getNextGrid().ownsMtbGroups());
   pair.swap();
   EXPECT_FALSE(pair.getCurrentGrid().ownsMtbGroups());
+}
+
+namespace
+{
+// Whether every entry of every array the grid claims to know as zero is +0:
+// a claim that is wrong would let the solvers skip real work.
+void expectClaimsHold(const YbGrid& grid, const char* when)
+{
+  const unsigned arrays[3] = {YbGrid::ZERO_X, YbGrid::ZERO_U, YbGrid::ZERO_V};
+  for (const MoleculeAccess& m : MOLECULES)
+    for (int k = 0; k < 3; ++k)
+    {
+      if (!grid.isKnownZero(m.idx, arrays[k]))
+        continue;
+      const YbGrid::Layer& a = k == 0 ? grid.molecule(m.idx) : k == 1 ? grid.moleculeU(m.idx) : grid.moleculeV(m.idx);
+      for (double v : a)
+        ASSERT_TRUE(v == 0.0 && !std::signbit(v)) << when << ": " << printed(m.idx) << " array " << k;
+    }
+}
+}  // namespace
+
+TEST_F(YbGridTest, ANewGridKnowsItsZeroLayersAndCopiesCarryIt)
+{
+  for (bool useFba : {false, true})
+  {
+    YbGrid grid(Pos2D(3, 5), 2, false, false, useFba);
+    GroupsOwner gridGroups(grid);
+    for (const MoleculeAccess& m : MOLECULES)
+      EXPECT_EQ(grid.isKnownZero(m.idx, YbGrid::ZERO_ALL), !(useFba && m.idx == YbGrid::O2))
+        << printed(m.idx) << " fba " << useFba;
+    expectClaimsHold(grid, "new");
+
+    grid.setTNF(Pos2D(1, 1), 2.0);
+    YbGrid copy(grid);
+    YbGrid assigned(Pos2D(2, 2), 2, false, false, false);
+    freeGroups(assigned);
+    assigned = grid;
+    for (const MoleculeAccess& m : MOLECULES)
+    {
+      const bool known = grid.isKnownZero(m.idx, YbGrid::ZERO_ALL);
+      EXPECT_EQ(known, !(useFba && m.idx == YbGrid::O2) && m.idx != YbGrid::TNF) << printed(m.idx);
+      EXPECT_EQ(copy.isKnownZero(m.idx, YbGrid::ZERO_ALL), known) << printed(m.idx);
+      EXPECT_EQ(assigned.isKnownZero(m.idx, YbGrid::ZERO_ALL), known) << printed(m.idx);
+    }
+  }
+}
+
+// Each writer must forget exactly the arrays it may change, of its own
+// molecule only.
+TEST_F(YbGridTest, EveryWriterForgetsWhatItMayChange)
+{
+  const Pos2D p(2, 4);
+  const struct
+  {
+    const char* writer;
+    unsigned forgets;
+    std::function<void(YbGrid&, const MoleculeAccess&)> write;
+  } writers[] = {
+    {"set", YbGrid::ZERO_ALL, [&](YbGrid& g, const MoleculeAccess& m) { (g.*m.set)(p, 0.0); }},
+    {"inc", YbGrid::ZERO_ALL, [&](YbGrid& g, const MoleculeAccess& m) { (g.*m.inc)(p, 0.0); }},
+    {"setIndexedValue", YbGrid::ZERO_ALL, [&](YbGrid& g, const MoleculeAccess& m) { g.setIndexedValue(m.idx, p, 1.0); }},
+    {"molecule", YbGrid::ZERO_X, [](YbGrid& g, const MoleculeAccess& m) { g.molecule(m.idx)[0] = -0.0; }},
+    {"moleculeU", YbGrid::ZERO_U, [](YbGrid& g, const MoleculeAccess& m) { g.moleculeU(m.idx)[7] = 1.0; }},
+    {"moleculeV", YbGrid::ZERO_V, [](YbGrid& g, const MoleculeAccess& m) { g.moleculeV(m.idx).back() = 1.0; }},
+  };
+  for (const auto& w : writers)
+    for (const MoleculeAccess& m : MOLECULES)
+    {
+      YbGrid grid(Pos2D(3, 5), 2, false, false, false);
+      GroupsOwner gridGroups(grid);
+      w.write(grid, m);
+      for (const MoleculeAccess& other : MOLECULES)
+        for (unsigned array : {YbGrid::ZERO_X, YbGrid::ZERO_U, YbGrid::ZERO_V})
+          EXPECT_EQ(grid.isKnownZero(other.idx, array), other.idx != m.idx || (w.forgets & array) == 0)
+            << w.writer << " " << printed(m.idx) << ": " << printed(other.idx) << " array " << array;
+      expectClaimsHold(grid, w.writer);
+    }
+}
+
+TEST_F(YbGridTest, ExchangingAMoleculeExchangesWhatIsKnown)
+{
+  YbGrid a(Pos2D(3, 5), 2, false, false, false);
+  GroupsOwner aGroups(a);
+  YbGrid b(a);
+  b.setIl10(Pos2D(0, 0), 3.0);
+  a.moleculeV(YbGrid::IL10);  // forgets a's V, changes nothing
+  a.exchangeMolecule(b, YbGrid::IL10);
+  EXPECT_EQ(a.getIl10(Pos2D(0, 0)), 3.0);
+  EXPECT_EQ(b.getIl10(Pos2D(0, 0)), 0.0);
+  EXPECT_FALSE(a.isKnownZero(YbGrid::IL10, YbGrid::ZERO_X));
+  EXPECT_FALSE(a.isKnownZero(YbGrid::IL10, YbGrid::ZERO_U));
+  EXPECT_TRUE(b.isKnownZero(YbGrid::IL10, YbGrid::ZERO_X | YbGrid::ZERO_U));
+  EXPECT_FALSE(b.isKnownZero(YbGrid::IL10, YbGrid::ZERO_V));
+  EXPECT_TRUE(a.isKnownZero(YbGrid::TNF, YbGrid::ZERO_ALL));
+  expectClaimsHold(a, "a");
+  expectClaimsHold(b, "b");
 }
