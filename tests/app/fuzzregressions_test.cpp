@@ -116,24 +116,13 @@ INSTANTIATE_TEST_SUITE_P(Fuzz, CommandLineRegression, ::testing::ValuesIn(cases)
 // and status 1.
 namespace
 {
-struct StateCase
-{
-  const char* file;
-  std::string err;
-};
-
-std::ostream& operator<<(std::ostream& os, const StateCase& c)
-{
-  return os << c.file;
-}
-
 // An end tag longer than the element's name was compared past the name's end.
 // A start tag without attributes took the previous tag's class and object
 // (the vascular record) for the lymphatics pointer, so both owned one object.
 // A class id beyond the known classes made the archive library write outside
 // its class table. A reference to an object of another class gave a pointer
 // an object of the wrong type.
-const StateCase stateCases[] = {
+const RegressionCase stateCases[] = {
   {"end-tag-longer-than-name-gzip", "Invalid saved state: element <item> ends with </iteitem>\n"},
   {"end-tag-longer-than-name-plain",
    "Invalid saved state: element <_time> ends with </_time_and_a_much_longer_end_tag_name>\n"},
@@ -143,11 +132,11 @@ const StateCase stateCases[] = {
    "Invalid saved state: object_id_reference _107 is not an object of class_id 36 read through a pointer\n"},
 };
 
-using SavedStateRegression = PrivateFolderRun<StateCase>;
+using SavedStateRegression = PrivateFolderRun<RegressionCase>;
 
 TEST_P(SavedStateRegression, EndsWithItsMessage)
 {
-  const StateCase& c = GetParam();
+  const RegressionCase& c = GetParam();
   ASSERT_FALSE(_dir.empty()) << "cannot make a temporary directory";
   std::ifstream in(std::string(YB_SOURCE_DIR) + "/tests/fuzz/regressions/state/" + c.file, std::ios::binary);
   ASSERT_TRUE(in) << c.file;
@@ -166,7 +155,7 @@ TEST_P(SavedStateRegression, EndsWithItsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, SavedStateRegression, ::testing::ValuesIn(stateCases),
-                         [](const ::testing::TestParamInfo<StateCase>& info) {
+                         [](const ::testing::TestParamInfo<RegressionCase>& info) {
                            std::string name = info.param.file;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch)))
