@@ -44,7 +44,17 @@ std::string saveGroup(const MtbGroup* group)
 std::unique_ptr<MtbGroup> loadGroup(const std::string& text)
 {
   MtbGroup* group = nullptr;
-  loadText(text, "group", group, registerGroups<yb_archive::IArchive>);
+  try
+  {
+    loadText(text, "group", group, registerGroups<yb_archive::IArchive>);
+  }
+  catch (...)
+  {
+    // A refused read leaves the pointer at the part-read group, which the
+    // holder owns.
+    delete group;
+    throw;
+  }
   return std::unique_ptr<MtbGroup>(group);
 }
 
