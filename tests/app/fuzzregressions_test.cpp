@@ -51,6 +51,16 @@ std::ostream& operator<<(std::ostream& os, const RegressionCase& c)
   return os << c.file;
 }
 
+// The case's file name with every character a test name cannot hold as '_'.
+std::string fileAsTestName(const ::testing::TestParamInfo<RegressionCase>& info)
+{
+  std::string name = info.param.file;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch)))
+      ch = '_';
+  return name;
+}
+
 // An argument holding one of the option library's placeholders made its
 // message text substitute itself for ever (a hang).
 const RegressionCase cases[] = {
@@ -101,13 +111,7 @@ TEST_P(CommandLineRegression, EndsWithItsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, CommandLineRegression, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<RegressionCase>& info) {
-                           std::string name = info.param.file;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch)))
-                               ch = '_';
-                           return name;
-                         });
+                         fileAsTestName);
 }  // namespace
 
 // Saved states the fuzz target found faults with (tests/fuzz/regressions/
@@ -155,11 +159,5 @@ TEST_P(SavedStateRegression, EndsWithItsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, SavedStateRegression, ::testing::ValuesIn(stateCases),
-                         [](const ::testing::TestParamInfo<RegressionCase>& info) {
-                           std::string name = info.param.file;
-                           for (char& ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch)))
-                               ch = '_';
-                           return name;
-                         });
+                         fileAsTestName);
 }  // namespace
