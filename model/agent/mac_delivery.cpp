@@ -222,10 +222,9 @@ bool Mac::canUptakeDelivery(YbGrid& grid, Pos2D& where, Delivery*& which)
   int j = g_Rand.getInt(0, grid.hasAgentType(AgentType::Delivery, where) - 1);
   for (int k = 0; k < slots; ++k)
   {
-    Agent* a = grid.getAgent(where, k);
-    if (a && a->getAgentType() == AgentType::Delivery && j-- == 0)
+    if (grid.slotHolds(where, k, AgentType::Delivery) && j-- == 0)
     {
-      which = static_cast<Delivery*>(a);
+      which = static_cast<Delivery*>(grid.getAgent(where, k));
       return true;
     }
   }

@@ -4,11 +4,14 @@
 
 #include "model/agent/mac.h"
 
+#include "model/core/grid2d.h"
 #include "model/core/rand.h"
 #include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -19,15 +22,20 @@ bool holdsInfectedMac(const YbGrid& grid, const Pos2D& q)
   const int slots = static_cast<int>(grid.getMaxAgents());
   for (int k = 0; k < slots; ++k)
   {
-    const Agent* a = grid.getAgent(q, k);
-    if (a && a->getAgentType() == AgentType::Mac)
+    if (grid.slotHolds(q, k, AgentType::Mac))
     {
-      const MtbGroup* g = static_cast<const Mac*>(a)->getIntMtb();
+      const MtbGroup* g = static_cast<const Mac*>(grid.getAgent(q, k))->getIntMtb();
       if (g && g->getCount(MtbStateDef::MTB_ACTIVE) > 0)
         return true;
     }
   }
   return false;
+}
+
+bool holdsExtMtb(const YbGrid& grid, const Pos2D& q)
+{
+  const MtbGroup* ext = grid.getExtMtb(q);
+  return ext->getCount(MtbStateDef::MTB_ACTIVE) > 0 || ext->getCount(MtbStateDef::MTB_DEAD) > 0;
 }
 }  // namespace
 
@@ -40,24 +48,27 @@ void Mac::checkExposedToMtb(YbGrid& grid)
     exposedToMtb = true;
     return;
   }
+  // No wrap here: compartments beyond the edge are not looked at.
   const Pos2D& dim = grid.getRange();
-  for (int x = pos.x - 1; x <= pos.x + 1; ++x)
-  {
-    for (int y = pos.y - 1; y <= pos.y + 1; ++y)
+  Pos2D block[GridSpec2D::MOORE_COUNT];
+  int n = 0;
+  for (int x = std::max(pos.x - 1, 0); x <= std::min(pos.x + 1, dim.x - 1); ++x)
+    for (int y = std::max(pos.y - 1, 0); y <= std::min(pos.y + 1, dim.y - 1); ++y)
+      block[n++] = Pos2D(x, y);
+  // Any one reason is enough and nothing is changed on the way, so the cheap
+  // tests (the bacteria groups) go first and the cells are visited last.
+  for (int k = 0; k < n; ++k)
+    if (holdsExtMtb(grid, block[k]))
     {
-      // No wrap here: compartments beyond the edge are not looked at.
-      if (x < 0 || y < 0 || x >= dim.x || y >= dim.y)
-        continue;
-      const Pos2D q(x, y);
-      const MtbGroup* ext = grid.getExtMtb(q);
-      if (ext->getCount(MtbStateDef::MTB_ACTIVE) > 0 || ext->getCount(MtbStateDef::MTB_DEAD) > 0 ||
-          holdsInfectedMac(grid, q))
-      {
-        exposedToMtb = true;
-        return;
-      }
+      exposedToMtb = true;
+      return;
     }
-  }
+  for (int k = 0; k < n; ++k)
+    if (holdsInfectedMac(grid, block[k]))
+    {
+      exposedToMtb = true;
+      return;
+    }
 }
 
 void Mac::checkBacterialKilling(int time, YbGrid& grid, double probability, Stats& stats,

@@ -208,8 +208,7 @@ void Mac::checkInactiveTGFBSecretionReduction(YbGrid& grid, int time, TgfbrDynam
       const Pos2D q(x, y);
       for (int k = 0; k < slots; ++k)
       {
-        const Agent* a = grid.getAgent(q, k);
-        if (a && a->getAgentType() == AgentType::Tgam)
+        if (grid.slotHolds(q, k, AgentType::Tgam))
         {
           reducedTGFBSecretionEndTimestep = time + ZereParam::getInstance()->Core_tgfbSecretionReductionInterval;
           return;

@@ -12,6 +12,7 @@
 #include "model/agent/treg.h"
 #include "model/drugs/delivery.h"
 #include "model/mtb/mtbgroup.h"
+#include "model/core/prefetch.h"
 #include "model/core/rand.h"
 #include "model/params/zereparam.h"
 #include "model/vascular/vascular.h"
@@ -27,62 +28,65 @@ namespace
 // Removes the dead (destroyed, counted as a death in their compartment) and
 // those that left through the lymphatics (owned by the lymphatics from then
 // on: neither destroyed nor touched on the grid), keeping the others' order.
+// remove_if visits each agent once, in list order, and needs no buffer.
 template <class List>
 void removeDeadOrExited(List& list, YbGrid& grid)
 {
-  auto keep = std::stable_partition(list.begin(), list.end(), [&grid](Agent* a) {
+  auto kept = std::remove_if(list.begin(), list.end(), [&grid](Agent* a) {
     // An exited cell may also be dead; it is not ours to destroy.
     if (a->getExitedZere())
-      return false;
-    if (!a->isDead())
       return true;
+    if (!a->isDead())
+      return false;
     grid.incDeath(a->getPosition());
     grid.removeAgent(a);
     delete a;
-    return false;
+    return true;
   });
-  list.erase(keep, list.end());
+  list.erase(kept, list.end());
 }
 
+// The agents lie scattered on the heap and the diffusion sub-steps have
+// evicted them: each pass fetches a few agents ahead.
 template <class List>
 void computeNextStatesOf(List& list, YbSimulation& sim)
 {
-  for (auto* a : list)
+  forEachFetchingAhead(list, [&sim](auto* a) {
     if (!a->isDead() && !a->isDeadNext())
       a->computeNextState(sim);
+  });
 }
 
 template <class List>
 void computeMonocyteNextStates(List& list, YbSimulation& sim)
 {
-  for (auto* a : list)
+  forEachFetchingAhead(list, [&sim](auto* a) {
     if (!a->isDead() && !a->isDeadNext())
     {
       a->computeNextState(sim);
       a->setM1M2Ratio(a->getSurfBoundTNFR1() / std::max(1.0, a->getSurfBoundIL10R()));
     }
+  });
 }
 
 template <class List>
 void updateMonocytes(List& list, Stats& stats, YbGrid& grid)
 {
-  for (auto* a : list)
-  {
+  forEachFetchingAhead(list, [&stats](auto* a) {
     a->updateState();
     a->updateStatistics(stats);
     a->getIntMtb()->updateMtbStats(stats, stats.getMtbStatsIntra());
-  }
+  });
   removeDeadOrExited(list, grid);
 }
 
 template <class List>
 void updateCells(List& list, Stats& stats, YbGrid& grid)
 {
-  for (auto* a : list)
-  {
+  forEachFetchingAhead(list, [&stats](auto* a) {
     a->updateState();
     a->updateStatistics(stats);
-  }
+  });
   removeDeadOrExited(list, grid);
 }
 
@@ -140,12 +144,12 @@ void YbSimulation::updateDeliveryStates(YbGrid& grid)
     d->updateState();
   _pVascular->updateState();
   // Taken up by a macrophage (which holds its own copy): off the grid.
-  auto kept = std::stable_partition(_deliveryList.begin(), _deliveryList.end(), [&grid](Delivery* d) {
+  auto kept = std::remove_if(_deliveryList.begin(), _deliveryList.end(), [&grid](Delivery* d) {
     if (d->getState() != Delivery::DELIVERY_INT)
-      return true;
+      return false;
     grid.removeAgent(d);
     delete d;
-    return false;
+    return true;
   });
   _deliveryList.erase(kept, _deliveryList.end());
   removeDeadOrExited(_deliveryList, grid);

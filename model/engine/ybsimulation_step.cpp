@@ -215,16 +215,13 @@ void YbSimulation::molecularIterations(const StepSwitches& sw, double h, int fro
 void YbSimulation::moveAgents(const StepSwitches& sw)
 {
   YbGrid& grid = getCurrentGrid();
-  for (Mac* a : _macList)
-    a->move(grid, _time);
+  const auto move = [&grid, this](Agent* a) { a->move(grid, _time); };
+  forEachFetchingAhead(_macList, move);
   for (DCellZere* a : _dcellList)
     a->move(grid, _time);
-  for (Tgam* a : _tgamList)
-    a->move(grid, _time);
-  for (Tcyt* a : _tcytList)
-    a->move(grid, _time);
-  for (Treg* a : _tregList)
-    a->move(grid, _time);
+  forEachFetchingAhead(_tgamList, move);
+  forEachFetchingAhead(_tcytList, move);
+  forEachFetchingAhead(_tregList, move);
   if (_tgfbrDynamics == TGFB_ODE)
     for (Fibroblast* a : _fibroblastList)
       a->move(grid, _time);

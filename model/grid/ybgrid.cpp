@@ -70,7 +70,8 @@ YbGrid::YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool m
     _Ifx3TNF(paddedSize(), 0.0), _u_Ifx3TNF(paddedSize(), 0.0), _v_Ifx3TNF(paddedSize(), 0.0),
     _TGFBInactive(paddedSize(), 0.0), _u_TGFBInactive(paddedSize(), 0.0), _v_TGFBInactive(paddedSize(), 0.0),
     _TGFBActive(paddedSize(), 0.0), _u_TGFBActive(paddedSize(), 0.0), _v_TGFBActive(paddedSize(), 0.0),
-    _collagen(plainSize(), 0.0), _knownZero((std::uint64_t(1) << (3 * MOLECULE_COUNT)) - 1)
+    _collagen(plainSize(), 0.0), _knownZero((std::uint64_t(1) << (3 * MOLECULE_COUNT)) - 1),
+    _slotKinds(_agents.size(), 0)
 {
   // A constructor that throws runs no destructor: free the groups made so
   // far if making the rest fails.

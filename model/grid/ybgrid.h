@@ -191,7 +191,13 @@ public:
   // --- Per compartment -----------------------------------------------------
   // Slot k (0 <= k < maxAgents) of p; set stores without any placement rule.
   Agent* getAgent(const Pos2D& p, int k) const { return _agents[slotIndex(p, k)]; }
-  void setAgent(const Pos2D& p, int k, Agent* agent) { _agents[slotIndex(p, k)] = agent; }
+  void setAgent(const Pos2D& p, int k, Agent* agent);
+  // Whether slot k of p holds an agent of that type (read beside the slots,
+  // without touching the agent).
+  bool slotHolds(const Pos2D& p, int k, AgentType type) const
+  {
+    return (_slotKinds[slotIndex(p, k)] & SLOT_TYPE) == static_cast<unsigned>(static_cast<int>(type) + 1);
+  }
 
   // Killing count at the threshold, or trapped caseum.
   bool isCaseated(const Pos2D& p) const
@@ -451,6 +457,21 @@ private:
   // The layer of that printed name; false when there is none.
   static bool gridIndex(const std::string& name, GRID_IDX& idx);
 
+  // What a slot holds, kept by setAgent beside the slot (an agent's type and
+  // size never change), so that the slot queries need not visit the agents:
+  // 0 for an empty slot, else 1 + the type, plus the flags below.
+  enum SlotKind : unsigned
+  {
+    SLOT_TYPE = 0x0f,
+    SLOT_CELL = 0x10,   // macrophage, T cell or fibroblast
+    SLOT_TCELL = 0x20,  // Tgam, Tcyt or Treg
+    SLOT_BIG = 0x40     // isBig()
+  };
+  static std::uint8_t slotKind(const Agent* agent);
+  // The kind of every slot from the agents themselves (after a load).
+  void noteSlotKinds();
+  const std::uint8_t* slotKinds(const Pos2D& p) const { return &_slotKinds[slotIndex(p, 0)]; }
+
   static std::uint64_t zeroBits(GRID_IDX idx, unsigned arrays)
   {
     return static_cast<std::uint64_t>(arrays) << (3 * (idx - TNF));
@@ -526,6 +547,8 @@ private:
   // Bit 3 (idx - TNF) + k: array k (X, U, V) of molecule idx is known to
   // be zero. Not saved; a load forgets it all.
   std::uint64_t _knownZero;
+  // slotKind of each entry of _agents. Not saved; a load rebuilds it.
+  std::vector<std::uint8_t> _slotKinds;
 
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;

@@ -122,8 +122,8 @@ int YbGrid::caseumAround(const Pos2D& p, int& caseatedNeighbours) const
       }
       for (unsigned k = 0; k < _maxAgents; ++k)
       {
-        const Agent* a = getAgent(c, static_cast<int>(k));
-        if (a && a->getAgentType() == AgentType::Mac && a->getState() == Mac::MAC_CINFECTED)
+        if (slotHolds(c, static_cast<int>(k), AgentType::Mac) &&
+            getAgent(c, static_cast<int>(k))->getState() == Mac::MAC_CINFECTED)
         {
           ++chronic;
           break;

@@ -59,74 +59,82 @@ bool YbGrid::removeAgent(const Agent* agent)
   return true;
 }
 
-int YbGrid::hasTcell(const Pos2D& p) const
+std::uint8_t YbGrid::slotKind(const Agent* agent)
+{
+  if (!agent)
+    return 0;
+  const AgentType t = agent->getAgentType();
+  unsigned kind = static_cast<unsigned>(static_cast<int>(t) + 1) & SLOT_TYPE;
+  if (isCell(t))
+    kind |= SLOT_CELL;
+  if (isTcell(t))
+    kind |= SLOT_TCELL;
+  if (agent->isBig())
+    kind |= SLOT_BIG;
+  return static_cast<std::uint8_t>(kind);
+}
+
+void YbGrid::setAgent(const Pos2D& p, int k, Agent* agent)
+{
+  const std::size_t i = slotIndex(p, k);
+  _slotKinds[i] = slotKind(agent);
+  _agents[i] = agent;
+}
+
+void YbGrid::noteSlotKinds()
+{
+  _slotKinds.resize(_agents.size());
+  for (std::size_t i = 0; i < _agents.size(); ++i)
+    _slotKinds[i] = slotKind(_agents[i]);
+}
+
+namespace
+{
+// How many of the compartment's slot kinds k have (k & mask) == want.
+int countKinds(const std::uint8_t* kinds, unsigned slots, unsigned mask, unsigned want)
 {
   int n = 0;
-  for (unsigned k = 0; k < _maxAgents; ++k)
-  {
-    const Agent* a = getAgent(p, static_cast<int>(k));
-    if (a && isTcell(a->getAgentType()))
-      ++n;
-  }
+  for (unsigned k = 0; k < slots; ++k)
+    n += (kinds[k] & mask) == want;
   return n;
+}
+}  // namespace
+
+int YbGrid::hasTcell(const Pos2D& p) const
+{
+  return countKinds(slotKinds(p), _maxAgents, SLOT_TCELL, SLOT_TCELL);
 }
 
 int YbGrid::hasAgentType(AgentType type, const Pos2D& p) const
 {
-  int n = 0;
-  for (unsigned k = 0; k < _maxAgents; ++k)
-  {
-    const Agent* a = getAgent(p, static_cast<int>(k));
-    if (a && a->getAgentType() == type)
-      ++n;
-  }
-  return n;
+  return countKinds(slotKinds(p), _maxAgents, SLOT_TYPE, static_cast<unsigned>(static_cast<int>(type) + 1));
 }
 
 int YbGrid::hasAgentType(AgentType type, int state, const Pos2D& p) const
 {
   int n = 0;
   for (unsigned k = 0; k < _maxAgents; ++k)
-  {
-    const Agent* a = getAgent(p, static_cast<int>(k));
-    if (a && a->getAgentType() == type && a->getState() == state)
+    if (slotHolds(p, static_cast<int>(k), type) && getAgent(p, static_cast<int>(k))->getState() == state)
       ++n;
-  }
   return n;
 }
 
 bool YbGrid::hasAgentBig(const Pos2D& p) const
 {
-  for (unsigned k = 0; k < _maxAgents; ++k)
-  {
-    const Agent* a = getAgent(p, static_cast<int>(k));
-    if (a && a->isBig())
-      return true;
-  }
-  return false;
+  return countKinds(slotKinds(p), _maxAgents, SLOT_BIG, SLOT_BIG) > 0;
 }
 
 Mac* YbGrid::getMac(const Pos2D& p) const
 {
   for (unsigned k = 0; k < _maxAgents; ++k)
-  {
-    Agent* a = getAgent(p, static_cast<int>(k));
-    if (a && a->getAgentType() == AgentType::Mac)
-      return static_cast<Mac*>(a);
-  }
+    if (slotHolds(p, static_cast<int>(k), AgentType::Mac))
+      return static_cast<Mac*>(getAgent(p, static_cast<int>(k)));
   return nullptr;
 }
 
 int YbGrid::getNumberofCells(const Pos2D& p) const
 {
-  int n = 0;
-  for (unsigned k = 0; k < _maxAgents; ++k)
-  {
-    const Agent* a = getAgent(p, static_cast<int>(k));
-    if (a && isCell(a->getAgentType()))
-      ++n;
-  }
-  return n;
+  return countKinds(slotKinds(p), _maxAgents, SLOT_CELL, SLOT_CELL);
 }
 
 void YbGrid::getCellCounts(const Pos2D& p, int& M, int& T, int& P) const
@@ -134,12 +142,12 @@ void YbGrid::getCellCounts(const Pos2D& p, int& M, int& T, int& P) const
   M = 0;
   T = 0;
   P = 0;
+  const std::uint8_t* kinds = slotKinds(p);
   for (unsigned k = 0; k < _maxAgents; ++k)
   {
-    const Agent* a = getAgent(p, static_cast<int>(k));
-    if (!a)
+    if (!kinds[k])
       continue;
-    switch (a->getAgentType())
+    switch (static_cast<AgentType>(static_cast<int>(kinds[k] & SLOT_TYPE) - 1))
     {
     case AgentType::Mac:
     case AgentType::Fibroblast:
@@ -418,13 +426,7 @@ bool YbGrid::isOccupied(const Pos2D& q) const
   const MtbGroup* ext = getExtMtb(q);
   if (ext && ext->getCount(MtbStateDef::MTB_ACTIVE) > 0.0)
     return true;
-  for (unsigned k = 0; k < _maxAgents; ++k)
-  {
-    const Agent* a = getAgent(q, static_cast<int>(k));
-    if (a && isCell(a->getAgentType()))
-      return true;
-  }
-  return false;
+  return countKinds(slotKinds(q), _maxAgents, SLOT_CELL, SLOT_CELL) > 0;
 }
 
 double YbGrid::getCellDensity(const Pos2D& p) const

@@ -39,6 +39,8 @@ void YbGrid::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("_nCaseation", _nCaseation);
   ar& make_nvp("_sources", _sources);
   ar& make_nvp("_agents", _agents);
+  if (Archive::is_loading::value)
+    noteSlotKinds();
   ar& make_nvp("_extMtb", _extMtb);
   ar& make_nvp("_nutrients", _nutrients);
   ar& make_nvp("_maxAgents", _maxAgents);
