@@ -5,6 +5,7 @@
 #include "model/agent/mac.h"
 
 #include "model/core/grid2d.h"
+#include "model/core/prefetch.h"
 #include "model/core/rand.h"
 #include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
@@ -15,27 +16,44 @@
 
 namespace
 {
-// A macrophage or dendritic cell among the compartment's slots that holds
-// active bacteria.
-bool holdsInfectedMac(const YbGrid& grid, const Pos2D& q)
+bool holdsExtMtb(const MtbGroup& ext)
 {
-  const int slots = static_cast<int>(grid.getMaxAgents());
-  for (int k = 0; k < slots; ++k)
-  {
-    if (grid.slotHolds(q, k, AgentType::Mac))
-    {
-      const MtbGroup* g = static_cast<const Mac*>(grid.getAgent(q, k))->getIntMtb();
-      if (g && g->getCount(MtbStateDef::MTB_ACTIVE) > 0)
-        return true;
-    }
-  }
-  return false;
+  return ext.getCount(MtbStateDef::MTB_ACTIVE) > 0 || ext.getCount(MtbStateDef::MTB_DEAD) > 0;
 }
 
-bool holdsExtMtb(const YbGrid& grid, const Pos2D& q)
+bool holdsActiveMtb(const Mac& mac)
 {
-  const MtbGroup* ext = grid.getExtMtb(q);
-  return ext->getCount(MtbStateDef::MTB_ACTIVE) > 0 || ext->getCount(MtbStateDef::MTB_DEAD) > 0;
+  const MtbGroup* g = mac.getIntMtb();
+  return g && g->getCount(MtbStateDef::MTB_ACTIVE) > 0;
+}
+
+// The bytes of a group that getCount reads (a number group's counts follow
+// the group's own members).
+constexpr std::size_t GROUP_HEAD = 32;
+
+// Up to two cells per compartment; more only with drug delivery's bigger
+// slot count, and then the block is walked once more without fetching.
+constexpr int MAX_MACS = GridSpec2D::MOORE_COUNT * 2;
+
+// The compartments of p's block that lie on the grid (no wrap).
+int blockOnGrid(const Pos2D& p, const Pos2D& dim, Pos2D* block)
+{
+  int n = 0;
+  for (int x = std::max(p.x - 1, 0); x <= std::min(p.x + 1, dim.x - 1); ++x)
+    for (int y = std::max(p.y - 1, 0); y <= std::min(p.y + 1, dim.y - 1); ++y)
+      block[n++] = Pos2D(x, y);
+  return n;
+}
+
+bool anyInfectedMac(const YbGrid& grid, const Pos2D* block, int n)
+{
+  const int slots = static_cast<int>(grid.getMaxAgents());
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < slots; ++k)
+      if (grid.slotHolds(block[i], k, AgentType::Mac) &&
+          holdsActiveMtb(*static_cast<const Mac*>(grid.getAgent(block[i], k))))
+        return true;
+  return false;
 }
 }  // namespace
 
@@ -48,27 +66,45 @@ void Mac::checkExposedToMtb(YbGrid& grid)
     exposedToMtb = true;
     return;
   }
-  // No wrap here: compartments beyond the edge are not looked at.
-  const Pos2D& dim = grid.getRange();
+  // Compartments beyond the edge are not looked at. Any one reason is enough
+  // and nothing changes on the way, so the order of the tests is free: the
+  // block's bacteria groups and macrophages (or dendritic cells), each a
+  // likely cache miss, are fetched together before any is tested.
   Pos2D block[GridSpec2D::MOORE_COUNT];
-  int n = 0;
-  for (int x = std::max(pos.x - 1, 0); x <= std::min(pos.x + 1, dim.x - 1); ++x)
-    for (int y = std::max(pos.y - 1, 0); y <= std::min(pos.y + 1, dim.y - 1); ++y)
-      block[n++] = Pos2D(x, y);
-  // Any one reason is enough and nothing is changed on the way, so the cheap
-  // tests (the bacteria groups) go first and the cells are visited last.
-  for (int k = 0; k < n; ++k)
-    if (holdsExtMtb(grid, block[k]))
-    {
-      exposedToMtb = true;
-      return;
-    }
-  for (int k = 0; k < n; ++k)
-    if (holdsInfectedMac(grid, block[k]))
-    {
-      exposedToMtb = true;
-      return;
-    }
+  const int n = blockOnGrid(pos, grid.getRange(), block);
+  const int slots = static_cast<int>(grid.getMaxAgents());
+  const MtbGroup* ext[GridSpec2D::MOORE_COUNT];
+  const Mac* macs[MAX_MACS];
+  int nMacs = 0;
+  bool overflow = false;
+  for (int i = 0; i < n; ++i)
+  {
+    ext[i] = grid.getExtMtb(block[i]);
+    prefetchBytes(ext[i], GROUP_HEAD);
+    for (int k = 0; k < slots && !overflow; ++k)
+      if (grid.slotHolds(block[i], k, AgentType::Mac))
+      {
+        overflow = nMacs == MAX_MACS;
+        if (overflow)
+          break;
+        macs[nMacs] = static_cast<const Mac*>(grid.getAgent(block[i], k));
+        prefetchBytes(&macs[nMacs++]->intMtb, sizeof(MtbGroup*));
+      }
+  }
+  for (int i = 0; i < n && !exposedToMtb; ++i)
+    exposedToMtb = holdsExtMtb(*ext[i]);
+  if (exposedToMtb)
+    return;
+  if (overflow)
+  {
+    exposedToMtb = anyInfectedMac(grid, block, n);
+    return;
+  }
+  for (int k = 0; k < nMacs; ++k)
+    if (macs[k]->intMtb)
+      prefetchBytes(macs[k]->intMtb, GROUP_HEAD);
+  for (int k = 0; k < nMacs && !exposedToMtb; ++k)
+    exposedToMtb = holdsActiveMtb(*macs[k]);
 }
 
 void Mac::checkBacterialKilling(int time, YbGrid& grid, double probability, Stats& stats,

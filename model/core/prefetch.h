@@ -2,6 +2,7 @@
 #define YB_MODEL_CORE_PREFETCH_H
 
 #include <cstddef>
+#include <cstdint>
 
 // Asks the processor to start loading the cache lines of [p, p + bytes), so
 // that a read soon after finds them; changes nothing else, faults on
@@ -10,10 +11,11 @@
 // few agents ahead of the one they work on.
 inline void prefetchBytes(const void* p, std::size_t bytes)
 {
-  constexpr std::size_t LINE = 64;
-  const char* c = static_cast<const char*>(p);
-  for (std::size_t off = 0; off < bytes; off += LINE)
-    __builtin_prefetch(c + off);
+  constexpr std::uintptr_t LINE = 64;
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p) + bytes;
+  // Every line the range touches, also the last when p is not line-aligned.
+  for (std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p) & ~(LINE - 1); a < end; a += LINE)
+    __builtin_prefetch(reinterpret_cast<const void*>(a));
 }
 
 // Calls f on every agent of the list in order, fetching the agent AHEAD
