@@ -18,18 +18,4 @@ inline void prefetchBytes(const void* p, std::size_t bytes)
     __builtin_prefetch(reinterpret_cast<const void*>(a));
 }
 
-// Calls f on every agent of the list in order, fetching the agent AHEAD
-// entries on while f works (the list must not change size meanwhile).
-template <std::size_t AHEAD = 8, class List, class F>
-void forEachFetchingAhead(List& list, F f)
-{
-  const std::size_t n = list.size();
-  for (std::size_t k = 0; k < n; ++k)
-  {
-    if (k + AHEAD < n)
-      prefetchBytes(list[k + AHEAD], sizeof(*list[k]));
-    f(list[k]);
-  }
-}
-
 #endif

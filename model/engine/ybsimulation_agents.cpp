@@ -11,8 +11,8 @@
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/drugs/delivery.h"
+#include "model/engine/blockprefetch.h"
 #include "model/mtb/mtbgroup.h"
-#include "model/core/prefetch.h"
 #include "model/core/rand.h"
 #include "model/params/zereparam.h"
 #include "model/vascular/vascular.h"
@@ -51,42 +51,55 @@ void removeDeadOrExited(List& list, YbGrid& grid)
 template <class List>
 void computeNextStatesOf(List& list, YbSimulation& sim)
 {
-  forEachFetchingAhead(list, [&sim](auto* a) {
-    if (!a->isDead() && !a->isDeadNext())
-      a->computeNextState(sim);
-  });
+  blockprefetch::forEachWithSurroundings(
+      list, sim.getCurrentGrid(),
+      [&sim](auto* a) {
+        if (!a->isDead() && !a->isDeadNext())
+          a->computeNextState(sim);
+      },
+      blockprefetch::nothingNear);
 }
 
+// A macrophage's step reads the bacteria around it (exposure, NF-kB).
 template <class List>
 void computeMonocyteNextStates(List& list, YbSimulation& sim)
 {
-  forEachFetchingAhead(list, [&sim](auto* a) {
-    if (!a->isDead() && !a->isDeadNext())
-    {
-      a->computeNextState(sim);
-      a->setM1M2Ratio(a->getSurfBoundTNFR1() / std::max(1.0, a->getSurfBoundIL10R()));
-    }
-  });
+  blockprefetch::forEachWithSurroundings(
+      list, sim.getCurrentGrid(),
+      [&sim](auto* a) {
+        if (!a->isDead() && !a->isDeadNext())
+        {
+          a->computeNextState(sim);
+          a->setM1M2Ratio(a->getSurfBoundTNFR1() / std::max(1.0, a->getSurfBoundIL10R()));
+        }
+      },
+      blockprefetch::extMtbBlock);
 }
 
 template <class List>
 void updateMonocytes(List& list, Stats& stats, YbGrid& grid)
 {
-  forEachFetchingAhead(list, [&stats](auto* a) {
-    a->updateState();
-    a->updateStatistics(stats);
-    a->getIntMtb()->updateMtbStats(stats, stats.getMtbStatsIntra());
-  });
+  blockprefetch::forEachWithSurroundings(
+      list, grid,
+      [&stats](auto* a) {
+        a->updateState();
+        a->updateStatistics(stats);
+        a->getIntMtb()->updateMtbStats(stats, stats.getMtbStatsIntra());
+      },
+      blockprefetch::nothingNear);
   removeDeadOrExited(list, grid);
 }
 
 template <class List>
 void updateCells(List& list, Stats& stats, YbGrid& grid)
 {
-  forEachFetchingAhead(list, [&stats](auto* a) {
-    a->updateState();
-    a->updateStatistics(stats);
-  });
+  blockprefetch::forEachWithSurroundings(
+      list, grid,
+      [&stats](auto* a) {
+        a->updateState();
+        a->updateStatistics(stats);
+      },
+      blockprefetch::nothingNear);
   removeDeadOrExited(list, grid);
 }
 

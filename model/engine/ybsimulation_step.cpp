@@ -16,6 +16,7 @@
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/drugs/delivery.h"
+#include "model/engine/blockprefetch.h"
 #include "model/engine/granulomaextent.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
@@ -215,13 +216,20 @@ void YbSimulation::molecularIterations(const StepSwitches& sw, double h, int fro
 void YbSimulation::moveAgents(const StepSwitches& sw)
 {
   YbGrid& grid = getCurrentGrid();
+  // A move reads the chemokines around the cell.
   const auto move = [&grid, this](Agent* a) { a->move(grid, _time); };
-  forEachFetchingAhead(_macList, move);
+  const auto chemokines = [](const YbGrid& g, const Pos2D& p) {
+    blockprefetch::layerBlock(g, YbGrid::CCL2, p);
+    blockprefetch::layerBlock(g, YbGrid::CCL5, p);
+    blockprefetch::layerBlock(g, YbGrid::CXCL9, p);
+    blockprefetch::layerBlock(g, YbGrid::MAC_ATTRACTANT, p);
+  };
+  blockprefetch::forEachWithSurroundings(_macList, grid, move, chemokines);
   for (DCellZere* a : _dcellList)
     a->move(grid, _time);
-  forEachFetchingAhead(_tgamList, move);
-  forEachFetchingAhead(_tcytList, move);
-  forEachFetchingAhead(_tregList, move);
+  blockprefetch::forEachWithSurroundings(_tgamList, grid, move, chemokines);
+  blockprefetch::forEachWithSurroundings(_tcytList, grid, move, chemokines);
+  blockprefetch::forEachWithSurroundings(_tregList, grid, move, chemokines);
   if (_tgfbrDynamics == TGFB_ODE)
     for (Fibroblast* a : _fibroblastList)
       a->move(grid, _time);
