@@ -120,19 +120,33 @@ int Agent::getDestinationOrdinal(const YbGrid& grid, bool ccl2, bool ccl5, bool 
   const bool useCCL5 = ccl5 && lo < ownCCL5 && ownCCL5 < hi;
   const bool useCXCL9 = cxcl9 && lo < ownCXCL9 && ownCXCL9 < hi;
 
+  // The bordered indices of the block, wrapped once per row and column
+  // (ordinal k is row k / 3, column k % 3, as mooreNeighbour has it).
+  const std::size_t stride = grid.paddedStride();
+  std::size_t rows[3];
+  std::size_t cols[3];
+  for (int d = 0; d < 3; ++d)
+  {
+    rows[d] = static_cast<std::size_t>((pos.x + d - 1 + dim.x) % dim.x + 1) * stride;
+    cols[d] = static_cast<std::size_t>((pos.y + d - 1 + dim.y) % dim.y + 1);
+  }
+  const double* layerCCL2 = grid.molecule(YbGrid::CCL2).data();
+  const double* layerCCL5 = grid.molecule(YbGrid::CCL5).data();
+  const double* layerCXCL9 = grid.molecule(YbGrid::CXCL9).data();
+  const double* layerAttractant = grid.molecule(YbGrid::MAC_ATTRACTANT).data();
   double w[GridSpec2D::MOORE_COUNT];
   for (int k = 0; k < GridSpec2D::MOORE_COUNT; ++k)
   {
-    const Pos2D q = mooreNeighbour(dim, pos, k);
+    const std::size_t j = rows[k / 3] + cols[k % 3];
     double wk = 0.0;
     if (useCCL2)
-      wk += grid.getCCL2(q);
+      wk += layerCCL2[j];
     if (useCCL5)
-      wk += grid.getCCL5(q);
+      wk += layerCCL5[j];
     if (useCXCL9)
-      wk += grid.getCXCL9(q);
+      wk += layerCXCL9[j];
     if (macAttractant)
-      wk += grid.getMacAttractant(q);
+      wk += layerAttractant[j];
     w[k] = wk;
   }
   double sum = 0.0;

@@ -49,6 +49,14 @@ inline void layerBlock(const YbGrid& grid, YbGrid::GRID_IDX idx, const Pos2D& p)
   prefetchBytes(j + stride - 1, 3 * sizeof(double));
 }
 
+// The entry of p in each of the layers a recruitment test reads.
+inline void recruitmentLayers(const YbGrid& grid, const Pos2D& p)
+{
+  const std::size_t j = grid.paddedIndex(p);
+  for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::CCL2, YbGrid::CCL5, YbGrid::CXCL9})
+    __builtin_prefetch(grid.molecule(idx).data() + j);
+}
+
 // For passes that read nothing around the agent.
 inline void nothingNear(const YbGrid&, const Pos2D&) {}
 

@@ -4,6 +4,7 @@
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/core/rand.h"
+#include "model/engine/blockprefetch.h"
 #include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
@@ -50,8 +51,13 @@ RecruitmentProb::Place RecruitmentProb::placeAt(const YbGrid& grid, const Pos2D&
 void RecruitmentProb::recruit(YbSimulation& sim, int time, bool m1m2, bool)
 {
   const YbGrid& grid = sim.getCurrentGrid();
-  for (const Pos2D& source : grid.getSources())
+  const std::vector<Pos2D>& sources = grid.getSources();
+  for (std::size_t i = 0; i < sources.size(); ++i)
   {
+    // The sources lie scattered (and shuffled): their layers are fetched ahead.
+    if (i + blockprefetch::NEAR < sources.size())
+      blockprefetch::recruitmentLayers(grid, sources[i + blockprefetch::NEAR]);
+    const Pos2D& source = sources[i];
     // A place taken by the first try counts against the second.
     const int before = occupants(grid, source);
     if (before >= 2 || grid.isCaseated(source))
