@@ -405,3 +405,42 @@ TEST_F(MacStateMachineTest, SameSeedSameRun)
   EXPECT_TRUE(first == second) << "draw for draw";
   EXPECT_NE(std::count(a.begin(), a.end(), static_cast<int>(Mac::MAC_INFECTED)), 0) << "the scenario infects";
 }
+
+namespace
+{
+class ExposureTest : public mactest::MacTest
+{
+};
+}  // namespace
+
+// With drug delivery's bigger slot count a block can hold more cells than the
+// test fetches at once: whichever cell holds the bacteria, it is found.
+TEST_F(ExposureTest, AnyOfManyCellsInTheBlockMarks)
+{
+  sim.reset(new YbSimulation(Pos2D(5, 5), 4, false, false, false, false, false, 10, 0, 0));
+  const Pos2D at(2, 2);
+  // Cells per compartment of the block, and which of them (in block and slot
+  // order) holds bacteria: two a compartment is as many as are fetched.
+  const struct
+  {
+    int perCompartment, infected;
+  } cases[] = {{2, -1}, {2, 0}, {2, 17}, {4, -1}, {4, 0}, {4, 17}, {4, 18}, {4, 35}};
+  for (const auto& c : cases)
+  {
+    const int infected = c.infected;
+    std::vector<std::unique_ptr<MacProbe>> cells;
+    for (int x = 1; x <= 3; ++x)
+      for (int y = 1; y <= 3; ++y)
+        for (int k = 0; k < c.perCompartment; ++k)
+        {
+          const bool holds = int(cells.size()) == infected;
+          cells.push_back(mac(Pos2D(x, y), holds ? Mac::MAC_INFECTED : Mac::MAC_RESTING, holds ? 2.0 : 0.0));
+          grid().setAgent(Pos2D(x, y), k, cells.back().get());
+        }
+    std::unique_ptr<MacProbe> m = mac(at);
+    m->checkExposedToMtb(grid());
+    EXPECT_EQ(m->exposedToMtb, infected >= 0) << c.perCompartment << " " << infected;
+    for (const auto& cell : cells)
+      grid().removeAgent(cell.get());
+  }
+}

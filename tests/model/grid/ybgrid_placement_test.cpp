@@ -4,6 +4,7 @@
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
 #include "tests/model/agent/testagents.h"
+#include "tests/model/grid/slotqueries.h"
 #include "tests/support/errorof.h"
 #include "tests/support/modeltest.h"
 
@@ -334,4 +335,37 @@ TEST_F(PlacementTest, ShuffleSourcesDrawsOncePerEntryAfterTheFirst)
   EXPECT_TRUE(g_Rand == expected);
   EXPECT_EQ(sources, shuffled);
   EXPECT_TRUE(std::is_permutation(sources.begin(), sources.end(), original.begin()));
+}
+
+TEST_F(PlacementTest, SlotQueriesFollowEveryChangeOfTheSlots)
+{
+  build(3, false);
+  fill(Pos2D(0, 0), "tpd");
+  fill(Pos2D(0, 1), "fp");
+  fill(Pos2D(1, 0), "b");
+  fill(Pos2D(3, 4), "ppp");
+  fill(p, "mt");
+  // A big T cell: size is what the agent says, not what its type suggests.
+  agents.emplace_back(new TestAgent(AgentType::Tgam, Pos2D(1, 1), true));
+  grid().setAgent(Pos2D(1, 1), 2, agents.back().get());
+  static_cast<TestMac*>(agents[2].get())->state = 3;  // the dendritic cell
+  slotqueries::expectAgreeEverywhere(grid(), "filled");
+  YbGrid assigned(grid());  // shares the groups, owns none
+
+  // Another kind over an occupied slot, a slot cleared, removal and placement.
+  grid().setAgent(Pos2D(0, 0), 0, agents[3].get());
+  grid().setAgent(Pos2D(0, 1), 1, nullptr);
+  EXPECT_TRUE(grid().removeAgent(agents[10].get()));  // the T cell beside the macrophage at p
+  agents.push_back(makeAgent('f', Pos2D(2, 0)));
+  EXPECT_EQ(grid().addAgent(agents.back().get()), 1);
+  slotqueries::expectAgreeEverywhere(grid(), "changed");
+
+  const YbGrid copy(grid());
+  slotqueries::expectAgreeEverywhere(copy, "copy");
+  assigned = grid();
+  slotqueries::expectAgreeEverywhere(assigned, "assigned");
+  // The copies keep their own slots: changing the original changes neither.
+  grid().setAgent(p, 0, nullptr);
+  EXPECT_EQ(copy.getNumberofCells(p), 1);
+  EXPECT_EQ(assigned.getMac(p), agents[9].get());
 }

@@ -1,6 +1,7 @@
 #include "model/agent/fibroblast.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ttest.h"
+#include "tests/model/grid/slotqueries.h"
 #include "tests/model/state/savedstatetestsupport.h"
 #include "tests/support/errorof.h"
 
@@ -239,4 +240,11 @@ TEST_F(LoadTest, ADrugRecordOfAnotherSizeThanTheGridIsRefused)
   EXPECT_EQ(loadError(*_target, text), "Invalid saved state: CurrentGrid _antibioticSimulationGridList entry 0 size "
                                        "(10, 10) differs from _dim (20, 20)");
   expectUnchanged(before, *_target, "drug record size");
+}
+
+TEST_F(LoadTest, ALoadedGridsSlotQueriesSeeItsAgents)
+{
+  loadText(*_target, _text);
+  ASSERT_FALSE(_target->getMacList().empty());
+  slotqueries::expectAgreeEverywhere(_target->getCurrentGrid(), "loaded");
 }
