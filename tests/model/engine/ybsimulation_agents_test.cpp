@@ -55,3 +55,25 @@ TEST_F(DepartureTest, AnExitedCellStaysAliveAndIsNoDeath)
     EXPECT_EQ(stats().getDCellExitedLymphatics(), 1) << "dead " << dead;
   }
 }
+
+TEST_F(DepartureTest, RemovalKeepsTheOthersInTheirOrder)
+{
+  sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, false, false, false, false, 10, 0, 0));
+  sim->setTime(40);
+  std::vector<mactest::DCellProbe*> cells;
+  for (int i = 0; i < 6; ++i)
+    cells.push_back(addDCell(Pos2D(i % 5, i / 5 + 1)));
+  cells[1]->kill();
+  cells[3]->exit(*sim);
+  sim->getLymphatics()->addAgent(cells[3], sim->getTime());
+  cells[4]->kill();
+
+  sim->updateStates();
+  EXPECT_EQ(sim->getDcellList(), (std::vector<DCellZere*>{cells[0], cells[2], cells[5]}));
+  for (int i : {1, 4})
+  {
+    EXPECT_EQ(grid().getNDeaths(Pos2D(i % 5, i / 5 + 1)), 1) << i;
+    EXPECT_EQ(grid().getAgent(Pos2D(i % 5, i / 5 + 1), 0), nullptr) << i;
+  }
+  EXPECT_EQ(grid().getNDeaths(Pos2D(3, 1)), 0) << "the exited cell is no death";
+}
