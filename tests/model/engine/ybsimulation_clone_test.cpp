@@ -109,7 +109,12 @@ const Scene scenes[] = {
      sim.createTcyt(p = freeFrom(sim, p), 0, false);
      sim.createFibroblast(p = freeFrom(sim, p), 0, Fibroblast::FIB_ACTIVE);
    },
-   3, [](YbSimulation&) {}},
+   3,
+   [](YbSimulation& sim) {
+     // At the crowded scene's dendritic cell's index, a stimulated one.
+     sim.createDCellZere(freeFrom(sim, Pos2D(3, 8)), 0, Mac::MAC_RESTING)
+         ->checkForStimulation(sim.getTime(), sim.getCurrentGrid(), sim.getStats());
+   }},
 };
 
 class CloneIntoCopyTest : public SavedStateTest
@@ -175,6 +180,8 @@ TEST_F(CloneIntoCopyTest, ACopyIntoAnEarlierCopyIsAFreshCopy)
     models.push_back(build(scene));
   ASSERT_EQ(typeid(*models[0]->getMacList()[1]), typeid(DCellZere));
   ASSERT_EQ(typeid(*models[2]->getMacList()[1]), typeid(Mac));
+  ASSERT_EQ(models[0]->getDcellList().size(), models[2]->getDcellList().size());
+  EXPECT_TRUE(models[2]->getDcellList().back()->getStimulated());
 
   std::vector<std::unique_ptr<YbSimulation>> fresh;
   std::vector<std::string> texts;
