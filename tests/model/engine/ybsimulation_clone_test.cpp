@@ -99,6 +99,9 @@ const Scene scenes[] = {
   {"sparse", "INH", [](YbSimulation&) {}, 1,
    [](YbSimulation& sim) {
      keepMacs(sim, 1);
+     // Values no few steps reach, at the index every scene has a macrophage.
+     sim.getMacList()[0]->setDeactivationVariables(true, true, 7, 8, 9, 10, 11, 12, 13);
+     sim.getMacList()[0]->getNutrients() = Nutrients(1.5, 0.25, 2.0);
      sim.createTgam(freeFrom(sim, Pos2D(5, 5)), 1, true);
    }},
   {"drugs", "INH,RIF",
