@@ -4,6 +4,7 @@
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
+#include "model/drugs/antibioticconcentration.h"
 #include "tests/model/state/savedstatetestsupport.h"
 
 #include <algorithm>
@@ -96,12 +97,13 @@ const Scene scenes[] = {
      place(sim, sim.getMacList(), newMac(sim, Pos2D(14, 0), Mac::MAC_INFECTED, 3.0, true, 0));
      sim.getCurrentGrid().setTGFBActive(Pos2D(4, 4), 2.5);
    }},
-  {"sparse", "INH", [](YbSimulation&) {}, 1,
+  {"sparse", "INH,RIF", [](YbSimulation&) {}, 1,
    [](YbSimulation& sim) {
      keepMacs(sim, 1);
      // Values no few steps reach, at the index every scene has a macrophage.
      sim.getMacList()[0]->setDeactivationVariables(true, true, 7, 8, 9, 10, 11, 12, 13);
      sim.getMacList()[0]->getNutrients() = Nutrients(1.5, 0.25, 2.0);
+     sim.getMacList()[0]->getAbxConcentrationList().at(1)->setConcentration(0.75);
      sim.createTgam(freeFrom(sim, Pos2D(5, 5)), 1, true);
    }},
   {"drugs", "INH,RIF",
