@@ -12,6 +12,7 @@ YbGrid& YbGrid::operator=(const YbGrid& other)
   _nCaseation = other._nCaseation;
   _sources = other._sources;
   _agents = other._agents;
+  _slotKinds = other._slotKinds;
   _extMtb = other._extMtb;
   _ownership = other._ownership;
   _nutrients = other._nutrients;
