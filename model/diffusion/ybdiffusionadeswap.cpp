@@ -50,6 +50,7 @@ using pairofdoubles::Pair;
 struct OneField
 {
   using V = double;
+  static constexpr int BLOCK = 6;  // rows of a wavefront, the fastest measured
   const double* src;
   double* dst;
   double source(std::ptrdiff_t c) const { return src[c]; }
@@ -63,6 +64,7 @@ struct OneField
 struct TwoFields
 {
   using V = Pair;
+  static constexpr int BLOCK = 4;  // the fastest measured
   const double* srcA;
   const double* srcB;
   double* dst;
@@ -272,9 +274,10 @@ void sweep(const Sweep<L>& s, Done&& done)
   };
   if (wideEnough)
   {
-    while (i + 8 <= s.rows)
-      block(std::integral_constant<int, 8>());
-    if (i + 4 <= s.rows)
+    constexpr int BIG = L::BLOCK;
+    while (i + BIG <= s.rows)
+      block(std::integral_constant<int, BIG>());
+    if (BIG > 4 && i + 4 <= s.rows)
       block(std::integral_constant<int, 4>());
     if (i + 2 <= s.rows)
       block(std::integral_constant<int, 2>());

@@ -84,7 +84,7 @@ void literalSweep(const double* S, double* D, const Pos2D& dim, double Dc, doubl
 
 TEST_F(DiffusionTest, ADESweepsMatchTheLiteralFormulasBitForBit)
 {
-  // Row counts that leave every kind of remainder after blocks of 8, 4 and 2,
+  // Row counts that leave every kind of remainder after blocks of 6, 4 and 2,
   // and column counts around the least the blocks need.
   const Pos2D sizes[] = {{1, 1}, {1, 9},   {9, 1},   {2, 2},   {3, 5},   {5, 3},   {6, 6},    {9, 10},
                          {2, 12}, {8, 10}, {11, 12}, {14, 11}, {13, 17}, {3, 30}, {40, 37}, {100, 100}};
@@ -255,7 +255,7 @@ TEST_F(DiffusionTest, FieldsSweptSideBySideGiveWhatEachGivesAlone)
         v = specials[k];
     }
   };
-  for (const Pos2D& dim : {Pos2D(13, 11), Pos2D(21, 12), Pos2D(5, 7)})
+  for (const Pos2D& dim : {Pos2D(13, 11), Pos2D(14, 10), Pos2D(23, 12), Pos2D(5, 7)})
     for (const auto& fields : moving)
     {
       std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
