@@ -66,6 +66,14 @@ constexpr std::size_t FETCH_AHEAD = 8;
 // Two cells' values, computed lane by lane as two doubles would be.
 typedef double Pair __attribute__((vector_size(16)));
 constexpr std::size_t LANES = 2;
+
+// MoleculeArrays::inc when a.x[j] is known to be level.
+void incFrom(const MoleculeArrays& a, std::size_t j, double level, double d)
+{
+  a.u[j] = a.u[j] + d;
+  a.v[j] = a.v[j] + d;
+  a.x[j] = level + d;
+}
 }  // namespace
 
 void PlannedUptake::run(YbGrid& grid, double dt) const
@@ -110,11 +118,18 @@ void PlannedUptake::runBlocks(YbGrid& grid, double dt) const
   for (std::size_t k0 = 0; k0 < padded; k0 += BLOCK)
   {
     const std::size_t cells = std::min(BLOCK, n - k0);
+    // The next block's lines of all six arrays (a diffusion came between
+    // two passes and took them out of the cache).
     if (k0 + BLOCK < padded)
       for (std::size_t i = 0; i < BLOCK; ++i)
       {
-        __builtin_prefetch(&tnf.x[_j[k0 + FETCH_AHEAD + i]]);
-        __builtin_prefetch(&il10.x[_j[k0 + FETCH_AHEAD + i]]);
+        const std::size_t j = _j[k0 + FETCH_AHEAD + i];
+        for (const MoleculeArrays* a : {&tnf, &il10})
+        {
+          __builtin_prefetch(&a->x[j]);
+          __builtin_prefetch(&a->u[j]);
+          __builtin_prefetch(&a->v[j]);
+        }
       }
     if (_shared[k0 / BLOCK])
     {
@@ -153,12 +168,15 @@ void PlannedUptake::runBlocks(YbGrid& grid, double dt) const
       __builtin_memcpy(&takeTNF[i], &ut, sizeof ut);
       __builtin_memcpy(&takeIL10[i], &uc, sizeof uc);
     }
+    // A layer's value at j is still the level read (the copies are other
+    // arrays): x[j] + d is that level + d.
     for (std::size_t i = 0; i < cells; ++i)
     {
+      const std::size_t j = _j[k0 + i];
       if (t[i] > 0)
-        tnf.inc(_j[k0 + i], -takeTNF[i]);
+        incFrom(tnf, j, t[i], -takeTNF[i]);
       if (c[i] > 0)
-        il10.inc(_j[k0 + i], -takeIL10[i]);
+        incFrom(il10, j, c[i], -takeIL10[i]);
     }
   }
 }

@@ -136,21 +136,22 @@ TEST_F(MacSecretionAgainTest, ThePlanWalksCompartmentsAndDoesWhatTheCallsDo)
 TEST_F(MacSecretionAgainTest, AQuietCellSharingACompartmentSeesWhatTheCellsBeforeItAdded)
 {
   // An infected cell (by recipe) listed before a quiet one in its
-  // compartment: its IL-10 turns the -1 there into a level whose factor is a
-  // number before the quiet cell looks at it, so the quiet cell is skipped.
-  ZereParam::getInstance()->Core_Mac_dIL10Inf = 2.0;
+  // compartment takes the IL-10 there below 0 before the quiet cell looks at
+  // it, so the quiet cell is called and adds its NaN.
+  ZereParam::getInstance()->Core_Mac_dIL10Inf = -2.0;
   resting->NFkB = false;
-  mactest::MacProbe* infected = listed(restingAt, Mac::MAC_INFECTED);
+  mactest::MacProbe* infected = listed(restingAt, Mac::MAC_RESTING);
+  infected->state = Mac::MAC_INFECTED;
   std::vector<Mac*>& list = sim->getMacList();
   list.erase(std::find(list.begin(), list.end(), infected));
   list.insert(list.begin(), infected);
   grid().setTNF(restingAt, 5.0);
-  grid().setIl10(restingAt, -1.0);
+  grid().setIl10(restingAt, 2.0);
   const mactest::SavedLayers before(grid(), restingAt);
   for (Mac* m : list)
     m->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, false, 3.0);
   const std::vector<double> called = {grid().getTNF(restingAt), grid().getIl10(restingAt), grid().getCCL2(activeAt)};
-  ASSERT_FALSE(std::isnan(called[0]));
+  ASSERT_TRUE(std::isnan(called[0]));
 
   before.restore(grid());
   sim->planMacSecretion();
