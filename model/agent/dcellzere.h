@@ -26,6 +26,8 @@ public:
   void computeNextState(YbSimulation& sim) override;
   void updateStatistics(Stats& stats) const override;
   Agent* clone() const override;
+  // Mac::assign, and the dendritic cell's own members.
+  void assign(const DCellZere& other);
   void incTotalMonocyteStat(Stats& stats, Mac::State s) const override;
   int getMonocyteType() const override { return 1; }
 

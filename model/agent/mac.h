@@ -130,6 +130,13 @@ public:
   // Replaces target's group, drug entries and particles by copies of this
   // macrophage's; the target's plain members are left as they are.
   void deepCopy(Mac* target) const;
+  // Becomes what the copy constructor would make of other, reusing this
+  // macrophage's storage (mac_assign.cpp): a group of the same plain-count
+  // representation and drug entries of the same number take other's values
+  // in place; a group of another kind and held particles are replaced by
+  // copies. On a failure this macrophage still owns everything it points to
+  // (some of it already copied) and the error propagates.
+  void assign(const Mac& other);
   // Points the drug entries, every held particle's shells and the entries of
   // the bacterium agents inside at the drug records of the same index (after
   // the simulation has been copied).
@@ -366,6 +373,8 @@ private:
 
   // Deletes the group, the particles and the drug entries and empties the lists.
   void freeOwned();
+  // assign's part for the group, the drug entries and the particles.
+  void assignOwned(const Mac& other);
   // Copies of the source's group, particles and drug entries into the
   // (empty) lists given; on failure everything made so far is freed.
   static void copyOwned(const Mac& source, MtbGroup*& group, std::vector<Delivery*>& particles,

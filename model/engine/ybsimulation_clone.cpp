@@ -15,7 +15,9 @@
 #include "model/recruitment/recruitmentbase.h"
 #include "model/vascular/vascular.h"
 
+#include <algorithm>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 namespace
@@ -38,14 +40,81 @@ void clearSlots(YbGrid& grid)
         grid.setAgent(Pos2D(x, y), k, nullptr);
 }
 
-// Clones every agent of source into copies, in order (null stays null).
-// Room is made first, so that no clone is ever left unlisted.
+// The agent classes whose copy can be assigned into an existing agent of
+// exactly the same class; any other pair is copied by clone.
+template <class Exact, class T>
+bool bothExactly(const T& to, const T& from)
+{
+  return typeid(to) == typeid(Exact) && typeid(from) == typeid(Exact);
+}
 template <class T>
-void cloneAll(const std::vector<T*>& source, std::vector<T*>& copies)
+bool assignsInPlace(const T& to, const T& from)
+{
+  return bothExactly<T>(to, from);
+}
+template <class T>
+void assignInPlace(T& to, const T& from)
+{
+  to = from;
+}
+bool assignsInPlace(const Mac& to, const Mac& from)
+{
+  return bothExactly<Mac>(to, from) || bothExactly<DCellZere>(to, from);
+}
+void assignInPlace(Mac& to, const Mac& from)
+{
+  if (typeid(to) == typeid(DCellZere))
+    static_cast<DCellZere&>(to).assign(static_cast<const DCellZere&>(from));
+  else
+    to.assign(from);
+}
+void assignInPlace(DCellZere& to, const DCellZere& from)
+{
+  to.assign(from);
+}
+// Particles are few; they are always cloned.
+bool assignsInPlace(const Delivery&, const Delivery&)
+{
+  return false;
+}
+void assignInPlace(Delivery&, const Delivery&) {}
+
+// fresh[i] becomes a clone of source[i] where copies has no agent at index i
+// that can take source[i] in place (null stays null). Nothing else changes.
+template <class T>
+void stageAll(const std::vector<T*>& source, const std::vector<T*>& copies, std::vector<T*>& fresh)
+{
+  fresh.reserve(std::max(source.size(), copies.size()));
+  for (std::size_t i = 0; i < source.size(); ++i)
+  {
+    const T* from = source[i];
+    const bool reuse = from && i < copies.size() && copies[i] && assignsInPlace(*copies[i], *from);
+    fresh.push_back(from && !reuse ? static_cast<T*>(from->clone()) : nullptr);
+  }
+}
+
+// Makes copies a copy of source: the staged clones take their places, the
+// other agents are assigned in place, and what copies held before and no
+// longer holds is handed to fresh (to be freed with it).
+template <class T>
+void commitAll(const std::vector<T*>& source, std::vector<T*>& copies, std::vector<T*>& fresh)
 {
   copies.reserve(source.size());
-  for (const T* agent : source)
-    copies.push_back(agent ? static_cast<T*>(agent->clone()) : nullptr);
+  for (std::size_t i = copies.size(); i < source.size(); ++i)
+  {
+    copies.push_back(fresh[i]);
+    fresh[i] = nullptr;
+  }
+  for (std::size_t i = source.size(); i < copies.size(); ++i)
+    fresh.push_back(copies[i]);
+  copies.resize(source.size());
+  for (std::size_t i = 0; i < source.size(); ++i)
+  {
+    if (fresh[i] || !source[i])
+      std::swap(copies[i], fresh[i]);
+    else
+      assignInPlace(*copies[i], *source[i]);
+  }
 }
 
 // Stores each clone in the slot of copyGrid where its source agent sits in
@@ -75,10 +144,11 @@ void placeAll(const std::vector<T*>& source, const std::vector<T*>& clones, cons
 }
 }  // namespace
 
-// What a copy is made of before any of it is installed: if making it fails,
-// the target has not been touched. Whatever is left here when it goes out of
-// scope (the staged objects after a failure, the target's old ones after
-// success) is deleted with it.
+// What a copy needs made before any of it is installed: clones of the
+// agents the target cannot take in place (by list index) and the owned
+// objects. If making them fails, the target has not been touched. Whatever
+// is left here when it goes out of scope (the staged objects after a
+// failure, the target's replaced ones after success) is deleted with it.
 struct YbSimulation::Staged
 {
   MacList macs;
@@ -134,7 +204,7 @@ YbSimulation* YbSimulation::clone(YbSimulation* target) const
     return new YbSimulation(*this);
 
   Staged staged;
-  stageCopies(*this, staged);
+  target->stageCopies(*this, staged);
   try
   {
     target->_grid.assign(_grid);
@@ -151,15 +221,18 @@ YbSimulation* YbSimulation::clone(YbSimulation* target) const
   return target;
 }
 
+// Called on the model that receives the copy: only the source's agents
+// that cannot be assigned into this model's agent at the same index are
+// cloned here.
 void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
 {
-  cloneAll(source._macList, staged.macs);
-  cloneAll(source._dcellList, staged.dcells);
-  cloneAll(source._deliveryList, staged.deliveries);
-  cloneAll(source._tgamList, staged.tgams);
-  cloneAll(source._tregList, staged.tregs);
-  cloneAll(source._tcytList, staged.tcyts);
-  cloneAll(source._fibroblastList, staged.fibroblasts);
+  stageAll(source._macList, _macList, staged.macs);
+  stageAll(source._dcellList, _dcellList, staged.dcells);
+  stageAll(source._deliveryList, _deliveryList, staged.deliveries);
+  stageAll(source._tgamList, _tgamList, staged.tgams);
+  stageAll(source._tregList, _tregList, staged.tregs);
+  stageAll(source._tcytList, _tcytList, staged.tcyts);
+  stageAll(source._fibroblastList, _fibroblastList, staged.fibroblasts);
   if (source._pDiffusion)
     staged.diffusion.reset(source._pDiffusion->clone());
   if (source._pRecruitment && source._pRecruitment->getMethod() != RECR_LN_ABM)
@@ -175,13 +248,13 @@ void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
 // the source's layers, groups and records (as its own copies).
 void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
 {
-  _macList.swap(staged.macs);
-  _dcellList.swap(staged.dcells);
-  _deliveryList.swap(staged.deliveries);
-  _tgamList.swap(staged.tgams);
-  _tregList.swap(staged.tregs);
-  _tcytList.swap(staged.tcyts);
-  _fibroblastList.swap(staged.fibroblasts);
+  commitAll(source._macList, _macList, staged.macs);
+  commitAll(source._dcellList, _dcellList, staged.dcells);
+  commitAll(source._deliveryList, _deliveryList, staged.deliveries);
+  commitAll(source._tgamList, _tgamList, staged.tgams);
+  commitAll(source._tregList, _tregList, staged.tregs);
+  commitAll(source._tcytList, _tcytList, staged.tcyts);
+  commitAll(source._fibroblastList, _fibroblastList, staged.fibroblasts);
   placeClones(source);
 
   YbDiffusion* diffusion = staged.diffusion.release();

@@ -98,8 +98,9 @@ public:
   // group draws its growth rate from g_Rand, in plain-index order.
   YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba);
   YbGrid(const YbGrid&) = default;
-  // Takes every member from the source, the size included.
-  YbGrid& operator=(const YbGrid&) = default;
+  // Takes every member from the source, the size included; a molecule array
+  // known to be zero in both is not copied (ybgrid_assign.cpp).
+  YbGrid& operator=(const YbGrid& other);
   // Frees the grid's own storage, and the bacteria groups while it owns them
   // (each group once, whatever compartments share it).
   ~YbGrid();
@@ -465,7 +466,8 @@ private:
   // Layer, u copy and v copy of each molecule, in layer order.
   static Layer YbGrid::* const _moleculeMembers[MOLECULE_COUNT][3];
 
-  // Members in declaration order (the saved state follows it).
+  // Members in declaration order (the saved state follows it, and operator=
+  // names each one).
   Pos2D _dim;
   int _nCaseation;
   std::vector<Pos2D> _sources;

@@ -2,11 +2,9 @@
 
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/mtb/mtbgroup.h"
-#include "model/mtb/mtbnumberfbagroup.h"
-#include "model/mtb/mtbnumbergroup.h"
+#include "model/mtb/mtbgroupcopy.h"
 
 #include <stdexcept>
-#include <typeinfo>
 
 YbSimulationGrid::YbSimulationGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents,
                                    bool useFba)
@@ -97,96 +95,56 @@ void YbSimulationGrid::freeShared(YbGrid& grid)
   records.clear();
 }
 
-namespace
-{
-// Copies source's content into target when both are exactly the same
-// plain-count representation; false (nothing done) otherwise.
-template <class Group>
-bool assignAs(MtbGroup& target, const MtbGroup& source)
-{
-  if (typeid(target) != typeid(Group) || typeid(source) != typeid(Group))
-    return false;
-  static_cast<Group&>(target) = static_cast<const Group&>(source);
-  return true;
-}
-}  // namespace
-
 void YbSimulationGrid::assign(const YbSimulationGrid& other)
 {
   YbGrid& current = *_currentGrid;
   YbGrid& next = *_nextGrid;
   const Pos2D dim = current.getRange();
+  if (other.getCurrentGrid().getRange() != dim)
+    throw std::runtime_error("YbSimulationGrid::assign, grid size " + other.getCurrentGrid().getRange().toStr() +
+                             " differs from " + dim.toStr());
 
-  // Keep this pair's groups and records out of the layer assignment, which
-  // would overwrite their pointers with the source's.
-  _scratchGroups.resize(current.plainSize());
-  for (int x = 0; x < dim.x; ++x)
-    for (int y = 0; y < dim.y; ++y)
-      _scratchGroups[current.plainIndex(Pos2D(x, y))] = current.getExtMtb(Pos2D(x, y));
-  std::vector<AntibioticSimulationGrid*> records;
-  records.swap(current.getAntibioticSimulationGridList());
-
-  const bool sameSize = other.getCurrentGrid().getRange() == dim;
+  // This pair's groups and records wait in the scratch lists while the
+  // layers are assigned, which fills the scratch storage with the source's
+  // pointers instead (no allocation once the lengths are reached).
+  _scratchGroups.swap(current.getExtMtbList());
+  _scratchRecords.swap(current.getAntibioticSimulationGridList());
   try
   {
-    if (!sameSize)
-      throw std::runtime_error("YbSimulationGrid::assign, grid size " + other.getCurrentGrid().getRange().toStr() +
-                               " differs from " + dim.toStr());
     current = *other._currentGrid;
     next = *other._nextGrid;
   }
   catch (...)
   {
-    // Only a size mismatch or an allocation failure ends here: put back what
-    // this pair owns, in both grids.
-    for (int x = 0; x < dim.x; ++x)
-    {
-      for (int y = 0; y < dim.y; ++y)
-      {
-        const Pos2D p(x, y);
-        current.setExtMtb(p, _scratchGroups[current.plainIndex(p)]);
-        next.setExtMtb(p, _scratchGroups[current.plainIndex(p)]);
-      }
-    }
-    current.getAntibioticSimulationGridList() = records;
-    next.getAntibioticSimulationGridList() = records;
+    // Only an allocation failure ends here.
+    takeBackShared();
     throw;
   }
-  for (int x = 0; x < dim.x; ++x)
-  {
-    for (int y = 0; y < dim.y; ++y)
-    {
-      const Pos2D p(x, y);
-      current.setExtMtb(p, _scratchGroups[current.plainIndex(p)]);
-      next.setExtMtb(p, _scratchGroups[current.plainIndex(p)]);
-    }
-  }
-  current.getAntibioticSimulationGridList().swap(records);
-  next.getAntibioticSimulationGridList() = current.getAntibioticSimulationGridList();
-
+  takeBackShared();
   assignGroups(*other._currentGrid);
   assignRecords(*other._currentGrid);
 }
 
-void YbSimulationGrid::assignGroups(const YbGrid& source)
+// Both grids point at this pair's groups and records again.
+void YbSimulationGrid::takeBackShared()
 {
   YbGrid& current = *_currentGrid;
   YbGrid& next = *_nextGrid;
-  const Pos2D dim = current.getRange();
-  for (int x = 0; x < dim.x; ++x)
+  _scratchGroups.swap(current.getExtMtbList());
+  _scratchRecords.swap(current.getAntibioticSimulationGridList());
+  next.getExtMtbList() = current.getExtMtbList();
+  next.getAntibioticSimulationGridList() = current.getAntibioticSimulationGridList();
+}
+
+void YbSimulationGrid::assignGroups(const YbGrid& source)
+{
+  std::vector<MtbGroup*>& groups = _currentGrid->getExtMtbList();
+  std::vector<MtbGroup*>& nextGroups = _nextGrid->getExtMtbList();
+  const std::vector<MtbGroup*>& from = source.getExtMtbList();
+  for (std::size_t i = 0; i < groups.size(); ++i)
   {
-    for (int y = 0; y < dim.y; ++y)
-    {
-      const Pos2D p(x, y);
-      const MtbGroup* from = source.getExtMtb(p);
-      MtbGroup* to = current.getExtMtb(p);
-      if (from && to && (assignAs<MtbNumberGroup>(*to, *from) || assignAs<MtbNumberFbaGroup>(*to, *from)))
-        continue;
-      MtbGroup* copy = from ? from->clone() : nullptr;
-      current.setExtMtb(p, copy);
-      next.setExtMtb(p, copy);
-      delete to;
-    }
+    MtbGroupCopy::into(groups[i], from[i]);
+    nextGroups[i] = groups[i];
   }
 }
 

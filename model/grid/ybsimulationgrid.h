@@ -51,12 +51,17 @@ public:
 private:
   // Frees what the grids share; used by the destructor and by a failed copy.
   static void freeShared(YbGrid& grid);
+  // Puts this pair's groups and records, kept in the scratch lists during
+  // an assign, back into both grids.
+  void takeBackShared();
   // Assigns each compartment's group of the source into this pair's group.
   void assignGroups(const YbGrid& source);
   // Replaces this pair's drug records by copies of the source's.
   void assignRecords(const YbGrid& source);
 
-  std::vector<MtbGroup*> _scratchGroups;  // the groups kept across an assign
+  // The groups and records kept across an assign (not saved, not copied).
+  std::vector<MtbGroup*> _scratchGroups;
+  std::vector<AntibioticSimulationGrid*> _scratchRecords;
 
   std::unique_ptr<YbGrid> _currentGrid;
   std::unique_ptr<YbGrid> _nextGrid;

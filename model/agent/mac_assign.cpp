@@ -1,0 +1,102 @@
+#include "model/agent/dcellzere.h"
+#include "model/agent/mac.h"
+
+#include "model/drugs/antibioticconcentration.h"
+#include "model/drugs/delivery.h"
+#include "model/mtb/mtbgroupcopy.h"
+
+#include <typeinfo>
+
+namespace
+{
+// Entries made by a clone are plain drug states; only those are overwritten.
+bool assignsInPlace(const std::vector<AntibioticConcentration*>& to,
+                    const std::vector<AntibioticConcentration*>& from)
+{
+  if (to.size() != from.size())
+    return false;
+  for (const AntibioticConcentration* c : to)
+    if (typeid(*c) != typeid(AntibioticConcentration))
+      return false;
+  return true;
+}
+}  // namespace
+
+void Mac::assign(const Mac& o)
+{
+  assignOwned(o);
+  Agent::operator=(o);
+  state = o.state;
+  nextState = o.nextState;
+  nutrients = o.nutrients;
+  NFkB = o.NFkB;
+  nfkbCounter = o.nfkbCounter;
+  stat1 = o.stat1;
+  stat3 = o.stat3;
+  stat3Counter = o.stat3Counter;
+  stat1Counter = o.stat1Counter;
+  activationTime = o.activationTime;
+  stat1Time = o.stat1Time;
+  nfkbTime = o.nfkbTime;
+  stat3Time = o.stat3Time;
+  stat1Genes = o.stat1Genes;
+  stat3Genes = o.stat3Genes;
+  nfkbGenes = o.nfkbGenes;
+  m1m2ScalingFactorPro = o.m1m2ScalingFactorPro;
+  m1m2ScalingFactorAnti = o.m1m2ScalingFactorAnti;
+  exposedToMtb = o.exposedToMtb;
+  intMtbTime = o.intMtbTime;
+  reducedTGFBSecretionEndTimestep = o.reducedTGFBSecretionEndTimestep;
+}
+
+// Each owned part is replaced only once its copy exists, so a failure
+// leaves this macrophage owning everything it points to.
+void Mac::assignOwned(const Mac& o)
+{
+  MtbGroupCopy::into(intMtb, o.intMtb);
+  if (assignsInPlace(abxConcentrationList, o.abxConcentrationList))
+  {
+    for (std::size_t i = 0; i < abxConcentrationList.size(); ++i)
+      *abxConcentrationList[i] = *o.abxConcentrationList[i];
+  }
+  else
+  {
+    std::vector<AntibioticConcentration*> drugs(o.abxConcentrationList.size(), nullptr);
+    try
+    {
+      AntibioticConcentration::cloneAntibioticConcentrationList(o.abxConcentrationList, drugs);
+    }
+    catch (...)
+    {
+      for (AntibioticConcentration* c : drugs)
+        delete c;
+      throw;
+    }
+    drugs.swap(abxConcentrationList);
+    for (AntibioticConcentration* c : drugs)
+      delete c;
+  }
+  // Held particles are rare: they are copied afresh.
+  if (intDelivery.empty() && o.intDelivery.empty())
+    return;
+  std::vector<Delivery*> particles;
+  try
+  {
+    cloneParticles(o.intDelivery, particles);
+  }
+  catch (...)
+  {
+    deleteParticles(particles);
+    throw;
+  }
+  particles.swap(intDelivery);
+  deleteParticles(particles);
+}
+
+void DCellZere::assign(const DCellZere& o)
+{
+  Mac::assign(o);
+  _stimulated = o._stimulated;
+  _exitTime = o._exitTime;
+  _stressProfile = o._stressProfile;
+}
