@@ -72,18 +72,22 @@ namespace
 {
 // Whether every other compartment of p's wrapped Moore block is caseated:
 // then the trapping test turns p into trapped caseum.
+// All eight count only when each of them is another compartment (a grid
+// narrower than three wraps onto p) and caseated: the first that is not
+// settles it.
 bool neighboursAllCaseated(const YbGrid& grid, const Pos2D& p)
 {
   const Pos2D& dim = grid.getRange();
-  int caseated = 0;
   for (int x = p.x - 1; x <= p.x + 1; ++x)
     for (int y = p.y - 1; y <= p.y + 1; ++y)
     {
+      if (x == p.x && y == p.y)
+        continue;
       const Pos2D c((x + dim.x) % dim.x, (y + dim.y) % dim.y);
-      if (c != p && grid.isCaseated(c))
-        ++caseated;
+      if (c == p || !grid.isCaseated(c))
+        return false;
     }
-  return caseated == GridSpec2D::MOORE_COUNT - 1;
+  return true;
 }
 }  // namespace
 

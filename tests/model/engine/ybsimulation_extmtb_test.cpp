@@ -303,3 +303,30 @@ TEST_F(ExtMtbTest, ManyBacteriaTakeAtMostTheDrugThereIs)
   EXPECT_EQ(field.getFreeConcentration(few), 2.0 - 1.0 * 2.0 / (1.0 + 2.0) * 3.0 * 1e-3 * 1.0);
   EXPECT_EQ(drug(1)->getCurrentGrid()->getFreeConcentration(crowded), 0.0) << "no drug, nothing taken";
 }
+
+// Without bacteria a compartment turns into trapped caseum only when the eight
+// others of its wrapped block are caseated; on a grid one compartment wide the
+// block wraps onto the compartment itself, which is not caseated.
+TEST_F(ExtMtbTest, ACompartmentWithoutBacteriaIsTrappedOnlyAmongEightCaseatedOthers)
+{
+  params().Core_nrKillingsCaseation = 2;
+  const struct
+  {
+    Pos2D dim;
+    bool spareOne;  // leave the far corner uncaseated
+    bool trapped;
+  } cases[] = {{Pos2D(3, 3), false, true}, {Pos2D(3, 3), true, false}, {Pos2D(2, 2), false, true},
+               {Pos2D(2, 2), true, false}, {Pos2D(4, 5), false, true}, {Pos2D(4, 5), true, false},
+               {Pos2D(1, 3), false, false}, {Pos2D(3, 1), false, false}};
+  for (const auto& c : cases)
+  {
+    sim.reset(new YbSimulation(c.dim, 2, false, false, false, false, false, 10, 0, 0));
+    const Pos2D p(0, 0);
+    for (int x = 0; x < c.dim.x; ++x)
+      for (int y = 0; y < c.dim.y; ++y)
+        if (Pos2D(x, y) != p && !(c.spareOne && Pos2D(x, y) == Pos2D(c.dim.x - 1, c.dim.y - 1)))
+          grid().setIndexedValue(YbGrid::N_KILLINGS, Pos2D(x, y), 2.0);
+    sim->handleExtMtb();
+    EXPECT_EQ(grid().getTrappedCaseation(p), c.trapped ? 1 : 0) << c.dim << " spare " << c.spareOne;
+  }
+}
