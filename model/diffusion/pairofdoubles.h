@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // Two doubles computed side by side (SSE2 on x86-64, the compiler's own
 // lowering elsewhere). Each lane gets exactly the IEEE operation the scalar
 // code would do, so results are the same bit for bit; the solvers' passes
@@ -51,6 +55,17 @@ inline Pair cut(Pair v, Pair cutOff)
 inline Pair cut(Pair v, double cutOff)
 {
   return cut(v, splat<Pair>(cutOff));
+}
+
+// Whether both lanes of v are greater than those of w (false for NaN).
+inline bool bothGreater(Pair v, Pair w)
+{
+#ifdef __SSE2__
+  return _mm_movemask_pd(_mm_cmpgt_pd(v, w)) == 3;
+#else
+  const Mask greater = v > w;
+  return greater[0] != 0 && greater[1] != 0;
+#endif
 }
 
 // Runs body(i, V()) for i = begin ... end - 1: two indices at a time with V

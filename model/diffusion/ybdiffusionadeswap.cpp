@@ -41,6 +41,54 @@ void YbDiffusionADE_Swap::smoother(YbSimulationGrid&, int, bool, bool, bool) {}
 
 namespace
 {
+using pairofdoubles::Pair;
+
+// Where a sweep reads its sources and keeps its results: one field in its
+// own arrays, or two fields side by side in the lanes of a Pair (TwoFields),
+// which does both fields' arithmetic in one instruction each. Lane by lane a
+// Pair gets exactly the scalar operations, so either gives the same bits.
+struct OneField
+{
+  using V = double;
+  static constexpr int BLOCK = 6;  // rows of a wavefront, the fastest measured
+  const double* src;
+  double* dst;
+  double source(std::ptrdiff_t c) const { return src[c]; }
+  double result(std::ptrdiff_t c) const { return dst[c]; }
+  void store(std::ptrdiff_t c, double v) const { dst[c] = v; }
+  OneField at(std::ptrdiff_t c) const { return {src + c, dst + c}; }
+};
+
+// Field A in lane 0, B in lane 1: the sources come from each field's own
+// array, the results go to one packed array, compartment c at 2c and 2c + 1.
+struct TwoFields
+{
+  using V = Pair;
+  static constexpr int BLOCK = 4;  // the fastest measured
+  const double* srcA;
+  const double* srcB;
+  double* dst;
+  Pair source(std::ptrdiff_t c) const { return Pair{srcA[c], srcB[c]}; }
+  Pair result(std::ptrdiff_t c) const { return pairofdoubles::load<Pair>(dst + 2 * c); }
+  void store(std::ptrdiff_t c, Pair v) const { pairofdoubles::store(dst + 2 * c, v); }
+  TwoFields at(std::ptrdiff_t c) const { return {srcA + c, srcB + c, dst + 2 * c}; }
+};
+
+// The cut-off with a branch on whether every lane is kept, the usual case:
+// a predicted branch lets the value go on without waiting for the
+// comparison. The result is the plain cut's.
+inline double cutKept(double v, double cutOff)
+{
+  return cut(v, cutOff);
+}
+
+inline Pair cutKept(Pair v, Pair cutOff)
+{
+  if (__builtin_expect(pairofdoubles::bothGreater(v, cutOff), 1))
+    return v;
+  return cut(v, cutOff);
+}
+
 // One sweep, written once for both directions: compartments are taken in
 // sweep order, and rowStep and colStep lead from a compartment to the next
 // row and the next column of the sweep (+w and +1 upward, -w and -1
@@ -49,49 +97,58 @@ namespace
 //   dst[c] = a src[c] + b (dst[c - rowStep] + src[c + rowStep]) + b (dst[c - colStep] + src[c + colStep]).
 // Downward this is the stated formula with the two terms of each bracket
 // exchanged, which addition does not notice.
+template <class L>
 struct Sweep
 {
-  const double* src;  // both at the sweep's first compartment
-  double* dst;
+  using V = typename L::V;
+  L lanes;  // at the sweep's first compartment
   std::ptrdiff_t rowStep;
   std::ptrdiff_t colStep;
   int rows;
   int cols;
-  double a;
-  double b;
-  double oneOut;  // 1 - b and 1 - 2 b, the no-flux divisors
-  double twoOut;
-  double cutOff;
+  V a;
+  V b;
+  V oneOut;  // 1 - b and 1 - 2 b, the no-flux divisors
+  V twoOut;
+  V cutOff;
 };
 
-Sweep makeSweep(const double* src, double* dst, const Pos2D& dim, double D, double cutOff, bool upward)
+template <class L>
+Sweep<L> makeSweep(const L& lanes, const Pos2D& dim, typename L::V a, typename L::V b, typename L::V cutOff,
+                   bool upward)
 {
-  const Coefficients c = coefficients(D);
   const std::ptrdiff_t w = dim.y + 2;
   const std::ptrdiff_t first = upward ? w + 1 : dim.x * w + dim.y;
-  return Sweep{src + first, dst + first, upward ? w : -w, upward ? 1 : -1, dim.x, dim.y, c.a, c.b,
-               1 - 1 * c.b, 1 - 2 * c.b, cutOff};
+  return Sweep<L>{lanes.at(first), upward ? w : -w, upward ? 1 : -1, dim.x, dim.y, a, b, 1.0 - 1.0 * b, 1.0 - 2.0 * b,
+                  cutOff};
+}
+
+Sweep<OneField> makeSweep(const double* src, double* dst, const Pos2D& dim, double D, double cutOff, bool upward)
+{
+  const Coefficients c = coefficients(D);
+  return makeSweep(OneField{src, dst}, dim, c.a, c.b, cutOff, upward);
 }
 
 // Compartment c in sweep row i and sweep column k, with every edge rule.
-template <bool NoFlux>
-inline double value(const Sweep& s, std::ptrdiff_t c, int i, int k)
+template <bool NoFlux, class L>
+inline typename L::V value(const Sweep<L>& s, std::ptrdiff_t c, int i, int k)
 {
-  const double* S = s.src;
-  const double* D = s.dst;
+  using V = typename L::V;
+  const L& f = s.lanes;
   if (!NoFlux)
-    return cut(s.a * S[c] + s.b * (D[c - s.rowStep] + S[c + s.rowStep]) + s.b * (D[c - s.colStep] + S[c + s.colStep]),
+    return cut(s.a * f.source(c) + s.b * (f.result(c - s.rowStep) + f.source(c + s.rowStep)) +
+                 s.b * (f.result(c - s.colStep) + f.source(c + s.colStep)),
                s.cutOff);
   // Outside the grid a neighbour at the destination's level is the unknown
   // itself, moved to the left as the divisor; one at the source's level is
   // the compartment's own source value.
   const bool firstRow = i == 0;
   const bool firstCol = k == 0;
-  const double prevRow = firstRow ? 0.0 : D[c - s.rowStep];
-  const double nextRow = i == s.rows - 1 ? S[c] : S[c + s.rowStep];
-  const double prevCol = firstCol ? 0.0 : D[c - s.colStep];
-  const double nextCol = k == s.cols - 1 ? S[c] : S[c + s.colStep];
-  double v = s.a * S[c] + s.b * (prevRow + nextRow) + s.b * (prevCol + nextCol);
+  const V prevRow = firstRow ? V{} : f.result(c - s.rowStep);
+  const V nextRow = i == s.rows - 1 ? f.source(c) : f.source(c + s.rowStep);
+  const V prevCol = firstCol ? V{} : f.result(c - s.colStep);
+  const V nextCol = k == s.cols - 1 ? f.source(c) : f.source(c + s.colStep);
+  V v = s.a * f.source(c) + s.b * (prevRow + nextRow) + s.b * (prevCol + nextCol);
   if (firstRow && firstCol)
     v = v / s.twoOut;
   else if (firstRow || firstCol)
@@ -100,13 +157,13 @@ inline double value(const Sweep& s, std::ptrdiff_t c, int i, int k)
 }
 
 // Sweep row i alone, in order.
-template <bool NoFlux>
-void plainRow(const Sweep& s, int i)
+template <bool NoFlux, class L>
+void plainRow(const Sweep<L>& s, int i)
 {
   for (int k = 0; k < s.cols; ++k)
   {
     const std::ptrdiff_t c = i * s.rowStep + k * s.colStep;
-    s.dst[c] = value<NoFlux>(s, c, i, k);
+    s.lanes.store(c, value<NoFlux>(s, c, i, k));
   }
 }
 
@@ -117,18 +174,21 @@ void plainRow(const Sweep& s, int i)
 // the values the plain order gives it. At wavefront step t row r is at
 // column t - r; its two destination neighbours are results of the previous
 // step, its own (previous column) and row r - 1's (previous row; the block's
-// first row reads the row before the block), kept in registers.
+// first row reads the row before the block), kept in registers. So are its
+// own source (the previous step's next column) and the source of the row
+// below (row r + 1's next column in this step, taken first): each step
+// loads one new source per row.
 //
 // The uniform part runs while every row of the block is inside the columns
 // without a rule of their own; the block's first steps (where its later rows
 // have not started) and last steps (where its earlier rows are done) are
 // unrolled, as their shape does not depend on the grid. A block may contain
 // the first or last row of a no-flux sweep.
-template <bool NoFlux, int BLOCK>
-void blockOfRows(const Sweep& s, int i0)
+template <bool NoFlux, int BLOCK, class L>
+void blockOfRows(const Sweep<L>& s, int i0)
 {
-  const double* S = s.src;
-  double* D = s.dst;
+  using V = typename L::V;
+  const L f = s.lanes;
   const std::ptrdiff_t rs = s.rowStep;
   const std::ptrdiff_t cs = s.colStep;
   const int lastCol = s.cols - 1;
@@ -147,27 +207,36 @@ void blockOfRows(const Sweep& s, int i0)
 #pragma GCC unroll 16
     for (int r = 0; r < BLOCK; ++r)
       if (r <= t)
-        D[first[r] + t * cs] = value<NoFlux>(s, first[r] + t * cs, i0 + r, t - r);
+        f.store(first[r] + t * cs, value<NoFlux>(s, first[r] + t * cs, i0 + r, t - r));
 
-  const double a = s.a;
-  const double b = s.b;
-  const double cutOff = s.cutOff;
-  double last[BLOCK];
+  const V a = s.a;
+  const V b = s.b;
+  const V cutOff = s.cutOff;
+  V last[BLOCK];  // row r's result at its previous column
+  V own[BLOCK];   // row r's source at its column
   for (int r = 0; r < BLOCK; ++r)
-    last[r] = D[first[r] + (steadyFrom - 1) * cs];
+  {
+    last[r] = f.result(first[r] + (steadyFrom - 1) * cs);
+    own[r] = f.source(first[r] + steadyFrom * cs);
+  }
   for (int t = steadyFrom; t <= steadyTo; ++t)
   {
     const std::ptrdiff_t o = t * cs;
+    const std::ptrdiff_t cLast = first[BLOCK - 1] + o;
+    V below = bottomEdge ? own[BLOCK - 1] : f.source(cLast + rs);
 #pragma GCC unroll 16
     for (int r = BLOCK - 1; r >= 0; --r)
     {
       const std::ptrdiff_t c = first[r] + o;
-      const double prevRow = r == 0 ? (topEdge ? 0.0 : D[c - rs]) : last[r - 1];
-      const double nextRow = r == BLOCK - 1 && bottomEdge ? S[c] : S[c + rs];
-      double v = a * S[c] + b * (prevRow + nextRow) + b * (last[r] + S[c + cs]);
+      const V nextCol = f.source(c + cs);
+      const V prevRow = r == 0 ? (topEdge ? V{} : f.result(c - rs)) : last[r - 1];
+      V v = a * own[r] + b * (prevRow + below) + b * (last[r] + nextCol);
       if (r == 0 && topEdge)
         v = v / s.oneOut;
-      last[r] = D[c] = cut(v, cutOff);
+      last[r] = cutKept(v, cutOff);
+      f.store(c, last[r]);
+      own[r] = nextCol;
+      below = nextCol;  // row r - 1 is one column ahead
     }
   }
 
@@ -182,15 +251,15 @@ void blockOfRows(const Sweep& s, int i0)
       if (back >= 0)
       {
         const std::ptrdiff_t c = first[r] + (steadyTo + 1 + j) * cs;
-        D[c] = value<NoFlux>(s, c, i0 + r, lastCol - back);
+        f.store(c, value<NoFlux>(s, c, i0 + r, lastCol - back));
       }
     }
 }
 
 // The whole sweep. done(iFrom, iTo) is told of sweep rows iFrom ... iTo - 1
 // as soon as the sweep will not read them again, in order.
-template <bool NoFlux, class Done>
-void sweep(const Sweep& s, Done&& done)
+template <bool NoFlux, class L, class Done>
+void sweep(const Sweep<L>& s, Done&& done)
 {
   // The blocks' uniform part needs the block's rows all inside at once.
   const bool wideEnough = s.cols >= 10;
@@ -198,16 +267,17 @@ void sweep(const Sweep& s, Done&& done)
   int released = 0;  // rows before this one are no longer read
   auto block = [&](auto rowsTag) {
     constexpr int B = decltype(rowsTag)::value;
-    blockOfRows<NoFlux, B>(s, i);
+    blockOfRows<NoFlux, B, L>(s, i);
     i += B;
     done(released, i - 1);  // the next rows read the block's last row
     released = i - 1;
   };
   if (wideEnough)
   {
-    while (i + 8 <= s.rows)
-      block(std::integral_constant<int, 8>());
-    if (i + 4 <= s.rows)
+    constexpr int BIG = L::BLOCK;
+    while (i + BIG <= s.rows)
+      block(std::integral_constant<int, BIG>());
+    if (BIG > 4 && i + 4 <= s.rows)
       block(std::integral_constant<int, 4>());
     if (i + 2 <= s.rows)
       block(std::integral_constant<int, 2>());
@@ -226,19 +296,36 @@ struct NothingToDo
   void operator()(int, int) const {}
 };
 
-// The averaging of bordered rows xFrom ... xTo: U and W decay by h, and
-// storeMean(j, mean) stores their mean at index j (one or two lanes).
-template <class StoreMean>
-void averageRowsWith(double* U, double* W, std::ptrdiff_t w, int ny, double h, int xFrom, int xTo,
-                     StoreMean&& storeMean)
+// A field's sweep result at compartment j (and j + 1 for a Pair): its own
+// array (STRIDE 1) or its lane of a packed array (STRIDE 2, p at the lane).
+template <int STRIDE>
+struct Strided
+{
+  const double* p;
+  template <class V>
+  V at(std::ptrdiff_t j) const
+  {
+    if constexpr (STRIDE == 1 || std::is_same<V, double>::value)
+      return pairofdoubles::load<V>(p + STRIDE * j);
+    else
+      return V{p[STRIDE * j], p[STRIDE * (j + 1)]};
+  }
+};
+
+// The averaging of bordered rows xFrom ... xTo: the two solutions, read
+// from uIn and wIn, decay by h into U and W, and storeMean(j, mean) stores
+// their mean at index j (one or two lanes).
+template <int STRIDE, class StoreMean>
+void averageRowsFrom(Strided<STRIDE> uIn, Strided<STRIDE> wIn, double* U, double* W, std::ptrdiff_t w, int ny,
+                     double h, int xFrom, int xTo, StoreMean&& storeMean)
 {
   using namespace pairofdoubles;
   for (std::ptrdiff_t x = xFrom; x <= xTo; ++x)
   {
     forEach(x * w + 1, x * w + 1 + ny, [&](std::ptrdiff_t j, auto lanes) {
       using V = decltype(lanes);
-      const V u = load<V>(U + j) * h;
-      const V v = load<V>(W + j) * h;
+      const V u = uIn.template at<V>(j) * h;
+      const V v = wIn.template at<V>(j) * h;
       store(U + j, u);
       store(W + j, v);
       storeMean(j, (v + u) * 0.5);
@@ -246,22 +333,37 @@ void averageRowsWith(double* U, double* W, std::ptrdiff_t w, int ny, double h, i
   }
 }
 
-// X is the mean.
-void averageRows(double* U, double* W, double* X, std::ptrdiff_t w, int ny, double h, int xFrom, int xTo)
+// The mean is the field.
+struct MeanTo
 {
-  averageRowsWith(U, W, w, ny, h, xFrom, xTo,
-                  [X](std::ptrdiff_t j, auto mean) { pairofdoubles::store(X + j, mean); });
-}
+  double* x;
+  template <class V>
+  void operator()(std::ptrdiff_t j, V mean) const
+  {
+    pairofdoubles::store(x + j, mean);
+  }
+};
 
-// The same for CCL2, which also sets CCL5 and CXCL9 as fixed multiples of it.
-void averageRatioRows(double* U, double* W, double* ccl2, double* ccl5, double* cxcl9, double rCCL5, double rCXCL9,
-                      std::ptrdiff_t w, int ny, double h, int xFrom, int xTo)
+// The mean is CCL2, and CCL5 and CXCL9 are fixed multiples of it.
+struct MeanWithRatios
 {
-  averageRowsWith(U, W, w, ny, h, xFrom, xTo, [=](std::ptrdiff_t j, auto c2) {
+  double* ccl2;
+  double* ccl5;
+  double* cxcl9;
+  double rCCL5;
+  double rCXCL9;
+  template <class V>
+  void operator()(std::ptrdiff_t j, V c2) const
+  {
     pairofdoubles::store(ccl2 + j, c2);
     pairofdoubles::store(ccl5 + j, c2 * rCCL5);
     pairofdoubles::store(cxcl9 + j, rCXCL9 * c2);
-  });
+  }
+};
+
+void averageRows(double* U, double* W, double* X, std::ptrdiff_t w, int ny, double h, int xFrom, int xTo)
+{
+  averageRowsFrom(Strided<1>{U}, Strided<1>{W}, U, W, w, ny, h, xFrom, xTo, MeanTo{X});
 }
 
 // Both sweeps of a field give +0 in every compartment when their sources
@@ -348,14 +450,12 @@ bool releaseIsIdleOnZero(const ZeroAverage& shed)
   return zerolayer::isPlusZero(shed.uw) && zerolayer::isPlusZero(shed.mean) && std::isfinite(kRdt);
 }
 
-// The downward sweep with the averaging of each row done as soon as the
+// The downward sweep s with the averaging of each row done as soon as the
 // sweep has finished with it, while the row is still in cache; the upward
 // solution must be complete. average(xFrom, xTo) averages bordered rows.
-template <class Average>
-void downwardThenAverage(const double* src, double* dst, const Pos2D& dim, double D, double cutOff, bool noFlux,
-                         Average&& average)
+template <class L, class Average>
+void downwardThenAverage(const Sweep<L>& s, const Pos2D& dim, bool noFlux, Average&& average)
 {
-  const Sweep s = makeSweep(src, dst, dim, D, cutOff, false);
   // Downward sweep row i is bordered row dim.x - i.
   auto done = [&](int iFrom, int iTo) {
     if (iFrom < iTo)
@@ -365,6 +465,118 @@ void downwardThenAverage(const double* src, double* dst, const Pos2D& dim, doubl
     sweep<true>(s, done);
   else
     sweep<false>(s, done);
+}
+
+// One field: the upward sweep, then the downward one with average(xFrom,
+// xTo) told of the bordered rows it has finished, which it averages.
+template <class Average>
+void sweepAndAverage(const double* u, const double* v, double* nu, double* nv, const Pos2D& dim, double D,
+                     bool noFlux, double cutOff, Average&& average)
+{
+  if (noFlux)
+    YbDiffusionADE_Swap::diffuse_u_nofluxbc(u, nu, dim, D, cutOff);
+  else
+    YbDiffusionADE_Swap::diffuse_u(u, nu, dim, D, cutOff);
+  downwardThenAverage(makeSweep(v, nv, dim, D, cutOff, false), dim, noFlux, average);
+}
+
+// The same, with the averaging into nx by h.
+void sweepAndAverage(const double* u, const double* v, double* nu, double* nv, double* nx, const Pos2D& dim,
+                     double D, double h, bool noFlux, double cutOff)
+{
+  sweepAndAverage(u, v, nu, nv, dim, D, noFlux, cutOff,
+                  [&](int xFrom, int xTo) { averageRows(nu, nv, nx, dim.y + 2, dim.y, h, xFrom, xTo); });
+}
+
+// CCL2's sweeps give zero everywhere (found as sweepsGiveZero finds it):
+// CCL2 and, as its multiples, CCL5 and CXCL9 then get the known result.
+bool chemokinesGiveZero(const YbGrid& C, YbGrid& N, double rCCL5, double rCXCL9)
+{
+  const Params& p = *ZereParam::getInstance();
+  const Pos2D dim = C.getRange();
+  double* nu = N.moleculeU(YbGrid::CCL2).data();
+  double* nv = N.moleculeV(YbGrid::CCL2).data();
+  if (!sweepsGiveZero(C.moleculeU(YbGrid::CCL2).data(), C.moleculeV(YbGrid::CCL2).data(), nu, nv, dim))
+    return false;
+  const double h = std::exp(-p.Core_ChemokinekDeg * p.Core_timestepDiffusion);
+  const double c2 = fillZeroField(nu, nv, N.molecule(YbGrid::CCL2).data(), dim, h).mean;
+  zerolayer::fillCompartments(N.molecule(YbGrid::CCL5).data(), dim, c2 * rCCL5);
+  zerolayer::fillCompartments(N.molecule(YbGrid::CXCL9).data(), dim, rCXCL9 * c2);
+  return true;
+}
+
+// A field with absorbing edges that the step sweeps, and what follows its
+// averaging on each row.
+struct FieldJob
+{
+  enum After
+  {
+    NOTHING,
+    CHECK_FINITE,  // TNF: whether the field is finite
+    RELEASE,       // the shed receptor: its release of TNF
+    RATIOS         // CCL2: CCL5 and CXCL9 from it
+  };
+  YbGrid::GRID_IDX idx;
+  double D;
+  double h;
+  After after;
+};
+
+// Copies the border of two fields' arrays into the packed array.
+void packBorder(double* packed, const double* a, const double* b, const Pos2D& dim)
+{
+  const std::ptrdiff_t w = dim.y + 2;
+  const std::ptrdiff_t lastRow = (dim.x + 1) * w;
+  auto one = [&](std::ptrdiff_t j) {
+    packed[2 * j] = a[j];
+    packed[2 * j + 1] = b[j];
+  };
+  for (std::ptrdiff_t j = 0; j < w; ++j)
+  {
+    one(j);
+    one(lastRow + j);
+  }
+  for (std::ptrdiff_t row = w; row < lastRow; row += w)
+  {
+    one(row);
+    one(row + w - 1);
+  }
+}
+
+// average(job, uIn, wIn, xFrom, xTo) averages the job's bordered rows from
+// its two sweep results.
+template <class Average>
+void sweepOneField(const YbGrid& C, YbGrid& N, const FieldJob& job, double cutOff, Average&& average)
+{
+  double* nu = N.moleculeU(job.idx).data();
+  double* nv = N.moleculeV(job.idx).data();
+  sweepAndAverage(C.moleculeU(job.idx).data(), C.moleculeV(job.idx).data(), nu, nv, C.getRange(), job.D, false,
+                  cutOff, [&](int xFrom, int xTo) { average(job, Strided<1>{nu}, Strided<1>{nv}, xFrom, xTo); });
+}
+
+// Fields A and B swept together in the lanes of a Pair into the packed
+// arrays pu and pv (2 entries per compartment, borders copied from the next
+// grid's), then each averaged from its lane: the same values as sweeping
+// each alone.
+template <class Average>
+void sweepTwoFields(const YbGrid& C, YbGrid& N, const FieldJob& A, const FieldJob& B, double cutOff, double* pu,
+                    double* pv, Average&& average)
+{
+  const Pos2D dim = C.getRange();
+  packBorder(pu, N.moleculeU(A.idx).data(), N.moleculeU(B.idx).data(), dim);
+  packBorder(pv, N.moleculeV(A.idx).data(), N.moleculeV(B.idx).data(), dim);
+  const Coefficients ca = coefficients(A.D);
+  const Coefficients cb = coefficients(B.D);
+  const Pair a = {ca.a, cb.a};
+  const Pair b = {ca.b, cb.b};
+  const Pair cut = {cutOff, cutOff};
+  const TwoFields up{C.moleculeU(A.idx).data(), C.moleculeU(B.idx).data(), pu};
+  const TwoFields down{C.moleculeV(A.idx).data(), C.moleculeV(B.idx).data(), pv};
+  sweep<false>(makeSweep(up, dim, a, b, cut, true), NothingToDo());
+  downwardThenAverage(makeSweep(down, dim, a, b, cut, false), dim, false, [&](int xFrom, int xTo) {
+    average(A, Strided<2>{pu}, Strided<2>{pv}, xFrom, xTo);
+    average(B, Strided<2>{pu + 1}, Strided<2>{pv + 1}, xFrom, xTo);
+  });
 }
 }  // namespace
 
@@ -402,7 +614,8 @@ void YbDiffusionADE_Swap::diffuse_avg_ratio(double* U, double* W, double* ccl2, 
   const double rCCL5 = chemokineRatio(_PARAM(Core_Mac_dCCL5), _PARAM(Core_Mac_dCCL2));
   const double rCXCL9 = chemokineRatio(_PARAM(Core_Mac_dCXCL9), _PARAM(Core_Mac_dCCL2));
   const double h = std::exp(-k * _PARAM(Core_timestepDiffusion));
-  averageRatioRows(U, W, ccl2, ccl5, cxcl9, rCCL5, rCXCL9, dim.y + 2, dim.y, h, 1, dim.x);
+  averageRowsFrom(Strided<1>{U}, Strided<1>{W}, U, W, dim.y + 2, dim.y, h, 1, dim.x,
+                  MeanWithRatios{ccl2, ccl5, cxcl9, rCCL5, rCXCL9});
 }
 
 void YbDiffusionADE_Swap::degrade(double* out, double* in, const Pos2D& dim, double rate, double t)
@@ -424,52 +637,43 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   // Read through this: a mutable reference would forget what C knows.
   const YbGrid& from = C;
   const Pos2D dim = C.getRange();
+  const std::ptrdiff_t w = dim.y + 2;
   const double dt = p.Core_timestepDiffusion;
 
-  const std::ptrdiff_t w = dim.y + 2;
-  // One field: the upward sweep, then the downward one with the averaging
-  // of U and W into X following it row by row; then(xFrom, xTo) is told of
-  // the bordered rows each averaging has finished.
-  auto sweepAndAverage = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D,
-                             double h, bool noFlux, auto&& then) {
-    if (noFlux)
-      diffuse_u_nofluxbc(u, nu, dim, D, _cutOff);
-    else
-      diffuse_u(u, nu, dim, D, _cutOff);
-    downwardThenAverage(v, nv, dim, D, _cutOff, noFlux, [&](int xFrom, int xTo) {
-      averageRows(nu, nv, nx, w, dim.y, h, xFrom, xTo);
-      then(xFrom, xTo);
-    });
-  };
-  // A field whose sweeps give zero everywhere gets the known result
-  // instead, then is not told, and the pass returns false.
-  auto pass = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double k,
-                  bool noFlux, auto&& then) {
-    const double h = std::exp(-k * dt);
-    if (sweepsGiveZero(u, v, nu, nv, dim))
-    {
-      fillZeroField(nu, nv, nx, dim, h);
-      return false;
-    }
-    sweepAndAverage(u, v, nu, nv, nx, D, h, noFlux, then);
-    return true;
-  };
-  // The same for a molecule of the grid, which also keeps what the grids
-  // know of its arrays.
-  auto fieldThen = [&](YbGrid::GRID_IDX idx, double D, double k, bool noFlux, auto&& then) {
+  // The fields with absorbing edges: one whose sweeps give zero everywhere
+  // gets the known result at once (and the grids keep what they know of
+  // it); the others are swept afterwards, two at a time.
+  FieldJob jobs[6];
+  int nJobs = 0;
+  auto absorbing = [&](YbGrid::GRID_IDX idx, double D, double k, FieldJob::After after) {
     const double h = std::exp(-k * dt);
     if (fieldSweepsGiveZero(from, N, idx))
     {
       storeZeroField(N, idx, h);
       return false;
     }
-    sweepAndAverage(from.moleculeU(idx).data(), from.moleculeV(idx).data(), N.moleculeU(idx).data(),
-                    N.moleculeV(idx).data(), N.molecule(idx).data(), D, h, noFlux, then);
+    jobs[nJobs++] = FieldJob{idx, D, h, after};
     return true;
   };
-  auto field = [&](YbGrid::GRID_IDX idx, double D, double k, bool noFlux) {
-    fieldThen(idx, D, k, noFlux, [](int, int) {});
-  };
+  absorbing(YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg, FieldJob::CHECK_FINITE);
+  // The shed receptor does not decay in this scheme (k = 0 leaves U and W as
+  // they are). Without dosed antibodies nothing else touches it or TNF before
+  // its release, so each row releases its TNF while it is still in cache.
+  const bool releaseNow = !bindsAntibodies();
+  const bool shedMoved = absorbing(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 0.0,
+                                   releaseNow ? FieldJob::RELEASE : FieldJob::NOTHING);
+  if (p.Core_dAttractant != 0.0)
+    absorbing(YbGrid::MAC_ATTRACTANT, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg, FieldJob::NOTHING);
+  else
+    carryOver(C, N, YbGrid::MAC_ATTRACTANT);
+  const double rCCL5 = chemokineRatio(p.Core_Mac_dCCL5, p.Core_Mac_dCCL2);
+  const double rCXCL9 = chemokineRatio(p.Core_Mac_dCXCL9, p.Core_Mac_dCCL2);
+  if (!chemokinesGiveZero(from, N, rCCL5, rCXCL9))
+    jobs[nJobs++] = FieldJob{YbGrid::CCL2, p.Core_diffusivityChemokines,
+                             std::exp(-p.Core_ChemokinekDeg * dt), FieldJob::RATIOS};
+  absorbing(YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg, FieldJob::NOTHING);
+  absorbing(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive, FieldJob::NOTHING);
+  decayTGFBInactive(from, N);
 
   // The sweeps store +0 or values above the (positive) cut-off; with a
   // finite positive h the averaging leaves U and W at +0 or above and the
@@ -479,30 +683,69 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   const double hTNF = std::exp(-p.Core_kDeg * dt);
   bool tnfIsPlain = hTNF > 0.0 && std::isfinite(hTNF);
   const double* tnf = static_cast<const YbGrid&>(N).molecule(YbGrid::TNF).data();
-  fieldThen(YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg, false, [&](int xFrom, int xTo) {
-    if (tnfIsPlain)
+  double* ccl5 = N.molecule(YbGrid::CCL5).data();
+  double* cxcl9 = N.molecule(YbGrid::CXCL9).data();
+  auto average = [&](const FieldJob& job, auto uIn, auto wIn, int xFrom, int xTo) {
+    double* nu = N.moleculeU(job.idx).data();
+    double* nv = N.moleculeV(job.idx).data();
+    double* nx = N.molecule(job.idx).data();
+    if (job.after == FieldJob::RATIOS)
+      averageRowsFrom(uIn, wIn, nu, nv, w, dim.y, job.h, xFrom, xTo, MeanWithRatios{nx, ccl5, cxcl9, rCCL5, rCXCL9});
+    else
+      averageRowsFrom(uIn, wIn, nu, nv, w, dim.y, job.h, xFrom, xTo, MeanTo{nx});
+    if (job.after == FieldJob::CHECK_FINITE && tnfIsPlain)
       tnfIsPlain = zerolayer::isFinite(tnf + xFrom * w + 1, static_cast<std::size_t>((xTo - xFrom) * w + dim.y));
-  });
-  // The shed receptor does not decay in this scheme (k = 0 leaves U and W as
-  // they are). Without dosed antibodies nothing else touches it or TNF before
-  // its release, so each row releases its TNF while it is still in cache.
-  const bool releaseNow = !bindsAntibodies();
-  const bool shedMoved =
-      fieldThen(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 0.0, false, [&](int xFrom, int xTo) {
-        if (releaseNow)
-          releaseShedTNFR2(N, xFrom, xTo);
-      });
+    else if (job.after == FieldJob::RELEASE)
+      releaseShedTNFR2(N, xFrom, xTo);
+  };
+  // TNF's job comes first, so it is final before any release.
+  _packed.u.resize(2 * C.paddedSize());
+  _packed.v.resize(2 * C.paddedSize());
+  int j = 0;
+  for (; j + 1 < nJobs; j += 2)
+    sweepTwoFields(from, N, jobs[j], jobs[j + 1], _cutOff, _packed.u.data(), _packed.v.data(), average);
+  if (j < nJobs)
+    sweepOneField(from, N, jobs[j], _cutOff, average);
   const bool releases = shedMoved || !releaseIsIdleOnZero(zeroAverage(std::exp(-0.0 * dt)));
   if (releaseNow && !shedMoved && releases)
     releaseShedTNFR2(N, 1, dim.x);
-  if (p.Core_dAttractant != 0.0)
-    field(YbGrid::MAC_ATTRACTANT, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg, false);
-  else
-    carryOver(C, N, YbGrid::MAC_ATTRACTANT);
-  diffuseChemokines(from, N);
-  field(YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg, false);
-  field(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive, false);
-  decayTGFBInactive(from, N);
+
+  diffuseNoFluxFields(C, N, time, diffuseO2, diffuseMod, diffuseDrugs);
+  if (!releaseNow)
+  {
+    bindAntibodies(N, tnfIsPlain && _cutOff > 0.0);
+    if (releases)
+      releaseShedTNFR2(N, 1, dim.x);
+  }
+  grid.swap();
+}
+
+void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bool diffuseO2, bool diffuseMod,
+                                              bool diffuseDrugs)
+{
+  const Params& p = *ZereParam::getInstance();
+  const YbGrid& from = C;
+  const Pos2D dim = C.getRange();
+  const double dt = p.Core_timestepDiffusion;
+  // Sweeps and averages a field unless its sweeps give zero everywhere,
+  // where it gets the known result instead.
+  auto pass = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double k) {
+    const double h = std::exp(-k * dt);
+    if (sweepsGiveZero(u, v, nu, nv, dim))
+      fillZeroField(nu, nv, nx, dim, h);
+    else
+      sweepAndAverage(u, v, nu, nv, nx, dim, D, h, true, _cutOff);
+  };
+  // The same for a molecule of the grid, which also keeps what the grids
+  // know of its arrays.
+  auto field = [&](YbGrid::GRID_IDX idx, double D, double k) {
+    const double h = std::exp(-k * dt);
+    if (fieldSweepsGiveZero(from, N, idx))
+      storeZeroField(N, idx, h);
+    else
+      sweepAndAverage(from.moleculeU(idx).data(), from.moleculeV(idx).data(), N.moleculeU(idx).data(),
+                      N.moleculeV(idx).data(), N.molecule(idx).data(), dim, D, h, true, _cutOff);
+  };
 
   if (diffuseDrugs)
   {
@@ -510,10 +753,9 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
     {
       AntibioticGrid& src = *record->getCurrentGrid();
       AntibioticGrid& to = *record->getNextGrid();
-      const double D = record->getDiffusivity();
       const double k = record->getDegRateConst();
-      pass(src._u_grid.data(), src._v_grid.data(), to._u_grid.data(), to._v_grid.data(), to._grid.data(), D, k, true,
-           [](int, int) {});
+      pass(src._u_grid.data(), src._v_grid.data(), to._u_grid.data(), to._v_grid.data(), to._grid.data(),
+           record->getDiffusivity(), k);
       degrade(to._casBnd_grid.data(), src._casBnd_grid.data(), dim, k, dt);
       degrade(to._epithBnd_grid.data(), src._epithBnd_grid.data(), dim, k, dt);
       record->swapGrids();
@@ -524,50 +766,13 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   for (const Modulator& m : MODULATORS)
   {
     if (modOn)
-      field(m.idx, p.*m.diffusivity, p.*m.degRate, true);
+      field(m.idx, p.*m.diffusivity, p.*m.degRate);
     else
       carryOver(C, N, m.idx);
   }
 
   if (diffuseO2)
-    field(YbGrid::O2, p.Fba_O2_diffusivityO2, p.Fba_O2_degRateConstO2, true);
+    field(YbGrid::O2, p.Fba_O2_diffusivityO2, p.Fba_O2_degRateConstO2);
   else
     carryOver(C, N, YbGrid::O2);
-
-  if (!releaseNow)
-  {
-    bindAntibodies(N, tnfIsPlain && _cutOff > 0.0);
-    if (releases)
-      releaseShedTNFR2(N, 1, dim.x);
-  }
-  grid.swap();
-}
-
-void YbDiffusionADE_Swap::diffuseChemokines(const YbGrid& C, YbGrid& N)
-{
-  const Params& p = *ZereParam::getInstance();
-  const Pos2D dim = C.getRange();
-  const std::ptrdiff_t w = dim.y + 2;
-  const double* u = C.moleculeU(YbGrid::CCL2).data();
-  const double* v = C.moleculeV(YbGrid::CCL2).data();
-  double* nu = N.moleculeU(YbGrid::CCL2).data();
-  double* nv = N.moleculeV(YbGrid::CCL2).data();
-  double* ccl2 = N.molecule(YbGrid::CCL2).data();
-  double* ccl5 = N.molecule(YbGrid::CCL5).data();
-  double* cxcl9 = N.molecule(YbGrid::CXCL9).data();
-  const double D = p.Core_diffusivityChemokines;
-  const double rCCL5 = chemokineRatio(p.Core_Mac_dCCL5, p.Core_Mac_dCCL2);
-  const double rCXCL9 = chemokineRatio(p.Core_Mac_dCXCL9, p.Core_Mac_dCCL2);
-  const double h = std::exp(-p.Core_ChemokinekDeg * p.Core_timestepDiffusion);
-  if (sweepsGiveZero(u, v, nu, nv, dim))
-  {
-    const double c2 = fillZeroField(nu, nv, ccl2, dim, h).mean;
-    zerolayer::fillCompartments(ccl5, dim, c2 * rCCL5);
-    zerolayer::fillCompartments(cxcl9, dim, rCXCL9 * c2);
-    return;
-  }
-  diffuse_u(u, nu, dim, D, _cutOff);
-  downwardThenAverage(v, nv, dim, D, _cutOff, false, [&](int xFrom, int xTo) {
-    averageRatioRows(nu, nv, ccl2, ccl5, cxcl9, rCCL5, rCXCL9, w, dim.y, h, xFrom, xTo);
-  });
 }

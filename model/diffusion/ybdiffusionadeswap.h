@@ -3,6 +3,8 @@
 
 #include "model/diffusion/ybdiffusion.h"
 
+#include <vector>
+
 // Alternating-direction explicit diffusion, the solver a new model starts
 // with. Each field is carried as two solutions: the upward one (the layer's
 // u copy, swept in increasing x and y) and the downward one (the v copy,
@@ -54,10 +56,24 @@ public:
                                 double k);
 
 private:
-  // CCL2's field, whose averaging also sets CCL5 and CXCL9.
-  void diffuseChemokines(const YbGrid& C, YbGrid& N);
+  // The fields with no-flux edges: the drugs' (when diffused), the
+  // immunomodulators' (when on) and oxygen's (when diffused); the others
+  // are carried over.
+  void diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bool diffuseO2, bool diffuseMod, bool diffuseDrugs);
+
+  // Two fields' sweep results side by side, 2 entries per compartment.
+  // Scratch: a copy of the solver starts without.
+  struct Packed
+  {
+    std::vector<double> u;
+    std::vector<double> v;
+    Packed() = default;
+    Packed(const Packed&) {}
+    Packed& operator=(const Packed&) { return *this; }
+  };
 
   double _cutOff;
+  Packed _packed;
 };
 
 #endif

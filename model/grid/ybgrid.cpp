@@ -1,5 +1,6 @@
 #include "model/grid/ybgrid.h"
 
+#include "model/diffusion/zerolayer.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
 
@@ -149,6 +150,19 @@ void YbGrid::exchangeMolecule(YbGrid& other, GRID_IDX idx)
   const std::uint64_t mine = _knownZero & bits;
   _knownZero = (_knownZero & ~bits) | (other._knownZero & bits);
   other._knownZero = (other._knownZero & ~bits) | mine;
+}
+
+void YbGrid::learnZero()
+{
+  static const unsigned arrays[3] = {ZERO_X, ZERO_U, ZERO_V};
+  _knownZero = 0;
+  for (int m = 0; m < MOLECULE_COUNT; ++m)
+    for (int k = 0; k < 3; ++k)
+    {
+      const Layer& layer = this->*_moleculeMembers[m][k];
+      if (zerolayer::isZero(layer.data(), layer.size()))
+        declareZero(static_cast<GRID_IDX>(TNF + m), arrays[k]);
+    }
 }
 
 void YbGrid::updateNutrients(const Pos2D& p)

@@ -156,7 +156,7 @@ public:
   // it of every array but oxygen's; copies and assignments carry it. Every
   // writer forgets what it may change: set..., inc... and setIndexedValue the
   // three arrays, a mutable molecule, moleculeU or moleculeV reference its
-  // array, a saved-state load everything. Only a writer that has just stored
+  // array; a saved-state load learns it from the values it has read. Only a writer that has just stored
   // +0 in every entry of an array (the diffusion solvers) declares it zero.
   enum ZeroArrays : unsigned
   {
@@ -172,6 +172,9 @@ public:
     return (_knownZero & bits) == bits;
   }
   void declareZero(GRID_IDX idx, unsigned arrays) { _knownZero |= zeroBits(idx, arrays); }
+  // Finds out which molecule arrays hold +0 in every entry (a scan of all of
+  // them), after a saved-state load has forgotten everything.
+  void learnZero();
   // Exchanges molecule idx's three arrays, and what is known of them, with
   // other's (no values are copied).
   void exchangeMolecule(YbGrid& other, GRID_IDX idx);
@@ -526,7 +529,7 @@ private:
   Layer _collagen;
 
   // Bit 3 (idx - TNF) + k: array k (X, U, V) of molecule idx is known to
-  // be zero. Not saved; a load forgets it all.
+  // be zero. Not saved; a load learns it again from the values.
   std::uint64_t _knownZero;
 
   // The saved-state elements (defined in model/state/).

@@ -10,9 +10,6 @@ template <class Archive>
 void YbGrid::serialize(Archive& ar, const unsigned int)
 {
   using boost::serialization::make_nvp;
-  // What is known of the layers is not saved: a loaded grid knows nothing.
-  if (Archive::is_loading::value)
-    _knownZero = 0;
   ar& make_nvp("_dim", _dim);
   ar& make_nvp("_nKillings", _nKillings);
   ar& make_nvp("_trappedCaseation", _trappedCaseation);
@@ -35,6 +32,9 @@ void YbGrid::serialize(Archive& ar, const unsigned int)
       ar& make_nvp(name.c_str(), this->*_moleculeMembers[m][k]);
     }
   }
+  // What is known of the layers is not saved: a loaded grid learns it anew.
+  if (Archive::is_loading::value)
+    learnZero();
   ar& make_nvp("_collagen", _collagen);
   ar& make_nvp("_nCaseation", _nCaseation);
   ar& make_nvp("_sources", _sources);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -83,7 +84,7 @@ void literalSweep(const double* S, double* D, const Pos2D& dim, double Dc, doubl
 
 TEST_F(DiffusionTest, ADESweepsMatchTheLiteralFormulasBitForBit)
 {
-  // Row counts that leave every kind of remainder after blocks of 8, 4 and 2,
+  // Row counts that leave every kind of remainder after blocks of 6, 4 and 2,
   // and column counts around the least the blocks need.
   const Pos2D sizes[] = {{1, 1}, {1, 9},   {9, 1},   {2, 2},   {3, 5},   {5, 3},   {6, 6},    {9, 10},
                          {2, 12}, {8, 10}, {11, 12}, {14, 11}, {13, 17}, {3, 30}, {40, 37}, {100, 100}};
@@ -137,8 +138,8 @@ bool same(const std::vector<double>& a, const std::vector<double>& b)
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
-// What a step of the fields TNF, IL10, O2, CCL2, the shed receptor and
-// active TGF-beta makes of C in N, from the separate sweeps and averaging
+// What a step of the fields TNF, IL10, O2, CCL2, the shed receptor, the
+// attractant and active TGF-beta makes of C in N, from the separate sweeps and averaging
 // passes, then the release of TNF; the other fields are left out.
 void separatePasses(const YbGrid& C, YbGrid& N)
 {
@@ -151,6 +152,7 @@ void separatePasses(const YbGrid& C, YbGrid& N)
     bool noFlux;
   } fields[] = {{YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg, false},
                 {YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 0.0, false},
+                {YbGrid::MAC_ATTRACTANT, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg, false},
                 {YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg, false},
                 {YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive, false},
                 {YbGrid::O2, p.Fba_O2_diffusivityO2, p.Fba_O2_degRateConstO2, true},
@@ -193,8 +195,9 @@ bool claimsHold(const YbGrid& g)
   return true;
 }
 
-const YbGrid::GRID_IDX CHECKED[] = {YbGrid::TNF,  YbGrid::SHED_TNFR2, YbGrid::IL10, YbGrid::TGFB_ACTIVE,
-                                    YbGrid::O2,   YbGrid::CCL2,       YbGrid::CCL5, YbGrid::CXCL9};
+const YbGrid::GRID_IDX CHECKED[] = {YbGrid::TNF,  YbGrid::SHED_TNFR2, YbGrid::IL10,  YbGrid::TGFB_ACTIVE,
+                                    YbGrid::O2,   YbGrid::CCL2,       YbGrid::CCL5,  YbGrid::CXCL9,
+                                    YbGrid::MAC_ATTRACTANT};
 
 // The step folds each field's averaging into its downward sweep; it must
 // give what the separate passes give.
@@ -219,6 +222,68 @@ TEST_F(DiffusionTest, ADEStepIsItsSweepsAndAveraging)
     EXPECT_TRUE(same(N.moleculeU(idx), result.moleculeU(idx))) << idx;
     EXPECT_TRUE(same(N.moleculeV(idx), result.moleculeV(idx))) << idx;
   }
+}
+
+// The step sweeps fields with absorbing edges two at a time, side by side;
+// whichever fields move and pair up, each must get exactly what sweeping it
+// alone gives, whatever its sources hold (values at the cut-off, NaN, both
+// infinities, -0, denormals) and whatever the next grid's borders hold.
+TEST_F(DiffusionTest, FieldsSweptSideBySideGiveWhatEachGivesAlone)
+{
+  everythingDiffuses();
+  Params& p = *ZereParam::getInstance();
+  p.Molecular_TNF_KD2 = 0.11;
+  p.Molecular_TNF_kOn2 = 0.37;
+  const double inf = std::numeric_limits<double>::infinity();
+  const double specials[] = {std::nan(""), inf, -inf, -0.0, 4.9e-324, 1e-310, 1e-12, 1.0000000001e-12, -3.0, 1e300};
+  const YbGrid::GRID_IDX absorbing[] = {YbGrid::TNF,  YbGrid::SHED_TNFR2, YbGrid::MAC_ATTRACTANT,
+                                        YbGrid::CCL2, YbGrid::IL10,       YbGrid::TGFB_ACTIVE};
+  // Which of them hold values: all (three pairs), the usual three (a pair
+  // and one alone), one alone, and two that pair.
+  const std::vector<std::vector<YbGrid::GRID_IDX>> moving = {
+    {std::begin(absorbing), std::end(absorbing)},
+    {YbGrid::TNF, YbGrid::CCL2, YbGrid::IL10},
+    {YbGrid::IL10},
+    {YbGrid::SHED_TNFR2, YbGrid::TGFB_ACTIVE}};
+  std::mt19937 gen(23);
+  std::uniform_int_distribution<int> pick(0, 3 * int(std::size(specials)));
+  auto sprinkle = [&](std::vector<double>& layer) {
+    for (double& v : layer)
+    {
+      const int k = pick(gen);
+      if (k < int(std::size(specials)))
+        v = specials[k];
+    }
+  };
+  for (const Pos2D& dim : {Pos2D(13, 11), Pos2D(14, 10), Pos2D(23, 12), Pos2D(5, 7)})
+    for (const auto& fields : moving)
+    {
+      std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
+      YbGrid& current = pair->getCurrentGrid();
+      YbGrid& next = pair->getNextGrid();
+      for (YbGrid::GRID_IDX idx : fields)
+        for (std::vector<double>* layer : {&current.moleculeU(idx), &current.moleculeV(idx)})
+        {
+          *layer = randomLayer(dim, gen);
+          sprinkle(*layer);
+        }
+      for (YbGrid::GRID_IDX idx : fields)
+        for (std::vector<double>* layer : {&next.moleculeU(idx), &next.moleculeV(idx)})
+          for (int x = 0; x <= dim.x + 1; ++x)
+            for (int y = 0; y <= dim.y + 1; ++y)
+              if (x == 0 || y == 0 || x == dim.x + 1 || y == dim.y + 1)
+                (*layer)[x * (dim.y + 2) + y] = 0.5 + x + 0.25 * y;
+      YbGrid C(current), N(next);
+      YbDiffusionADE_Swap().diffuse(*pair, 0, true, false, false);
+      separatePasses(C, N);
+      const YbGrid& result = pair->getCurrentGrid();
+      for (YbGrid::GRID_IDX idx : CHECKED)
+      {
+        EXPECT_TRUE(same(N.molecule(idx), result.molecule(idx))) << dim << " " << fields.size() << ": " << idx;
+        EXPECT_TRUE(same(N.moleculeU(idx), result.moleculeU(idx))) << dim << " " << fields.size() << ": " << idx;
+        EXPECT_TRUE(same(N.moleculeV(idx), result.moleculeV(idx))) << dim << " " << fields.size() << ": " << idx;
+      }
+    }
 }
 
 // A field found zero is not swept but given its known result; one value

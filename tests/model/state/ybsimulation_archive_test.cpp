@@ -201,3 +201,39 @@ TEST_F(RootElementsTest, TheGeneratorRoundTripsNonFiniteLastValuesIncluded)
   g_Rand.setState(state);
   EXPECT_NE(saveText(*sim).find("<_lastReal>-inf</_lastReal>"), std::string::npos);
 }
+
+// A loaded grid learns from the values which molecule arrays are +0 (the
+// solvers pass over those): a -0 or a border value must keep its array
+// unknown, and nothing known before the load may survive it.
+TEST_F(RootElementsTest, ALoadedGridKnowsExactlyItsZeroArrays)
+{
+  auto sim = emptyModel(5);
+  YbGrid& g = sim->getCurrentGrid();
+  g.setTNF(Pos2D(2, 3), 4.0);
+  g.moleculeU(YbGrid::IL10)[8] = -0.0;
+  g.moleculeV(YbGrid::CCL2)[1] = 1e-300;  // on the border
+  auto loaded = emptyModel(5);
+  loadText(*loaded, saveText(*sim));
+  const YbGrid& current = loaded->getCurrentGrid();
+  EXPECT_FALSE(current.isKnownZero(YbGrid::TNF, YbGrid::ZERO_X));
+  EXPECT_FALSE(current.isKnownZero(YbGrid::TNF, YbGrid::ZERO_U));
+  EXPECT_FALSE(current.isKnownZero(YbGrid::IL10, YbGrid::ZERO_U));
+  EXPECT_TRUE(current.isKnownZero(YbGrid::IL10, YbGrid::ZERO_X | YbGrid::ZERO_V));
+  EXPECT_FALSE(current.isKnownZero(YbGrid::CCL2, YbGrid::ZERO_V));
+  EXPECT_TRUE(current.isKnownZero(YbGrid::CCL2, YbGrid::ZERO_X | YbGrid::ZERO_U));
+  const YbGrid* grids[2] = {&current, &loaded->getNextGrid()};
+  for (const YbGrid* grid : grids)
+    for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
+    {
+      const YbGrid::GRID_IDX idx = YbGrid::GRID_IDX(i);
+      const YbGrid::Layer* arrays[3] = {&grid->molecule(idx), &grid->moleculeU(idx), &grid->moleculeV(idx)};
+      const unsigned bits[3] = {YbGrid::ZERO_X, YbGrid::ZERO_U, YbGrid::ZERO_V};
+      for (int k = 0; k < 3; ++k)
+      {
+        bool plusZero = true;
+        for (double v : *arrays[k])
+          plusZero = plusZero && v == 0.0 && !std::signbit(v);
+        EXPECT_EQ(grid->isKnownZero(idx, bits[k]), plusZero) << idx << " array " << k;
+      }
+    }
+}
