@@ -76,8 +76,9 @@ void PlannedUptake::fillBlocks()
 
 namespace
 {
-// How far ahead the compartments of the list are fetched.
-constexpr std::size_t FETCH_AHEAD = 8;
+// How far ahead the compartments of the list are fetched: a few blocks, to
+// cover a miss to memory.
+constexpr std::size_t FETCH_AHEAD = 3 * PlannedUptake::BLOCK;
 
 // Two cells' values, computed lane by lane as two doubles would be.
 typedef double Pair __attribute__((vector_size(16)));
@@ -136,10 +137,13 @@ void PlannedUptake::runBlocks(YbGrid& grid, double dt) const
     const std::size_t cells = std::min(BLOCK, n - k0);
     // The next block's lines of all six arrays (a diffusion came between
     // two passes and took them out of the cache).
-    if (k0 + BLOCK < padded)
-      for (std::size_t i = 0; i < BLOCK; ++i)
+    if (k0 + FETCH_AHEAD < padded)
+      for (std::size_t i = k0 + FETCH_AHEAD; i < k0 + FETCH_AHEAD + BLOCK; ++i)
       {
-        const std::size_t j = _j[k0 + FETCH_AHEAD + i];
+        // Once a cache line (of eight doubles).
+        const std::size_t j = _j[i];
+        if (j / 8 == _j[i - 1] / 8)
+          continue;
         for (const MoleculeArrays* a : {&tnf, &il10})
         {
           __builtin_prefetch(&a->x[j]);
