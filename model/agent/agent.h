@@ -148,6 +148,15 @@ public:
   {
     return il10 == 0 || (linkIsFinite && il10 > 0 && std::isfinite(il10));
   }
+  // secTNF's factor on a release at this IL-10 level: 1 when the level is 0,
+  // or when nothing is released and the factor is a number anyway (resting
+  // cells then skip two transcendental calls, 200 times a step per cell).
+  static double il10ReleaseFactor(double il10, double released, bool linkIsFinite, double logAlpha, double logBeta)
+  {
+    if (il10 != 0 && (released != 0 || !il10FactorIsANumber(il10, linkIsFinite)))
+      return 1 / (std::exp((std::log10(il10) + logAlpha) / logBeta) + 1);
+    return 1;
+  }
   // Core.LinkLogAlpha and Core.LinkLogBeta finite, the beta other than 0.
   static bool il10LinkIsFinite();
 
@@ -166,19 +175,30 @@ public:
   };
   static UptakeRates uptakeRates();
   // What the coarse uptake over dt takes of t > 0 TNF (of il10 > 0 IL-10):
-  // the estimate, at most what is there.
-  static double tnfUptake(double t, double nTNFR1, double nTNFR2, double dt, const UptakeRates& r)
+  // the estimate, at most what is there. D is double or a GCC vector of
+  // doubles: the uptake list works out several cells at once, lane by lane
+  // with the same operations, so each lane is what the double gives.
+  template <class D>
+  static D tnfUptake(D t, D nTNFR1, D nTNFR2, double dt, const UptakeRates& r)
   {
-    const double b1 = nTNFR1 * t / (r.kd1 + t) * r.boundTNF;
-    const double b2 = nTNFR2 * t / (r.kd2 + t) * r.boundTNF;
-    const double uptake = r.consTNF * (b2 + b1) * dt;
-    return std::min(uptake, t);
+    const D b1 = nTNFR1 * t / (r.kd1 + t) * r.boundTNF;
+    const D b2 = nTNFR2 * t / (r.kd2 + t) * r.boundTNF;
+    const D uptake = r.consTNF * (b2 + b1) * dt;
+    return lesser(uptake, t);
   }
-  static double il10Uptake(double il10, double nIL10R, double dt, const UptakeRates& r)
+  template <class D>
+  static D il10Uptake(D il10, D nIL10R, double dt, const UptakeRates& r)
   {
-    const double b = nIL10R * il10 / (r.kdIL10 + il10) * r.boundIL10;
-    const double uptake = r.consIL10 * b * dt;
-    return std::min(uptake, il10);
+    const D b = nIL10R * il10 / (r.kdIL10 + il10) * r.boundIL10;
+    const D uptake = r.consIL10 * b * dt;
+    return lesser(uptake, il10);
+  }
+  // std::min's rule (b when b < a, else a, so a NaN in a stays), also for
+  // vectors of doubles.
+  template <class D>
+  static D lesser(D a, D b)
+  {
+    return b < a ? b : a;
   }
 
   // Plain accessors.

@@ -66,11 +66,8 @@ void Agent::secTNF(YbGrid& grid, double dt, double level, Pos2D p, bool tnfrDyna
 
   const double released = rate * s + rate * extra;
   const double il10 = grid.getIl10(p);
-  double f = 1;
-  // Resting cells release nothing and need not compute the factor (two
-  // transcendental calls, 200 times a step per cell).
-  if (il10 != 0 && (released != 0 || !il10FactorIsANumber(il10, il10LinkIsFinite())))
-    f = 1 / (std::exp((std::log10(il10) + par.Core_LinkLogAlpha) / par.Core_LinkLogBeta) + 1);
+  const double f =
+      il10ReleaseFactor(il10, released, il10LinkIsFinite(), par.Core_LinkLogAlpha, par.Core_LinkLogBeta);
 
   double amount = released * f * dt;
   if (depletionActive)

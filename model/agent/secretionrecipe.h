@@ -2,10 +2,9 @@
 #define YB_MODEL_AGENT_SECRETIONRECIPE_H
 
 #include "model/core/pos2d.h"
+#include "model/grid/moleculearrays.h"
 
 #include <cstddef>
-
-class YbGrid;
 
 // One macrophage's secretion call reduced to what changes the grid, for the
 // later calls of a step (Mac::planSecretion): no receptor model, NF-kB
@@ -29,6 +28,16 @@ struct SecretionRecipe
     double dIL10Act;
     static Rates read();
   };
+  // The layers apply writes, looked up once for a pass over many recipes.
+  struct Layers
+  {
+    MoleculeArrays ccl2;
+    MoleculeArrays ccl5;
+    MoleculeArrays cxcl9;
+    MoleculeArrays tnf;
+    MoleculeArrays il10;
+    static Layers of(YbGrid& grid);
+  };
 
   Pos2D pos;
   std::size_t j = 0;  // bordered index of pos
@@ -45,7 +54,9 @@ struct SecretionRecipe
   bool il10FromBoundTNF = false;
   double boundFactor = 0.0;
 
-  void apply(YbGrid& grid, double dt, const Rates& r) const;
+  void apply(YbGrid& grid, double dt, const Rates& r) const { apply(Layers::of(grid), grid, dt, r); }
+  // The same with grid's layers looked up before (grid for nSecretions).
+  void apply(const Layers& l, YbGrid& grid, double dt, const Rates& r) const;
 };
 
 #endif

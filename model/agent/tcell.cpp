@@ -263,6 +263,23 @@ Tcell::EffectorStart Tcell::startEffectorStep(YbSimulation& sim, const Step& ste
   return exhausted() ? EffectorStart::EXHAUSTED : EffectorStart::STATE_RULE;
 }
 
+SecretionPlan Tcell::planSecretion(const YbGrid&, bool, TgfbrDynamicsMethod, TcellSecretionRecipe&) const
+{
+  return SecretionPlan::CALL;
+}
+
+SecretionPlan Tcell::recipeOf(const YbGrid& grid, TcellSecretionRecipe& r, bool il10First, bool secretesTNF,
+                              double tnfRate, double tnfLevel, double il10Rate, double il10Level) const
+{
+  const double extra = 0.0;
+  r.j = grid.paddedIndex(pos);
+  r.il10First = il10First;
+  r.secretesTNF = secretesTNF;
+  r.tnf = tnfRate * tnfLevel + tnfRate * extra;
+  r.il10 = il10Rate * il10Level + il10Rate * extra;
+  return SecretionPlan::RECIPE;
+}
+
 void Tcell::secreteNothing(YbGrid& grid, double dt, bool tnfrDynamics, bool tnfDepletion, bool il10rDynamics,
                            bool il10Depletion)
 {

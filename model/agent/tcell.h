@@ -3,6 +3,7 @@
 
 #include "model/state/archivefwd.h"
 #include "model/agent/agent.h"
+#include "model/agent/tcellsecretionrecipe.h"
 
 #include <vector>
 
@@ -54,6 +55,13 @@ public:
   // Coarse-grained uptake through the cell's own receptor numbers.
   void solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics) override;
   bool runsOwnSources() const override { return true; }
+  // What this step's secretion calls after the first come to (nothing
+  // scheduled changes the cell within a step's sub-steps). fixedRates: no
+  // receptor model, TGF-beta binding or depletion this step; only then may
+  // the answer be RECIPE (r filled in, its j from grid). Cells that do not
+  // runsOwnSources and kinds without a plan answer CALL.
+  virtual SecretionPlan planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDynamicsMethod tgfbrDynamics,
+                                      TcellSecretionRecipe& r) const;
   // Appends the cell to its kind's new-cell list of sim.
   virtual void addToSim(YbSimulation& sim) = 0;
 
@@ -153,6 +161,15 @@ protected:
   // Down-regulated cells and cells secreting nothing zero their rates.
   void secreteNothing(YbGrid& grid, double dt, bool tnfrDynamics, bool tnfDepletion, bool il10rDynamics,
                       bool il10Depletion);
+  // The recipe of secIL10 at il10Rate x il10Level and (when secretesTNF)
+  // secTNF at tnfRate x tnfLevel, no extra, in the order il10First says.
+  SecretionPlan recipeOf(const YbGrid& grid, TcellSecretionRecipe& r, bool il10First, bool secretesTNF,
+                         double tnfRate, double tnfLevel, double il10Rate, double il10Level) const;
+  // The recipe of secreteNothing.
+  SecretionPlan nothingRecipe(const YbGrid& grid, TcellSecretionRecipe& r) const
+  {
+    return recipeOf(grid, r, false, true, 0.0, 0.0, 0.0, 0.0);
+  }
 
   int proliferationTime;
   int divisionCount;

@@ -171,6 +171,22 @@ void Tcyt::ctlKilling(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugsA
 
 // ---- Secretion --------------------------------------------------------------------
 
+SecretionPlan Tcyt::planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDynamicsMethod,
+                                  TcellSecretionRecipe& r) const
+{
+  // What secrete does, in its order.
+  if (!runsOwnSources())
+    return SecretionPlan::CALL;
+  if (!cognate)
+    return SecretionPlan::NOTHING;
+  if (!fixedRates)
+    return SecretionPlan::CALL;
+  if (deactivationTime != -1)
+    return nothingRecipe(grid, r);
+  const Params& par = *ZereParam::getInstance();
+  return recipeOf(grid, r, false, TNFProducer, par.Core_Tcell_Tcyt_dTNF, 0.1, par.Core_Tcell_Tcyt_dIL10, 0.0);
+}
+
 void Tcyt::secrete(YbGrid& grid, bool tnfrDynamics, bool, bool tnfDepletion, bool il10rDynamics,
                    bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool, bool, double dt)
 {

@@ -300,6 +300,35 @@ bool Tgam::checkTgamTransition(YbGrid& grid)
 
 // ---- Secretion --------------------------------------------------------------------
 
+SecretionPlan Tgam::planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDynamicsMethod tgfbrDynamics,
+                                  TcellSecretionRecipe& r) const
+{
+  // What secrete does, in its order.
+  if (!runsOwnSources())
+    return SecretionPlan::CALL;
+  if (!cognate)
+    return SecretionPlan::NOTHING;
+  const bool quietState = state == TGAM_EXHAUSTED || state == TGAM_DEAD;
+  if (tgfbrDynamics == TGFB_NONE && deactivationTime == -1 && quietState)
+    return SecretionPlan::NOTHING;
+  if (!fixedRates)
+    return SecretionPlan::CALL;
+  if (deactivationTime != -1 || state == TGAM_DOWN_REGULATED)
+    return nothingRecipe(grid, r);
+  const Params& par = *ZereParam::getInstance();
+  switch (state)
+  {
+  case TGAM_ACTIVE:
+    return recipeOf(grid, r, true, TNFProducer, par.Core_Tcell_Tgam_dTNF, 1.0, par.Core_Tcell_Tgam_dIL10, 0.0);
+  case TGAM_ACTIVE_DOUBLE:
+    return recipeOf(grid, r, true, TNFProducer, par.Core_Tcell_Tgam_dTNF, 1.0, par.Core_Tcell_Treg_dIL10, 0.5);
+  case TGAM_INDUCED_REG:
+    return recipeOf(grid, r, true, TNFProducer, par.Core_Tcell_Tgam_dTNF, 1.0, par.Core_Tcell_Treg_dIL10, 1.0);
+  default:
+    return SecretionPlan::CALL;
+  }
+}
+
 void Tgam::secrete(YbGrid& grid, bool tnfrDynamics, bool, bool tnfDepletion, bool il10rDynamics,
                    bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool, bool, double dt)
 {

@@ -177,6 +177,15 @@ void Treg::handleResting(int time, YbGrid& grid, Stats& stats, bool, bool il10rD
 
 // ---- Secretion --------------------------------------------------------------------
 
+SecretionPlan Treg::planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDynamicsMethod,
+                                  TcellSecretionRecipe& r) const
+{
+  if (!runsOwnSources() || !fixedRates)
+    return SecretionPlan::CALL;
+  const Params& par = *ZereParam::getInstance();
+  return recipeOf(grid, r, true, false, 0.0, 0.0, par.Core_Tcell_Treg_dIL10, 1.0);
+}
+
 void Treg::secrete(YbGrid& grid, bool, bool, bool, bool il10rDynamics, bool il10Depletion,
                    TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion, bool, double dt)
 {

@@ -36,6 +36,8 @@ public:
   void secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDepletion, bool il10rDynamics,
                bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion, bool m1m2Dynamics,
                double dt) override;
+  SecretionPlan planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDynamicsMethod tgfbrDynamics,
+                              TcellSecretionRecipe& r) const override;
   void computeNextState(YbSimulation& sim) override;
   void updateState() override { state = nextState; }
   void updateStatistics(Stats& stats) const override;

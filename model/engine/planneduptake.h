@@ -18,13 +18,19 @@ class YbGrid;
 // list by compartment, keeping the order within each: a cell's uptake reads
 // and writes only its own compartment, so nothing changes but that the grid
 // is walked in its own order (a list with cells that are called is kept as
-// it is, as their calls might reach further). Holds the cells it calls without owning them; the
-// list is valid until the cells move, change or go (the end of the step's
-// sub-steps). Allocates only when a step has more cells than any before.
+// it is, as their calls might reach further). An ordered list is then kept
+// as arrays in blocks of BLOCK cells; the uptakes of a block whose cells are
+// in different compartments are worked out together, lane by lane with the
+// same operations, before any is taken. Holds the cells it calls without
+// owning them; the list is valid until the cells move, change or go (the end
+// of the step's sub-steps). Allocates only when a step has more cells than
+// any before.
 class PlannedUptake
 {
 public:
-  void clear() { _entries.clear(); }
+  static constexpr std::size_t BLOCK = 8;
+
+  void clear();
   void add(Agent* agent, const YbGrid& grid);
   template <class List>
   void addAll(const List& list, const YbGrid& grid)
@@ -46,7 +52,20 @@ private:
     double nTNFR2;
     double nIL10R;
   };
+  void runInPlace(YbGrid& grid, double dt) const;
+  void runBlocks(YbGrid& grid, double dt) const;
+  void fillBlocks();
+
   std::vector<Entry> _entries;
+  // The ordered list as arrays, padded to whole blocks with the last cell's
+  // compartment and no receptors; _shared[b]: block b has two cells in one
+  // compartment (taken one after the other).
+  bool _inBlocks = false;
+  std::vector<std::size_t> _j;
+  std::vector<double> _nTNFR1;
+  std::vector<double> _nTNFR2;
+  std::vector<double> _nIL10R;
+  std::vector<char> _shared;
 };
 
 #endif

@@ -3,6 +3,7 @@
 
 #include "model/state/archivefwd.h"
 #include "model/agent/secretionrecipe.h"
+#include "model/agent/tcellsecretionrecipe.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
@@ -35,6 +36,7 @@ class LymphaticsZere;
 class Mac;
 class RecruitmentBase;
 class SubmodelOptions;
+class Tcell;
 class Tcyt;
 class TTest;
 class Tgam;
@@ -169,6 +171,11 @@ public:
   void planMacSecretion();
   void secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
   void secreteFromTcells(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
+  // The same for the T cells (Tcell::planSecretion): the later calls of the
+  // step skip those that change nothing, apply the recipes and call the
+  // others, compartment by compartment (see _tcellPlan).
+  void planTcellSecretion();
+  void secreteFromTcellsAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
   void secreteFromFibroblasts(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
   void secreteFromDelivery(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
   // Caseated compartments release chemokines and attractant (into every
@@ -476,6 +483,27 @@ private:
   static constexpr std::uint32_t NO_RECIPE = static_cast<std::uint32_t>(-1);
   std::vector<PlannedMac> _macPlan;
   std::vector<SecretionRecipe> _macRecipes;
+  // The quiet macrophages alone in their compartment among the macrophages,
+  // kept out of _macPlan: nothing else of the pass reads or writes their
+  // compartment, so they are looked at in a pass of their own.
+  struct QuietMac
+  {
+    std::size_t j;
+    Mac* mac;
+  };
+  std::vector<QuietMac> _quietMacs;
+  // The later secretion calls of the step's T cells that change something,
+  // in the order of j and, within a compartment, of the lists (Tgam, Tcyt,
+  // Treg); recipe indexes _tcellRecipes, or is NO_RECIPE for a call.
+  struct PlannedTcell
+  {
+    std::size_t j;
+    Tcell* cell;
+    std::uint32_t order;
+    std::uint32_t recipe;
+  };
+  std::vector<PlannedTcell> _tcellPlan;
+  std::vector<TcellSecretionRecipe> _tcellRecipes;
   PlannedUptake _plannedUptake;
   StepPhaseTimes* _pPhaseTimes = nullptr;
   // The sample counts this model was built with (a load builds the model it

@@ -12,8 +12,10 @@
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/core/rand.h"
+#include "model/grid/moleculearrays.h"
 #include "model/params/zereparam.h"
 
+#include <cmath>
 #include <iomanip>
 #include <iostream>
 #include <stdexcept>
@@ -40,18 +42,30 @@ void YbSimulation::collectStepCompartments()
 
 void YbSimulation::secreteFromCaseations(double dt)
 {
+  if (_caseatedCompartments.empty())
+    return;
   YbGrid& grid = getCurrentGrid();
   const double ccl2 = 0.25 * _PARAM(Core_Mac_dCCL2) * dt;
   const double ccl5 = 0.25 * _PARAM(Core_Mac_dCCL5) * dt;
   const double cxcl9 = 0.25 * _PARAM(Core_Mac_dCXCL9) * dt;
   const double attractant = _PARAM(Core_dAttractant) * dt;
+  const MoleculeArrays l2 = MoleculeArrays::of(grid, YbGrid::CCL2);
+  const MoleculeArrays l5 = MoleculeArrays::of(grid, YbGrid::CCL5);
+  const MoleculeArrays l9 = MoleculeArrays::of(grid, YbGrid::CXCL9);
   for (const Pos2D& p : _caseatedCompartments)
   {
-    grid.incCCL2(p, ccl2);
-    grid.incCCL5(p, ccl5);
-    grid.incCXCL9(p, cxcl9);
-    grid.incMacAttractant(p, attractant);
+    const std::size_t j = grid.paddedIndex(p);
+    l2.inc(j, ccl2);
+    l5.inc(j, ccl5);
+    l9.inc(j, cxcl9);
   }
+  // +0 added to arrays known to hold +0 leaves them as they are, and known.
+  const bool nothingToAdd = attractant == 0 && !std::signbit(attractant);
+  if (nothingToAdd && grid.isKnownZero(YbGrid::MAC_ATTRACTANT, YbGrid::ZERO_ALL))
+    return;
+  const MoleculeArrays la = MoleculeArrays::of(grid, YbGrid::MAC_ATTRACTANT);
+  for (const Pos2D& p : _caseatedCompartments)
+    la.inc(grid.paddedIndex(p), attractant);
 }
 
 namespace

@@ -9,6 +9,7 @@
 #include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
 #include "model/agent/secretionrecipe.h"
+#include "model/agent/tcell.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
@@ -69,6 +70,7 @@ void YbSimulation::solve(bool lastStep)
     storeCellDensities();
   collectStepCompartments();
   planMacSecretion();
+  planTcellSecretion();
   planUptake(sw);
   lapPhase(StepPhaseTimes::OTHER_AGENTS);
   for (int i = 0; i < _numDiffusionPerAgent; ++i)
@@ -153,7 +155,10 @@ void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstH
     secreteFromMacrophages(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
   else
     secreteFromMacrophagesAgain(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
-  secreteFromTcells(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
+  if (firstCall)
+    secreteFromTcells(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
+  else
+    secreteFromTcellsAgain(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
   secreteFromFibroblasts(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
   secreteFromCaseations(h);
   if (sw.deliveryActive)
@@ -288,19 +293,39 @@ void YbSimulation::secreteFromMacrophages(bool tnfDepletion, bool il10Depletion,
   secreteAll(_macList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
 }
 
+namespace
+{
+// Rates fixed for the whole step: no equation, binding or depletion moves them.
+template <class Switches>
+bool fixedSecretionRates(const Switches& sw, TgfbrDynamicsMethod tgfbrDynamics)
+{
+  return !sw.receptorModels && tgfbrDynamics == TGFB_NONE && !sw.tnfDepletion && !sw.il10Depletion;
+}
+
+// Whether entry k of a list sorted by j shares its compartment.
+template <class Entry>
+bool sharesCompartment(const std::vector<Entry>& sorted, std::size_t k)
+{
+  return (k > 0 && sorted[k - 1].j == sorted[k].j) || (k + 1 < sorted.size() && sorted[k + 1].j == sorted[k].j);
+}
+
+template <class Entry>
+void sortByCompartment(std::vector<Entry>& plan)
+{
+  std::sort(plan.begin(), plan.end(),
+            [](const Entry& a, const Entry& b) { return a.j < b.j || (a.j == b.j && a.order < b.order); });
+}
+}  // namespace
+
 void YbSimulation::planMacSecretion()
 {
   const YbGrid& grid = getCurrentGrid();
-  const StepSwitches sw = stepSwitches();
-  // Fixed rates for the whole step: no equation, binding or depletion moves them.
-  const bool recipes = !sw.receptorModels && _tgfbrDynamics == TGFB_NONE && !sw.tnfDepletion && !sw.il10Depletion;
+  const bool recipes = fixedSecretionRates(stepSwitches(), _tgfbrDynamics);
   _macPlan.resize(_macList.size());
   for (std::size_t k = 0; k < _macList.size(); ++k)
     _macPlan[k] = PlannedMac{grid.paddedIndex(_macList[k]->getPosition()), _macList[k],
                              static_cast<std::uint32_t>(k), NO_RECIPE, false};
-  std::sort(_macPlan.begin(), _macPlan.end(), [](const PlannedMac& a, const PlannedMac& b) {
-    return a.j < b.j || (a.j == b.j && a.order < b.order);
-  });
+  sortByCompartment(_macPlan);
   _macRecipes.clear();
   for (PlannedMac& e : _macPlan)
   {
@@ -316,31 +341,51 @@ void YbSimulation::planMacSecretion()
       _macRecipes.push_back(r);
     }
   }
+  _quietMacs.clear();
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < _macPlan.size(); ++k)
+  {
+    if (_macPlan[k].quiet && !sharesCompartment(_macPlan, k))
+      _quietMacs.push_back(QuietMac{_macPlan[k].j, _macPlan[k].mac});
+    else
+      _macPlan[kept++] = _macPlan[k];
+  }
+  _macPlan.resize(kept);
 }
 
 void YbSimulation::secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
 {
   YbGrid& grid = getCurrentGrid();
-  const YbGrid::Layer& il10 = static_cast<const YbGrid&>(grid).molecule(YbGrid::IL10);
   const bool linkIsFinite = Agent::il10LinkIsFinite();
+  // A quiet cell whose nothing turns into a NaN adds it where it always did.
+  const auto stillQuiet = [&grid, linkIsFinite](std::size_t j) {
+    return Agent::il10FactorIsANumber(static_cast<const YbGrid&>(grid).molecule(YbGrid::IL10)[j], linkIsFinite);
+  };
+  for (const QuietMac& q : _quietMacs)
+    if (!stillQuiet(q.j))
+      q.mac->secrete(grid, _tnfrDynamics, _nfkbDynamics, tnfDepletion, _il10rDynamics, il10Depletion, _tgfbrDynamics,
+                     tgfbDepletion, _m1m2Dynamics, dt);
+  if (_macPlan.empty())
+    return;
   const SecretionRecipe::Rates rates = SecretionRecipe::Rates::read();
+  const SecretionRecipe::Layers layers =
+      _macRecipes.empty() ? SecretionRecipe::Layers{} : SecretionRecipe::Layers::of(grid);
   const std::size_t n = _macPlan.size();
   for (std::size_t k = 0; k < n; ++k)
   {
     if (k + FETCH_AHEAD < n)
     {
       const PlannedMac& ahead = _macPlan[k + FETCH_AHEAD];
-      if (!ahead.quiet && ahead.recipe == NO_RECIPE)
+      if (ahead.recipe == NO_RECIPE)
         prefetchBytes(ahead.mac, sizeof(Mac));
     }
     const PlannedMac& e = _macPlan[k];
     if (e.recipe != NO_RECIPE)
     {
-      _macRecipes[e.recipe].apply(grid, dt, rates);
+      _macRecipes[e.recipe].apply(layers, grid, dt, rates);
       continue;
     }
-    // A quiet cell whose nothing turns into a NaN adds it where it always did.
-    if (e.quiet && Agent::il10FactorIsANumber(il10[e.j], linkIsFinite))
+    if (e.quiet && stillQuiet(e.j))
       continue;
     e.mac->secrete(grid, _tnfrDynamics, _nfkbDynamics, tnfDepletion, _il10rDynamics, il10Depletion, _tgfbrDynamics,
                    tgfbDepletion, _m1m2Dynamics, dt);
@@ -352,6 +397,58 @@ void YbSimulation::secreteFromTcells(bool tnfDepletion, bool il10Depletion, bool
   secreteAll(_tgamList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
   secreteAll(_tcytList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
   secreteAll(_tregList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
+}
+
+void YbSimulation::planTcellSecretion()
+{
+  const YbGrid& grid = getCurrentGrid();
+  const bool fixedRates = fixedSecretionRates(stepSwitches(), _tgfbrDynamics);
+  _tcellPlan.clear();
+  _tcellRecipes.clear();
+  std::uint32_t order = 0;
+  // A cell with sources of its own might reach beyond its compartment.
+  bool ownCompartments = true;
+  const auto plan = [&](Tcell* cell) {
+    TcellSecretionRecipe r;
+    const SecretionPlan what = cell->planSecretion(grid, fixedRates, _tgfbrDynamics, r);
+    ownCompartments = ownCompartments && cell->runsOwnSources();
+    if (what == SecretionPlan::RECIPE)
+    {
+      _tcellPlan.push_back(PlannedTcell{r.j, cell, order, static_cast<std::uint32_t>(_tcellRecipes.size())});
+      _tcellRecipes.push_back(r);
+    }
+    else if (what == SecretionPlan::CALL)
+    {
+      _tcellPlan.push_back(PlannedTcell{grid.paddedIndex(cell->getPosition()), cell, order, NO_RECIPE});
+    }
+    ++order;
+  };
+  for (Tgam* c : _tgamList)
+    plan(c);
+  for (Tcyt* c : _tcytList)
+    plan(c);
+  for (Treg* c : _tregList)
+    plan(c);
+  if (ownCompartments)
+    sortByCompartment(_tcellPlan);
+}
+
+void YbSimulation::secreteFromTcellsAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
+{
+  if (_tcellPlan.empty())
+    return;
+  YbGrid& grid = getCurrentGrid();
+  const TcellSecretionRecipe::Rates rates = TcellSecretionRecipe::Rates::read();
+  const TcellSecretionRecipe::Layers layers =
+      _tcellRecipes.empty() ? TcellSecretionRecipe::Layers{} : TcellSecretionRecipe::Layers::of(grid);
+  for (const PlannedTcell& e : _tcellPlan)
+  {
+    if (e.recipe != NO_RECIPE)
+      _tcellRecipes[e.recipe].apply(layers, dt, rates);
+    else
+      e.cell->secrete(grid, _tnfrDynamics, _nfkbDynamics, tnfDepletion, _il10rDynamics, il10Depletion,
+                      _tgfbrDynamics, tgfbDepletion, _m1m2Dynamics, dt);
+  }
 }
 
 void YbSimulation::secreteFromFibroblasts(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)

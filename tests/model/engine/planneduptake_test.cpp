@@ -139,3 +139,57 @@ TEST_F(PlannedUptakeTest, AListInCompartmentOrderKeepsTheOrderWithinOne)
     plan.run(grid(), 6.0);
   EXPECT_EQ(mactest::bitsOf(trace()), mactest::bitsOf(called));
 }
+
+TEST_F(PlannedUptakeTest, BlocksOfManyCellsTakeUpWhatTheCellsTakeUp)
+{
+  // 28 cells on 5 x 5 in compartment order: a pair inside the first block,
+  // a pair across the first block boundary and three in one compartment in
+  // the second, a third block with a compartment each, then part of a block.
+  // Listed in a scrambled order; each compartment at a level of its own.
+  const std::vector<int> compartments = {0,  1,  1,  2,  3,  4,  5,  6,  6,  7,  8,  8,  8,  9,
+                                         10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+  const double nan = std::nan("");
+  const std::vector<std::pair<double, double>> levels = {
+      {5e4, 2e3}, {0.0, -0.0},       {-4.0, 7.0},   {nan, 1e3},   {INFINITY, nan},
+      {1e-300, 5e-324}, {3e2, INFINITY}, {-0.0, 0.0}, {1e308, 1e-310}, {7.5, 0.25}};
+  std::vector<std::unique_ptr<mactest::MacProbe>> owned;
+  std::vector<Agent*> list;
+  for (std::size_t k = 0; k < compartments.size(); ++k)
+  {
+    const std::size_t at = (k * 11) % compartments.size();  // 11 is prime to 28: a permutation
+    const int c = compartments[at];
+    owned.push_back(mac(Pos2D(c / 5, c % 5), Mac::MAC_ACTIVE));
+    owned.back()->surfTNFR1 = 100.0 + 37.0 * at;
+    owned.back()->surfTNFR2 = at == 5 ? 0.0 : 50.0 + 11.0 * at;
+    owned.back()->surfIL10R = at == 17 ? 1e30 : 30.0 + 7.0 * at;
+    list.push_back(owned.back().get());
+  }
+  owned[3]->surfTNFR1 = 1e30;  // takes all there is
+  const auto trace = [this] {
+    std::vector<double> v;
+    for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::IL10})
+      for (const YbGrid::Layer* layer : {&sim->getCurrentGrid().molecule(idx), &sim->getCurrentGrid().moleculeU(idx),
+                                         &sim->getCurrentGrid().moleculeV(idx)})
+        v.insert(v.end(), layer->begin(), layer->end());
+    return v;
+  };
+  for (int c = 0; c < 25; ++c)
+  {
+    const auto& [tnf, il10] = levels[static_cast<std::size_t>(c) % levels.size()];
+    grid().setTNF(Pos2D(c / 5, c % 5), tnf);
+    grid().setIl10(Pos2D(c / 5, c % 5), il10);
+  }
+  const mactest::SavedLayers before(grid(), sharedAt);
+  for (int pass = 0; pass < 3; ++pass)
+    for (Agent* a : list)
+      a->solveDegradation(grid(), 6.0, false, false);
+  const std::vector<double> called = trace();
+
+  before.restore(grid());
+  PlannedUptake plan;
+  plan.addAll(list, grid());
+  plan.order();
+  for (int pass = 0; pass < 3; ++pass)
+    plan.run(grid(), 6.0);
+  EXPECT_EQ(mactest::bitsOf(trace()), mactest::bitsOf(called));
+}

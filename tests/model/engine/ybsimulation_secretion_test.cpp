@@ -1,11 +1,13 @@
 // The later secretion calls of a step: quiet macrophages are skipped while
 // their compartment's IL-10 keeps the TNF release factor a number, and
-// called as always when it does not.
+// called as always when it does not; recipes and the T cells' plan do what
+// the calls do.
 
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "tests/model/agent/mactestsupport.h"
+#include "tests/model/agent/tcelltestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,88 @@ TEST_F(MacSecretionAgainTest, ThePlanWalksCompartmentsAndDoesWhatTheCallsDo)
   EXPECT_EQ(mactest::bitsOf(planned), mactest::bitsOf(called));
   EXPECT_EQ(plannedCounts, calledCounts);
   EXPECT_TRUE(std::isnan(grid().getTNF(restingAt)));
+}
+
+TEST_F(MacSecretionAgainTest, AQuietCellSharingACompartmentSeesWhatTheCellsBeforeItAdded)
+{
+  // An infected cell (by recipe) listed before a quiet one in its
+  // compartment takes the IL-10 there below 0 before the quiet cell looks at
+  // it, so the quiet cell is called and adds its NaN.
+  ZereParam::getInstance()->Core_Mac_dIL10Inf = -2.0;
+  resting->NFkB = false;
+  mactest::MacProbe* infected = listed(restingAt, Mac::MAC_RESTING);
+  infected->state = Mac::MAC_INFECTED;
+  std::vector<Mac*>& list = sim->getMacList();
+  list.erase(std::find(list.begin(), list.end(), infected));
+  list.insert(list.begin(), infected);
+  grid().setTNF(restingAt, 5.0);
+  grid().setIl10(restingAt, 2.0);
+  const mactest::SavedLayers before(grid(), restingAt);
+  for (Mac* m : list)
+    m->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, false, 3.0);
+  const std::vector<double> called = {grid().getTNF(restingAt), grid().getIl10(restingAt), grid().getCCL2(activeAt)};
+  ASSERT_TRUE(std::isnan(called[0]));
+
+  before.restore(grid());
+  sim->planMacSecretion();
+  secreteAgain();
+  const std::vector<double> planned = {grid().getTNF(restingAt), grid().getIl10(restingAt), grid().getCCL2(activeAt)};
+  EXPECT_EQ(mactest::bitsOf(planned), mactest::bitsOf(called));
+}
+
+namespace
+{
+class TcellSecretionAgainTest : public tcelltest::TcellTest
+{
+protected:
+  // Whole TNF and IL-10 layers with their copies.
+  std::vector<double> layers()
+  {
+    std::vector<double> v;
+    for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::IL10})
+      for (const YbGrid::Layer* l : {&grid().molecule(idx), &grid().moleculeU(idx), &grid().moleculeV(idx)})
+        v.insert(v.end(), l->begin(), l->end());
+    return v;
+  }
+};
+}  // namespace
+
+TEST_F(TcellSecretionAgainTest, ThePlanWalksCompartmentsAndDoesWhatTheCallsDo)
+{
+  Params& p = *ZereParam::getInstance();
+  p.Core_LinkLogAlpha = -1.0;
+  p.Core_LinkLogBeta = 0.5;
+  p.Core_Tcell_Treg_dIL10 = 8.0;
+  // Listed against the compartments' order; a Tgam, a Tcyt and a Treg share
+  // one compartment (their order there is the lists'), a non-cognate and an
+  // exhausted Tgam do nothing, a deactivated Tcyt secretes nothing.
+  const Pos2D shared(1, 1);
+  sim->getTgamList() = {new Tgam(0, Pos2D(5, 5), Tgam::TGAM_INDUCED_REG, true, true),
+                        new Tgam(0, Pos2D(4, 2), Tgam::TGAM_ACTIVE, false, true),
+                        new Tgam(0, Pos2D(3, 3), Tgam::TGAM_EXHAUSTED, true, true),
+                        new Tgam(0, shared, Tgam::TGAM_ACTIVE, true, true)};
+  sim->getTcytList() = {new Tcyt(0, Pos2D(6, 0), Tcyt::TCYT_ACTIVE, true, true),
+                        new Tcyt(0, shared, Tcyt::TCYT_ACTIVE, true, true)};
+  sim->getTcytList()[0]->setDeactivationTime(90);
+  sim->getTregList() = {new Treg(0, shared, Treg::TREG_ACTIVE), new Treg(0, Pos2D(0, 6), Treg::TREG_ACTIVE)};
+  const double nan = std::nan("");
+  const std::vector<std::pair<Pos2D, std::pair<double, double>>> levels = {
+      {shared, {40.0, 3.0}},    {Pos2D(5, 5), {20.0, -0.0}}, {Pos2D(4, 2), {1.0, nan}},
+      {Pos2D(3, 3), {-0.0, 2.0}}, {Pos2D(6, 0), {-0.0, 5e-324}}, {Pos2D(0, 6), {7.0, 0.0}}};
+  for (const auto& [at, level] : levels)
+  {
+    grid().setTNF(at, level.first);
+    grid().setIl10(at, level.second);
+  }
+  sim->secreteFromTcells(false, false, false, 3.0);
+  const mactest::SavedLayers before(grid(), shared);
+  for (int call = 0; call < 2; ++call)
+    sim->secreteFromTcells(false, false, false, 3.0);
+  const std::vector<double> called = layers();
+
+  before.restore(grid());
+  sim->planTcellSecretion();
+  for (int call = 0; call < 2; ++call)
+    sim->secreteFromTcellsAgain(false, false, false, 3.0);
+  EXPECT_EQ(mactest::bitsOf(layers()), mactest::bitsOf(called));
 }
