@@ -42,26 +42,43 @@ void PlannedUptake::fillBlocks()
   _nTNFR1.resize(padded);
   _nTNFR2.resize(padded);
   _nIL10R.resize(padded);
-  _shared.assign(padded / BLOCK, 0);
-  for (std::size_t k = 0; k < padded; ++k)
-  {
-    const bool cell = k < n;
-    const Entry& e = _entries[cell ? k : n - 1];
+  const auto put = [this](std::size_t k, const Entry& e) {
     _j[k] = e.j;
-    _nTNFR1[k] = cell ? e.nTNFR1 : 0.0;
-    _nTNFR2[k] = cell ? e.nTNFR2 : 0.0;
-    _nIL10R[k] = cell ? e.nIL10R : 0.0;
-    // Sorted: cells of one compartment are neighbours.
-    if (cell && k % BLOCK != 0 && _j[k] == _j[k - 1])
-      _shared[k / BLOCK] = 1;
+    _nTNFR1[k] = e.nTNFR1;
+    _nTNFR2[k] = e.nTNFR2;
+    _nIL10R[k] = e.nIL10R;
+  };
+  // Round r holds the r-th cell of each compartment, in compartment order:
+  // a compartment's cells keep their order, and within a round no two cells
+  // share a compartment, so nearly every block is worked out together.
+  std::size_t k = 0;
+  for (std::size_t round = 0; k < n; ++round)
+  {
+    std::size_t rank = 0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+      rank = i > 0 && _entries[i].j == _entries[i - 1].j ? rank + 1 : 0;
+      if (rank == round)
+        put(k++, _entries[i]);
+    }
   }
+  for (; k < padded; ++k)
+    put(k, Entry{nullptr, _j[n - 1], 0, 0.0, 0.0, 0.0});
+  // Where two rounds meet, a block may hold a compartment twice.
+  _shared.assign(padded / BLOCK, 0);
+  for (std::size_t b = 0; b * BLOCK < n; ++b)
+    for (std::size_t i = b * BLOCK; i < std::min(n, (b + 1) * BLOCK); ++i)
+      for (std::size_t m = b * BLOCK; m < i; ++m)
+        if (_j[m] == _j[i])
+          _shared[b] = 1;
   _inBlocks = n > 0;
 }
 
 namespace
 {
-// How far ahead the compartments of the list are fetched.
-constexpr std::size_t FETCH_AHEAD = 8;
+// How far ahead the compartments of the list are fetched: a few blocks, to
+// cover a miss to memory.
+constexpr std::size_t FETCH_AHEAD = 3 * PlannedUptake::BLOCK;
 
 // Two cells' values, computed lane by lane as two doubles would be.
 typedef double Pair __attribute__((vector_size(16)));
@@ -120,10 +137,13 @@ void PlannedUptake::runBlocks(YbGrid& grid, double dt) const
     const std::size_t cells = std::min(BLOCK, n - k0);
     // The next block's lines of all six arrays (a diffusion came between
     // two passes and took them out of the cache).
-    if (k0 + BLOCK < padded)
-      for (std::size_t i = 0; i < BLOCK; ++i)
+    if (k0 + FETCH_AHEAD < padded)
+      for (std::size_t i = k0 + FETCH_AHEAD; i < k0 + FETCH_AHEAD + BLOCK; ++i)
       {
-        const std::size_t j = _j[k0 + FETCH_AHEAD + i];
+        // Once a cache line (of eight doubles).
+        const std::size_t j = _j[i];
+        if (j / 8 == _j[i - 1] / 8)
+          continue;
         for (const MoleculeArrays* a : {&tnf, &il10})
         {
           __builtin_prefetch(&a->x[j]);

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <stdexcept>
 
 YbSimulation::StepSwitches YbSimulation::stepSwitches() const
@@ -309,6 +310,13 @@ bool sharesCompartment(const std::vector<Entry>& sorted, std::size_t k)
   return (k > 0 && sorted[k - 1].j == sorted[k].j) || (k + 1 < sorted.size() && sorted[k + 1].j == sorted[k].j);
 }
 
+// Agent::il10FactorIsANumber without branches (a positive v is finite
+// when it is at most the largest double).
+bool factorIsANumber(double v, bool linkIsFinite)
+{
+  return (v == 0) | (linkIsFinite & (v > 0) & (v <= std::numeric_limits<double>::max()));
+}
+
 template <class Entry>
 void sortByCompartment(std::vector<Entry>& plan)
 {
@@ -361,10 +369,24 @@ void YbSimulation::secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Deple
   const auto stillQuiet = [&grid, linkIsFinite](std::size_t j) {
     return Agent::il10FactorIsANumber(static_cast<const YbGrid&>(grid).molecule(YbGrid::IL10)[j], linkIsFinite);
   };
-  for (const QuietMac& q : _quietMacs)
-    if (!stillQuiet(q.j))
-      q.mac->secrete(grid, _tnfrDynamics, _nfkbDynamics, tnfDepletion, _il10rDynamics, il10Depletion, _tgfbrDynamics,
-                     tgfbDepletion, _m1m2Dynamics, dt);
+  // Looked at in runs of a few, without a branch per cell; a run with one
+  // to call is gone through again.
+  constexpr std::size_t RUN = 8;
+  const double* const il10 = static_cast<const YbGrid&>(grid).molecule(YbGrid::IL10).data();
+  const std::size_t quiet = _quietMacs.size();
+  for (std::size_t k0 = 0; k0 < quiet; k0 += RUN)
+  {
+    const std::size_t end = std::min(quiet, k0 + RUN);
+    bool all = true;
+    for (std::size_t k = k0; k < end; ++k)
+      all &= factorIsANumber(il10[_quietMacs[k].j], linkIsFinite);
+    if (all)
+      continue;
+    for (std::size_t k = k0; k < end; ++k)
+      if (!stillQuiet(_quietMacs[k].j))
+        _quietMacs[k].mac->secrete(grid, _tnfrDynamics, _nfkbDynamics, tnfDepletion, _il10rDynamics, il10Depletion,
+                                   _tgfbrDynamics, tgfbDepletion, _m1m2Dynamics, dt);
+  }
   if (_macPlan.empty())
     return;
   const SecretionRecipe::Rates rates = SecretionRecipe::Rates::read();

@@ -70,16 +70,47 @@ TEST_F(MacSecretionAgainTest, QuietCellsAreSkippedAndTheOthersCalled)
 
 TEST_F(MacSecretionAgainTest, AQuietCellIsCalledWhenItsIL10FactorIsNotANumber)
 {
-  resting->NFkB = false;
-  sim->planMacSecretion();
-  for (double il10 : {-1.0, std::nan("")})
+  // Eleven more quiet cells, each alone in its compartment at a plain level,
+  // so the one under test is one of a run.
+  std::vector<mactest::MacProbe*> others;
+  for (int c = 0; c < 25 && others.size() < 11; ++c)
   {
+    const Pos2D p(c / 5, c % 5);
+    if (p != restingAt && p != activeAt)
+      others.push_back(listed(p, Mac::MAC_RESTING));
+  }
+  struct Case
+  {
+    double il10;
+    double logBeta;  // 0: the link is not finite
+    bool called;
+  };
+  const double nan = std::nan("");
+  const std::vector<Case> cases = {{-1.0, 0.5, true},   {nan, 0.5, true},      {INFINITY, 0.5, true},
+                                   {-INFINITY, 0.5, true}, {2.0, 0.0, true},    {0.0, 0.0, false},
+                                   {-0.0, 0.5, false}, {5e-324, 0.5, false}, {1e308, 0.5, false},
+                                   {2.0, 0.5, false}};
+  for (const Case& c : cases)
+  {
+    ZereParam::getInstance()->Core_LinkLogBeta = c.logBeta;
+    resting->NFkB = false;
+    for (mactest::MacProbe* m : others)
+      m->NFkB = false;
+    sim->planMacSecretion();
+    for (mactest::MacProbe* m : others)
+    {
+      m->kSynth = 7.0;
+      grid().setIl10(m->getPosition(), 0.0);
+    }
     resting->kSynth = 7.0;
     grid().setTNF(restingAt, 5.0);
-    grid().setIl10(restingAt, il10);
+    grid().setIl10(restingAt, c.il10);
     secreteAgain();
-    EXPECT_EQ(resting->kSynth, 0.0) << il10;
-    EXPECT_TRUE(std::isnan(grid().getTNF(restingAt))) << "nothing times a NaN factor, as every call adds: " << il10;
+    EXPECT_EQ(resting->kSynth, c.called ? 0.0 : 7.0) << c.il10 << " beta " << c.logBeta;
+    for (mactest::MacProbe* m : others)
+      EXPECT_EQ(m->kSynth, 7.0) << c.il10 << " beta " << c.logBeta;
+    // Nothing times the factor, as every call adds: NaN for a NaN factor.
+    EXPECT_EQ(std::isnan(grid().getTNF(restingAt)), std::isnan(c.il10) || c.il10 < 0) << c.il10;
   }
 }
 
