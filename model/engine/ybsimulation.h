@@ -85,7 +85,9 @@ public:
   // solver, strategy, vascular and lymphatics object and outcome test is the
   // copy's own, and both of the copy's grids point at the copy's agents.
   // target null: a new object, owned by the caller. Otherwise the copy is
-  // built in target, reusing its storage, and target is returned. A lymph
+  // built in target, reusing its storage, and target is returned; then the
+  // next grid's layers and plain values are left as they were, since a step
+  // and a save first make the next grid a copy of the current one. A lymph
   // agent-based strategy is not copied (the copy gets none). On a failure
   // the error propagates and target stays a valid, destroyable model (its
   // previous content, or empty of agents if the failure came late).

@@ -98,7 +98,6 @@ void YbSimulationGrid::freeShared(YbGrid& grid)
 void YbSimulationGrid::assign(const YbSimulationGrid& other)
 {
   YbGrid& current = *_currentGrid;
-  YbGrid& next = *_nextGrid;
   const Pos2D dim = current.getRange();
   if (other.getCurrentGrid().getRange() != dim)
     throw std::runtime_error("YbSimulationGrid::assign, grid size " + other.getCurrentGrid().getRange().toStr() +
@@ -106,13 +105,14 @@ void YbSimulationGrid::assign(const YbSimulationGrid& other)
 
   // This pair's groups and records wait in the scratch lists while the
   // layers are assigned, which fills the scratch storage with the source's
-  // pointers instead (no allocation once the lengths are reached).
+  // pointers instead (no allocation once the lengths are reached). The next
+  // grid's layers are not copied: nothing reads them before they are made
+  // the current grid's again.
   _scratchGroups.swap(current.getExtMtbList());
   _scratchRecords.swap(current.getAntibioticSimulationGridList());
   try
   {
     current = *other._currentGrid;
-    next = *other._nextGrid;
   }
   catch (...)
   {

@@ -24,12 +24,16 @@ public:
   // source's agents; the owner of the copy re-points them.
   YbSimulationGrid(const YbSimulationGrid& other);
   YbSimulationGrid& operator=(const YbSimulationGrid&) = delete;
-  // The same deep copy into this pair, reusing its storage: layers are
-  // assigned in place, a bacteria group of the same representation takes the
-  // source group's content in place (others are replaced by clones), drug
-  // records are replaced by copies. As with the copy, the agent slots then
-  // hold the source's pointers. On a failure every group and record is still
-  // this pair's own (some already updated) and the error propagates.
+  // The same deep copy into this pair, reusing its storage, for an owner
+  // that makes its next grid a copy of its current grid before it reads the
+  // next grid (the model's step and its saved state do): the current grid's
+  // layers are assigned in place; the next grid keeps its layers and plain
+  // values as they were. In both grids a bacteria group of the same
+  // representation takes the source group's content in place (others are
+  // replaced by clones) and drug records are replaced by copies. The current
+  // grid's agent slots then hold the source's pointers, the next grid's its
+  // old ones; the owner re-points both. On a failure every group and record
+  // is still this pair's own (some already updated) and the error propagates.
   void assign(const YbSimulationGrid& other);
   // Frees every bacteria group and drug record once, then both grids.
   virtual ~YbSimulationGrid();

@@ -23,6 +23,17 @@ public:
   // count active and no dead bacteria; with randomize the growth rate is one
   // real draw of g_Rand over [min, max) (also for count 0), else rate.
   MtbNumberGroup(int count, bool randomize, double min, double max, double rate, MtbGroupLocation location);
+  MtbNumberGroup(const MtbNumberGroup&) = default;
+  // The counts and the rate; the agent lists are never filled, so they are
+  // left as they are (a display copy assigns every group in every step).
+  MtbNumberGroup& operator=(const MtbNumberGroup& other)
+  {
+    MtbGroup::operator=(other);
+    mtb[0] = other.mtb[0];
+    mtb[1] = other.mtb[1];
+    growthRate = other.growthRate;
+    return *this;
+  }
 
   double getCount(State s) const override { return mtb[s]; }
   // The group's own rate; the arguments are not used.

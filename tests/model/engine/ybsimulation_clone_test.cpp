@@ -8,6 +8,7 @@
 #include "tests/model/state/savedstatetestsupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <typeinfo>
@@ -160,14 +161,26 @@ protected:
     expectSameUnsaved(a.getTregList(), b.getTregList(), what + " treg");
     expectSameUnsaved(a.getTcytList(), b.getTcytList(), what + " tcyt");
     expectSameUnsaved(a.getFibroblastList(), b.getFibroblastList(), what + " fibroblast");
-    for (int g = 0; g < 2; ++g)
+    for (int m = YbGrid::TNF; m <= YbGrid::TGFB_ACTIVE; ++m)
+      for (unsigned k : {YbGrid::ZERO_X, YbGrid::ZERO_U, YbGrid::ZERO_V})
+        EXPECT_EQ(a.getCurrentGrid().isKnownZero(YbGrid::GRID_IDX(m), k),
+                  b.getCurrentGrid().isKnownZero(YbGrid::GRID_IDX(m), k))
+            << what << " molecule " << m << " array " << k;
+  }
+
+  // The next grid of a copy into a copy keeps old layers, but what it
+  // claims to know of them holds.
+  static void expectTrueClaims(const YbGrid& grid, const std::string& what)
+  {
+    for (int m = YbGrid::TNF; m <= YbGrid::TGFB_ACTIVE; ++m)
     {
-      const YbGrid& x = g ? a.getNextGrid() : a.getCurrentGrid();
-      const YbGrid& y = g ? b.getNextGrid() : b.getCurrentGrid();
-      for (int m = YbGrid::TNF; m <= YbGrid::TGFB_ACTIVE; ++m)
-        for (unsigned k : {YbGrid::ZERO_X, YbGrid::ZERO_U, YbGrid::ZERO_V})
-          EXPECT_EQ(x.isKnownZero(YbGrid::GRID_IDX(m), k), y.isKnownZero(YbGrid::GRID_IDX(m), k))
-              << what << " grid " << g << " molecule " << m << " array " << k;
+      const YbGrid::GRID_IDX idx = YbGrid::GRID_IDX(m);
+      const YbGrid::Layer* arrays[] = {&grid.molecule(idx), &grid.moleculeU(idx), &grid.moleculeV(idx)};
+      const unsigned bits[] = {YbGrid::ZERO_X, YbGrid::ZERO_U, YbGrid::ZERO_V};
+      for (int k = 0; k < 3; ++k)
+        if (grid.isKnownZero(idx, bits[k]))
+          for (double v : *arrays[k])
+            ASSERT_TRUE(v == 0.0 && !std::signbit(v)) << what << " molecule " << m << " array " << k;
     }
   }
 };
@@ -204,8 +217,25 @@ TEST_F(CloneIntoCopyTest, ACopyIntoAnEarlierCopyIsAFreshCopy)
       const std::string what = std::string(scenes[from].name) + " -> " + scenes[to].name;
       std::unique_ptr<YbSimulation> reused(models[from]->clone(nullptr));
       ASSERT_EQ(models[to]->clone(reused.get()), reused.get());
-      EXPECT_TRUE(saveText(*reused) == texts[to]) << what;
       expectSameUnsaved(*reused, *fresh[to], what);
+      expectTrueClaims(reused->getNextGrid(), what);
+      EXPECT_TRUE(saveText(*reused) == texts[to]) << what;
     }
+  }
+
+  // A step reads nothing the copy into a copy left out: stepped with the
+  // same draws, it ends where a fresh copy ends.
+  for (std::size_t to = 0; to < models.size(); ++to)
+  {
+    std::unique_ptr<YbSimulation> reused(models[(to + 1) % models.size()]->clone(nullptr));
+    models[to]->clone(reused.get());
+    const Rand::State draws = g_Rand.getState();
+    const std::uint64_t nextID = Agent::_nextID;
+    reused->solve(false);
+    const std::string stepped = saveText(*reused);
+    g_Rand.setState(draws);
+    Agent::_nextID = nextID;
+    fresh[to]->solve(false);
+    EXPECT_TRUE(saveText(*fresh[to]) == stepped) << scenes[to].name;
   }
 }
