@@ -28,6 +28,23 @@ Coefficients coefficients(double D)
 using pairofdoubles::cut;
 }  // namespace
 
+// A field with absorbing edges that the step sweeps, and what follows its
+// averaging on each row.
+struct YbDiffusionADE_Swap::FieldJob
+{
+  enum After
+  {
+    NOTHING,
+    CHECK_FINITE,  // TNF: whether the field is finite
+    RELEASE,       // the shed receptor: its release of TNF
+    RATIOS         // CCL2: CCL5 and CXCL9 from it
+  };
+  YbGrid::GRID_IDX idx;
+  double D;
+  double h;
+  After after;
+};
+
 YbDiffusionADE_Swap::YbDiffusionADE_Swap() : YbDiffusion(), _cutOff(1e-12) {}
 
 YbDiffusionADE_Swap::~YbDiffusionADE_Swap() = default;
@@ -296,41 +313,72 @@ struct NothingToDo
   void operator()(int, int) const {}
 };
 
-// A field's sweep result at compartment j (and j + 1 for a Pair): its own
-// array (STRIDE 1) or its lane of a packed array (STRIDE 2, p at the lane).
-template <int STRIDE>
-struct Strided
+// A field's two solutions in the next grid and their decay factor.
+struct Averaged
 {
-  const double* p;
-  template <class V>
-  V at(std::ptrdiff_t j) const
-  {
-    if constexpr (STRIDE == 1 || std::is_same<V, double>::value)
-      return pairofdoubles::load<V>(p + STRIDE * j);
-    else
-      return V{p[STRIDE * j], p[STRIDE * (j + 1)]};
-  }
+  double* u;
+  double* w;
+  double h;
 };
 
-// The averaging of bordered rows xFrom ... xTo: the two solutions, read
-// from uIn and wIn, decay by h into U and W, and storeMean(j, mean) stores
-// their mean at index j (one or two lanes).
-template <int STRIDE, class StoreMean>
-void averageRowsFrom(Strided<STRIDE> uIn, Strided<STRIDE> wIn, double* U, double* W, std::ptrdiff_t w, int ny,
-                     double h, int xFrom, int xTo, StoreMean&& storeMean)
+// The averaging at index j (one or two lanes) from the two sweep results
+// u0 and w0: the solutions decay by h, and storeMean(j, mean) stores their
+// mean.
+template <class V, class StoreMean>
+inline void averageAt(const Averaged& f, std::ptrdiff_t j, V u0, V w0, StoreMean& storeMean)
 {
-  using namespace pairofdoubles;
+  const V u = u0 * f.h;
+  const V v = w0 * f.h;
+  pairofdoubles::store(f.u + j, u);
+  pairofdoubles::store(f.w + j, v);
+  storeMean(j, (v + u) * 0.5);
+}
+
+// The averaging of bordered rows xFrom ... xTo, the sweeps' results being
+// in the solutions' own arrays.
+template <class StoreMean>
+void averageRowsWith(const Averaged& f, std::ptrdiff_t w, int ny, int xFrom, int xTo, StoreMean&& storeMean)
+{
+  using pairofdoubles::load;
   for (std::ptrdiff_t x = xFrom; x <= xTo; ++x)
-  {
-    forEach(x * w + 1, x * w + 1 + ny, [&](std::ptrdiff_t j, auto lanes) {
+    pairofdoubles::forEach(x * w + 1, x * w + 1 + ny, [&](std::ptrdiff_t j, auto lanes) {
       using V = decltype(lanes);
-      const V u = uIn.template at<V>(j) * h;
-      const V v = wIn.template at<V>(j) * h;
-      store(U + j, u);
-      store(W + j, v);
-      storeMean(j, (v + u) * 0.5);
+      averageAt(f, j, load<V>(f.u + j), load<V>(f.w + j), storeMean);
     });
-  }
+}
+
+// Two packed entries (compartment j's lanes) as A's and B's values; for a
+// Pair, compartments j and j + 1.
+inline void unpack(const double* p, double& a, double& b)
+{
+  a = p[0];
+  b = p[1];
+}
+
+inline void unpack(const double* p, Pair& a, Pair& b)
+{
+  using pairofdoubles::Mask;
+  const Pair first = pairofdoubles::load<Pair>(p);
+  const Pair second = pairofdoubles::load<Pair>(p + 2);
+  a = __builtin_shuffle(first, second, Mask{0, 2});
+  b = __builtin_shuffle(first, second, Mask{1, 3});
+}
+
+// The same for two fields whose sweeps' results are packed in pu and pv,
+// A in lane 0 and B in lane 1.
+template <class MeanA, class MeanB>
+void averageTwoRows(const double* pu, const double* pv, const Averaged& A, const Averaged& B, std::ptrdiff_t w,
+                    int ny, int xFrom, int xTo, MeanA&& meanA, MeanB&& meanB)
+{
+  for (std::ptrdiff_t x = xFrom; x <= xTo; ++x)
+    pairofdoubles::forEach(x * w + 1, x * w + 1 + ny, [&](std::ptrdiff_t j, auto lanes) {
+      using V = decltype(lanes);
+      V uA, uB, wA, wB;
+      unpack(pu + 2 * j, uA, uB);
+      unpack(pv + 2 * j, wA, wB);
+      averageAt(A, j, uA, wA, meanA);
+      averageAt(B, j, uB, wB, meanB);
+    });
 }
 
 // The mean is the field.
@@ -363,7 +411,7 @@ struct MeanWithRatios
 
 void averageRows(double* U, double* W, double* X, std::ptrdiff_t w, int ny, double h, int xFrom, int xTo)
 {
-  averageRowsFrom(Strided<1>{U}, Strided<1>{W}, U, W, w, ny, h, xFrom, xTo, MeanTo{X});
+  averageRowsWith(Averaged{U, W, h}, w, ny, xFrom, xTo, MeanTo{X});
 }
 
 // Both sweeps of a field give +0 in every compartment when their sources
@@ -505,22 +553,6 @@ bool chemokinesGiveZero(const YbGrid& C, YbGrid& N, double rCCL5, double rCXCL9)
   return true;
 }
 
-// A field with absorbing edges that the step sweeps, and what follows its
-// averaging on each row.
-struct FieldJob
-{
-  enum After
-  {
-    NOTHING,
-    CHECK_FINITE,  // TNF: whether the field is finite
-    RELEASE,       // the shed receptor: its release of TNF
-    RATIOS         // CCL2: CCL5 and CXCL9 from it
-  };
-  YbGrid::GRID_IDX idx;
-  double D;
-  double h;
-  After after;
-};
 
 // Copies the border of two fields' arrays into the packed array.
 void packBorder(double* packed, const double* a, const double* b, const Pos2D& dim)
@@ -543,24 +575,22 @@ void packBorder(double* packed, const double* a, const double* b, const Pos2D& d
   }
 }
 
-// average(job, uIn, wIn, xFrom, xTo) averages the job's bordered rows from
-// its two sweep results.
-template <class Average>
-void sweepOneField(const YbGrid& C, YbGrid& N, const FieldJob& job, double cutOff, Average&& average)
+// average(job, xFrom, xTo) averages the job's bordered rows.
+template <class Job, class Average>
+void sweepOneField(const YbGrid& C, YbGrid& N, const Job& job, double cutOff, Average&& average)
 {
-  double* nu = N.moleculeU(job.idx).data();
-  double* nv = N.moleculeV(job.idx).data();
-  sweepAndAverage(C.moleculeU(job.idx).data(), C.moleculeV(job.idx).data(), nu, nv, C.getRange(), job.D, false,
-                  cutOff, [&](int xFrom, int xTo) { average(job, Strided<1>{nu}, Strided<1>{nv}, xFrom, xTo); });
+  sweepAndAverage(C.moleculeU(job.idx).data(), C.moleculeV(job.idx).data(), N.moleculeU(job.idx).data(),
+                  N.moleculeV(job.idx).data(), C.getRange(), job.D, false, cutOff,
+                  [&](int xFrom, int xTo) { average(job, xFrom, xTo); });
 }
 
 // Fields A and B swept together in the lanes of a Pair into the packed
 // arrays pu and pv (2 entries per compartment, borders copied from the next
-// grid's), then each averaged from its lane: the same values as sweeping
-// each alone.
-template <class Average>
-void sweepTwoFields(const YbGrid& C, YbGrid& N, const FieldJob& A, const FieldJob& B, double cutOff, double* pu,
-                    double* pv, Average&& average)
+// grid's): the same values as sweeping each alone. averageTwo(xFrom, xTo)
+// averages both fields' bordered rows from there.
+template <class Job, class AverageTwo>
+void sweepTwoFields(const YbGrid& C, YbGrid& N, const Job& A, const Job& B, double cutOff, double* pu,
+                    double* pv, AverageTwo&& averageTwo)
 {
   const Pos2D dim = C.getRange();
   packBorder(pu, N.moleculeU(A.idx).data(), N.moleculeU(B.idx).data(), dim);
@@ -573,10 +603,7 @@ void sweepTwoFields(const YbGrid& C, YbGrid& N, const FieldJob& A, const FieldJo
   const TwoFields up{C.moleculeU(A.idx).data(), C.moleculeU(B.idx).data(), pu};
   const TwoFields down{C.moleculeV(A.idx).data(), C.moleculeV(B.idx).data(), pv};
   sweep<false>(makeSweep(up, dim, a, b, cut, true), NothingToDo());
-  downwardThenAverage(makeSweep(down, dim, a, b, cut, false), dim, false, [&](int xFrom, int xTo) {
-    average(A, Strided<2>{pu}, Strided<2>{pv}, xFrom, xTo);
-    average(B, Strided<2>{pu + 1}, Strided<2>{pv + 1}, xFrom, xTo);
-  });
+  downwardThenAverage(makeSweep(down, dim, a, b, cut, false), dim, false, averageTwo);
 }
 }  // namespace
 
@@ -614,8 +641,7 @@ void YbDiffusionADE_Swap::diffuse_avg_ratio(double* U, double* W, double* ccl2, 
   const double rCCL5 = chemokineRatio(_PARAM(Core_Mac_dCCL5), _PARAM(Core_Mac_dCCL2));
   const double rCXCL9 = chemokineRatio(_PARAM(Core_Mac_dCXCL9), _PARAM(Core_Mac_dCCL2));
   const double h = std::exp(-k * _PARAM(Core_timestepDiffusion));
-  averageRowsFrom(Strided<1>{U}, Strided<1>{W}, U, W, dim.y + 2, dim.y, h, 1, dim.x,
-                  MeanWithRatios{ccl2, ccl5, cxcl9, rCCL5, rCXCL9});
+  averageRowsWith(Averaged{U, W, h}, dim.y + 2, dim.y, 1, dim.x, MeanWithRatios{ccl2, ccl5, cxcl9, rCCL5, rCXCL9});
 }
 
 void YbDiffusionADE_Swap::degrade(double* out, double* in, const Pos2D& dim, double rate, double t)
@@ -682,30 +708,7 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   // averaging. Nothing changes TNF again before the binding.
   const double hTNF = std::exp(-p.Core_kDeg * dt);
   bool tnfIsPlain = hTNF > 0.0 && std::isfinite(hTNF);
-  const double* tnf = static_cast<const YbGrid&>(N).molecule(YbGrid::TNF).data();
-  double* ccl5 = N.molecule(YbGrid::CCL5).data();
-  double* cxcl9 = N.molecule(YbGrid::CXCL9).data();
-  auto average = [&](const FieldJob& job, auto uIn, auto wIn, int xFrom, int xTo) {
-    double* nu = N.moleculeU(job.idx).data();
-    double* nv = N.moleculeV(job.idx).data();
-    double* nx = N.molecule(job.idx).data();
-    if (job.after == FieldJob::RATIOS)
-      averageRowsFrom(uIn, wIn, nu, nv, w, dim.y, job.h, xFrom, xTo, MeanWithRatios{nx, ccl5, cxcl9, rCCL5, rCXCL9});
-    else
-      averageRowsFrom(uIn, wIn, nu, nv, w, dim.y, job.h, xFrom, xTo, MeanTo{nx});
-    if (job.after == FieldJob::CHECK_FINITE && tnfIsPlain)
-      tnfIsPlain = zerolayer::isFinite(tnf + xFrom * w + 1, static_cast<std::size_t>((xTo - xFrom) * w + dim.y));
-    else if (job.after == FieldJob::RELEASE)
-      releaseShedTNFR2(N, xFrom, xTo);
-  };
-  // TNF's job comes first, so it is final before any release.
-  _packed.u.resize(2 * C.paddedSize());
-  _packed.v.resize(2 * C.paddedSize());
-  int j = 0;
-  for (; j + 1 < nJobs; j += 2)
-    sweepTwoFields(from, N, jobs[j], jobs[j + 1], _cutOff, _packed.u.data(), _packed.v.data(), average);
-  if (j < nJobs)
-    sweepOneField(from, N, jobs[j], _cutOff, average);
+  sweepJobs(from, N, jobs, nJobs, tnfIsPlain);
   const bool releases = shedMoved || !releaseIsIdleOnZero(zeroAverage(std::exp(-0.0 * dt)));
   if (releaseNow && !shedMoved && releases)
     releaseShedTNFR2(N, 1, dim.x);
@@ -718,6 +721,60 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
       releaseShedTNFR2(N, 1, dim.x);
   }
   grid.swap();
+}
+
+void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* jobs, int nJobs, bool& tnfIsPlain)
+{
+  const Params& p = *ZereParam::getInstance();
+  const Pos2D dim = C.getRange();
+  const std::ptrdiff_t w = dim.y + 2;
+  const double* tnf = static_cast<const YbGrid&>(N).molecule(YbGrid::TNF).data();
+  const double rCCL5 = chemokineRatio(p.Core_Mac_dCCL5, p.Core_Mac_dCCL2);
+  const double rCXCL9 = chemokineRatio(p.Core_Mac_dCXCL9, p.Core_Mac_dCCL2);
+  double* ccl5 = N.molecule(YbGrid::CCL5).data();
+  double* cxcl9 = N.molecule(YbGrid::CXCL9).data();
+  auto arraysOf = [&](const FieldJob& job) {
+    return Averaged{N.moleculeU(job.idx).data(), N.moleculeV(job.idx).data(), job.h};
+  };
+  auto withMean = [&](const FieldJob& job, auto&& f) {
+    double* nx = N.molecule(job.idx).data();
+    if (job.after == FieldJob::RATIOS)
+      f(MeanWithRatios{nx, ccl5, cxcl9, rCCL5, rCXCL9});
+    else
+      f(MeanTo{nx});
+  };
+  auto finish = [&](const FieldJob& job, int xFrom, int xTo) {
+    if (job.after == FieldJob::CHECK_FINITE && tnfIsPlain)
+      tnfIsPlain = zerolayer::isFinite(tnf + xFrom * w + 1, static_cast<std::size_t>((xTo - xFrom) * w + dim.y));
+    else if (job.after == FieldJob::RELEASE)
+      releaseShedTNFR2(N, xFrom, xTo);
+  };
+  // Fields two at a time; TNF's job comes first, so it is final before any
+  // release.
+  _packed.u.resize(2 * C.paddedSize());
+  _packed.v.resize(2 * C.paddedSize());
+  const double* pu = _packed.u.data();
+  const double* pv = _packed.v.data();
+  int j = 0;
+  for (; j + 1 < nJobs; j += 2)
+  {
+    const FieldJob& A = jobs[j];
+    const FieldJob& B = jobs[j + 1];
+    sweepTwoFields(C, N, A, B, _cutOff, _packed.u.data(), _packed.v.data(), [&](int xFrom, int xTo) {
+      withMean(A, [&](auto meanA) {
+        withMean(B, [&](auto meanB) {
+          averageTwoRows(pu, pv, arraysOf(A), arraysOf(B), w, dim.y, xFrom, xTo, meanA, meanB);
+        });
+      });
+      finish(A, xFrom, xTo);
+      finish(B, xFrom, xTo);
+    });
+  }
+  if (j < nJobs)
+    sweepOneField(C, N, jobs[j], _cutOff, [&](const FieldJob& job, int xFrom, int xTo) {
+      withMean(job, [&](auto mean) { averageRowsWith(arraysOf(job), w, dim.y, xFrom, xTo, mean); });
+      finish(job, xFrom, xTo);
+    });
 }
 
 void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bool diffuseO2, bool diffuseMod,

@@ -56,6 +56,11 @@ public:
                                 double k);
 
 private:
+  struct FieldJob;
+  // Sweeps and averages the fields of jobs (absorbing edges), two at a
+  // time, with what follows each field's averaging on each row; tnfIsPlain
+  // is cleared when TNF turns out not to be finite.
+  void sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* jobs, int nJobs, bool& tnfIsPlain);
   // The fields with no-flux edges: the drugs' (when diffused), the
   // immunomodulators' (when on) and oxygen's (when diffused); the others
   // are carried over.
