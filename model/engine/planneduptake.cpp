@@ -1,6 +1,7 @@
 #include "model/engine/planneduptake.h"
 
 #include "model/agent/agent.h"
+#include "model/engine/compartmentsort.h"
 #include "model/grid/moleculearrays.h"
 #include "model/grid/ybgrid.h"
 
@@ -17,10 +18,11 @@ void PlannedUptake::add(Agent* agent, const YbGrid& grid)
   _inBlocks = false;
   if (!agent->runsOwnSources())
   {
-    _entries.push_back(Entry{agent, 0, _entries.size(), 0.0, 0.0, 0.0});
+    _entries.push_back(Entry{agent, 0, 0.0, 0.0, 0.0});
     return;
   }
-  _entries.push_back(Entry{nullptr, grid.paddedIndex(agent->getPosition()), _entries.size(), agent->getSurfTNFR1(),
+  _bound = grid.paddedSize();
+  _entries.push_back(Entry{nullptr, grid.paddedIndex(agent->getPosition()), agent->getSurfTNFR1(),
                            agent->getSurfTNFR2(), agent->getSurfIL10R()});
 }
 
@@ -29,8 +31,7 @@ void PlannedUptake::order()
   for (const Entry& e : _entries)
     if (e.call)
       return;
-  std::sort(_entries.begin(), _entries.end(),
-            [](const Entry& a, const Entry& b) { return a.j < b.j || (a.j == b.j && a.added < b.added); });
+  sortByCompartment(_entries, _bound, _counts, _sorted);
   fillBlocks();
 }
 
@@ -63,7 +64,7 @@ void PlannedUptake::fillBlocks()
     }
   }
   for (; k < padded; ++k)
-    put(k, Entry{nullptr, _j[n - 1], 0, 0.0, 0.0, 0.0});
+    put(k, Entry{nullptr, _j[n - 1], 0.0, 0.0, 0.0});
   // Where two rounds meet, a block may hold a compartment twice.
   _shared.assign(padded / BLOCK, 0);
   for (std::size_t b = 0; b * BLOCK < n; ++b)

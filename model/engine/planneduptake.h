@@ -2,6 +2,7 @@
 #define YB_MODEL_ENGINE_PLANNEDUPTAKE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class Agent;
@@ -14,17 +15,18 @@ class YbGrid;
 // list, and each uptake pass reads that list instead of the scattered cells.
 // A cell that does not runsOwnSources is called instead, in its place.
 // run gives bit for bit what solveDegradation(grid, dt, false, false) of
-// each cell in turn gives. Once all cells are added, order() sorts the
-// list by compartment, keeping the order within each: a cell's uptake reads
-// and writes only its own compartment, so nothing changes but that the grid
-// is walked in its own order (a list with cells that are called is kept as
-// it is, as their calls might reach further). An ordered list is then kept
-// as arrays in blocks of BLOCK cells; the uptakes of a block whose cells are
-// in different compartments are worked out together, lane by lane with the
-// same operations, before any is taken. Holds the cells it calls without
-// owning them; the list is valid until the cells move, change or go (the end
-// of the step's sub-steps). Allocates only when a step has more cells than
-// any before.
+// each cell in turn gives. Once all cells are added, order() puts the list
+// in rounds: the first cell of each compartment in the grid's order, then
+// the second of those with two, and so on. A cell's uptake reads and writes
+// only its own compartment and each compartment sees its cells in their
+// order, so nothing changes but the order the grid is walked in (a list
+// with cells that are called is kept as it is, as their calls might reach
+// further). The rounds are kept as arrays in blocks of BLOCK cells; the
+// uptakes of a block whose cells are in different compartments are worked
+// out together, lane by lane with the same operations, before any is taken.
+// Holds the cells it calls without owning them; the list is valid until the
+// cells move, change or go (the end of the step's sub-steps). Allocates only
+// when a step has more cells than any before.
 class PlannedUptake
 {
 public:
@@ -47,7 +49,6 @@ private:
   {
     Agent* call;  // null when planned
     std::size_t j;  // bordered index of the compartment
-    std::size_t added;  // place in the order of add
     double nTNFR1;
     double nTNFR2;
     double nIL10R;
@@ -57,6 +58,9 @@ private:
   void fillBlocks();
 
   std::vector<Entry> _entries;
+  std::size_t _bound = 0;  // the grid's bordered size
+  std::vector<std::uint32_t> _counts;  // scratch of order()
+  std::vector<Entry> _sorted;
   // The ordered list as arrays, padded to whole blocks with the last cell's
   // compartment and no receptors; _shared[b]: block b has two cells in one
   // compartment (taken one after the other).

@@ -478,7 +478,6 @@ private:
   {
     std::size_t j;
     Mac* mac;
-    std::uint32_t order;  // in the list
     std::uint32_t recipe;
     bool quiet;
   };
@@ -501,11 +500,14 @@ private:
   {
     std::size_t j;
     Tcell* cell;
-    std::uint32_t order;
     std::uint32_t recipe;
   };
   std::vector<PlannedTcell> _tcellPlan;
   std::vector<TcellSecretionRecipe> _tcellRecipes;
+  // Scratch of the plans' compartment sorts.
+  std::vector<std::uint32_t> _planCounts;
+  std::vector<PlannedMac> _macPlanSorted;
+  std::vector<PlannedTcell> _tcellPlanSorted;
   PlannedUptake _plannedUptake;
   StepPhaseTimes* _pPhaseTimes = nullptr;
   // The sample counts this model was built with (a load builds the model it

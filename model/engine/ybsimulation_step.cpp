@@ -14,6 +14,7 @@
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/core/prefetch.h"
+#include "model/engine/compartmentsort.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/drugs/delivery.h"
@@ -321,13 +322,6 @@ bool factorIsANumber(double v, bool linkIsFinite)
 {
   return (v == 0) | (linkIsFinite & (v > 0) & (v <= std::numeric_limits<double>::max()));
 }
-
-template <class Entry>
-void sortByCompartment(std::vector<Entry>& plan)
-{
-  std::sort(plan.begin(), plan.end(),
-            [](const Entry& a, const Entry& b) { return a.j < b.j || (a.j == b.j && a.order < b.order); });
-}
 }  // namespace
 
 void YbSimulation::planMacSecretion()
@@ -336,9 +330,8 @@ void YbSimulation::planMacSecretion()
   const bool recipes = fixedSecretionRates(stepSwitches(), _tgfbrDynamics);
   _macPlan.resize(_macList.size());
   for (std::size_t k = 0; k < _macList.size(); ++k)
-    _macPlan[k] = PlannedMac{grid.paddedIndex(_macList[k]->getPosition()), _macList[k],
-                             static_cast<std::uint32_t>(k), NO_RECIPE, false};
-  sortByCompartment(_macPlan);
+    _macPlan[k] = PlannedMac{grid.paddedIndex(_macList[k]->getPosition()), _macList[k], NO_RECIPE, false};
+  sortByCompartment(_macPlan, grid.paddedSize(), _planCounts, _macPlanSorted);
   _macRecipes.clear();
   for (PlannedMac& e : _macPlan)
   {
@@ -432,7 +425,6 @@ void YbSimulation::planTcellSecretion()
   const bool fixedRates = fixedSecretionRates(stepSwitches(), _tgfbrDynamics);
   _tcellPlan.clear();
   _tcellRecipes.clear();
-  std::uint32_t order = 0;
   // A cell with sources of its own might reach beyond its compartment.
   bool ownCompartments = true;
   const auto plan = [&](Tcell* cell) {
@@ -441,14 +433,13 @@ void YbSimulation::planTcellSecretion()
     ownCompartments = ownCompartments && cell->runsOwnSources();
     if (what == SecretionPlan::RECIPE)
     {
-      _tcellPlan.push_back(PlannedTcell{r.j, cell, order, static_cast<std::uint32_t>(_tcellRecipes.size())});
+      _tcellPlan.push_back(PlannedTcell{r.j, cell, static_cast<std::uint32_t>(_tcellRecipes.size())});
       _tcellRecipes.push_back(r);
     }
     else if (what == SecretionPlan::CALL)
     {
-      _tcellPlan.push_back(PlannedTcell{grid.paddedIndex(cell->getPosition()), cell, order, NO_RECIPE});
+      _tcellPlan.push_back(PlannedTcell{grid.paddedIndex(cell->getPosition()), cell, NO_RECIPE});
     }
-    ++order;
   };
   for (Tgam* c : _tgamList)
     plan(c);
@@ -457,7 +448,7 @@ void YbSimulation::planTcellSecretion()
   for (Treg* c : _tregList)
     plan(c);
   if (ownCompartments)
-    sortByCompartment(_tcellPlan);
+    sortByCompartment(_tcellPlan, grid.paddedSize(), _planCounts, _tcellPlanSorted);
 }
 
 void YbSimulation::secreteFromTcellsAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)

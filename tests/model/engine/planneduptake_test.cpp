@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -68,6 +69,29 @@ protected:
     return v;
   }
 
+  // Three uptake passes of the cells' own calls in list order, then, from
+  // the same start, three of the list made of them (ordered or not): what
+  // look sees must be the same bits.
+  template <class Look>
+  void expectTheListDoesWhatTheCallsDo(const std::vector<Agent*>& list, bool ordered, const Look& look)
+  {
+    const mactest::SavedLayers before(grid(), sharedAt);
+    for (int pass = 0; pass < 3; ++pass)
+      for (Agent* a : list)
+        a->solveDegradation(grid(), 6.0, false, false);
+    const std::vector<double> called = look();
+
+    before.restore(grid());
+    PlannedUptake plan;
+    plan.addAll(list, grid());
+    ASSERT_EQ(plan.size(), list.size());
+    if (ordered)
+      plan.order();
+    for (int pass = 0; pass < 3; ++pass)
+      plan.run(grid(), 6.0);
+    EXPECT_EQ(mactest::bitsOf(look()), mactest::bitsOf(called));
+  }
+
   const Pos2D sharedAt{1, 1};
   const Pos2D ownAt{2, 3};
   const Pos2D greedyAt{4, 0};
@@ -93,22 +117,9 @@ TEST_F(PlannedUptakeTest, TheListTakesUpWhatTheCellsTakeUp)
       grid().setTNF(p, tnf);
       grid().setIl10(p, il10);
     }
-    const mactest::SavedLayers before(grid(), sharedAt);
-    for (int pass = 0; pass < 3; ++pass)
-      for (Agent* a : cells)
-        a->solveDegradation(grid(), 6.0, false, false);
-    const std::vector<double> called = trace();
-    EXPECT_EQ(own->calls, 3);
-
-    before.restore(grid());
-    own->calls = 0;
-    PlannedUptake plan;
-    plan.addAll(cells, grid());
-    ASSERT_EQ(plan.size(), cells.size());
-    for (int pass = 0; pass < 3; ++pass)
-      plan.run(grid(), 6.0);
-    EXPECT_EQ(mactest::bitsOf(trace()), mactest::bitsOf(called)) << "TNF " << tnf << " IL-10 " << il10;
-    EXPECT_EQ(own->calls, 3) << "a cell with its own uptake is called each pass";
+    SCOPED_TRACE("TNF " + std::to_string(tnf) + " IL-10 " + std::to_string(il10));
+    expectTheListDoesWhatTheCallsDo(cells, false, [this] { return trace(); });
+    EXPECT_EQ(own->calls, 6) << "a cell with its own uptake is called each pass";
     own->calls = 0;
   }
 }
@@ -125,19 +136,7 @@ TEST_F(PlannedUptakeTest, AListInCompartmentOrderKeepsTheOrderWithinOne)
     grid().setTNF(p, 5e4);
     grid().setIl10(p, 2e3);
   }
-  const mactest::SavedLayers before(grid(), sharedAt);
-  for (int pass = 0; pass < 3; ++pass)
-    for (Agent* a : list)
-      a->solveDegradation(grid(), 6.0, false, false);
-  const std::vector<double> called = trace();
-
-  before.restore(grid());
-  PlannedUptake plan;
-  plan.addAll(list, grid());
-  plan.order();
-  for (int pass = 0; pass < 3; ++pass)
-    plan.run(grid(), 6.0);
-  EXPECT_EQ(mactest::bitsOf(trace()), mactest::bitsOf(called));
+  expectTheListDoesWhatTheCallsDo(list, true, [this] { return trace(); });
 }
 
 TEST_F(PlannedUptakeTest, BlocksOfManyCellsTakeUpWhatTheCellsTakeUp)
@@ -165,7 +164,7 @@ TEST_F(PlannedUptakeTest, BlocksOfManyCellsTakeUpWhatTheCellsTakeUp)
     list.push_back(owned.back().get());
   }
   owned[3]->surfTNFR1 = 1e30;  // takes all there is
-  const auto trace = [this] {
+  const auto layers = [this] {
     std::vector<double> v;
     for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::IL10})
       for (const YbGrid::Layer* layer : {&sim->getCurrentGrid().molecule(idx), &sim->getCurrentGrid().moleculeU(idx),
@@ -179,17 +178,5 @@ TEST_F(PlannedUptakeTest, BlocksOfManyCellsTakeUpWhatTheCellsTakeUp)
     grid().setTNF(Pos2D(c / 5, c % 5), tnf);
     grid().setIl10(Pos2D(c / 5, c % 5), il10);
   }
-  const mactest::SavedLayers before(grid(), sharedAt);
-  for (int pass = 0; pass < 3; ++pass)
-    for (Agent* a : list)
-      a->solveDegradation(grid(), 6.0, false, false);
-  const std::vector<double> called = trace();
-
-  before.restore(grid());
-  PlannedUptake plan;
-  plan.addAll(list, grid());
-  plan.order();
-  for (int pass = 0; pass < 3; ++pass)
-    plan.run(grid(), 6.0);
-  EXPECT_EQ(mactest::bitsOf(trace()), mactest::bitsOf(called));
+  expectTheListDoesWhatTheCallsDo(list, true, layers);
 }
