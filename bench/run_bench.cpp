@@ -2,7 +2,8 @@
 // parameter file on 100 x 100, the probability recruitment, ADE diffusion,
 // ODE method 4, seed 1, and after every step the display clone into the
 // previous copy. Prints the wall time and the milliseconds per step (wall
-// and processor time), the processor time split into phases, with the cell
+// and processor time), the step split into phases (elapsed time, see
+// StepPhaseTimes) and the display clone (processor time), with the cell
 // counts, at days 50, 100, 150, 200 (and at the last day when that is
 // another). Processor time leaves out what other work on the machine takes.
 // With --state the run starts from a saved state (loaded as the simulator's
@@ -146,8 +147,8 @@ std::unique_ptr<YbSimulation> loadModel(const Options& o, boost::property_tree::
   return model;
 }
 
-// The sums of a stretch of steps, in seconds: the phases and the clone in
-// processor time, the whole step and clone in both.
+// The sums of a stretch of steps, in seconds: the phases in elapsed time,
+// the clone in processor time, the whole step in both.
 struct Sums
 {
   double phase[StepPhaseTimes::PHASE_COUNT] = {};
@@ -236,8 +237,8 @@ int run(const Options& o)
   std::printf("whole run: %d days, %d steps, %.1f s wall (%.2f min), %.2f ms "
               "per step wall, %.2f ms processor\n",
               o.days, steps, wall, wall / 60.0, total.wall * 1000.0 / steps, total.cpu * 1000.0 / steps);
-  std::printf("rows: the steps since the previous row; cpu ms and its parts in "
-              "processor time: diffuse, sub-agt "
+  std::printf("rows: the steps since the previous row; cpu ms in processor "
+              "time, its parts in elapsed time but clone: diffuse, sub-agt "
               "(sources and molecular passes of the diffusion sub-steps), "
               "agents (the rest of the step but "
               "statistics), stats, clone (the display copy)\n");

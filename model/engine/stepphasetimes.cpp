@@ -12,13 +12,13 @@ void StepPhaseTimes::clear()
 
 void StepPhaseTimes::start()
 {
-  _last = threadSeconds();
+  _last = elapsedSeconds();
   ++_steps;
 }
 
 void StepPhaseTimes::lap(Phase phase)
 {
-  const double now = threadSeconds();
+  const double now = elapsedSeconds();
   _seconds[phase] += now - _last;
   _last = now;
 }
@@ -27,5 +27,12 @@ double StepPhaseTimes::threadSeconds()
 {
   timespec t;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double StepPhaseTimes::elapsedSeconds()
+{
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }

@@ -1,9 +1,12 @@
 #ifndef YB_MODEL_ENGINE_STEPPHASETIMES_H
 #define YB_MODEL_ENGINE_STEPPHASETIMES_H
 
-// Processor time of the phases of the agent time step (the calling thread's,
-// so that other work on the machine does not count), summed over every step
-// measured since the last clear. A model measures only while one is attached
+// Elapsed time of the phases of the agent time step, summed over every step
+// measured since the last clear. A step has about 400 phase boundaries, and
+// reading the thread's processor clock is a system call (over a microsecond
+// on a virtual machine), so the laps read the monotonic clock, which costs
+// tens of nanoseconds; on a loaded machine a phase also counts the time the
+// thread waited. A model measures only while one is attached
 // (YbSimulation::setPhaseTimes); without one a phase boundary costs a null
 // test. Draws nothing, throws nothing; not thread-safe.
 class StepPhaseTimes
@@ -30,8 +33,11 @@ public:
   double getSeconds(Phase phase) const { return _seconds[phase]; }
   int getSteps() const { return _steps; }
 
-  // The calling thread's processor time in seconds.
+  // The calling thread's processor time in seconds (a system call: read it
+  // per step, not per phase).
   static double threadSeconds();
+  // The monotonic clock in seconds.
+  static double elapsedSeconds();
 
 private:
   double _seconds[PHASE_COUNT];
