@@ -21,6 +21,8 @@ const Pos2D DIM(100, 100);
 
 std::unique_ptr<YbSimulation> emptyModel()
 {
+  // Start-up makes the parameter set with the grid size before any model.
+  ZereParam::getInstance(DIM);
   return std::unique_ptr<YbSimulation>(new YbSimulation(DIM, 2, false, false, false, false, false, 10, 10, 10));
 }
 

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the first four weeks of an
 # untreated infection in script mode on the shipped parameter file, without
-# windows (about two minutes of CPU time), then prints a few columns of the
+# windows (about a minute of CPU time), then prints a few columns of the
 # course a week apart.
 #
 #   bash scripts/run.sh [extra simulator options]
 #
 # The statistics go to $OUTPUT_DIR/seed1.csv (default out/seed1.csv), one row
 # every six hours. DAYS (default 28) changes the length; DAYS=200 runs the
-# whole course (about a quarter of an hour of processor time).
+# whole course (about eight minutes of processor time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -663,7 +663,6 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   // Read through this: a mutable reference would forget what C knows.
   const YbGrid& from = C;
   const Pos2D dim = C.getRange();
-  const std::ptrdiff_t w = dim.y + 2;
   const double dt = p.Core_timestepDiffusion;
 
   // The fields with absorbing edges: one whose sweeps give zero everywhere

@@ -70,14 +70,6 @@ double maxOf(const std::vector<double>& v)
   return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
 }
 
-double sumOf(const std::vector<double>& v)
-{
-  double s = 0.0;
-  for (double x : v)
-    s += x;
-  return s;
-}
-
 // Σ v / 6: each entry of a ring history weighs one sixth of an hour.
 double areaOf(const std::vector<double>& v)
 {
