@@ -363,14 +363,16 @@ void YbSimulation::secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Deple
 {
   YbGrid& grid = getCurrentGrid();
   const bool linkIsFinite = Agent::il10LinkIsFinite();
+  // Read through the const grid, so what it knows of IL-10 is kept; the
+  // layer stays where it is for the whole pass.
+  const double* const il10 = static_cast<const YbGrid&>(grid).molecule(YbGrid::IL10).data();
   // A quiet cell whose nothing turns into a NaN adds it where it always did.
-  const auto stillQuiet = [&grid, linkIsFinite](std::size_t j) {
-    return Agent::il10FactorIsANumber(static_cast<const YbGrid&>(grid).molecule(YbGrid::IL10)[j], linkIsFinite);
+  const auto stillQuiet = [il10, linkIsFinite](std::size_t j) {
+    return Agent::il10FactorIsANumber(il10[j], linkIsFinite);
   };
   // Looked at in runs of a few, without a branch per cell; a run with one
   // to call is gone through again.
   constexpr std::size_t RUN = 8;
-  const double* const il10 = static_cast<const YbGrid&>(grid).molecule(YbGrid::IL10).data();
   const std::size_t quiet = _quietMacs.size();
   for (std::size_t k0 = 0; k0 < quiet; k0 += RUN)
   {
