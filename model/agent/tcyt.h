@@ -26,6 +26,9 @@
 class Tcyt : public Tcell
 {
 public:
+  // The display copy assigns a cell into its earlier copy of the same class.
+  Tcyt& operator=(const Tcyt&) = default;
+
   enum State : int
   {
     TCYT_ACTIVE = 0,

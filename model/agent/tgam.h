@@ -29,6 +29,9 @@ class Mac;
 class Tgam : public Tcell
 {
 public:
+  // The display copy assigns a cell into its earlier copy of the same class.
+  Tgam& operator=(const Tgam&) = default;
+
   enum State : int
   {
     TGAM_ACTIVE = 0,

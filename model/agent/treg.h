@@ -20,6 +20,9 @@
 class Treg : public Tcell
 {
 public:
+  // The display copy assigns a cell into its earlier copy of the same class.
+  Treg& operator=(const Treg&) = default;
+
   enum State : int
   {
     TREG_ACTIVE = 0,

@@ -68,6 +68,26 @@ inline bool bothGreater(Pair v, Pair w)
 #endif
 }
 
+// {v[0], w[0]} and {v[1], w[1]}: written with the SSE2 unpacks, or lane by
+// lane, since GCC and Clang spell a vector shuffle differently.
+inline Pair lowLanes(Pair v, Pair w)
+{
+#ifdef __SSE2__
+  return _mm_unpacklo_pd(v, w);
+#else
+  return Pair{v[0], w[0]};
+#endif
+}
+
+inline Pair highLanes(Pair v, Pair w)
+{
+#ifdef __SSE2__
+  return _mm_unpackhi_pd(v, w);
+#else
+  return Pair{v[1], w[1]};
+#endif
+}
+
 // Runs body(i, V()) for i = begin ... end - 1: two indices at a time with V
 // = Pair, the last one, if left over, with V = double. The body reads V from
 // its second argument's type and handles indices i ... i + lanes - 1.

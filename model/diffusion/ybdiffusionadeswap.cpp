@@ -357,11 +357,10 @@ inline void unpack(const double* p, double& a, double& b)
 
 inline void unpack(const double* p, Pair& a, Pair& b)
 {
-  using pairofdoubles::Mask;
   const Pair first = pairofdoubles::load<Pair>(p);
   const Pair second = pairofdoubles::load<Pair>(p + 2);
-  a = __builtin_shuffle(first, second, Mask{0, 2});
-  b = __builtin_shuffle(first, second, Mask{1, 3});
+  a = pairofdoubles::lowLanes(first, second);
+  b = pairofdoubles::highLanes(first, second);
 }
 
 // The same for two fields whose sweeps' results are packed in pu and pv,

@@ -45,7 +45,9 @@ TEST_F(TgamTest, ProducerFlagsDrawnInOrder)
       const double p = r.getReal(pc - c.range, pc + c.range);
       const double v = r.getReal();
       if (c.range == 0.0)
+      {
         EXPECT_EQ(p, pc);
+      }
       Tgam t(now(), centre, Tgam::TGAM_ACTIVE, true, false);
       EXPECT_EQ(t.getIFNgProducer(), p > u);
       EXPECT_EQ(t.getTNFProducer(), params().Core_Tcell_Tgam_probTNFProducer > v);

@@ -178,9 +178,12 @@ protected:
       const YbGrid::Layer* arrays[] = {&grid.molecule(idx), &grid.moleculeU(idx), &grid.moleculeV(idx)};
       const unsigned bits[] = {YbGrid::ZERO_X, YbGrid::ZERO_U, YbGrid::ZERO_V};
       for (int k = 0; k < 3; ++k)
-        if (grid.isKnownZero(idx, bits[k]))
-          for (double v : *arrays[k])
-            ASSERT_TRUE(v == 0.0 && !std::signbit(v)) << what << " molecule " << m << " array " << k;
+      {
+        if (!grid.isKnownZero(idx, bits[k]))
+          continue;
+        for (double v : *arrays[k])
+          ASSERT_TRUE(v == 0.0 && !std::signbit(v)) << what << " molecule " << m << " array " << k;
+      }
     }
   }
 };
