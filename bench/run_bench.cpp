@@ -51,6 +51,10 @@ void* operator new(std::size_t n)
   throw std::bad_alloc();
 }
 
+// GCC takes free() of what this operator new returns for a mismatch; both
+// are this file's own pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept
 {
   std::free(p);
@@ -60,6 +64,7 @@ void operator delete(void* p, std::size_t) noexcept
 {
   std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace
 {

@@ -164,6 +164,12 @@ void YbSimulationGrid::assignRecords(const YbGrid& source)
   nextRecords.reserve(sourceRecords.size());
   for (std::size_t i = 0; i < sourceRecords.size(); ++i)
   {
+    // A record this pair has already is assigned: same sizes, no allocation.
+    if (i < records.size() && records[i] && sourceRecords[i])
+    {
+      *records[i] = *sourceRecords[i];
+      continue;
+    }
     AntibioticSimulationGrid* copy = sourceRecords[i] ? new AntibioticSimulationGrid(*sourceRecords[i]) : nullptr;
     if (i < records.size())
     {

@@ -30,7 +30,8 @@ public:
   // layers are assigned in place; the next grid keeps its layers and plain
   // values as they were. In both grids a bacteria group of the same
   // representation takes the source group's content in place (others are
-  // replaced by clones) and drug records are replaced by copies. The current
+  // replaced by clones) and a drug record takes the source record's content
+  // in place (one missing on either side is copied or freed). The current
   // grid's agent slots then hold the source's pointers, the next grid's its
   // old ones; the owner re-points both. On a failure every group and record
   // is still this pair's own (some already updated) and the error propagates.
@@ -60,7 +61,8 @@ private:
   void takeBackShared();
   // Assigns each compartment's group of the source into this pair's group.
   void assignGroups(const YbGrid& source);
-  // Replaces this pair's drug records by copies of the source's.
+  // Makes this pair's drug records copies of the source's, in place where
+  // both have a record at the index.
   void assignRecords(const YbGrid& source);
 
   // The groups and records kept across an assign (not saved, not copied).

@@ -27,7 +27,9 @@ TEST_F(DeliveryParticleTest, ConstructionDrawsTheReceptorRealsThenTheDiameter)
     EXPECT_EQ(size, d->getSize());
     EXPECT_EQ(size, d->getCurrSize());
     if (dev == 0.0)
+    {
       EXPECT_EQ(2.0, d->getSize());
+    }
     EXPECT_EQ(Delivery::DELIVERY_INT, d->getState());
     EXPECT_EQ(Delivery::DELIVERY_INT, d->getNextState());
     EXPECT_EQ(7, d->getBirthTime());

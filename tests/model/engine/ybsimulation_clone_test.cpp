@@ -5,6 +5,7 @@
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/drugs/antibioticconcentration.h"
+#include "model/drugs/antibioticsimulationgrid.h"
 #include "tests/model/state/savedstatetestsupport.h"
 
 #include <algorithm>
@@ -120,6 +121,9 @@ const Scene scenes[] = {
      // At the crowded scene's dendritic cell's index, a stimulated one.
      sim.createDCellZere(freeFrom(sim, Pos2D(3, 8)), 0, Mac::MAC_RESTING)
          ->checkForStimulation(sim.getTime(), sim.getCurrentGrid(), sim.getStats());
+     // Drug in the tissue, which the other drug scene has none of.
+     for (AntibioticSimulationGrid* record : sim.getCurrentGrid().getAntibioticSimulationGridList())
+       record->getCurrentGrid()->setFreeConcentration(Pos2D(6, 2), 0.5);
    }},
 };
 
