@@ -74,7 +74,9 @@ TEST_F(YbGridInitTest, AllMovesTheCopiesWithTheLayerNotTheBorder)
       ASSERT_EQ(g.getTNF(Pos2D(x, y)), 0.5);
       ASSERT_EQ(g.moleculeV(YbGrid::TNF)[k], 0.5);
       if (k != j)
+      {
         ASSERT_EQ(g.moleculeU(YbGrid::TNF)[k], 0.5);
+      }
     }
   EXPECT_EQ(g.moleculeU(YbGrid::TNF)[j], 3.5);  // moved by the same difference
   EXPECT_EQ(g.molecule(YbGrid::TNF)[0], 9.0);
