@@ -86,7 +86,7 @@ void XmlStateIArchive::load_override(boost::archive::class_name_type& t)
     const boost::archive::detail::basic_pointer_iserializer* bpis = eti && _pointerFinder ? _pointerFinder(*eti) : nullptr;
     if (!bpis)
       throw InvalidSavedState("class_name \"" + s + "\" is not a class of saved states");
-    if (!_classes.insert(&bpis->get_basic_serializer()).second)
+    if (!noteClass(bpis->get_basic_serializer()))
       throw InvalidSavedState("class_name \"" + s + "\" is declared again as a new class");
   }
   char* out = t;
@@ -97,7 +97,7 @@ void XmlStateIArchive::load_override(boost::archive::class_name_type& t)
 void XmlStateIArchive::load_override(boost::archive::class_id_type& t)
 {
   const int id = _grammar->rv.class_id;
-  const int known = static_cast<int>(_classes.size());
+  const int known = static_cast<int>(_classOrder.size());
   statecheck::requireRange("class_id", id, -1, known);
   if (id == known)
   {
@@ -163,16 +163,24 @@ void XmlStateIArchive::load_end(const char* name)
     throw InvalidSavedState(std::string("element <") + name + "> ends with </" + found + ">");
 }
 
+bool XmlStateIArchive::noteClass(const boost::archive::detail::basic_iserializer& bis)
+{
+  if (!_classes.insert(&bis).second)
+    return false;
+  _classOrder.push_back(&bis);
+  return true;
+}
+
 void XmlStateIArchive::register_basic_serializer(const boost::archive::detail::basic_iserializer& bis)
 {
-  _classes.insert(&bis);
+  noteClass(bis);
   basic_xml_iarchive<XmlStateIArchive>::register_basic_serializer(bis);
 }
 
 void XmlStateIArchive::load_object(void* t, const boost::archive::detail::basic_iserializer& bis)
 {
   // The library registers the class of a value it has not seen.
-  _classes.insert(&bis);
+  noteClass(bis);
   basic_xml_iarchive<XmlStateIArchive>::load_object(t, bis);
 }
 
@@ -181,6 +189,7 @@ XmlStateIArchive::load_pointer(void*& t, const boost::archive::detail::basic_poi
                                const boost::archive::detail::basic_pointer_iserializer* (*finder)(
                                  const boost::serialization::extended_type_info& eti))
 {
+  const boost::serialization::extended_type_info* declared = bpis ? &bpis->get_eti() : _declaredType;
   _pointerType = bpis;
   _pointerFinder = finder;
   _newClassNamed = false;
@@ -189,19 +198,43 @@ XmlStateIArchive::load_pointer(void*& t, const boost::archive::detail::basic_poi
   const bool enclosingReferenced = _pointerReferenced;
   const int enclosingClass = _pointerClass;
   _pointerReferenced = false;
-  const boost::archive::detail::basic_pointer_iserializer* read =
-    basic_xml_iarchive<XmlStateIArchive>::load_pointer(t, bpis, finder);
+  void* const before = t;
+  const boost::archive::detail::basic_pointer_iserializer* read = nullptr;
+  try
+  {
+    read = basic_xml_iarchive<XmlStateIArchive>::load_pointer(t, bpis, finder);
+  }
+  catch (...)
+  {
+    const bool referenced = _pointerReferenced;
+    const int classId = _pointerClass;
+    _pointerReferenced = enclosingReferenced;
+    _pointerClass = enclosingClass;
+    // The library leaves the pointer at what it made or found for it, part
+    // read and of the class the file names: the pointer gets its old value
+    // back, and an object made for it is destroyed as its own class (the
+    // classes' default constructors throw nothing but bad_alloc, so it is a
+    // whole object).
+    if (t && t != before)
+    {
+      if (!referenced && classId >= 0 && classId < static_cast<int>(_classOrder.size()))
+        _classOrder[static_cast<std::size_t>(classId)]->destroy(t);
+      t = before;
+    }
+    throw;
+  }
   const bool referenced = _pointerReferenced;
   const int classId = _pointerClass;
   _pointerReferenced = enclosingReferenced;
   _pointerClass = enclosingClass;
   // The library would find the object's class unrelated to the pointer's only
   // after the pointer holds it, and leave it so.
-  if (t && bpis && read != bpis && !boost::serialization::void_upcast(read->get_eti(), bpis->get_eti(), t))
+  if (t && read && declared && &read->get_eti() != declared &&
+      !boost::serialization::void_upcast(read->get_eti(), *declared, t))
   {
     if (!referenced)
       read->get_basic_serializer().destroy(t);
-    t = nullptr;
+    t = before;
     throw InvalidSavedState("class_id " + std::to_string(classId) + " is not of the pointer's type");
   }
   return read;

@@ -18,14 +18,19 @@
 // before or the next new one (then a class not read before), and a
 // pointer's reference must name an object read through a pointer of the
 // same class, and that class must be the pointer's declared type or derive
-// from it; otherwise InvalidSavedState ("Invalid saved state: ..."), the
-// pointer left null (an object read for it is destroyed).
+// from it; otherwise InvalidSavedState ("Invalid saved state: ..."). This
+// or any other failure while a pointer is read leaves the pointer as it was
+// before and destroys the object the library made for it, so no holder ever
+// sees an object of a class other than its pointer's, nor a part-read one.
 // Only model/state/archive.h includes this.
 
 #include <boost/archive/basic_text_iprimitive.hpp>
 #include <boost/archive/basic_xml_iarchive.hpp>
 #include <boost/archive/detail/register_archive.hpp>
 #include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/singleton.hpp>
+#include <boost/serialization/type_info_implementation.hpp>
 
 #include <istream>
 #include <memory>
@@ -39,6 +44,10 @@ namespace archive
 {
 template <class CharType>
 class basic_xml_grammar;
+}
+namespace serialization
+{
+class extended_type_info;
 }
 }
 
@@ -64,6 +73,25 @@ public:
   void load_override(T& t)
   {
     basic_xml_iarchive<XmlStateIArchive>::load_override(t);
+  }
+  // A pointer: its declared type, which the library gives load_pointer only
+  // for a type that is not abstract.
+  template <class T>
+  void load_override(const boost::serialization::nvp<T*>& t)
+  {
+    const boost::serialization::extended_type_info* enclosing = _declaredType;
+    _declaredType = &boost::serialization::singleton<
+      typename boost::serialization::type_info_implementation<T>::type>::get_const_instance();
+    try
+    {
+      basic_xml_iarchive<XmlStateIArchive>::load_override(t);
+    }
+    catch (...)
+    {
+      _declaredType = enclosing;
+      throw;
+    }
+    _declaredType = enclosing;
   }
   // The attributes the grammar has read with the last start tag.
   void load_override(boost::archive::class_name_type& t);
@@ -92,8 +120,14 @@ private:
   // Start tags read so far: tells a pointer's object id from a value's.
   unsigned long _tags = 0;
 
-  // The classes the library has registered, as it numbers them.
+  // Records a class the library registers; false if it has it already.
+  bool noteClass(const boost::archive::detail::basic_iserializer& bis);
+
+  // The classes the library has registered, and in the order it numbers them.
   std::set<const boost::archive::detail::basic_iserializer*> _classes;
+  std::vector<const boost::archive::detail::basic_iserializer*> _classOrder;
+  // The declared type of the pointer the library reads next.
+  const boost::serialization::extended_type_info* _declaredType = nullptr;
   // The pointer being read: its declared type's reader and finder (set by
   // load_pointer before the library reads the class id).
   const boost::archive::detail::basic_pointer_iserializer* _pointerType = nullptr;

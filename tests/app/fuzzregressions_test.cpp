@@ -125,7 +125,9 @@ namespace
 // (the vascular record) for the lymphatics pointer, so both owned one object.
 // A class id beyond the known classes made the archive library write outside
 // its class table. A reference to an object of another class gave a pointer
-// an object of the wrong type.
+// an object of the wrong type. A bacteria group's pointer naming a T cell's
+// class kept the part-read T cell when its elements did not fit, and the
+// grid freed it as a group.
 const RegressionCase stateCases[] = {
   {"end-tag-longer-than-name-gzip", "Invalid saved state: element <item> ends with </iteitem>\n"},
   {"end-tag-longer-than-name-plain",
@@ -134,6 +136,7 @@ const RegressionCase stateCases[] = {
   {"class-id-beyond-the-known-classes-gzip", "Invalid saved state: class_id is 5000, expected -1 to 33\n"},
   {"reference-to-an-object-of-another-class-gzip",
    "Invalid saved state: object_id_reference _107 is not an object of class_id 36 read through a pointer\n"},
+  {"group-pointer-to-another-class-gzip", "input stream error\n"},
 };
 
 using SavedStateRegression = PrivateFolderRun<RegressionCase>;

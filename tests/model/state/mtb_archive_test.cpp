@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 using archivetest::anyErrorOf;
@@ -50,9 +51,8 @@ std::unique_ptr<MtbGroup> loadGroup(const std::string& text)
   }
   catch (...)
   {
-    // A refused read leaves the pointer at the part-read group, which the
-    // holder owns.
-    delete group;
+    // A refused read destroys what it made and leaves the pointer as it was.
+    EXPECT_EQ(group, nullptr);
     throw;
   }
   return std::unique_ptr<MtbGroup>(group);
@@ -187,6 +187,33 @@ TEST_F(MtbArchiveTest, BadGroupAndBacteriumContentIsRefused)
   MtbNumberGroup numbers(1, false, 0.0, 0.0, 0.0, MTB_EXTRACELLULAR);
   const std::string three = replaced(saveGroup(&numbers), "<count>2</count>", "<count>3</count>");
   EXPECT_EQ(anyErrorOf([&] { loadGroup(three); }), "array size too short");
+}
+
+// The library checks a pointer of an abstract type against the class the
+// file names only once the pointer holds the object, made for it or read
+// before: a refused pointer must not keep it.
+TEST_F(MtbArchiveTest, AGroupPointerToAnotherClassIsRefusedAndKeepsNoObject)
+{
+  // Read with Nutrients registered first, the file's class 0 is Nutrients.
+  const auto nutrientsFirst = [](yb_archive::IArchive& ar) {
+    ar.template register_type<Nutrients>();
+    registerGroups(ar);
+  };
+  MtbNumberGroup numbers(1, false, 0.0, 0.0, 0.0, MTB_EXTRACELLULAR);
+  MtbGroup* made = nullptr;
+  EXPECT_NE(anyErrorOf([&] { loadText(saveGroup(&numbers), "group", made, nutrientsFirst); }), "<no error>");
+  EXPECT_EQ(made, nullptr);
+
+  // The second pointer names the object the first one read.
+  Nutrients n(1.0, 2.0, 3.0);
+  const std::pair<Nutrients*, Nutrients*> same(&n, &n);
+  const std::string text = saveText("pair", same, [](yb_archive::OArchive& ar) { ar.template register_type<Nutrients>(); });
+  std::pair<Nutrients*, MtbGroup*> read(nullptr, nullptr);
+  EXPECT_NE(anyErrorOf([&] { loadText(text, "pair", read, nutrientsFirst); }), "<no error>");
+  ASSERT_NE(read.first, nullptr);
+  EXPECT_EQ(read.first->_O2, 1.0);
+  EXPECT_EQ(read.second, nullptr);
+  delete read.first;
 }
 
 TEST_F(MtbArchiveTest, NutrientsWriteTheirThreeAmounts)
