@@ -203,6 +203,11 @@ XmlStateIArchive::load_pointer(void*& t, const boost::archive::detail::basic_poi
   try
   {
     read = basic_xml_iarchive<XmlStateIArchive>::load_pointer(t, bpis, finder);
+    // The library would find the object's class unrelated to the pointer's
+    // only after the pointer holds it, and leave it so.
+    if (t && read && declared && &read->get_eti() != declared &&
+        !boost::serialization::void_upcast(read->get_eti(), *declared, t))
+      throw InvalidSavedState("class_id " + std::to_string(_pointerClass) + " is not of the pointer's type");
   }
   catch (...)
   {
@@ -211,10 +216,9 @@ XmlStateIArchive::load_pointer(void*& t, const boost::archive::detail::basic_poi
     _pointerReferenced = enclosingReferenced;
     _pointerClass = enclosingClass;
     // The library leaves the pointer at what it made or found for it, part
-    // read and of the class the file names: the pointer gets its old value
-    // back, and an object made for it is destroyed as its own class (the
-    // classes' default constructors throw nothing but bad_alloc, so it is a
-    // whole object).
+    // read or of another class: the pointer gets its old value back, and an
+    // object made for it is destroyed as its own class (the classes' default
+    // constructors throw nothing but bad_alloc, so it is a whole object).
     if (t && t != before)
     {
       if (!referenced && classId >= 0 && classId < static_cast<int>(_classOrder.size()))
@@ -223,19 +227,7 @@ XmlStateIArchive::load_pointer(void*& t, const boost::archive::detail::basic_poi
     }
     throw;
   }
-  const bool referenced = _pointerReferenced;
-  const int classId = _pointerClass;
   _pointerReferenced = enclosingReferenced;
   _pointerClass = enclosingClass;
-  // The library would find the object's class unrelated to the pointer's only
-  // after the pointer holds it, and leave it so.
-  if (t && read && declared && &read->get_eti() != declared &&
-      !boost::serialization::void_upcast(read->get_eti(), *declared, t))
-  {
-    if (!referenced)
-      read->get_basic_serializer().destroy(t);
-    t = before;
-    throw InvalidSavedState("class_id " + std::to_string(classId) + " is not of the pointer's type");
-  }
   return read;
 }
