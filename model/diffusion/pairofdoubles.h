@@ -68,23 +68,16 @@ inline bool bothGreater(Pair v, Pair w)
 #endif
 }
 
-// {v[0], w[0]} and {v[1], w[1]}: written with the SSE2 unpacks, or lane by
+// low = {v[0], w[0]}, high = {v[1], w[1]}: the SSE2 unpacks, or lane by
 // lane, since GCC and Clang spell a vector shuffle differently.
-inline Pair lowLanes(Pair v, Pair w)
+inline void unpackLanes(Pair v, Pair w, Pair& low, Pair& high)
 {
 #ifdef __SSE2__
-  return _mm_unpacklo_pd(v, w);
+  low = _mm_unpacklo_pd(v, w);
+  high = _mm_unpackhi_pd(v, w);
 #else
-  return Pair{v[0], w[0]};
-#endif
-}
-
-inline Pair highLanes(Pair v, Pair w)
-{
-#ifdef __SSE2__
-  return _mm_unpackhi_pd(v, w);
-#else
-  return Pair{v[1], w[1]};
+  low = Pair{v[0], w[0]};
+  high = Pair{v[1], w[1]};
 #endif
 }
 

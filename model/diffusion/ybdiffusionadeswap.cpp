@@ -359,8 +359,7 @@ inline void unpack(const double* p, Pair& a, Pair& b)
 {
   const Pair first = pairofdoubles::load<Pair>(p);
   const Pair second = pairofdoubles::load<Pair>(p + 2);
-  a = pairofdoubles::lowLanes(first, second);
-  b = pairofdoubles::highLanes(first, second);
+  pairofdoubles::unpackLanes(first, second, a, b);
 }
 
 // The same for two fields whose sweeps' results are packed in pu and pv,
