@@ -42,11 +42,26 @@ inline int csvNonGranSize(const YbSimulation& sim)
 namespace csvdetail
 {
 namespace acc = boost::accumulators;
-inline std::size_t statsCount(const StatsAccumulator& a) { return acc::count(a); }
-inline double statsMin(const StatsAccumulator& a) { return acc::min(a); }
-inline double statsMax(const StatsAccumulator& a) { return acc::max(a); }
-inline double statsMean(const StatsAccumulator& a) { return acc::mean(a); }
-inline double statsVariance(const StatsAccumulator& a) { return acc::variance(a); }
+inline std::size_t statsCount(const StatsAccumulator& a)
+{
+  return acc::count(a);
+}
+inline double statsMin(const StatsAccumulator& a)
+{
+  return acc::min(a);
+}
+inline double statsMax(const StatsAccumulator& a)
+{
+  return acc::max(a);
+}
+inline double statsMean(const StatsAccumulator& a)
+{
+  return acc::mean(a);
+}
+inline double statsVariance(const StatsAccumulator& a)
+{
+  return acc::variance(a);
+}
 
 constexpr const char* MAC_SUFFIX[8] = {"Mr", "Mi", "Mci", "Ma", "M0", "M1", "M2", "M1M2"};
 constexpr const char* TGAM_STATE[6] = {" a", " dr", " ad", " reg", " ex", " d"};
@@ -111,8 +126,8 @@ void stat1Stat3(Sink& s, std::string_view prefix, const Acc& acc)
 {
   if (statsCount(acc) == 0)
   {
-    for (const char* what : {"Stat1/Stat3 Count", "Stat1/Stat3 Max", "Stat1/Stat3 Min", "Stat1/Stat3 Mean",
-                             "Stat1/Stat3 StdDev"})
+    for (const char* what :
+         {"Stat1/Stat3 Count", "Stat1/Stat3 Max", "Stat1/Stat3 Min", "Stat1/Stat3 Mean", "Stat1/Stat3 StdDev"})
       s.integer(prefix, what, 0);
     return;
   }
@@ -239,16 +254,16 @@ template <class Sink>
 void blockGRecruitment(Sink& s, const Stats& st)
 {
   s.real("APC", "", st.getAPC());
-  const double ode[30] = {
-    st.getLnN4C(),   st.getLnP4C(),   st.getLnE4C(),   st.getLnCM4C(),  st.getLnEM4C(),  st.getBlN4C(),
-    st.getBlE4C(),   st.getBlCM4C(),  st.getBlEM4C(),  st.getLnN8C(),   st.getLnP8C(),   st.getLnE8C(),
-    st.getLnCM8C(),  st.getLnEM8C(),  st.getBlN8C(),   st.getBlE8C(),   st.getBlCM8C(),  st.getBlEM8C(),
-    st.getLnN4NC(),  st.getLnCM4NC(), st.getBlN4NC(),  st.getBlE4NC(),  st.getBlCM4NC(), st.getBlEM4NC(),
-    st.getLnN8NC(),  st.getLnCM8NC(), st.getBlN8NC(),  st.getBlE8NC(),  st.getBlCM8NC(), st.getBlEM8NC()};
-  const char* odeNames[30] = {"LnN4C",  "LnP4C",   "LnE4C",  "LnCM4C", "LnEM4C",  "BlN4C",  "BlE4C",  "BlCM4C",
-                              "BlEM4C", "LnN8C",   "LnP8C",  "LnE8C",  "LnCM8C",  "LnEM8C", "BlN8C",  "BlE8C",
-                              "BlCM8C", "BlEM8C",  "LnN4NC", "LnCM4NC", "BlN4NC", "BlE4NC", "BlCM4NC", "BlEM4NC",
-                              "LnN8NC", "LnCM8NC", "BlN8NC", "BlE8NC", "BlCM8NC", "BlEM8NC"};
+  const double ode[30] = {st.getLnN4C(),   st.getLnP4C(),  st.getLnE4C(),   st.getLnCM4C(),  st.getLnEM4C(),
+                          st.getBlN4C(),   st.getBlE4C(),  st.getBlCM4C(),  st.getBlEM4C(),  st.getLnN8C(),
+                          st.getLnP8C(),   st.getLnE8C(),  st.getLnCM8C(),  st.getLnEM8C(),  st.getBlN8C(),
+                          st.getBlE8C(),   st.getBlCM8C(), st.getBlEM8C(),  st.getLnN4NC(),  st.getLnCM4NC(),
+                          st.getBlN4NC(),  st.getBlE4NC(), st.getBlCM4NC(), st.getBlEM4NC(), st.getLnN8NC(),
+                          st.getLnCM8NC(), st.getBlN8NC(), st.getBlE8NC(),  st.getBlCM8NC(), st.getBlEM8NC()};
+  const char* odeNames[30] = {"LnN4C",  "LnP4C",   "LnE4C",  "LnCM4C",  "LnEM4C",  "BlN4C",  "BlE4C",   "BlCM4C",
+                              "BlEM4C", "LnN8C",   "LnP8C",  "LnE8C",   "LnCM8C",  "LnEM8C", "BlN8C",   "BlE8C",
+                              "BlCM8C", "BlEM8C",  "LnN4NC", "LnCM4NC", "BlN4NC",  "BlE4NC", "BlCM4NC", "BlEM4NC",
+                              "LnN8NC", "LnCM8NC", "BlN8NC", "BlE8NC",  "BlCM8NC", "BlEM8NC"};
   for (int i = 0; i < 30; ++i)
     s.real(odeNames[i], "", ode[i]);
   const TcellGroup recruited[] = {{&Stats::getNrRecruitedArray, "", "Recruited"},
@@ -298,12 +313,12 @@ void blockGKilling(Sink& s, const Stats& st)
     s.integer(tcyt[i], "", st.getTcytDeactivation(i));
   s.integer("MacExposedMtb", "", st.getMacExposedToMtb());
   const TcellGroup divisions[] = {
-    {&Stats::getProliferatedArray, "Tcell", "Proliferated"},
-    {&Stats::getDeferredProliferationArray, "Tcell", "DeferredProliferation"},
-    {&Stats::getReachedMaxDivisionsArray, "Tcell", "ReachedMaxDivisions"},
-    {&Stats::getProliferatedCumulativeArray, "Tcell", "ProliferatedCumulative"},
-    {&Stats::getDeferredProliferationCumulativeArray, "Tcell", "DeferredProliferationCumulative"},
-    {&Stats::getReachedMaxDivisionsCumulativeArray, "Tcell", "ReachedMaxDivisionsCumulative"}};
+      {&Stats::getProliferatedArray, "Tcell", "Proliferated"},
+      {&Stats::getDeferredProliferationArray, "Tcell", "DeferredProliferation"},
+      {&Stats::getReachedMaxDivisionsArray, "Tcell", "ReachedMaxDivisions"},
+      {&Stats::getProliferatedCumulativeArray, "Tcell", "ProliferatedCumulative"},
+      {&Stats::getDeferredProliferationCumulativeArray, "Tcell", "DeferredProliferationCumulative"},
+      {&Stats::getReachedMaxDivisionsCumulativeArray, "Tcell", "ReachedMaxDivisionsCumulative"}};
   tcellGroups(s, st, divisions);
   stat1Stat3(s, "AllMac", st.getMacStat1Stat3All());
   stat1Stat3(s, "MacNotResting", st.getMacStat1Stat3NotResting());
@@ -357,9 +372,9 @@ void blockGGranuloma(Sink& s, const Stats& st)
   s.integer("FibroblastsInPreFibrosisGran", "", st.getNrOfFibroblastsInPreFibrosisGran());
   s.integer("MyofibroblastsInPreFibrosisGran", "", st.getNrOfMyoFibroblastsInPreFibrosisGran());
   const TcellGroup recruitedOutside[] = {
-    {&Stats::getNrRecruitedExtraGranArray, "", "RecruitedExtraGran"},
-    {&Stats::getNrRecruitedCognateExtraGranArray, "", "RecruitedCognateExtraGran"},
-    {&Stats::getNrRecruitedNonCognateExtraGranArray, "", "RecruitedNonCognateExtraGran"}};
+      {&Stats::getNrRecruitedExtraGranArray, "", "RecruitedExtraGran"},
+      {&Stats::getNrRecruitedCognateExtraGranArray, "", "RecruitedCognateExtraGran"},
+      {&Stats::getNrRecruitedNonCognateExtraGranArray, "", "RecruitedNonCognateExtraGran"}};
   tcellGroups(s, st, recruitedOutside);
   s.real("nrTcellsInteractMac", "", st.getNrTcellsInteractWithMacs());
   s.real("nrTcellsInteractMacExposed", "", st.getNrTcellsInteractWithExposedMacs());
@@ -378,12 +393,12 @@ void walkCsvColumns(Sink& s, const YbSimulation& sim)
     blockB(s, st);
   blockC(s, st);
   const AntibioticSimulationGrid::StatDivisors d{static_cast<double>(csvNonGranSize(sim)),
-                                                  static_cast<double>(csvGranulomaSize(sim)),
-                                                  static_cast<double>(st.getNrCaseated()),
-                                                  st.getTotExtMtb(),
-                                                  st.getTotNonRepExtMtb(),
-                                                  st.getTotIntMtb(),
-                                                  static_cast<double>(sum(st.getNrOfMacsArray(), 9))};
+                                                 static_cast<double>(csvGranulomaSize(sim)),
+                                                 static_cast<double>(st.getNrCaseated()),
+                                                 st.getTotExtMtb(),
+                                                 st.getTotNonRepExtMtb(),
+                                                 st.getTotIntMtb(),
+                                                 static_cast<double>(sum(st.getNrOfMacsArray(), 9))};
   std::array<double, AntibioticSimulationGrid::STAT_COLUMN_COUNT> values;
   for (const AntibioticSimulationGrid* drug : sim.getCurrentGrid().getAntibioticSimulationGridList())
     blockD(s, *drug, d, values);

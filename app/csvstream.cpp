@@ -4,7 +4,10 @@
 #include <locale>
 
 oCSVStream::oCSVStream(std::ostream* stream, const std::string& label, const std::string& fileName, int csvInterval)
-  : _stream(stream), _label(label), _fileName(fileName), _csvInterval(csvInterval)
+  : _stream(stream),
+    _label(label),
+    _fileName(fileName),
+    _csvInterval(csvInterval)
 {
   // The file must read the same whatever the user's locale.
   if (_stream)

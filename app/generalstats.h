@@ -29,10 +29,7 @@ private:
     bool tgfbOde = false;
     std::vector<std::string> drugs;
     std::vector<std::string> extents;
-    bool operator==(const Layout& o) const
-    {
-      return tgfbOde == o.tgfbOde && drugs == o.drugs && extents == o.extents;
-    }
+    bool operator==(const Layout& o) const { return tgfbOde == o.tgfbOde && drugs == o.drugs && extents == o.extents; }
   };
   static Layout layoutOf(const YbSimulation& sim);
   static bool sameLayout(const Layout& layout, const YbSimulation& sim);

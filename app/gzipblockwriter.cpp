@@ -22,7 +22,8 @@ void putLittleEndian(std::ostream& os, std::uint32_t v)
 }  // namespace
 
 GzipBlockWriter::GzipBlockWriter(std::ostream& file)
-  : _file(file), _maxInFlight(std::max(2u, std::min(4u, std::thread::hardware_concurrency()))),
+  : _file(file),
+    _maxInFlight(std::max(2u, std::min(4u, std::thread::hardware_concurrency()))),
     _crc(crc32(0L, Z_NULL, 0))
 {
   _file.write(HEADER, sizeof(HEADER));
@@ -107,9 +108,8 @@ GzipBlockWriter::Compressed GzipBlockWriter::deflateBlock(std::vector<char> data
   z_stream z = {};
   if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     return out;
-  bool ok = dictionary.empty() ||
-            deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
-                                 static_cast<uInt>(dictionary.size())) == Z_OK;
+  bool ok = dictionary.empty() || deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
+                                                       static_cast<uInt>(dictionary.size())) == Z_OK;
   z.next_in = reinterpret_cast<Bytef*>(data.data());
   z.avail_in = static_cast<uInt>(data.size());
   // A sync flush ends the block on a byte with an empty stored block, so

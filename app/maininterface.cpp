@@ -57,15 +57,30 @@ void MainInterface::replace(ScalarDataset*& slot, ScalarDataset* d)
   slot = d;
 }
 
-void MainInterface::setScalarSmokeDataset(ScalarDataset* d) { replace(_pScalarSmokeDataset, d); }
-void MainInterface::setScalarGlyphDataset(ScalarDataset* d) { replace(_pScalarGlyphDataset, d); }
+void MainInterface::setScalarSmokeDataset(ScalarDataset* d)
+{
+  replace(_pScalarSmokeDataset, d);
+}
+void MainInterface::setScalarGlyphDataset(ScalarDataset* d)
+{
+  replace(_pScalarGlyphDataset, d);
+}
 void MainInterface::setScalarGlyphDatasetForVectorGlyphGrid(ScalarDataset* d)
 {
   replace(_pScalarGlyphDatasetForVectorGlyphGrid, d);
 }
-void MainInterface::setScalarHeightDataset(ScalarDataset* d) { replace(_pScalarHeightDataset, d); }
-void MainInterface::setScalarHeightColorDataset(ScalarDataset* d) { replace(_pScalarHeightColorDataset, d); }
-void MainInterface::setScalarGranulomaDataset(ScalarDataset* d) { replace(_pScalarGranulomaDataset, d); }
+void MainInterface::setScalarHeightDataset(ScalarDataset* d)
+{
+  replace(_pScalarHeightDataset, d);
+}
+void MainInterface::setScalarHeightColorDataset(ScalarDataset* d)
+{
+  replace(_pScalarHeightColorDataset, d);
+}
+void MainInterface::setScalarGranulomaDataset(ScalarDataset* d)
+{
+  replace(_pScalarGranulomaDataset, d);
+}
 
 void MainInterface::rerange(ScalarNormalizer& normalizer, const ScalarGrid& grid)
 {

@@ -12,8 +12,8 @@ namespace po = boost::program_options;
 std::string odeSolverHelpText()
 {
   static const char* const names[] = {
-    "Forward Euler", "Euler Predictor-Corrector", "Runge-Kutta 2", "Runge-Kutta 3", "Runge-Kutta 4",
-    "Heun-Euler", "Runge-Kutta Cash-Karp", "Runge-Kutta Fehlberg", "Bogacki-Shampine"};
+      "Forward Euler", "Euler Predictor-Corrector", "Runge-Kutta 2",        "Runge-Kutta 3",   "Runge-Kutta 4",
+      "Heun-Euler",    "Runge-Kutta Cash-Karp",     "Runge-Kutta Fehlberg", "Bogacki-Shampine"};
   // Methods from this number on estimate their own error.
   const int firstEmbedded = 5;
 
@@ -29,9 +29,8 @@ void addProgramOptions(po::options_description& group, StartupSettings& s)
   std::string datasetNames;
   getScalarDataSetNames(datasetNames);
   const std::string odeSolverHelp = odeSolverHelpText();
-  const char* const outcomeTestHelp =
-    "Enable outcome testing based on the granuloma area (%1,%2,%3)\n"
-    "%1: 'm' for Mtb and 'a' for area\n%2: sample period\n%3: test period";
+  const char* const outcomeTestHelp = "Enable outcome testing based on the granuloma area (%1,%2,%3)\n"
+                                      "%1: 'm' for Mtb and 'a' for area\n%2: sample period\n%3: test period";
 
   // clang-format off
   group.add_options()

@@ -28,8 +28,7 @@ void provideRuntimeFolder()
     return;
   // Someone else's folder, a link or a looser mode is no private runtime folder.
   struct stat st;
-  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
-      (st.st_mode & 0777) != 0700)
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 0777) != 0700)
     return;
   qputenv("XDG_RUNTIME_DIR", QByteArray(dir.c_str()));
 }

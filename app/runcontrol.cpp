@@ -203,7 +203,9 @@ void RunControl::loadState(const std::string& fileName)
   std::unique_ptr<std::istream> in = openMaybeGzipped(fileName);
   if (!in)
     throw std::runtime_error("Failed to open file '" + fileName + "'.");
-  sim.loadState(*in, [&](const YbSimulation& loaded) {
+  sim.loadState(*in,
+                [&](const YbSimulation& loaded)
+                {
     const Pos2D after = loaded.getCurrentGrid().getRange();
     if (after == before)
       return;

@@ -58,9 +58,9 @@ void checkMethods(const StartupArguments& args, const std::string& programName)
       if (submodelFile)
       {
         printError(s.recruitmentMethod == 0
-                     ? "prob recruitment method specified (RECR_PROB), and a lymph abm options file also specified."
-                     : "lymph ODE recruitment method specified (RECR_LN_ODE), and a lymph abm options file also "
-                       "specified.");
+                       ? "prob recruitment method specified (RECR_PROB), and a lymph abm options file also specified."
+                       : "lymph ODE recruitment method specified (RECR_LN_ODE), and a lymph abm options file also "
+                         "specified.");
         printShortUsage(programName);
         throw std::runtime_error("Fatal error");
       }
@@ -129,8 +129,8 @@ void checkLoadedState(Simulation& simulation, const StartupArguments& args)
   const po::variables_map& v = args._values;
   YbSimulation& model = simulation.getModelSimulation();
   if (given(v, "seed"))
-    std::cerr << "Loaded a saved state with seed: " << g_Rand.getSeed() << ", command line seed "
-              << s.commandLineSeed << " ignored." << std::endl;
+    std::cerr << "Loaded a saved state with seed: " << g_Rand.getSeed() << ", command line seed " << s.commandLineSeed
+              << " ignored." << std::endl;
   if (!model.getRecruitment() || model.getRecruitment()->getMethod() != static_cast<int>(s.recruitmentMethod))
     setupRecruitment(simulation, static_cast<int>(s.recruitmentMethod), s.timeSteps);
   const bool drugDelivery = given(v, "drug-delivery");
@@ -183,10 +183,10 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   const bool drugDelivery = given(v, "drug-delivery");
   const unsigned int maxAgents = static_cast<unsigned int>(YbGrid::defineMaxAgentsPerCell(drugDelivery));
   // Never deleted before the process ends, as the windows would hold it.
-  auto* itfc = new MainInterface(s.gridSize, maxAgents, given(v, "rand-growth"), given(v, "mtb-as-agents"),
-                                 given(v, "fba"), given(v, "interpolate-lookup"), given(v, "immuno-mod"),
-                                 static_cast<int>(s.randGrowthSamples), static_cast<int>(s.biomassSamples),
-                                 static_cast<int>(s.reserveSamples));
+  auto* itfc =
+      new MainInterface(s.gridSize, maxAgents, given(v, "rand-growth"), given(v, "mtb-as-agents"), given(v, "fba"),
+                        given(v, "interpolate-lookup"), given(v, "immuno-mod"), static_cast<int>(s.randGrowthSamples),
+                        static_cast<int>(s.biomassSamples), static_cast<int>(s.reserveSamples));
   Simulation& simulation = itfc->getSimulation();
   RunControl control(itfc, args._paramTree);
   checkMethods(args, programName);
@@ -212,8 +212,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     control.loadState(s.savedState);
     checkLoadedState(simulation, args);
   }
-  std::cout << "Simulation grid size:   " << simulation.getDisplaySimulation().getCurrentGrid().getRange()
-            << std::endl;
+  std::cout << "Simulation grid size:   " << simulation.getDisplaySimulation().getCurrentGrid().getRange() << std::endl;
 
   simulation.setStopTimeStep(s.timeSteps);
   control.setIntervals({s.pngInterval, s.csvInterval, s.stateInterval, s.dumpGridsInterval});

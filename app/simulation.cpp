@@ -234,9 +234,11 @@ QString Simulation::getTimeStr(int timeStep, int elapsedMs)
   const int simHours = (timeStep % 144) / 6;
   const int simMinutes = (timeStep % 144 % 6) * 10;
   return QString("%1h%2m%3s - ")
-           .arg(hours, 2, 10, QChar('0'))
-           .arg(minutes, 2, 10, QChar('0'))
-           .arg(seconds, 2, 10, QChar('0')) +
-         QString("%1d%2h%3m").arg(days, 3, 10, QChar('0')).arg(simHours, 2, 10, QChar('0')).arg(simMinutes, 2, 10,
-                                                                                                QChar('0'));
+             .arg(hours, 2, 10, QChar('0'))
+             .arg(minutes, 2, 10, QChar('0'))
+             .arg(seconds, 2, 10, QChar('0')) +
+         QString("%1d%2h%3m")
+             .arg(days, 3, 10, QChar('0'))
+             .arg(simHours, 2, 10, QChar('0'))
+             .arg(simMinutes, 2, 10, QChar('0'));
 }

@@ -37,8 +37,7 @@ public:
   // The switches in the order of the command line; both copies are built
   // with them in the model's own argument order.
   Simulation(const Pos2D& dim, unsigned int maxAgents, bool fba, bool interpolateLookup, bool immunoMod,
-             bool randomizeGrowthRate, bool mtbAsAgents, int growthRateSamples, int biomassSamples,
-             int reserveSamples);
+             bool randomizeGrowthRate, bool mtbAsAgents, int growthRateSamples, int biomassSamples, int reserveSamples);
   ~Simulation() override;
 
   void lock() const { _displayMutex.lock(); }

@@ -21,7 +21,8 @@ std::string latin1(const QString& s)
 }  // namespace
 
 Snapshot::Snapshot(const QString& outputDir, const QString& statsFileName, YbSimulation& sim, int csvInterval)
-  : _outputDir(outputDir), _pStats(nullptr)
+  : _outputDir(outputDir),
+    _pStats(nullptr)
 {
   if (statsFileName.isEmpty())
     return;
@@ -47,8 +48,10 @@ QString Snapshot::timeStamp(int timeStep)
   const int days = timeStep / 144;
   const int hours = (timeStep % 144) / 6;
   const int minutes = ((timeStep % 144) % 6) * 10;
-  return QString("%1d%2h%3m").arg(days, 3, 10, QChar('0')).arg(hours, 2, 10, QChar('0')).arg(minutes, 2, 10,
-                                                                                              QChar('0'));
+  return QString("%1d%2h%3m")
+      .arg(days, 3, 10, QChar('0'))
+      .arg(hours, 2, 10, QChar('0'))
+      .arg(minutes, 2, 10, QChar('0'));
 }
 
 QString Snapshot::path(const QString& fileName) const
@@ -64,8 +67,7 @@ void Snapshot::takeSnapshot(const YbSimulation& sim)
 
 void Snapshot::takePicture(int timeStep, const QImage& image, int slice, QString prefix)
 {
-  const QString suffix =
-    slice == -1 ? QString(".png") : QString("-slice%1.png").arg(slice, 3, 10, QChar('0'));
+  const QString suffix = slice == -1 ? QString(".png") : QString("-slice%1.png").arg(slice, 3, 10, QChar('0'));
   const QString file = path(prefix + timeStamp(timeStep) + suffix);
   if (image.isNull() || !image.save(file, "PNG"))
     std::cerr << "Failed to save picture '" << latin1(file) << "'." << std::endl;

@@ -57,7 +57,8 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
     const std::string extension = dot == std::string::npos ? fileName : fileName.substr(dot + 1);
     if (extension != "xml")
     {
-      std::cerr << "Parameter file '" << fileName << "'" << " does not end with .xml," << std::endl;
+      std::cerr << "Parameter file '" << fileName << "'"
+                << " does not end with .xml," << std::endl;
       return 1;
     }
     return std::nullopt;
@@ -77,7 +78,8 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
   fileName = chosen.toLatin1().constData();
   if (!chosen.endsWith(QLatin1String("xml")))
   {
-    std::cerr << "Parameter file '" << fileName << "'" << " does not end with .xml." << std::endl;
+    std::cerr << "Parameter file '" << fileName << "'"
+              << " does not end with .xml." << std::endl;
     return 1;
   }
   return std::nullopt;
@@ -137,7 +139,8 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
   if (s.outputDir.empty())
     s.outputDir = "./";
 
-  std::cout << "Command line grid size: " << "(" << s.gridSize.x << ", " << s.gridSize.y << ")" << std::endl;
+  std::cout << "Command line grid size: "
+            << "(" << s.gridSize.x << ", " << s.gridSize.y << ")" << std::endl;
 
   if (given(values, "version"))
     return 0;  // the version block is already out
@@ -212,10 +215,8 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
   {
     const char* name;
     int value;
-  } intervals[] = {{"csv", s.csvInterval},
-                   {"png", s.pngInterval},
-                   {"state", s.stateInterval},
-                   {"dump grids", s.dumpGridsInterval}};
+  } intervals[] = {
+      {"csv", s.csvInterval}, {"png", s.pngInterval}, {"state", s.stateInterval}, {"dump grids", s.dumpGridsInterval}};
   for (const auto& interval : intervals)
   {
     if (interval.value < 0)

@@ -26,9 +26,9 @@ const Pos2D DIM(100, 100);
 const double CELLS = 100.0 * 100.0;
 
 // The thirteen fields that move when oxygen and the immunomodulators are on.
-const YbGrid::GRID_IDX FIELDS[] = {YbGrid::TNF,        YbGrid::SHED_TNFR2, YbGrid::MAC_ATTRACTANT, YbGrid::CCL2,
-                                   YbGrid::IL10,       YbGrid::TGFB_ACTIVE, YbGrid::ETANERCEPT,    YbGrid::INFLIXIMAB,
-                                   YbGrid::ETAN_TNF,   YbGrid::IFX1_TNF,   YbGrid::IFX2_TNF,       YbGrid::IFX3_TNF,
+const YbGrid::GRID_IDX FIELDS[] = {YbGrid::TNF,      YbGrid::SHED_TNFR2,  YbGrid::MAC_ATTRACTANT, YbGrid::CCL2,
+                                   YbGrid::IL10,     YbGrid::TGFB_ACTIVE, YbGrid::ETANERCEPT,     YbGrid::INFLIXIMAB,
+                                   YbGrid::ETAN_TNF, YbGrid::IFX1_TNF,    YbGrid::IFX2_TNF,       YbGrid::IFX3_TNF,
                                    YbGrid::O2};
 const double FIELD_COUNT = sizeof(FIELDS) / sizeof(FIELDS[0]);
 
@@ -73,7 +73,7 @@ std::unique_ptr<YbSimulationGrid> makeFilledPair()
 void perCellAndField(benchmark::State& state, double fields)
 {
   state.counters["per_cell_field"] =
-    benchmark::Counter(CELLS * fields, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(CELLS * fields, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The floor candidates: out = sum of the four neighbours - 4 u, from each
@@ -163,14 +163,15 @@ void perFieldRun(benchmark::State& state, Kernel kernel)
 // The stencil of one field alone, as each explicit solver runs it.
 void BM_FTCSKernel(benchmark::State& state)
 {
-  perFieldRun(state, [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D) {
-    YbDiffusionFTCS_Swap::diffuse(c.molecule(idx).data(), n.molecule(idx).data(), DIM, D, 1e-5, 1e-12);
-  });
+  perFieldRun(state, [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D)
+              { YbDiffusionFTCS_Swap::diffuse(c.molecule(idx).data(), n.molecule(idx).data(), DIM, D, 1e-5, 1e-12); });
 }
 
 void BM_ADEKernels(benchmark::State& state)
 {
-  perFieldRun(state, [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D) {
+  perFieldRun(state,
+              [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D)
+              {
     YbDiffusionADE_Swap::diffuse_u(c.moleculeU(idx).data(), n.moleculeU(idx).data(), DIM, D, 1e-12);
     YbDiffusionADE_Swap::diffuse_v(c.moleculeV(idx).data(), n.moleculeV(idx).data(), DIM, D, 1e-12);
     YbDiffusionADE_Swap::diffuse_avg(n.moleculeU(idx).data(), n.moleculeV(idx).data(), n.molecule(idx).data(), DIM,
@@ -181,14 +182,15 @@ void BM_ADEKernels(benchmark::State& state)
 // The parts of the alternating scheme's kernels: one sweep, the averaging.
 void BM_ADEOneSweep(benchmark::State& state)
 {
-  perFieldRun(state, [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D) {
-    YbDiffusionADE_Swap::diffuse_u(c.moleculeU(idx).data(), n.moleculeU(idx).data(), DIM, D, 1e-12);
-  });
+  perFieldRun(state, [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D)
+              { YbDiffusionADE_Swap::diffuse_u(c.moleculeU(idx).data(), n.moleculeU(idx).data(), DIM, D, 1e-12); });
 }
 
 void BM_ADEAveraging(benchmark::State& state)
 {
-  perFieldRun(state, [](YbGrid&, YbGrid& n, YbGrid::GRID_IDX idx, double) {
+  perFieldRun(state,
+              [](YbGrid&, YbGrid& n, YbGrid::GRID_IDX idx, double)
+              {
     YbDiffusionADE_Swap::diffuse_avg(n.moleculeU(idx).data(), n.moleculeV(idx).data(), n.molecule(idx).data(), DIM,
                                      0.0);
   });
@@ -280,8 +282,7 @@ public:
                 "DiffuseStepSixFields: diffuse() without oxygen and immunomodulators.\n",
                 static_cast<int>(FIELD_COUNT));
     if (!floorName.empty())
-      std::printf("Floor: %s, the fastest plain five-point sweep (%.3f ns):\n", floorName.c_str(),
-                  _best[floorName]);
+      std::printf("Floor: %s, the fastest plain five-point sweep (%.3f ns):\n", floorName.c_str(), _best[floorName]);
     for (const std::string& name : _order)
     {
       if (!floorName.empty())

@@ -74,8 +74,8 @@ struct Setting
           grid().setIndexedValue(YbGrid::N_KILLINGS, p, 10.0);
         else if ((x * DIM.y + y) % 10 == 0)
         {
-          macs.emplace_back(new Mac(0, p, Mac::MAC_INFECTED, 5.0, false, false, false, false, false, false, 0, 0, 0,
-                                    grid()));
+          macs.emplace_back(
+              new Mac(0, p, Mac::MAC_INFECTED, 5.0, false, false, false, false, false, false, 0, 0, 0, grid()));
           grid().addAgent(macs.back().get(), p);
         }
       }
@@ -97,9 +97,8 @@ void BM_PartitionSteadyState(benchmark::State& state)
   Setting s;
   for (auto _ : state)
     s.drug->partitionAntibioticSteadyState(s.grid(), 0);
-  state.counters["ns/compartment"] =
-      benchmark::Counter(static_cast<double>(DIM.x * DIM.y) * state.iterations(),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns/compartment"] = benchmark::Counter(static_cast<double>(DIM.x * DIM.y) * state.iterations(),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PartitionSteadyState)->Unit(benchmark::kMicrosecond);
 
@@ -108,9 +107,8 @@ void BM_PartitionDynamic(benchmark::State& state)
   Setting s;
   for (auto _ : state)
     s.drug->partitionAntibioticDynamic(s.grid(), 0, 1, ODESolvers::RK4);
-  state.counters["ns/compartment"] =
-      benchmark::Counter(static_cast<double>(DIM.x * DIM.y) * state.iterations(),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns/compartment"] = benchmark::Counter(static_cast<double>(DIM.x * DIM.y) * state.iterations(),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PartitionDynamic)->Unit(benchmark::kMicrosecond);
 

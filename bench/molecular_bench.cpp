@@ -32,12 +32,14 @@ MolecularAgent makeCell(YbGrid& grid, bool macrophageClass)
   return a;
 }
 
-double probe(const MolecularAgent& a) { return a.surfBoundTNFR1 + a.NFkBn + a.surfBoundIL10R; }
+double probe(const MolecularAgent& a)
+{
+  return a.surfBoundTNFR1 + a.NFkBn + a.surfBoundIL10R;
+}
 
 struct Setting
 {
-  Setting()
-    : params(*ZereParam::getInstance(Pos2D(10, 10))), grid(Pos2D(10, 10), 2, false, false, false)
+  Setting() : params(*ZereParam::getInstance(Pos2D(10, 10))), grid(Pos2D(10, 10), 2, false, false, false)
   {
     moltest::setMolecularParams(params);
   }

@@ -81,7 +81,7 @@ struct Setting
 void perBacterium(benchmark::State& state)
 {
   state.counters["time_per_bacterium"] =
-    benchmark::Counter(COUNT, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(COUNT, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Grow(benchmark::State& state)

@@ -95,15 +95,21 @@ void recruitPass(benchmark::State& state, double signal)
   recruitment.recruit(*sim, 10, false, false);
   state.counters["signalling"] = sim->getStats().getNrSources(int(AgentType::Mac));
   state.counters["ns/source"] =
-    benchmark::Counter(SOURCES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(SOURCES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Every source above its thresholds: r1 and the four tests' draws per place.
-void BM_RecruitSignalling(benchmark::State& state) { recruitPass(state, 10.0); }
+void BM_RecruitSignalling(benchmark::State& state)
+{
+  recruitPass(state, 10.0);
+}
 BENCHMARK(BM_RecruitSignalling)->Unit(benchmark::kMillisecond);
 
 // No signal anywhere: r1 per place, the tests stop before drawing.
-void BM_RecruitQuiet(benchmark::State& state) { recruitPass(state, 0.0); }
+void BM_RecruitQuiet(benchmark::State& state)
+{
+  recruitPass(state, 0.0);
+}
 BENCHMARK(BM_RecruitQuiet)->Unit(benchmark::kMillisecond);
 
 // Two dosed drugs exchanged at every source: one of the 200 calls of a step.
@@ -139,7 +145,7 @@ void BM_DrugExchange(benchmark::State& state)
     subStep = (subStep + 1) % 100;
   }
   state.counters["ns/source"] =
-    benchmark::Counter(SOURCES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(SOURCES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DrugExchange)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -140,7 +140,9 @@ std::unique_ptr<YbSimulation> loadModel(const Options& o, boost::property_tree::
   std::unique_ptr<std::istream> in = openMaybeGzipped(o.state);
   if (!in)
     throw std::runtime_error("run_bench: cannot open " + o.state);
-  model->load(*in, [](const YbSimulation& loaded) {
+  model->load(*in,
+              [](const YbSimulation& loaded)
+              {
     if (!(loaded.getCurrentGrid().getRange() == DIM))
       throw std::runtime_error("run_bench: the saved state is not 100 x 100");
   });
@@ -232,8 +234,8 @@ int run(const Options& o)
     total.clone += stretch.clone;
     total.cpu += stretch.cpu;
     total.wall += stretch.wall;
-    printRow(firstDay + t / STEPS_PER_DAY, std::chrono::duration<double>(Clock::now() - begin).count(), stretch, stretchSteps,
-             *model);
+    printRow(firstDay + t / STEPS_PER_DAY, std::chrono::duration<double>(Clock::now() - begin).count(), stretch,
+             stretchSteps, *model);
     times.clear();
     stretch = Sums();
     stretchSteps = 0;
@@ -249,14 +251,15 @@ int run(const Options& o)
               "statistics), stats, clone (the display copy)\n");
   return 0;
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
   Options o;
   if (!parseOptions(argc, argv, o))
   {
-    std::cerr << "usage: " << argv[0] << " [--days N (> 0, default 200)] [--seed S] [--params FILE] [--state FILE]" << std::endl;
+    std::cerr << "usage: " << argv[0] << " [--days N (> 0, default 200)] [--seed S] [--params FILE] [--state FILE]"
+              << std::endl;
     return 2;
   }
   try

@@ -45,8 +45,8 @@ std::unique_ptr<YbSimulation> newModel()
       throw std::runtime_error("state_bench: the shipped parameter file does not load");
     paramsLoaded = true;
   }
-  return std::unique_ptr<YbSimulation>(new YbSimulation(DIM, YbGrid::defineMaxAgentsPerCell(false), false, false,
-                                                        false, false, false, 10, 10, 10));
+  return std::unique_ptr<YbSimulation>(
+      new YbSimulation(DIM, YbGrid::defineMaxAgentsPerCell(false), false, false, false, false, false, 10, 10, 10));
 }
 
 // The model of the state file, loaded once.

@@ -58,8 +58,8 @@ public:
   virtual bool isBig() const { return false; }
   virtual void move(YbGrid& grid, int time) = 0;
   virtual void secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDepletion, bool il10rDynamics,
-                       bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion,
-                       bool m1m2Dynamics, double dt) = 0;
+                       bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion, bool m1m2Dynamics,
+                       double dt) = 0;
   virtual void computeNextState(YbSimulation& sim) = 0;
   virtual void updateState() = 0;
   virtual void updateStatistics(Stats& stats) const = 0;
@@ -109,8 +109,7 @@ public:
   // Chooses a compartment of the Moore block for a daughter that needs
   // slotsNeeded slots, reserving them in taken. False (no draw, nothing
   // changed) when no compartment qualifies.
-  bool getProliferationLocation(const YbGrid& grid, int slotsNeeded, ProliferationMap& taken,
-                                Pos2D& location) const;
+  bool getProliferationLocation(const YbGrid& grid, int slotsNeeded, ProliferationMap& taken, Pos2D& location) const;
 
   static constexpr int PROPERTY_COUNT = 62;
   // Calls visitor.visit(name, value, description) for the 62 properties in
@@ -130,12 +129,11 @@ public:
 
   // Secretion and binding into the compartment of pos (every caller passes
   // its own position); the rate outputs are the agent's own rate members.
-  void secTNF(YbGrid& grid, double dt, double level, Pos2D pos, bool tnfrDynamics, bool tnfDepletion,
-              double kSynthBase, double kRNABase, double rate, double& kmRNAOut, double& kSynthOut,
-              TgfbrDynamicsMethod tgfbrDynamics, bool nfkbDriven, double nfkbLevel, double extra);
+  void secTNF(YbGrid& grid, double dt, double level, Pos2D pos, bool tnfrDynamics, bool tnfDepletion, double kSynthBase,
+              double kRNABase, double rate, double& kmRNAOut, double& kSynthOut, TgfbrDynamicsMethod tgfbrDynamics,
+              bool nfkbDriven, double nfkbLevel, double extra);
   void secIL10(YbGrid& grid, double dt, double level, Pos2D pos, bool il10rDynamics, bool il10Depletion,
-               double kISynthBase, double rate, double& kISynthOut, bool nfkbDriven, double nfkbLevel,
-               double extra);
+               double kISynthBase, double rate, double& kISynthOut, bool nfkbDriven, double nfkbLevel, double extra);
   void secChemokines(YbGrid& grid, double dt, double level, Pos2D pos, double rateCCL2, double rateCCL5,
                      double rateCXCL9, bool nfkbDriven, double nfkbLevel, double extra);
   void secNFkB(double chemBase, double tnfBase, double chemTNFBase, double& c1rChemOut, double& c1rTNFOut,
@@ -239,17 +237,15 @@ public:
   // Error-controlled step over [t, t + dt], together with the other agent
   // of the compartment's first two slots when there is one; marks the
   // agents it solved (molecularScaleSolved).
-  void solveMolecularScaleAdaptive(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method,
-                                   bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept,
-                                   bool infliximab);
+  void solveMolecularScaleAdaptive(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, bool tnfrDynamics,
+                                   bool il10rDynamics, bool nfkbDynamics, bool etanercept, bool infliximab);
   void adaptiveODE(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, bool tnfrDynamics,
                    bool il10rDynamics, bool nfkbDynamics, bool etanercept, bool infliximab);
   // Throws std::runtime_error, writing nothing back, when a step is rejected
   // 1000 times in a row (a state or error that is not a number counts as a
   // rejection) or 10000 steps do not reach t + dt.
   void adaptiveODE2Cell(Agent* partner, YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method,
-                        bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept,
-                        bool infliximab);
+                        bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept, bool infliximab);
 
   // One explicit Euler step of the resting NF-kB dynamics, on the members:
   // the IKK module and the transcripts and proteins from chemt on are held.
@@ -356,8 +352,8 @@ protected:
   double ifx2sTNF;
   double ifx3sTNF;
 
-  bool molecularScaleSolved;  // not saved
-  double _lasttimestep;       // the adaptive integrator's next trial step, s
+  bool molecularScaleSolved;       // not saved
+  double _lasttimestep;            // the adaptive integrator's next trial step, s
   std::valarray<double> odeState;  // not saved
 
   // The saved-state elements (defined in model/state/).
@@ -434,8 +430,8 @@ void Agent::visitProperties(Visitor& visitor) const
   // Differences are taken as ints before the conversion.
   const int dx = pos.x - _center.x;
   const int dy = pos.y - _center.y;
-  const double distance = std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) +
-                                    static_cast<double>(dy) * static_cast<double>(dy));
+  const double distance =
+      std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) + static_cast<double>(dy) * static_cast<double>(dy));
   visitor.visit("DistanceFromCenter", distance, "Distance from the grid center");
 }
 

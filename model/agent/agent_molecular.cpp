@@ -107,9 +107,8 @@ void Agent::writeValarrayFromMembers(YbGrid& grid, std::valarray<double>& y, Zer
   if (f.nfkbStart() >= 0)
   {
     const double* const members[ZereFunc::NFKB_SIZE] = {
-      &IKKKa, &IKKn, &IKKa,     &IKKi,      &IkBp, &NFkB_IkBp, &NFkBc, &NFkBn, &A20,
-      &A20t,  &IkB,  &IkBn,     &IkBt,      &NFkB_IkB, &NFkB_IkBn, &GA20, &GIkB, &YB,
-      &chemt, &chem, &TNFt,     &TNF,       &ACTt, &ACT,       &IAPt,  &IAP};
+        &IKKKa,    &IKKn,      &IKKa, &IKKi, &IkBp, &NFkB_IkBp, &NFkBc, &NFkBn, &A20, &A20t, &IkB, &IkBn, &IkBt,
+        &NFkB_IkB, &NFkB_IkBn, &GA20, &GIkB, &YB,   &chemt,     &chem,  &TNFt,  &TNF, &ACTt, &ACT, &IAPt, &IAP};
     double* v = &y[f.nfkbStart()];
     for (int i = 0; i < ZereFunc::NFKB_SIZE; ++i)
       v[i] = *members[i];
@@ -162,9 +161,8 @@ void Agent::writeMembersFromValarray(YbGrid& grid, const std::valarray<double>& 
   if (f.nfkbStart() >= 0)
   {
     double* const members[ZereFunc::NFKB_SIZE] = {
-      &IKKKa, &IKKn, &IKKa,     &IKKi,      &IkBp, &NFkB_IkBp, &NFkBc, &NFkBn, &A20,
-      &A20t,  &IkB,  &IkBn,     &IkBt,      &NFkB_IkB, &NFkB_IkBn, &GA20, &GIkB, &YB,
-      &chemt, &chem, &TNFt,     &TNF,       &ACTt, &ACT,       &IAPt,  &IAP};
+        &IKKKa,    &IKKn,      &IKKa, &IKKi, &IkBp, &NFkB_IkBp, &NFkBc, &NFkBn, &A20, &A20t, &IkB, &IkBn, &IkBt,
+        &NFkB_IkB, &NFkB_IkBn, &GA20, &GIkB, &YB,   &chemt,     &chem,  &TNFt,  &TNF, &ACTt, &ACT, &IAPt, &IAP};
     const double* v = &y[f.nfkbStart()];
     for (int i = 0; i < ZereFunc::NFKB_SIZE; ++i)
       *members[i] = v[i];
@@ -198,9 +196,9 @@ void Agent::writeMembersFromValarray(YbGrid& grid, const std::valarray<double>& 
   }
 }
 
-void Agent::solveMolecularScale(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method,
-                                bool tnfrDynamics, bool tnfDepletion, bool il10rDynamics, bool il10Depletion,
-                                bool nfkbDynamics, bool etanercept, bool infliximab)
+void Agent::solveMolecularScale(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, bool tnfrDynamics,
+                                bool tnfDepletion, bool il10rDynamics, bool il10Depletion, bool nfkbDynamics,
+                                bool etanercept, bool infliximab)
 {
   ZereFunc& f = *getDerivFunc(tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab);
   fitOdeState(odeState, f);
@@ -222,8 +220,8 @@ void Agent::solveMolecularScale(YbGrid& grid, double t, double dt, ODESolvers::O
 }
 
 void Agent::solveMolecularScaleAdaptive(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method,
-                                        bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics,
-                                        bool etanercept, bool infliximab)
+                                        bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept,
+                                        bool infliximab)
 {
   // The other agent of the compartment, from its first two slots.
   Agent* partner = grid.getAgent(pos, 0);
@@ -232,8 +230,7 @@ void Agent::solveMolecularScaleAdaptive(YbGrid& grid, double t, double dt, ODESo
 
   if (partner)
   {
-    adaptiveODE2Cell(partner, grid, t, dt, method, tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept,
-                     infliximab);
+    adaptiveODE2Cell(partner, grid, t, dt, method, tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab);
     partner->molecularScaleSolved = true;
   }
   else
@@ -269,8 +266,7 @@ void Agent::adaptiveODE(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod
 }
 
 void Agent::adaptiveODE2Cell(Agent* partner, YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method,
-                             bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept,
-                             bool infliximab)
+                             bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept, bool infliximab)
 {
   Agent& a = *this;
   Agent& b = *partner;
@@ -401,10 +397,9 @@ void Agent::adaptiveODE2Cell(Agent* partner, YbGrid& grid, double t, double dt, 
 void Agent::solveNFkBODEsEquilibrium(double dt)
 {
   const Params& p = *ZereParam::getInstance();
-  const double v[ZereFunc::NFKB_SIZE] = {IKKKa,    IKKn,      IKKa, IKKi, IkBp,  NFkB_IkBp, NFkBc,
-                                         NFkBn,    A20,       A20t, IkB,  IkBn,  IkBt,      NFkB_IkB,
-                                         NFkB_IkBn, GA20,     GIkB, YB,   chemt, chem,      TNFt,
-                                         TNF,      ACTt,      ACT,  IAPt, IAP};
+  const double v[ZereFunc::NFKB_SIZE] = {IKKKa, IKKn, IKKa, IKKi, IkBp,     NFkB_IkBp, NFkBc, NFkBn, A20,
+                                         A20t,  IkB,  IkBn, IkBt, NFkB_IkB, NFkB_IkBn, GA20,  GIkB,  YB,
+                                         chemt, chem, TNFt, TNF,  ACTt,     ACT,       IAPt,  IAP};
   double r[ZereFunc::NFKB_SIZE];
   ZereFunc::nfkbRates(p, *this, v, surfBoundTNFR1, 1.0, r);
 
@@ -457,8 +452,8 @@ bool Agent::TNFinducedApoptosis(YbGrid& grid, bool tnfrDynamics, bool nfkbDynami
     return signalOutcome(intBoundTNFR1, std::min(intBoundTNFR1, p.Molecular_TNF_saturationApoptosisTNF),
                          p.Molecular_TNF_thresholdApoptosisTNF, p.Molecular_TNF_kApoptosis);
   const double T = grid.getTNF(pos);
-  const double estimate = T * surfTNFR1 / (p.Molecular_TNF_KD1 * MOLAR_MOLECULES + T) *
-                          p.Core_estIntPartitionTNF * p.Core_estBoundFactorTNF;
+  const double estimate = T * surfTNFR1 / (p.Molecular_TNF_KD1 * MOLAR_MOLECULES + T) * p.Core_estIntPartitionTNF *
+                          p.Core_estBoundFactorTNF;
   const double signal = std::min(p.Core_saturationApoptosisTNF, estimate);
   return signalOutcome(signal, signal, p.Core_thresholdApoptosisTNF, p.Core_kApoptosis);
 }
@@ -469,8 +464,8 @@ bool Agent::TNFinducedNFkB(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics) c
   if (nfkbDynamics)
     return signalOutcome(normalizedACT, normalizedACT, p.NFkB_actThreshold, p.NFkB_activationRate);
   if (tnfrDynamics)
-    return signalOutcome(surfBoundTNFR1, getSignalingBoundTNFR1(grid, true),
-                         p.Molecular_TNF_Mac_thresholdNFkBTNF, p.Molecular_TNF_Mac_kNFkB);
+    return signalOutcome(surfBoundTNFR1, getSignalingBoundTNFR1(grid, true), p.Molecular_TNF_Mac_thresholdNFkBTNF,
+                         p.Molecular_TNF_Mac_kNFkB);
   const double signal = getSignalingBoundTNFR1(grid, false);
   return signalOutcome(signal, signal, p.Core_Mac_thresholdNFkBTNF, p.Core_Mac_kNFkB);
 }
@@ -481,13 +476,12 @@ bool Agent::IL10inducedSTAT3(YbGrid& grid, bool il10rDynamics) const
   if (il10rDynamics)
   {
     const double signal =
-      std::min((surfIL10R + surfBoundIL10R) * p.Molecular_IL10_Mac_saturationFracSTAT3IL10, surfBoundIL10R);
+        std::min((surfIL10R + surfBoundIL10R) * p.Molecular_IL10_Mac_saturationFracSTAT3IL10, surfBoundIL10R);
     return signalOutcome(surfBoundIL10R, signal, p.Molecular_IL10_Mac_thresholdSTAT3IL10,
                          p.Molecular_IL10_Mac_kSTAT3IL10);
   }
   const double L = grid.getIl10(pos);
-  const double signal =
-    L * surfIL10R / (p.Molecular_IL10_IkD * MOLAR_MOLECULES + L) * p.Core_estBoundFactorIL10;
+  const double signal = L * surfIL10R / (p.Molecular_IL10_IkD * MOLAR_MOLECULES + L) * p.Core_estBoundFactorIL10;
   return signalOutcome(signal, signal, p.Core_Mac_thresholdSTAT3IL10, p.Core_Mac_kSTAT3IL10);
 }
 
@@ -506,7 +500,7 @@ void Agent::calcIkmRNA(YbGrid& grid, double& rate, double basal, bool il10rDynam
     il10Signal = surfIL10R * c / (c + p.Molecular_IL10_IkD);
   }
   const double r = basal / rate;
-  rate = rate * (r + (1.0 - r) / (std::exp((il10Signal - p.Molecular_IL10_LinkRNAGamma) /
-                                           p.Molecular_IL10_LinkRNADelta) +
-                                  1.0));
+  rate =
+      rate *
+      (r + (1.0 - r) / (std::exp((il10Signal - p.Molecular_IL10_LinkRNAGamma) / p.Molecular_IL10_LinkRNADelta) + 1.0));
 }

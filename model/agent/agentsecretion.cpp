@@ -66,8 +66,7 @@ void Agent::secTNF(YbGrid& grid, double dt, double level, Pos2D p, bool tnfrDyna
 
   const double released = rate * s + rate * extra;
   const double il10 = grid.getIl10(p);
-  const double f =
-      il10ReleaseFactor(il10, released, il10LinkIsFinite(), par.Core_LinkLogAlpha, par.Core_LinkLogBeta);
+  const double f = il10ReleaseFactor(il10, released, il10LinkIsFinite(), par.Core_LinkLogAlpha, par.Core_LinkLogBeta);
 
   double amount = released * f * dt;
   if (depletionActive)
@@ -135,9 +134,13 @@ void Agent::bindTGFB(YbGrid& grid, double bindingRate, double dt)
 Agent::UptakeRates Agent::uptakeRates()
 {
   const Params& par = *ZereParam::getInstance();
-  return UptakeRates{perCompartment(par.Molecular_TNF_KD1), perCompartment(par.Molecular_TNF_KD2),
-                     perCompartment(par.Molecular_IL10_IkD), par.Core_estBoundFactorTNF, par.Core_estBoundFactorIL10,
-                     par.Core_estConsRateTNF, par.Core_estConsRateIL10};
+  return UptakeRates{perCompartment(par.Molecular_TNF_KD1),
+                     perCompartment(par.Molecular_TNF_KD2),
+                     perCompartment(par.Molecular_IL10_IkD),
+                     par.Core_estBoundFactorTNF,
+                     par.Core_estBoundFactorIL10,
+                     par.Core_estConsRateTNF,
+                     par.Core_estConsRateIL10};
 }
 
 void Agent::solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics, double nTNFR1,

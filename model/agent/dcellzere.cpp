@@ -11,7 +11,9 @@ DCellZere::DCellZere(int birthTime_, Pos2D pos_, Mac::State state_, double intMt
                      int numDelivery, int deliveryBirthTime, YbGrid& grid)
   : Mac(birthTime_, pos_, state_, intMtbCount, NFkB_, stat1_, nfkbDynamics, randomizeGrowthRate, mtbAsAgents, useFba,
         mtbBirthTime, numDelivery, deliveryBirthTime, grid),
-    _stimulated(false), _exitTime(-1), _stressProfile(-1)
+    _stimulated(false),
+    _exitTime(-1),
+    _stressProfile(-1)
 {
 }
 

@@ -25,9 +25,21 @@ bool validState(int s)
 }  // namespace
 
 Fibroblast::Fibroblast()
-  : Agent(), state(FIB_DEAD), nextState(FIB_DEAD), timeBecameMyo(0), proliferationTime(-1), divisionCount(0),
-    cumulativeBoundTGFB(0), cumulativeBoundIL10(0), TGFB1R(0), TGFB1Rint(0), TGFB1R_TGFB1A(0),
-    TGFB1R_TGFB1Aint(0), cumulativeTGFB1R_TGFB1Aint(0), cumulativeASMA(0), IL10int(0)
+  : Agent(),
+    state(FIB_DEAD),
+    nextState(FIB_DEAD),
+    timeBecameMyo(0),
+    proliferationTime(-1),
+    divisionCount(0),
+    cumulativeBoundTGFB(0),
+    cumulativeBoundIL10(0),
+    TGFB1R(0),
+    TGFB1Rint(0),
+    TGFB1R_TGFB1A(0),
+    TGFB1R_TGFB1Aint(0),
+    cumulativeTGFB1R_TGFB1Aint(0),
+    cumulativeASMA(0),
+    IL10int(0)
 {
   initReceptors();
 }
@@ -37,18 +49,27 @@ Fibroblast::Fibroblast(int birth, Pos2D pos_, State state_)
           _PARAM(Molecular_TNF_Mac_stdTNFR1Mac), _PARAM(Molecular_TNF_Mac_meanTNFR2Mac),
           _PARAM(Molecular_TNF_Mac_stdTNFR2Mac), 0.0, _PARAM(Molecular_TNF_Mac_kTaceMac),
           _PARAM(Molecular_IL10_Mac_meanIL10RMac), _PARAM(Molecular_IL10_Mac_stdIL10RMac)),
-    state(state_), nextState(state_), timeBecameMyo(0), proliferationTime(birth), divisionCount(0),
-    cumulativeBoundTGFB(0), cumulativeBoundIL10(0), TGFB1R(0), TGFB1Rint(0), TGFB1R_TGFB1A(0),
-    TGFB1R_TGFB1Aint(0), cumulativeTGFB1R_TGFB1Aint(0), cumulativeASMA(0), IL10int(0)
+    state(state_),
+    nextState(state_),
+    timeBecameMyo(0),
+    proliferationTime(birth),
+    divisionCount(0),
+    cumulativeBoundTGFB(0),
+    cumulativeBoundIL10(0),
+    TGFB1R(0),
+    TGFB1Rint(0),
+    TGFB1R_TGFB1A(0),
+    TGFB1R_TGFB1Aint(0),
+    cumulativeTGFB1R_TGFB1Aint(0),
+    cumulativeASMA(0),
+    IL10int(0)
 {
   initReceptors();
   if (state == FIB_MYO)
     proliferationTime = -1;
 }
 
-Fibroblast::~Fibroblast()
-{
-}
+Fibroblast::~Fibroblast() {}
 
 void Fibroblast::initReceptors()
 {
@@ -75,22 +96,17 @@ void Fibroblast::computeNextState(YbSimulation& sim)
   Stats& stats = sim.getStats();
   switch (state)
   {
-  case FIB_ACTIVE:
-  {
-    const bool proliferated = checkProliferation(sim, t, grid, stats);
-    if (proliferated)
-      sim.setFibroblastProliferationBegun(true);
-    handleActive(t, grid, stats, proliferated);
-    break;
-  }
-  case FIB_MYO:
-    handleMyo(t, grid, stats);
-    break;
-  case FIB_DEAD:
-    nextState = FIB_DEAD;
-    break;
-  default:
-    throw std::runtime_error("Unknown Fibroblast state");
+    case FIB_ACTIVE:
+    {
+      const bool proliferated = checkProliferation(sim, t, grid, stats);
+      if (proliferated)
+        sim.setFibroblastProliferationBegun(true);
+      handleActive(t, grid, stats, proliferated);
+      break;
+    }
+    case FIB_MYO: handleMyo(t, grid, stats); break;
+    case FIB_DEAD: nextState = FIB_DEAD; break;
+    default: throw std::runtime_error("Unknown Fibroblast state");
   }
 }
 
@@ -202,8 +218,7 @@ void Fibroblast::updateASMA(TgfbrDynamicsMethod m)
 
 // ---- Receptor equations ---------------------------------------------------
 
-void Fibroblast::solveMolecularScale(YbGrid& grid, double t, double h, ODESolvers::ODEMethod method,
-                                     bool noSynthesis)
+void Fibroblast::solveMolecularScale(YbGrid& grid, double t, double h, ODESolvers::ODEMethod method, bool noSynthesis)
 {
   FibroFunc& f = *getDerivFunc();
   const std::size_t n = f.dim();
@@ -258,16 +273,10 @@ void Fibroblast::secrete(YbGrid& grid, bool, bool, bool, bool, bool, TgfbrDynami
 {
   switch (state)
   {
-  case FIB_MYO:
-    secreteCollagen(grid, dt);
-    break;
-  case FIB_DEAD:
-    break;
-  case FIB_ACTIVE:
-    secTGFB(grid, tgfbrDynamics, tgfbDepletion, _PARAM(Core_Fibroblast_tgfbBindingRate), dt);
-    break;
-  default:
-    throw std::runtime_error("Secretion Function - Invalid Fibroblast State");
+    case FIB_MYO: secreteCollagen(grid, dt); break;
+    case FIB_DEAD: break;
+    case FIB_ACTIVE: secTGFB(grid, tgfbrDynamics, tgfbDepletion, _PARAM(Core_Fibroblast_tgfbBindingRate), dt); break;
+    default: throw std::runtime_error("Secretion Function - Invalid Fibroblast State");
   }
 }
 
@@ -300,14 +309,9 @@ void Fibroblast::move(YbGrid& grid, int)
   Pos2D candidate;
   switch (state)
   {
-  case FIB_ACTIVE:
-    candidate = moveAgent(grid);
-    break;
-  case FIB_MYO:
-    candidate = moveAgent(grid, true, true, true, false, 0.0);
-    break;
-  default:
-    return;
+    case FIB_ACTIVE: candidate = moveAgent(grid); break;
+    case FIB_MYO: candidate = moveAgent(grid, true, true, true, false, 0.0); break;
+    default: return;
   }
   // Entering first: a cell the grid refuses keeps its slot.
   if (grid.canMoveFibroblast(candidate) == 1.0)

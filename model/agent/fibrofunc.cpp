@@ -14,8 +14,7 @@ constexpr double VOLUME = 8e-12;              // L
 constexpr double AVOGADRO = 6.02e23;
 }  // namespace
 
-void FibroFunc::operator()(const std::valarray<double>& y, double, std::valarray<double>& dydt,
-                           void* params) const
+void FibroFunc::operator()(const std::valarray<double>& y, double, std::valarray<double>& dydt, void* params) const
 {
   const Params& p = *ZereParam::getInstance();
   const bool noSynthesis = static_cast<const Params_t*>(params)->noSynthesis;

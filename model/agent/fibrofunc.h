@@ -30,8 +30,7 @@ public:
   };
 
   // Fills dydt[0..11]; t is not used. dydt must hold 12 entries.
-  void operator()(const std::valarray<double>& y, double t, std::valarray<double>& dydt,
-                  void* params) const override;
+  void operator()(const std::valarray<double>& y, double t, std::valarray<double>& dydt, void* params) const override;
   std::size_t dim() const override { return DIM; }
 
   static constexpr std::size_t DIM = 12;

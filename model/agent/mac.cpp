@@ -18,15 +18,13 @@
 #include <sstream>
 #include <stdexcept>
 
-const char* const Mac::_macStrings[Mac::NSTATES] = {"Resting", "Infected", "Chronically Infected",
-                                                     "Active",  "M0",       "M1",
-                                                     "M2",      "M1M2",     "Dead"};
+const char* const Mac::_macStrings[Mac::NSTATES] = {
+    "Resting", "Infected", "Chronically Infected", "Active", "M0", "M1", "M2", "M1M2", "Dead"};
 
 namespace
 {
-const char* const PRINT_WORDS[Mac::NSTATES] = {"resting, ", "infected, ", "chronically infected, ",
-                                               "active, ",  "M0, ",       "M1, ",
-                                               "M2, ",      "M1M2, ",     "dead, "};
+const char* const PRINT_WORDS[Mac::NSTATES] = {
+    "resting, ", "infected, ", "chronically infected, ", "active, ", "M0, ", "M1, ", "M2, ", "M1M2, ", "dead, "};
 
 bool validState(int s)
 {
@@ -45,11 +43,31 @@ std::ostream& operator<<(std::ostream& os, const Mac::State& s)
 }
 
 Mac::Mac()
-  : Agent(), state(MAC_DEAD), nextState(MAC_DEAD), intMtb(nullptr), intDelivery(), nutrients(),
-    abxConcentrationList(), NFkB(false), nfkbCounter(-1), stat1(false), stat3(false), stat3Counter(-1),
-    stat1Counter(-1), activationTime(-1), stat1Time(-1), nfkbTime(-1), stat3Time(-1), stat1Genes(-1.0),
-    stat3Genes(-1.0), nfkbGenes(-1.0), m1m2ScalingFactorPro(-1.0), m1m2ScalingFactorAnti(-1.0),
-    exposedToMtb(false), intMtbTime(-1), reducedTGFBSecretionEndTimestep(-1)
+  : Agent(),
+    state(MAC_DEAD),
+    nextState(MAC_DEAD),
+    intMtb(nullptr),
+    intDelivery(),
+    nutrients(),
+    abxConcentrationList(),
+    NFkB(false),
+    nfkbCounter(-1),
+    stat1(false),
+    stat3(false),
+    stat3Counter(-1),
+    stat1Counter(-1),
+    activationTime(-1),
+    stat1Time(-1),
+    nfkbTime(-1),
+    stat3Time(-1),
+    stat1Genes(-1.0),
+    stat3Genes(-1.0),
+    nfkbGenes(-1.0),
+    m1m2ScalingFactorPro(-1.0),
+    m1m2ScalingFactorAnti(-1.0),
+    exposedToMtb(false),
+    intMtbTime(-1),
+    reducedTGFBSecretionEndTimestep(-1)
 {
 }
 
@@ -57,18 +75,37 @@ Mac::Mac(int birthTime_, Pos2D pos_, State state_, double intMtbCount, bool NFkB
          bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime, int numDelivery,
          int deliveryBirthTime, YbGrid& grid)
   : Agent(birthTime_, birthTime_ + ZereParam::getInstance()->Core_Mac_maxAge, pos_,
-          ZereParam::getInstance()->Molecular_TNF_Mac_meanTNFR1Mac, ZereParam::getInstance()->Molecular_TNF_Mac_stdTNFR1Mac,
-          ZereParam::getInstance()->Molecular_TNF_Mac_meanTNFR2Mac, ZereParam::getInstance()->Molecular_TNF_Mac_stdTNFR2Mac,
-          0.0, ZereParam::getInstance()->Molecular_TNF_Mac_kTaceMac,
+          ZereParam::getInstance()->Molecular_TNF_Mac_meanTNFR1Mac,
+          ZereParam::getInstance()->Molecular_TNF_Mac_stdTNFR1Mac,
+          ZereParam::getInstance()->Molecular_TNF_Mac_meanTNFR2Mac,
+          ZereParam::getInstance()->Molecular_TNF_Mac_stdTNFR2Mac, 0.0,
+          ZereParam::getInstance()->Molecular_TNF_Mac_kTaceMac,
           ZereParam::getInstance()->Molecular_IL10_Mac_meanIL10RMac,
           ZereParam::getInstance()->Molecular_IL10_Mac_stdIL10RMac),
-    state(state_), nextState(state_), intMtb(nullptr), intDelivery(),
+    state(state_),
+    nextState(state_),
+    intMtb(nullptr),
+    intDelivery(),
     nutrients(ZereParam::getInstance()->Fba_O2_bloodConcentration * MAC_VOLUME * 1e15,
               ZereParam::getInstance()->Fba_Intra_initialGlucose, ZereParam::getInstance()->Fba_Intra_initialTag),
-    abxConcentrationList(), NFkB(NFkB_), nfkbCounter(0), stat1(stat1_), stat3(false), stat3Counter(0),
-    stat1Counter(0), activationTime(-1), stat1Time(-1), nfkbTime(-1), stat3Time(-1), stat1Genes(1.0),
-    stat3Genes(1.0), nfkbGenes(1.0), m1m2ScalingFactorPro(0.0), m1m2ScalingFactorAnti(0.0),
-    exposedToMtb(state_ == MAC_INFECTED || state_ == MAC_CINFECTED), intMtbTime(0),
+    abxConcentrationList(),
+    NFkB(NFkB_),
+    nfkbCounter(0),
+    stat1(stat1_),
+    stat3(false),
+    stat3Counter(0),
+    stat1Counter(0),
+    activationTime(-1),
+    stat1Time(-1),
+    nfkbTime(-1),
+    stat3Time(-1),
+    stat1Genes(1.0),
+    stat3Genes(1.0),
+    nfkbGenes(1.0),
+    m1m2ScalingFactorPro(0.0),
+    m1m2ScalingFactorAnti(0.0),
+    exposedToMtb(state_ == MAC_INFECTED || state_ == MAC_CINFECTED),
+    intMtbTime(0),
     reducedTGFBSecretionEndTimestep(-1)
 {
   checkConstruction(state_, intMtbCount, mtbAsAgents);
@@ -95,7 +132,8 @@ void Mac::checkConstruction(State s, double count, bool mtbAsAgents) const
     if (count <= 0.0)
       msg << "Mac constructor: creating a mac with state " << s << " but has an intMtbCount <= 0.0 of " << count;
     else if (s == MAC_CINFECTED && !NFkB)
-      msg << "Mac constructor: creating a chronically infected mac" << " but NFkB is false";
+      msg << "Mac constructor: creating a chronically infected mac"
+          << " but NFkB is false";
   }
   else if (count > 0.0)
   {
@@ -104,8 +142,8 @@ void Mac::checkConstruction(State s, double count, bool mtbAsAgents) const
   }
   if (msg.str().empty() && mtbAsAgents && std::trunc(count) != count)
   {
-    msg << "Mac constructor: creating a mac with mtb as agents" << " but the mtb count of " << count
-        << " is not an integer.";
+    msg << "Mac constructor: creating a mac with mtb as agents"
+        << " but the mtb count of " << count << " is not an integer.";
   }
   if (!msg.str().empty())
     throw std::runtime_error(msg.str());
@@ -122,20 +160,38 @@ void Mac::createIntMtb(double count, bool randomizeGrowthRate, bool mtbAsAgents,
   else if (!mtbAsAgents)
     intMtb = new MtbNumberFbaGroup(n, MTB_INTRACELLULAR);
   else if (!useFba)
-    intMtb = new MtbAgentGroup(n, randomizeGrowthRate, p.Mtb_Numbers_growthRateIntMtbMin,
-                               p.Mtb_Numbers_growthRateIntMtbMax, p.Mtb_Numbers_growthRateIntMtb, mtbBirthTime, grid,
-                               MTB_INTRACELLULAR);
+    intMtb =
+        new MtbAgentGroup(n, randomizeGrowthRate, p.Mtb_Numbers_growthRateIntMtbMin, p.Mtb_Numbers_growthRateIntMtbMax,
+                          p.Mtb_Numbers_growthRateIntMtb, mtbBirthTime, grid, MTB_INTRACELLULAR);
   else
     intMtb = new MtbAgentFbaGroup(n, mtbBirthTime, grid, MTB_INTRACELLULAR);
 }
 
 Mac::Mac(const Mac& o)
-  : Agent(o), state(o.state), nextState(o.nextState), intMtb(nullptr), intDelivery(), nutrients(o.nutrients),
-    abxConcentrationList(), NFkB(o.NFkB), nfkbCounter(o.nfkbCounter), stat1(o.stat1), stat3(o.stat3),
-    stat3Counter(o.stat3Counter), stat1Counter(o.stat1Counter), activationTime(o.activationTime),
-    stat1Time(o.stat1Time), nfkbTime(o.nfkbTime), stat3Time(o.stat3Time), stat1Genes(o.stat1Genes),
-    stat3Genes(o.stat3Genes), nfkbGenes(o.nfkbGenes), m1m2ScalingFactorPro(o.m1m2ScalingFactorPro),
-    m1m2ScalingFactorAnti(o.m1m2ScalingFactorAnti), exposedToMtb(o.exposedToMtb), intMtbTime(o.intMtbTime),
+  : Agent(o),
+    state(o.state),
+    nextState(o.nextState),
+    intMtb(nullptr),
+    intDelivery(),
+    nutrients(o.nutrients),
+    abxConcentrationList(),
+    NFkB(o.NFkB),
+    nfkbCounter(o.nfkbCounter),
+    stat1(o.stat1),
+    stat3(o.stat3),
+    stat3Counter(o.stat3Counter),
+    stat1Counter(o.stat1Counter),
+    activationTime(o.activationTime),
+    stat1Time(o.stat1Time),
+    nfkbTime(o.nfkbTime),
+    stat3Time(o.stat3Time),
+    stat1Genes(o.stat1Genes),
+    stat3Genes(o.stat3Genes),
+    nfkbGenes(o.nfkbGenes),
+    m1m2ScalingFactorPro(o.m1m2ScalingFactorPro),
+    m1m2ScalingFactorAnti(o.m1m2ScalingFactorAnti),
+    exposedToMtb(o.exposedToMtb),
+    intMtbTime(o.intMtbTime),
     reducedTGFBSecretionEndTimestep(o.reducedTGFBSecretionEndTimestep)
 {
   copyOwned(o, intMtb, intDelivery, abxConcentrationList);
@@ -214,8 +270,7 @@ void Mac::deepCopy(Mac* target) const
 void Mac::updateAntibioticConcentrationLists(const std::vector<AntibioticSimulationGrid*>& drugs)
 {
   const AgentType type = getMonocyteType() == 1 ? AgentType::DCellZere : AgentType::Mac;
-  AntibioticConcentration::updateAntibioticConcentrationList(abxConcentrationList, drugs, type,
-                                                            id);
+  AntibioticConcentration::updateAntibioticConcentrationList(abxConcentrationList, drugs, type, id);
   repointParticles(drugs);
   if (intMtb)
     MtbAgentGroup::repointDrugEntries(*intMtb, drugs);
@@ -243,8 +298,7 @@ ODESolvers::Stepper* Mac::getStepper(ODESolvers::ODEMethod method, int n)
   return cache.get(method, n > 0 ? static_cast<std::size_t>(n) : 0u);
 }
 
-ZereFunc* Mac::getDerivFunc(bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept,
-                            bool infliximab)
+ZereFunc* Mac::getDerivFunc(bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept, bool infliximab)
 {
   // One layout per switch combination: a later call with other switches gets
   // its own layout rather than the first one made.

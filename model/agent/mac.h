@@ -68,8 +68,8 @@ public:
   // grid (its drug records give the drug list). Throws, after the Agent
   // draws, when the state does not fit the count (see mac.cpp).
   Mac(int birthTime, Pos2D pos, State state, double intMtbCount, bool NFkB, bool stat1, bool nfkbDynamics,
-      bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime, int numDelivery,
-      int deliveryBirthTime, YbGrid& grid);
+      bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime, int numDelivery, int deliveryBirthTime,
+      YbGrid& grid);
   // Deep: the group, the particles and the drug entries are copied.
   Mac(const Mac& other);
   Mac& operator=(const Mac&) = delete;
@@ -226,14 +226,12 @@ public:
 
 protected:
   // --- The state machine (one handler per state) ------------------------------
-  void handleResting(int time, YbGrid& grid, Stats& stats, bool tnfrDynamics, bool nfkbDynamics,
-                     bool il10rDynamics, bool useInterpolationLookup, bool randomizeGrowthRate);
-  void handleInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool m1m2Dynamics,
-                      bool tnfrDynamics, bool nfkbDynamics, bool useInterpolationLookup, bool randomizeGrowthRate,
-                      bool drugsActive);
-  void handleChronicallyInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamics,
-                                 bool useInterpolationLookup, bool randomizeGrowthRate, bool drugsActive,
-                                 YbSimulation& sim);
+  void handleResting(int time, YbGrid& grid, Stats& stats, bool tnfrDynamics, bool nfkbDynamics, bool il10rDynamics,
+                     bool useInterpolationLookup, bool randomizeGrowthRate);
+  void handleInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool m1m2Dynamics, bool tnfrDynamics,
+                      bool nfkbDynamics, bool useInterpolationLookup, bool randomizeGrowthRate, bool drugsActive);
+  void handleChronicallyInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool useInterpolationLookup,
+                                 bool randomizeGrowthRate, bool drugsActive, YbSimulation& sim);
   void handleActivated(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool drugsActive);
   void handleM0(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
                 bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate);
@@ -283,8 +281,8 @@ protected:
   void phenotypeSignalling(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics,
                            bool nfkbDynamics, bool m1m2Dynamics);
   // The step of M1, M2 and M1M2 alike.
-  void handlePolarised(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics,
-                       bool nfkbDynamics, bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate);
+  void handlePolarised(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
+                       bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate);
 
   // --- Delivery particles ------------------------------------------------------
   double probUptakeCharge(Delivery* d) const;
@@ -343,8 +341,7 @@ private:
   bool secreteNFkBDriven(YbGrid& grid, const SecretionSwitches& sw);
   void secreteInfected(YbGrid& grid, const SecretionSwitches& sw);
   // Chemokines, then TNF, at factor f (or the scale s when useScale) plus b.
-  void secreteChemokinesAndTNF(YbGrid& grid, const SecretionSwitches& sw, double f, bool useScale, double s,
-                               double b);
+  void secreteChemokinesAndTNF(YbGrid& grid, const SecretionSwitches& sw, double f, bool useScale, double s, double b);
   void secreteIL10Infected(YbGrid& grid, const SecretionSwitches& sw, double f, bool useScale, double s, double b);
   void secreteIL10Activated(YbGrid& grid, const SecretionSwitches& sw, double rate, bool useScale, double s);
   void secreteIL10ActiveState(YbGrid& grid, const SecretionSwitches& sw);

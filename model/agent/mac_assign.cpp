@@ -10,8 +10,7 @@
 namespace
 {
 // Entries made by a clone are plain drug states; only those are overwritten.
-bool assignsInPlace(const std::vector<AntibioticConcentration*>& to,
-                    const std::vector<AntibioticConcentration*>& from)
+bool assignsInPlace(const std::vector<AntibioticConcentration*>& to, const std::vector<AntibioticConcentration*>& from)
 {
   if (to.size() != from.size())
     return false;

@@ -49,4 +49,3 @@ void Mac::updateState()
   state = nextState;
   updateHeldParticles();
 }
-

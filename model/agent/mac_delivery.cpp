@@ -106,7 +106,9 @@ void Mac::updateHeldParticles()
     d->updateState();
     d->setPosition(pos);
   }
-  const auto dead = std::remove_if(intDelivery.begin(), intDelivery.end(), [](Delivery* d) {
+  const auto dead = std::remove_if(intDelivery.begin(), intDelivery.end(),
+                                   [](Delivery* d)
+                                   {
     if (d->getState() != Delivery::DELIVERY_DEAD)
       return false;
     delete d;

@@ -107,8 +107,8 @@ void Mac::checkExposedToMtb(YbGrid& grid)
     exposedToMtb = holdsActiveMtb(*macs[k]);
 }
 
-void Mac::checkBacterialKilling(int time, YbGrid& grid, double probability, Stats& stats,
-                                bool useInterpolationLookup, bool randomizeGrowthRate)
+void Mac::checkBacterialKilling(int time, YbGrid& grid, double probability, Stats& stats, bool useInterpolationLookup,
+                                bool randomizeGrowthRate)
 {
   MtbGroup* ext = grid.getExtMtb(pos);
   if (ext->getCount(MtbStateDef::MTB_ACTIVE) == 0)

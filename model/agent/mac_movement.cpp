@@ -19,8 +19,8 @@
 
 namespace
 {
-constexpr double MAC_VOLUME = 4.85e-12;          // L
-constexpr double COMPARTMENT_VOLUME = 8e-12;     // L
+constexpr double MAC_VOLUME = 4.85e-12;       // L
+constexpr double COMPARTMENT_VOLUME = 8e-12;  // L
 
 // A period is a divisor: 0 or less would make every step (or none) a move.
 int checkedPeriod(int period, const char* name)
@@ -50,25 +50,21 @@ int Mac::movementPeriod() const
   const int act = p.Core_Mac_movementAct;
   switch (state)
   {
-  case MAC_RESTING:
-  case MAC_M0:
-    return checkedPeriod(rest, "Core.Mac.movementRest");
-  case MAC_INFECTED:
-    return checkedPeriod(p.Core_Mac_movementInf, "Core.Mac.movementInf");
-  case MAC_ACTIVE:
-    return checkedPeriod(act, "Core.Mac.movementAct");
-  case MAC_M1:
-    return m1m2ScalingFactorPro > thr ? checkedPeriod(act, "Core.Mac.movementAct")
-                                      : checkedPeriod(rest, "Core.Mac.movementRest");
-  case MAC_M2:
-    return m1m2ScalingFactorAnti < 1 - thr ? checkedPeriod(act, "Core.Mac.movementAct")
-                                           : checkedPeriod(rest, "Core.Mac.movementRest");
-  case MAC_M1M2:
-    return (m1m2ScalingFactorPro > thr || m1m2ScalingFactorAnti < 1 - thr)
-               ? checkedPeriod(act, "Core.Mac.movementAct")
-               : checkedPeriod(rest, "Core.Mac.movementRest");
-  default:
-    return 0;  // chronically infected and dead cells stay
+    case MAC_RESTING:
+    case MAC_M0: return checkedPeriod(rest, "Core.Mac.movementRest");
+    case MAC_INFECTED: return checkedPeriod(p.Core_Mac_movementInf, "Core.Mac.movementInf");
+    case MAC_ACTIVE: return checkedPeriod(act, "Core.Mac.movementAct");
+    case MAC_M1:
+      return m1m2ScalingFactorPro > thr ? checkedPeriod(act, "Core.Mac.movementAct")
+                                        : checkedPeriod(rest, "Core.Mac.movementRest");
+    case MAC_M2:
+      return m1m2ScalingFactorAnti < 1 - thr ? checkedPeriod(act, "Core.Mac.movementAct")
+                                             : checkedPeriod(rest, "Core.Mac.movementRest");
+    case MAC_M1M2:
+      return (m1m2ScalingFactorPro > thr || m1m2ScalingFactorAnti < 1 - thr)
+                 ? checkedPeriod(act, "Core.Mac.movementAct")
+                 : checkedPeriod(rest, "Core.Mac.movementRest");
+    default: return 0;  // chronically infected and dead cells stay
   }
 }
 
@@ -173,7 +169,7 @@ void Mac::updateIntracellularAndTotalGrids()
     const double cc = g._casBnd_grid[i];
     const double ce = g._epithBnd_grid[i];
     d.getIntracellularGrid()[i] = ci;
-    d.getTotalGrid()[i] = (MAC_VOLUME * ci + COMPARTMENT_VOLUME * cf + COMPARTMENT_VOLUME * cc +
-                           COMPARTMENT_VOLUME * ce) / 1.285e-11;
+    d.getTotalGrid()[i] =
+        (MAC_VOLUME * ci + COMPARTMENT_VOLUME * cf + COMPARTMENT_VOLUME * cc + COMPARTMENT_VOLUME * ce) / 1.285e-11;
   }
 }

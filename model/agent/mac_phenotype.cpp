@@ -119,8 +119,7 @@ void Mac::handleM0(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, boo
 }
 
 void Mac::handlePolarised(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics,
-                          bool nfkbDynamics, bool m1m2Dynamics, bool useInterpolationLookup,
-                          bool randomizeGrowthRate)
+                          bool nfkbDynamics, bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate)
 {
   computeScalingFactors();
   applyLifespanRule(time);
@@ -133,20 +132,20 @@ void Mac::handlePolarised(int time, YbGrid& grid, Stats& stats, bool il10rDynami
 void Mac::handleM1(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
                    bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate)
 {
-  handlePolarised(time, grid, stats, il10rDynamics, tnfrDynamics, nfkbDynamics, m1m2Dynamics,
-                  useInterpolationLookup, randomizeGrowthRate);
+  handlePolarised(time, grid, stats, il10rDynamics, tnfrDynamics, nfkbDynamics, m1m2Dynamics, useInterpolationLookup,
+                  randomizeGrowthRate);
 }
 
 void Mac::handleM2(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
                    bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate)
 {
-  handlePolarised(time, grid, stats, il10rDynamics, tnfrDynamics, nfkbDynamics, m1m2Dynamics,
-                  useInterpolationLookup, randomizeGrowthRate);
+  handlePolarised(time, grid, stats, il10rDynamics, tnfrDynamics, nfkbDynamics, m1m2Dynamics, useInterpolationLookup,
+                  randomizeGrowthRate);
 }
 
-void Mac::handleM1M2(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics,
-                     bool nfkbDynamics, bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate)
+void Mac::handleM1M2(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
+                     bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate)
 {
-  handlePolarised(time, grid, stats, il10rDynamics, tnfrDynamics, nfkbDynamics, m1m2Dynamics,
-                  useInterpolationLookup, randomizeGrowthRate);
+  handlePolarised(time, grid, stats, il10rDynamics, tnfrDynamics, nfkbDynamics, m1m2Dynamics, useInterpolationLookup,
+                  randomizeGrowthRate);
 }

@@ -54,8 +54,8 @@ void Mac::secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDe
   // From the TNF there is before this call adds any.
   const double T = grid.getTNF(pos);
   const double B = p.Core_estBoundFactorTNF * surfTNFR1 * T / (T + p.Molecular_TNF_KD1 * 6.02e23 * 8e-12);
-  const SecretionSwitches sw{dt, tnfrDynamics, tnfDepletion, il10rDynamics, il10Depletion, tgfbrDynamics,
-                             m1m2Dynamics, B};
+  const SecretionSwitches sw{dt, tnfrDynamics, tnfDepletion, il10rDynamics, il10Depletion, tgfbrDynamics, m1m2Dynamics,
+                             B};
   const bool counted = nfkbDynamics ? secreteNFkBDriven(grid, sw) : secreteFixedRates(grid, sw);
   if (counted)
     grid.incNSecretions(pos);
@@ -88,26 +88,24 @@ bool Mac::planSecretion(const YbGrid& grid, bool m1m2Dynamics, SecretionRecipe& 
   double il10Rate = 0.0;
   switch (state)
   {
-  case MAC_RESTING:
-    if (!NFkB)
-      return false;
-    level = 0.5;
-    break;
-  case MAC_INFECTED:
-    if (m1m2Dynamics)
-      return false;
-    level = NFkB ? 1.0 : 0.5;
-    il10Level = 1.0;
-    il10Rate = p.Core_Mac_dIL10Inf;
-    break;
-  case MAC_CINFECTED:
-    il10Level = 1.5;
-    il10Rate = p.Core_Mac_dIL10Inf;
-    break;
-  case MAC_ACTIVE:
-    break;
-  default:
-    return false;
+    case MAC_RESTING:
+      if (!NFkB)
+        return false;
+      level = 0.5;
+      break;
+    case MAC_INFECTED:
+      if (m1m2Dynamics)
+        return false;
+      level = NFkB ? 1.0 : 0.5;
+      il10Level = 1.0;
+      il10Rate = p.Core_Mac_dIL10Inf;
+      break;
+    case MAC_CINFECTED:
+      il10Level = 1.5;
+      il10Rate = p.Core_Mac_dIL10Inf;
+      break;
+    case MAC_ACTIVE: break;
+    default: return false;
   }
   const double extra = 0.0;
   r.pos = pos;
@@ -141,8 +139,8 @@ void Mac::secreteIL10Infected(YbGrid& grid, const SecretionSwitches& sw, double 
 void Mac::secreteIL10Activated(YbGrid& grid, const SecretionSwitches& sw, double rate, bool useScale, double s)
 {
   const Params& p = *ZereParam::getInstance();
-  secIL10(grid, sw.dt, 1.0, pos, sw.il10rDynamics, sw.il10Depletion, p.Molecular_IL10_Mac_IkSynthMacAct, rate,
-          kISynth, useScale, s, 0.0);
+  secIL10(grid, sw.dt, 1.0, pos, sw.il10rDynamics, sw.il10Depletion, p.Molecular_IL10_Mac_IkSynthMacAct, rate, kISynth,
+          useScale, s, 0.0);
 }
 
 void Mac::secreteIL10Off(YbGrid& grid, const SecretionSwitches& sw)
@@ -153,8 +151,7 @@ void Mac::secreteIL10Off(YbGrid& grid, const SecretionSwitches& sw)
 void Mac::secreteIL10ActiveState(YbGrid& grid, const SecretionSwitches& sw)
 {
   const Params& p = *ZereParam::getInstance();
-  secreteIL10Activated(grid, sw, p.Core_Mac_dIL10Act * saturation(sw.boundTNFR1, p.Core_Mac_halfSatIL10), false,
-                       0.0);
+  secreteIL10Activated(grid, sw, p.Core_Mac_dIL10Act * saturation(sw.boundTNFR1, p.Core_Mac_halfSatIL10), false, 0.0);
   kISynth *= saturation(surfBoundTNFR1, p.Molecular_IL10_Mac_halfSatIL10mRNA);
 }
 
@@ -163,41 +160,36 @@ bool Mac::secreteFixedRates(YbGrid& grid, const SecretionSwitches& sw)
   const bool m1m2 = sw.m1m2Dynamics;
   switch (state)
   {
-  case MAC_RESTING:
-    if (!NFkB)
-    {
-      secTNF(grid, sw.dt, 0.0, pos, sw.tnfrDynamics, sw.tnfDepletion, 0.0, 0.0, 0.0, kmRNA, kSynth,
-             sw.tgfbrDynamics, false, 0.0, 0.0);
+    case MAC_RESTING:
+      if (!NFkB)
+      {
+        secTNF(grid, sw.dt, 0.0, pos, sw.tnfrDynamics, sw.tnfDepletion, 0.0, 0.0, 0.0, kmRNA, kSynth, sw.tgfbrDynamics,
+               false, 0.0, 0.0);
+        secreteIL10Off(grid, sw);
+        return false;
+      }
+      secreteChemokinesAndTNF(grid, sw, 0.5, false, 0.0, 0.0);
       secreteIL10Off(grid, sw);
-      return false;
-    }
-    secreteChemokinesAndTNF(grid, sw, 0.5, false, 0.0, 0.0);
-    secreteIL10Off(grid, sw);
-    return true;
-  case MAC_INFECTED:
-    secreteInfected(grid, sw);
-    return true;
-  case MAC_CINFECTED:
-    secreteChemokinesAndTNF(grid, sw, 1.0, false, 0.0, 0.0);
-    secreteIL10Infected(grid, sw, 1.5, false, 0.0, 0.0);
-    return true;
-  case MAC_ACTIVE:
-    secreteChemokinesAndTNF(grid, sw, 1.0, false, 0.0, 0.0);
-    secreteIL10ActiveState(grid, sw);
-    return true;
-  case MAC_M0:
-  case MAC_DEAD:
-    return false;
-  case MAC_M1:
-    secreteChemokinesAndTNF(grid, sw, 1.0, m1m2, m1m2ScalingFactorPro, 0.0);
-    return true;
-  case MAC_M2:
-    secreteIL10Activated(grid, sw, ZereParam::getInstance()->Core_Mac_dIL10Act, m1m2, m1m2ScalingFactorAnti);
-    return true;
-  case MAC_M1M2:
-    secreteChemokinesAndTNF(grid, sw, 1.0, m1m2, m1m2ScalingFactorPro, 0.0);
-    secreteIL10Activated(grid, sw, ZereParam::getInstance()->Core_Mac_dIL10Act, m1m2, m1m2ScalingFactorAnti);
-    return true;
+      return true;
+    case MAC_INFECTED: secreteInfected(grid, sw); return true;
+    case MAC_CINFECTED:
+      secreteChemokinesAndTNF(grid, sw, 1.0, false, 0.0, 0.0);
+      secreteIL10Infected(grid, sw, 1.5, false, 0.0, 0.0);
+      return true;
+    case MAC_ACTIVE:
+      secreteChemokinesAndTNF(grid, sw, 1.0, false, 0.0, 0.0);
+      secreteIL10ActiveState(grid, sw);
+      return true;
+    case MAC_M0:
+    case MAC_DEAD: return false;
+    case MAC_M1: secreteChemokinesAndTNF(grid, sw, 1.0, m1m2, m1m2ScalingFactorPro, 0.0); return true;
+    case MAC_M2:
+      secreteIL10Activated(grid, sw, ZereParam::getInstance()->Core_Mac_dIL10Act, m1m2, m1m2ScalingFactorAnti);
+      return true;
+    case MAC_M1M2:
+      secreteChemokinesAndTNF(grid, sw, 1.0, m1m2, m1m2ScalingFactorPro, 0.0);
+      secreteIL10Activated(grid, sw, ZereParam::getInstance()->Core_Mac_dIL10Act, m1m2, m1m2ScalingFactorAnti);
+      return true;
   }
   throw std::runtime_error("Secretion Function - Invalid Macrophage State");
 }
@@ -230,37 +222,36 @@ bool Mac::secreteNFkBDriven(YbGrid& grid, const SecretionSwitches& sw)
   const double c1r = p.NFkB_c1r;
   switch (state)
   {
-  case MAC_RESTING:
-  case MAC_M0:
-    secNFkB(p.NFkB_epsilon2 * c1r, p.NFkB_epsilon2 * c1r, 0.0, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
-    secreteIL10Off(grid, sw);
-    return true;
-  case MAC_INFECTED:
-    secNFkB(c1r, c1r, p.NFkB_epsilon1 * c1r, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
-    secreteIL10Infected(grid, sw, 1.0, false, 0.0, 0.0);
-    return true;
-  case MAC_CINFECTED:
-    secNFkB(c1r, c1r, c1r, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
-    secreteIL10Infected(grid, sw, 1.5, false, 0.0, 0.0);
-    return true;
-  case MAC_ACTIVE:
-    secNFkB(c1r, c1r, c1r, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
-    secreteIL10ActiveState(grid, sw);
-    return true;
-  case MAC_M1:
-    secNFkB(c1r, c1r, p.NFkB_epsilon1 * c1r, c1rChem, c1rTNF, c1rrChemTNF, sw.m1m2Dynamics, m1m2ScalingFactorPro,
-            0.0);
-    return true;
-  case MAC_M2:
-    secreteIL10Activated(grid, sw, p.Core_Mac_dIL10Act, sw.m1m2Dynamics, m1m2ScalingFactorAnti);
-    return true;
-  case MAC_M1M2:
-    secNFkB(c1r, c1r, p.NFkB_epsilon1 * c1r, c1rChem, c1rTNF, c1rrChemTNF, sw.m1m2Dynamics, m1m2ScalingFactorPro,
-            0.0);
-    secreteIL10Activated(grid, sw, p.Core_Mac_dIL10Act, sw.m1m2Dynamics, m1m2ScalingFactorAnti);
-    return true;
-  case MAC_DEAD:
-    return false;
+    case MAC_RESTING:
+    case MAC_M0:
+      secNFkB(p.NFkB_epsilon2 * c1r, p.NFkB_epsilon2 * c1r, 0.0, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
+      secreteIL10Off(grid, sw);
+      return true;
+    case MAC_INFECTED:
+      secNFkB(c1r, c1r, p.NFkB_epsilon1 * c1r, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
+      secreteIL10Infected(grid, sw, 1.0, false, 0.0, 0.0);
+      return true;
+    case MAC_CINFECTED:
+      secNFkB(c1r, c1r, c1r, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
+      secreteIL10Infected(grid, sw, 1.5, false, 0.0, 0.0);
+      return true;
+    case MAC_ACTIVE:
+      secNFkB(c1r, c1r, c1r, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
+      secreteIL10ActiveState(grid, sw);
+      return true;
+    case MAC_M1:
+      secNFkB(c1r, c1r, p.NFkB_epsilon1 * c1r, c1rChem, c1rTNF, c1rrChemTNF, sw.m1m2Dynamics, m1m2ScalingFactorPro,
+              0.0);
+      return true;
+    case MAC_M2:
+      secreteIL10Activated(grid, sw, p.Core_Mac_dIL10Act, sw.m1m2Dynamics, m1m2ScalingFactorAnti);
+      return true;
+    case MAC_M1M2:
+      secNFkB(c1r, c1r, p.NFkB_epsilon1 * c1r, c1rChem, c1rTNF, c1rrChemTNF, sw.m1m2Dynamics, m1m2ScalingFactorPro,
+              0.0);
+      secreteIL10Activated(grid, sw, p.Core_Mac_dIL10Act, sw.m1m2Dynamics, m1m2ScalingFactorAnti);
+      return true;
+    case MAC_DEAD: return false;
   }
   throw std::runtime_error("NFkB Secretion Function - Invalid Macrophage State");
 }

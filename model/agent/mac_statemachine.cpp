@@ -84,33 +84,15 @@ void Mac::dispatch(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugs)
   const bool randomize = sim.getRandomizeGrowthRate();
   switch (state)
   {
-  case MAC_RESTING:
-    handleResting(t, grid, stats, tnfr, nfkb, il10r, interp, randomize);
-    return;
-  case MAC_INFECTED:
-    handleInfected(t, grid, stats, il10r, m1m2, tnfr, nfkb, interp, randomize, drugs);
-    return;
-  case MAC_CINFECTED:
-    handleChronicallyInfected(t, grid, stats, il10r, interp, randomize, drugs, sim);
-    return;
-  case MAC_ACTIVE:
-    handleActivated(t, grid, stats, il10r, drugs);
-    return;
-  case MAC_M0:
-    handleM0(t, grid, stats, il10r, tnfr, nfkb, m1m2, interp, randomize);
-    return;
-  case MAC_M1:
-    handleM1(t, grid, stats, il10r, tnfr, nfkb, m1m2, interp, randomize);
-    return;
-  case MAC_M2:
-    handleM2(t, grid, stats, il10r, tnfr, nfkb, m1m2, interp, randomize);
-    return;
-  case MAC_M1M2:
-    handleM1M2(t, grid, stats, il10r, tnfr, nfkb, m1m2, interp, randomize);
-    return;
-  case MAC_DEAD:
-    nextState = MAC_DEAD;
-    return;
+    case MAC_RESTING: handleResting(t, grid, stats, tnfr, nfkb, il10r, interp, randomize); return;
+    case MAC_INFECTED: handleInfected(t, grid, stats, il10r, m1m2, tnfr, nfkb, interp, randomize, drugs); return;
+    case MAC_CINFECTED: handleChronicallyInfected(t, grid, stats, il10r, interp, randomize, drugs, sim); return;
+    case MAC_ACTIVE: handleActivated(t, grid, stats, il10r, drugs); return;
+    case MAC_M0: handleM0(t, grid, stats, il10r, tnfr, nfkb, m1m2, interp, randomize); return;
+    case MAC_M1: handleM1(t, grid, stats, il10r, tnfr, nfkb, m1m2, interp, randomize); return;
+    case MAC_M2: handleM2(t, grid, stats, il10r, tnfr, nfkb, m1m2, interp, randomize); return;
+    case MAC_M1M2: handleM1M2(t, grid, stats, il10r, tnfr, nfkb, m1m2, interp, randomize); return;
+    case MAC_DEAD: nextState = MAC_DEAD; return;
   }
   throw std::runtime_error("Invalid Macrophage State");
 }
@@ -148,8 +130,8 @@ void Mac::stepWhileDeactivated(YbSimulation& sim, Stats& stats, bool drugs)
 
 void Mac::stat1Persistence(int time)
 {
-  if (stat1Time != -1 && static_cast<double>(time) <= static_cast<double>(stat1Time) +
-                                                            ZereParam::getInstance()->Core_Mac_stat1ActivationTime)
+  if (stat1Time != -1 && static_cast<double>(time) <=
+                             static_cast<double>(stat1Time) + ZereParam::getInstance()->Core_Mac_stat1ActivationTime)
   {
     stat1 = true;
   }
@@ -175,8 +157,8 @@ void Mac::addInfectedDrugSums()
     e->getAbxgrid()->incAvgConcInfInt(e->getConcentration());
 }
 
-void Mac::handleResting(int time, YbGrid& grid, Stats& stats, bool tnfrDynamics, bool nfkbDynamics,
-                        bool il10rDynamics, bool useInterpolationLookup, bool randomizeGrowthRate)
+void Mac::handleResting(int time, YbGrid& grid, Stats& stats, bool tnfrDynamics, bool nfkbDynamics, bool il10rDynamics,
+                        bool useInterpolationLookup, bool randomizeGrowthRate)
 {
   const Params& p = *ZereParam::getInstance();
   stat1Persistence(time);
@@ -199,9 +181,8 @@ void Mac::handleResting(int time, YbGrid& grid, Stats& stats, bool tnfrDynamics,
   attemptDeliveryUptake(grid);
 }
 
-void Mac::handleInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool m1m2Dynamics,
-                         bool tnfrDynamics, bool nfkbDynamics, bool useInterpolationLookup, bool randomizeGrowthRate,
-                         bool drugs)
+void Mac::handleInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool m1m2Dynamics, bool tnfrDynamics,
+                         bool nfkbDynamics, bool useInterpolationLookup, bool randomizeGrowthRate, bool drugs)
 {
   const Params& p = *ZereParam::getInstance();
   const double C = p.Core_Mac_nrIntMtbCInf;

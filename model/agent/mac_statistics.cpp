@@ -79,8 +79,7 @@ void Mac::addToIntMtbHistogram(Stats& stats, double n) const
     ++bins[static_cast<std::size_t>(n)];
     return;
   }
-  std::cerr << "Mac::updateMonocyteStatistics: id: " << id << ", state: " << static_cast<State>(getState())
-            << std::endl
+  std::cerr << "Mac::updateMonocyteStatistics: id: " << id << ", state: " << static_cast<State>(getState()) << std::endl
             << "The number of intMtb, " << n << ", is greater than the number of histogram bins for the intMtb stat, "
             << static_cast<long long>(bins.size()) - 1 << "." << std::endl;
   // Without bins there is no last bin to tally in.

@@ -7,8 +7,13 @@
 SecretionRecipe::Rates SecretionRecipe::Rates::read()
 {
   const Params& p = *ZereParam::getInstance();
-  return Rates{p.Core_IC50ChemokineIL10, p.Core_LinkLogAlpha, p.Core_LinkLogBeta, Agent::il10LinkIsFinite(),
-               p.Molecular_TNF_KD1 * 6.02e23 * 8e-12, p.Core_Mac_halfSatIL10, p.Core_Mac_dIL10Act};
+  return Rates{p.Core_IC50ChemokineIL10,
+               p.Core_LinkLogAlpha,
+               p.Core_LinkLogBeta,
+               Agent::il10LinkIsFinite(),
+               p.Molecular_TNF_KD1 * 6.02e23 * 8e-12,
+               p.Core_Mac_halfSatIL10,
+               p.Core_Mac_dIL10Act};
 }
 
 SecretionRecipe::Layers SecretionRecipe::Layers::of(YbGrid& grid)

@@ -23,25 +23,39 @@ Tcell::Tcell(int birth, Pos2D pos_, double kSynth_, bool cognate_)
           _PARAM(Molecular_TNF_Tcell_stdTNFR1Tcell), _PARAM(Molecular_TNF_Tcell_meanTNFR2Tcell),
           _PARAM(Molecular_TNF_Tcell_stdTNFR2Tcell), kSynth_, _PARAM(Molecular_TNF_Tcell_kTaceTcell),
           _PARAM(Molecular_IL10_Tcell_meanIL10RTcell), _PARAM(Molecular_IL10_Tcell_stdIL10RTcell)),
-    proliferationTime(-1), divisionCount(0), cognate(cognate_), macInteractionStat(MAC_STATE_COUNT, 0),
-    exposedMacInteractionStat(MAC_STATE_COUNT, 0), totalExposedMacInteractions(0)
+    proliferationTime(-1),
+    divisionCount(0),
+    cognate(cognate_),
+    macInteractionStat(MAC_STATE_COUNT, 0),
+    exposedMacInteractionStat(MAC_STATE_COUNT, 0),
+    totalExposedMacInteractions(0)
 {
 }
 
 Tcell::Tcell()
-  : Agent(), proliferationTime(-1), divisionCount(0), cognate(false), macInteractionStat(),
-    exposedMacInteractionStat(), totalExposedMacInteractions(0)
+  : Agent(),
+    proliferationTime(-1),
+    divisionCount(0),
+    cognate(false),
+    macInteractionStat(),
+    exposedMacInteractionStat(),
+    totalExposedMacInteractions(0)
 {
 }
 
-Tcell::~Tcell()
-{
-}
+Tcell::~Tcell() {}
 
 Tcell::Step::Step(YbSimulation& s)
-  : sim(s), grid(s.getCurrentGrid()), stats(s.getStats()), time(s.getTime()), tnfrDynamics(s.getTnfrDynamics()),
-    il10rDynamics(s.getIl10rDynamics()), tgammaTransition(s.getTgammatransition()),
-    m1m2Dynamics(s.getM1m2Dynamics()), tgfbrDynamics(s.getTgfbrDynamics()), drugsActive(false)
+  : sim(s),
+    grid(s.getCurrentGrid()),
+    stats(s.getStats()),
+    time(s.getTime()),
+    tnfrDynamics(s.getTnfrDynamics()),
+    il10rDynamics(s.getIl10rDynamics()),
+    tgammaTransition(s.getTgammatransition()),
+    m1m2Dynamics(s.getM1m2Dynamics()),
+    tgfbrDynamics(s.getTgfbrDynamics()),
+    drugsActive(false)
 {
   const Params& par = *ZereParam::getInstance();
   drugsActive = (!grid.getAntibioticSimulationGridList().empty() && time >= par.Drugs_dosageStartTime) ||

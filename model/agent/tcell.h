@@ -163,8 +163,8 @@ protected:
                       bool il10Depletion);
   // The recipe of secIL10 at il10Rate x il10Level and (when secretesTNF)
   // secTNF at tnfRate x tnfLevel, no extra, in the order il10First says.
-  SecretionPlan recipeOf(const YbGrid& grid, TcellSecretionRecipe& r, bool il10First, bool secretesTNF,
-                         double tnfRate, double tnfLevel, double il10Rate, double il10Level) const;
+  SecretionPlan recipeOf(const YbGrid& grid, TcellSecretionRecipe& r, bool il10First, bool secretesTNF, double tnfRate,
+                         double tnfLevel, double il10Rate, double il10Level) const;
   // The recipe of secreteNothing.
   SecretionPlan nothingRecipe(const YbGrid& grid, TcellSecretionRecipe& r) const
   {

@@ -27,16 +27,16 @@ const Tcell::StateCounters& counters()
 }  // namespace
 
 Tcyt::Tcyt(int birth, Pos2D pos_, State state_, bool cognate_, bool setFromCognate)
-  : Tcell(birth, pos_, _PARAM(Molecular_TNF_Tcell_kSynthTcell) / 10, cognate_), state(state_), nextState(state_),
+  : Tcell(birth, pos_, _PARAM(Molecular_TNF_Tcell_kSynthTcell) / 10, cognate_),
+    state(state_),
+    nextState(state_),
     TNFProducer(cognate_)
 {
   if (!setFromCognate)
     TNFProducer = _PARAM(Core_Tcell_Tcyt_probTNFProducer) > g_Rand.getReal();
 }
 
-Tcyt::Tcyt() : Tcell(), state(TCYT_DEAD), nextState(TCYT_DEAD), TNFProducer(false)
-{
-}
+Tcyt::Tcyt() : Tcell(), state(TCYT_DEAD), nextState(TCYT_DEAD), TNFProducer(false) {}
 
 void Tcyt::move(YbGrid& grid, int)
 {
@@ -84,22 +84,15 @@ void Tcyt::computeNextState(YbSimulation& sim)
   const bool countAsTnfProducer = TNFProducer && deactivationTime == -1;
   const bool mayProliferate = state != TCYT_DOWN_REGULATED && state != TCYT_EXHAUSTED;
   const EffectorStart start =
-    startEffectorStep(sim, step, countAsTnfProducer, &Stats::incTNFProducingTcyt, mayProliferate);
+      startEffectorStep(sim, step, countAsTnfProducer, &Stats::incTNFProducingTcyt, mayProliferate);
   if (!stateRuleRuns(start, nextState, TCYT_DEAD, TCYT_EXHAUSTED))
     return;
   switch (state)
   {
-  case TCYT_ACTIVE:
-    handleActive(sim, step.time, step.grid, step.stats, step.drugsActive);
-    break;
-  case TCYT_DOWN_REGULATED:
-    handleDownRegulated(step.time, step.grid, step.stats);
-    break;
-  case TCYT_EXHAUSTED:
-    nextState = TCYT_EXHAUSTED;
-    break;
-  default:
-    throw std::runtime_error("Unknown Tcyt state");
+    case TCYT_ACTIVE: handleActive(sim, step.time, step.grid, step.stats, step.drugsActive); break;
+    case TCYT_DOWN_REGULATED: handleDownRegulated(step.time, step.grid, step.stats); break;
+    case TCYT_EXHAUSTED: nextState = TCYT_EXHAUSTED; break;
+    default: throw std::runtime_error("Unknown Tcyt state");
   }
 }
 
@@ -187,8 +180,8 @@ SecretionPlan Tcyt::planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDyna
   return recipeOf(grid, r, false, TNFProducer, par.Core_Tcell_Tcyt_dTNF, 0.1, par.Core_Tcell_Tcyt_dIL10, 0.0);
 }
 
-void Tcyt::secrete(YbGrid& grid, bool tnfrDynamics, bool, bool tnfDepletion, bool il10rDynamics,
-                   bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool, bool, double dt)
+void Tcyt::secrete(YbGrid& grid, bool tnfrDynamics, bool, bool tnfDepletion, bool il10rDynamics, bool il10Depletion,
+                   TgfbrDynamicsMethod tgfbrDynamics, bool, bool, double dt)
 {
   if (!cognate)
     return;

@@ -13,13 +13,13 @@
 #include <ostream>
 #include <stdexcept>
 
-const char* const Tgam::_tgamStrings[Tgam::STATE_COUNT] = {"Active",    "Down Regulated", "Active Double",
-                                                           "Induced Regulatory", "Exhausted", "Dead"};
+const char* const Tgam::_tgamStrings[Tgam::STATE_COUNT] = {
+    "Active", "Down Regulated", "Active Double", "Induced Regulatory", "Exhausted", "Dead"};
 
 namespace
 {
-const char* const printWords[Tgam::STATE_COUNT] = {"active",    "down-regulated", "active-double",
-                                                   "induced-regulatory", "exhausted", "dead"};
+const char* const printWords[Tgam::STATE_COUNT] = {
+    "active", "down-regulated", "active-double", "induced-regulatory", "exhausted", "dead"};
 
 const Tcell::StateCounters& counters()
 {
@@ -34,15 +34,29 @@ const double TRANSITION_WEIGHT = 1.0 / 3.0;
 }  // namespace
 
 Tgam::Tgam(int birth, Pos2D pos_, State state_, bool cognate_, bool setFromCognate)
-  : Tcell(birth, pos_, _PARAM(Molecular_TNF_Tcell_kSynthTcell), cognate_), state(state_), nextState(state_),
-    transitionTime(-1), AntigenStim(0), DownRegulated(0), ICOS(0), IFNgProducer(false), TNFProducer(false)
+  : Tcell(birth, pos_, _PARAM(Molecular_TNF_Tcell_kSynthTcell), cognate_),
+    state(state_),
+    nextState(state_),
+    transitionTime(-1),
+    AntigenStim(0),
+    DownRegulated(0),
+    ICOS(0),
+    IFNgProducer(false),
+    TNFProducer(false)
 {
   setProducerFlags(setFromCognate);
 }
 
 Tgam::Tgam()
-  : Tcell(), state(TGAM_DEAD), nextState(TGAM_DEAD), transitionTime(-1), AntigenStim(-1), DownRegulated(-1),
-    ICOS(-1), IFNgProducer(false), TNFProducer(false)
+  : Tcell(),
+    state(TGAM_DEAD),
+    nextState(TGAM_DEAD),
+    transitionTime(-1),
+    AntigenStim(-1),
+    DownRegulated(-1),
+    ICOS(-1),
+    IFNgProducer(false),
+    TNFProducer(false)
 {
 }
 
@@ -110,28 +124,21 @@ void Tgam::computeNextState(YbSimulation& sim)
   const bool countAsTnfProducer = TNFProducer && state != TGAM_DOWN_REGULATED;
   const bool mayProliferate = state != TGAM_DOWN_REGULATED && state != TGAM_EXHAUSTED;
   const EffectorStart start =
-    startEffectorStep(sim, step, countAsTnfProducer, &Stats::incTNFProducingTgam, mayProliferate);
+      startEffectorStep(sim, step, countAsTnfProducer, &Stats::incTNFProducingTgam, mayProliferate);
   if (!stateRuleRuns(start, nextState, TGAM_DEAD, TGAM_EXHAUSTED))
     return;
   switch (state)
   {
-  case TGAM_ACTIVE:
-    handleActive(sim, step.time, step.grid, step.stats, step.tgammaTransition, step.m1m2Dynamics, step.drugsActive);
-    break;
-  case TGAM_DOWN_REGULATED:
-    handleDownRegulated(step.time, step.grid, step.stats);
-    break;
-  case TGAM_ACTIVE_DOUBLE:
-    handleActiveDouble(sim, step.time, step.grid, step.stats, step.m1m2Dynamics, step.drugsActive);
-    break;
-  case TGAM_INDUCED_REG:
-    handleInducedReg(step.time, step.grid, step.stats);
-    break;
-  case TGAM_EXHAUSTED:
-    nextState = TGAM_EXHAUSTED;
-    break;
-  default:
-    throw std::runtime_error("Unknown Tgam state");
+    case TGAM_ACTIVE:
+      handleActive(sim, step.time, step.grid, step.stats, step.tgammaTransition, step.m1m2Dynamics, step.drugsActive);
+      break;
+    case TGAM_DOWN_REGULATED: handleDownRegulated(step.time, step.grid, step.stats); break;
+    case TGAM_ACTIVE_DOUBLE:
+      handleActiveDouble(sim, step.time, step.grid, step.stats, step.m1m2Dynamics, step.drugsActive);
+      break;
+    case TGAM_INDUCED_REG: handleInducedReg(step.time, step.grid, step.stats); break;
+    case TGAM_EXHAUSTED: nextState = TGAM_EXHAUSTED; break;
+    default: throw std::runtime_error("Unknown Tgam state");
   }
 }
 
@@ -170,8 +177,7 @@ void Tgam::handleActiveDouble(YbSimulation& sim, int time, YbGrid& grid, Stats& 
   actOnMacrophages(sim, time, grid, stats, m1m2Dynamics, drugsActive);
   if (isDead())
     return;
-  nextState = time - transitionTime >= _PARAM(TgamInd_Tcell_Tgam_maxTimeDouble) ? TGAM_INDUCED_REG
-                                                                                 : TGAM_ACTIVE_DOUBLE;
+  nextState = time - transitionTime >= _PARAM(TgamInd_Tcell_Tgam_maxTimeDouble) ? TGAM_INDUCED_REG : TGAM_ACTIVE_DOUBLE;
 }
 
 void Tgam::handleDownRegulated(int time, YbGrid&, Stats&)
@@ -230,22 +236,16 @@ void Tgam::checkIFNStat1(int time, YbGrid& grid, bool m1m2Dynamics)
       const int distance = std::max(std::abs(dx), std::abs(dy));
       switch (mac->getState())
       {
-      case Mac::MAC_RESTING:
-        scanAndSetSTAT1(time, distance, false, mac);
-        break;
-      case Mac::MAC_INFECTED:
-      case Mac::MAC_M0:
-      case Mac::MAC_M1:
-      case Mac::MAC_M2:
-      case Mac::MAC_M1M2:
-        scanAndSetSTAT1(time, distance, m1m2Dynamics, mac);
-        break;
-      case Mac::MAC_CINFECTED:
-      case Mac::MAC_ACTIVE:
-      case Mac::MAC_DEAD:
-        break;
-      default:
-        throw std::runtime_error("Tgam - Invalid Macrophage State - IFN/STAT1 Activation");
+        case Mac::MAC_RESTING: scanAndSetSTAT1(time, distance, false, mac); break;
+        case Mac::MAC_INFECTED:
+        case Mac::MAC_M0:
+        case Mac::MAC_M1:
+        case Mac::MAC_M2:
+        case Mac::MAC_M1M2: scanAndSetSTAT1(time, distance, m1m2Dynamics, mac); break;
+        case Mac::MAC_CINFECTED:
+        case Mac::MAC_ACTIVE:
+        case Mac::MAC_DEAD: break;
+        default: throw std::runtime_error("Tgam - Invalid Macrophage State - IFN/STAT1 Activation");
       }
     }
   }
@@ -318,19 +318,18 @@ SecretionPlan Tgam::planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDyna
   const Params& par = *ZereParam::getInstance();
   switch (state)
   {
-  case TGAM_ACTIVE:
-    return recipeOf(grid, r, true, TNFProducer, par.Core_Tcell_Tgam_dTNF, 1.0, par.Core_Tcell_Tgam_dIL10, 0.0);
-  case TGAM_ACTIVE_DOUBLE:
-    return recipeOf(grid, r, true, TNFProducer, par.Core_Tcell_Tgam_dTNF, 1.0, par.Core_Tcell_Treg_dIL10, 0.5);
-  case TGAM_INDUCED_REG:
-    return recipeOf(grid, r, true, TNFProducer, par.Core_Tcell_Tgam_dTNF, 1.0, par.Core_Tcell_Treg_dIL10, 1.0);
-  default:
-    return SecretionPlan::CALL;
+    case TGAM_ACTIVE:
+      return recipeOf(grid, r, true, TNFProducer, par.Core_Tcell_Tgam_dTNF, 1.0, par.Core_Tcell_Tgam_dIL10, 0.0);
+    case TGAM_ACTIVE_DOUBLE:
+      return recipeOf(grid, r, true, TNFProducer, par.Core_Tcell_Tgam_dTNF, 1.0, par.Core_Tcell_Treg_dIL10, 0.5);
+    case TGAM_INDUCED_REG:
+      return recipeOf(grid, r, true, TNFProducer, par.Core_Tcell_Tgam_dTNF, 1.0, par.Core_Tcell_Treg_dIL10, 1.0);
+    default: return SecretionPlan::CALL;
   }
 }
 
-void Tgam::secrete(YbGrid& grid, bool tnfrDynamics, bool, bool tnfDepletion, bool il10rDynamics,
-                   bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool, bool, double dt)
+void Tgam::secrete(YbGrid& grid, bool tnfrDynamics, bool, bool tnfDepletion, bool il10rDynamics, bool il10Depletion,
+                   TgfbrDynamicsMethod tgfbrDynamics, bool, bool, double dt)
 {
   if (!cognate)
     return;
@@ -347,23 +346,21 @@ void Tgam::secrete(YbGrid& grid, bool tnfrDynamics, bool, bool tnfDepletion, boo
   double il10Rate;
   switch (state)
   {
-  case TGAM_ACTIVE:
-    il10Level = 0.0;
-    il10Rate = par.Core_Tcell_Tgam_dIL10;
-    break;
-  case TGAM_ACTIVE_DOUBLE:
-    il10Level = 0.5;
-    il10Rate = par.Core_Tcell_Treg_dIL10;
-    break;
-  case TGAM_INDUCED_REG:
-    il10Level = 1.0;
-    il10Rate = par.Core_Tcell_Treg_dIL10;
-    break;
-  case TGAM_EXHAUSTED:
-  case TGAM_DEAD:
-    return;
-  default:
-    throw std::runtime_error("Secretion Function - Invalid Tgam State");
+    case TGAM_ACTIVE:
+      il10Level = 0.0;
+      il10Rate = par.Core_Tcell_Tgam_dIL10;
+      break;
+    case TGAM_ACTIVE_DOUBLE:
+      il10Level = 0.5;
+      il10Rate = par.Core_Tcell_Treg_dIL10;
+      break;
+    case TGAM_INDUCED_REG:
+      il10Level = 1.0;
+      il10Rate = par.Core_Tcell_Treg_dIL10;
+      break;
+    case TGAM_EXHAUSTED:
+    case TGAM_DEAD: return;
+    default: throw std::runtime_error("Secretion Function - Invalid Tgam State");
   }
   secIL10(grid, dt, il10Level, pos, il10rDynamics, il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell, il10Rate,
           kISynth, false, 0.0, 0.0);

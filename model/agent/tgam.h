@@ -101,15 +101,13 @@ private:
   Tgam(const Tgam&) = default;
 
   void setProducerFlags(bool setFromCognate);
-  void handleActive(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool tgammaTransition,
-                    bool m1m2Dynamics, bool drugsActive);
+  void handleActive(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool tgammaTransition, bool m1m2Dynamics,
+                    bool drugsActive);
   void handleDownRegulated(int time, YbGrid& grid, Stats& stats);
-  void handleActiveDouble(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
-                          bool drugsActive);
+  void handleActiveDouble(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics, bool drugsActive);
   void handleInducedReg(int time, YbGrid& grid, Stats& stats);
   // The Fas/FasL draw and IFN-gamma, shared by Active and Active Double.
-  void actOnMacrophages(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
-                        bool drugsActive);
+  void actOnMacrophages(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics, bool drugsActive);
 
   State state;
   State nextState;

@@ -31,13 +31,9 @@ bool isTcellType(AgentType t)
 }
 }  // namespace
 
-Treg::Treg(int birth, Pos2D pos_, State state_) : Tcell(birth, pos_, 0.0, true), state(state_), nextState(state_)
-{
-}
+Treg::Treg(int birth, Pos2D pos_, State state_) : Tcell(birth, pos_, 0.0, true), state(state_), nextState(state_) {}
 
-Treg::Treg() : Tcell(), state(TREG_DEAD), nextState(TREG_DEAD)
-{
-}
+Treg::Treg() : Tcell(), state(TREG_DEAD), nextState(TREG_DEAD) {}
 
 void Treg::move(YbGrid& grid, int)
 {
@@ -122,7 +118,9 @@ void Treg::checkDeactivation(int time, YbGrid& grid, Stats& stats, bool il10rDyn
   const double rate = il10rDynamics ? par.Molecular_IL10_Tcell_IkSynthTcell : par.Core_Tcell_Treg_dIL10;
   const double p = rate == 0.0 ? par.Core_Tcell_Treg_probTregDeactivate
                                : par.Core_Tcell_Treg_probTregDeactivate / par.Core_Tcell_Treg_factorDeactIL10;
-  forEachEligible(grid, [&](Agent* a) {
+  forEachEligible(grid,
+                  [&](Agent* a)
+                  {
     if (p >= g_Rand.getReal())
       a->deactivate(time, stats);
   });
@@ -131,7 +129,9 @@ void Treg::checkDeactivation(int time, YbGrid& grid, Stats& stats, bool il10rDyn
 void Treg::checkDeactivation(int time, YbGrid& grid, Stats& stats, bool tnfrDynamics, bool il10rDynamics)
 {
   const Params& par = *ZereParam::getInstance();
-  forEachEligible(grid, [&](Agent* a) {
+  forEachEligible(grid,
+                  [&](Agent* a)
+                  {
     const double u = g_Rand.getReal();
     double boundTNFR1 = surfBoundTNFR1;
     if (!tnfrDynamics)

@@ -59,8 +59,7 @@ public:
   void checkDeactivation(int time, YbGrid& grid, Stats& stats, bool il10rDynamics);
   // The receptor-based variant, which the step does not use.
   void checkDeactivation(int time, YbGrid& grid, Stats& stats, bool tnfrDynamics, bool il10rDynamics);
-  bool calcDeactivationProbability(double u, double surfIL10R, double boundIL10R, double surfTNFR1,
-                                   double boundTNFR1);
+  bool calcDeactivationProbability(double u, double surfIL10R, double boundIL10R, double surfTNFR1, double boundTNFR1);
   void handleResting(int time, YbGrid& grid, Stats& stats, bool tnfrDynamics, bool il10rDynamics);
 
   int getNextState() const { return nextState; }

@@ -29,30 +29,30 @@ inline double drugBinding(double kOn, double drug, double target)
 struct ReceptorBlock
 {
   ReceptorBlock(const Params& p, double tace, const double* v)
-    : kOn1(p.Molecular_TNF_kOn1)
-    , kOn2(p.Molecular_TNF_kOn2)
-    , koff1(kOn1 * p.Molecular_TNF_KD1)
-    , koff2(kOn2 * p.Molecular_TNF_KD2)
-    , kInt1(p.Molecular_TNF_kInt1)
-    , kInt2(p.Molecular_TNF_kInt2)
-    , kShed(p.Molecular_TNF_kShed)
-    , kRec1(p.Molecular_TNF_kRec1)
-    , kRec2(p.Molecular_TNF_kRec2)
-    , kT1(p.Molecular_TNF_kT1)
-    , kT2(p.Molecular_TNF_kT2)
-    , kDeg1(p.Molecular_TNF_kDeg1)
-    , kDeg2(p.Molecular_TNF_kDeg2)
-    , kTACE(tace)
-    , mTNF(v[ZereFunc::TNFR_MTNF])
-    , R1(v[ZereFunc::TNFR_R1])
-    , R2(v[ZereFunc::TNFR_R2])
-    , C1(v[ZereFunc::TNFR_C1])
-    , C2(v[ZereFunc::TNFR_C2])
-    , I1(v[ZereFunc::TNFR_I1])
-    , I2(v[ZereFunc::TNFR_I2])
-    , T(v[ZereFunc::TNFR_TNF])
-    , bind1(kOn1 * (T / ZereFunc::N_MOLAR) * R1)
-    , bind2(kOn2 * (T / ZereFunc::N_MOLAR) * R2)
+    : kOn1(p.Molecular_TNF_kOn1),
+      kOn2(p.Molecular_TNF_kOn2),
+      koff1(kOn1 * p.Molecular_TNF_KD1),
+      koff2(kOn2 * p.Molecular_TNF_KD2),
+      kInt1(p.Molecular_TNF_kInt1),
+      kInt2(p.Molecular_TNF_kInt2),
+      kShed(p.Molecular_TNF_kShed),
+      kRec1(p.Molecular_TNF_kRec1),
+      kRec2(p.Molecular_TNF_kRec2),
+      kT1(p.Molecular_TNF_kT1),
+      kT2(p.Molecular_TNF_kT2),
+      kDeg1(p.Molecular_TNF_kDeg1),
+      kDeg2(p.Molecular_TNF_kDeg2),
+      kTACE(tace),
+      mTNF(v[ZereFunc::TNFR_MTNF]),
+      R1(v[ZereFunc::TNFR_R1]),
+      R2(v[ZereFunc::TNFR_R2]),
+      C1(v[ZereFunc::TNFR_C1]),
+      C2(v[ZereFunc::TNFR_C2]),
+      I1(v[ZereFunc::TNFR_I1]),
+      I2(v[ZereFunc::TNFR_I2]),
+      T(v[ZereFunc::TNFR_TNF]),
+      bind1(kOn1 * (T / ZereFunc::N_MOLAR) * R1),
+      bind2(kOn2 * (T / ZereFunc::N_MOLAR) * R2)
   {
   }
 
@@ -63,12 +63,12 @@ struct ReceptorBlock
 }  // namespace
 
 ZereFunc::ZereFunc(bool tnfr, bool il10r, bool nfkb, bool etanercept, bool infliximab)
-  : _tnfrStart(-1)
-  , _il10rStart(-1)
-  , _nfkbStart(-1)
-  , _etanStart(-1)
-  , _ifxStart(-1)
-  , _dim(0)
+  : _tnfrStart(-1),
+    _il10rStart(-1),
+    _nfkbStart(-1),
+    _etanStart(-1),
+    _ifxStart(-1),
+    _dim(0)
 {
   int next = 0;
   if (tnfr || nfkb)
@@ -149,10 +149,10 @@ void ZereFunc::tnfrderiv(const std::valarray<double>& y, std::valarray<double>& 
       il10Signal = a.meanIL10R * c / (c + p.Molecular_IL10_IkD);
     }
     const double r = a.kSynth / a.kmRNA;
-    synthesis = a.kmRNA *
-                (r + (1.0 - r) / (std::exp((il10Signal - p.Molecular_IL10_LinkRNAGamma) /
-                                           p.Molecular_IL10_LinkRNADelta) +
-                                  1.0));
+    synthesis =
+        a.kmRNA *
+        (r +
+         (1.0 - r) / (std::exp((il10Signal - p.Molecular_IL10_LinkRNAGamma) / p.Molecular_IL10_LinkRNADelta) + 1.0));
     if (params->tnfDepletion)
       synthesis *= depletion;
   }
@@ -250,8 +250,7 @@ void ZereFunc::nfkbderiv(const std::valarray<double>& y, std::valarray<double>& 
   zeroDrugBlocks(d);
 }
 
-void ZereFunc::nfkbRates(const Params& p, const Agent& a, const double* v, double boundTNFR1, double phi,
-                         double* r)
+void ZereFunc::nfkbRates(const Params& p, const Agent& a, const double* v, double boundTNFR1, double phi, double* r)
 {
   const double IKKKa = v[0];
   const double IKKn = v[1];
@@ -361,8 +360,8 @@ ZereFunc& ZereFuncCache::get(bool tnfr, bool il10r, bool nfkb, bool etanercept, 
 {
   if (!_withNFkB)
     nfkb = false;
-  const unsigned key = (tnfr ? 1u : 0u) | (il10r ? 2u : 0u) | (nfkb ? 4u : 0u) | (etanercept ? 8u : 0u) |
-                       (infliximab ? 16u : 0u);
+  const unsigned key =
+      (tnfr ? 1u : 0u) | (il10r ? 2u : 0u) | (nfkb ? 4u : 0u) | (etanercept ? 8u : 0u) | (infliximab ? 16u : 0u);
   std::unique_ptr<ZereFunc>& slot = _layouts[key];
   if (!slot)
     slot.reset(new ZereFunc(tnfr, il10r, nfkb, etanercept, infliximab));

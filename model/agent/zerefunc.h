@@ -53,8 +53,8 @@ public:
     TNFR_C2 = 5,
     TNFR_I1 = 6,
     TNFR_I2 = 7,
-    TNFR_TNF = 8,   // compartment _TNF
-    TNFR_SHED = 9   // compartment _shedTNFR2
+    TNFR_TNF = 8,  // compartment _TNF
+    TNFR_SHED = 9  // compartment _shedTNFR2
   };
   // Offsets inside the IL-10 receptor block.
   enum Il10rEntry
@@ -70,8 +70,7 @@ public:
 
   // Writes the derivative of every block into dydt (which has dim()
   // entries); params is a Params_t*. The system is autonomous.
-  void operator()(const std::valarray<double>& y, double t, std::valarray<double>& dydt,
-                  void* params) const override;
+  void operator()(const std::valarray<double>& y, double t, std::valarray<double>& dydt, void* params) const override;
   std::size_t dim() const override { return _dim; }
 
   // The two evaluation paths: TNF receptors with the drug blocks, and TNF
@@ -82,8 +81,7 @@ public:
   // The 26 rates of the NF-kB block at the state v (26 values in block
   // order), with c1 the surface TNF/TNFR1 complexes and phi the TNF
   // translation factor. Shared with the resting warm-up of a new macrophage.
-  static void nfkbRates(const Params& p, const Agent& agent, const double* v, double c1, double phi,
-                        double* rates);
+  static void nfkbRates(const Params& p, const Agent& agent, const double* v, double c1, double phi, double* rates);
 
   // First index of each block, -1 when the block is absent.
   int tnfrStart() const { return _tnfrStart; }

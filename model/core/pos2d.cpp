@@ -84,8 +84,7 @@ void Pos2D::checkRange(const Pos2D& dim, const std::string& name) const
   checkCoordinates(x, y, dim, name);
 }
 
-Pos2D::Pos2D(const boost::property_tree::ptree& attributes, const Pos2D& center, const Pos2D& dim)
-  : x(-1), y(-1)
+Pos2D::Pos2D(const boost::property_tree::ptree& attributes, const Pos2D& center, const Pos2D& dim) : x(-1), y(-1)
 {
   boost::optional<std::string> pos = attributes.get_optional<std::string>("pos");
   if (pos)

@@ -67,13 +67,7 @@ void Rand::SubtractWithCarry48::seed(uint32_t s)
   _k = 0;
 }
 
-Rand::Rand(unsigned int seed)
-  : _seed(seed)
-  , _eng()
-  , _realEng()
-  , _realDist{0.0, 1.0}
-  , _lastReal(0.0)
-  , _lastInt(0)
+Rand::Rand(unsigned int seed) : _seed(seed), _eng(), _realEng(), _realDist{0.0, 1.0}, _lastReal(0.0), _lastInt(0)
 {
   _eng.seed(seed);
   _realEng.seed(seed);

@@ -17,18 +17,18 @@
 class Rand
 {
 public:
-  static constexpr int MT_N = 624;   // words of the integer engine
-  static constexpr int SWC_R = 24;   // values of the real engine (long lag)
+  static constexpr int MT_N = 624;  // words of the integer engine
+  static constexpr int SWC_R = 24;  // values of the real engine (long lag)
 
   // The complete persistent state: enough to continue both sequences exactly.
   struct State
   {
     uint32_t seed = 0;
     std::array<uint32_t, MT_N> intWords{};
-    uint32_t intIndex = MT_N;            // 0..624; 624 regenerates on the next draw
+    uint32_t intIndex = MT_N;                // 0..624; 624 regenerates on the next draw
     std::array<double, SWC_R> realValues{};  // each a multiple of 2^-48 in [0, 1)
-    double realCarry = 0.0;              // 0 or 2^-48
-    uint32_t realIndex = 0;              // 0..23
+    double realCarry = 0.0;                  // 0 or 2^-48
+    uint32_t realIndex = 0;                  // 0..23
     double lastReal = 0.0;
     int32_t lastInt = 0;
 

@@ -146,8 +146,8 @@ inline int orderWhenApart(double a, double b)
   if (!(a >= DBL_MIN && b >= DBL_MIN))
     return 0;
   // 1 + 2 x 10^-place for place 0 ... 9.
-  static const double APART[10] = {3.0,        1.2,         1.02,         1.002,         1.0002,
-                                   1.00002,    1.000002,    1.0000002,    1.00000002,    1.000000002};
+  static const double APART[10] = {3.0,     1.2,      1.02,      1.002,      1.0002,
+                                   1.00002, 1.000002, 1.0000002, 1.00000002, 1.000000002};
   const int place = SigFigCmp::_sigfigDecimalPlace;
   const double apart = APART[place < 0 ? 0 : place > 9 ? 9 : place];
   if (a > b * apart)

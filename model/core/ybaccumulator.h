@@ -13,15 +13,7 @@ template <typename T>
 class YbAccumulator
 {
 public:
-  YbAccumulator()
-    : _n(0)
-    , _sum(0)
-    , _mean(0)
-    , _M2(0)
-    , _min(0)
-    , _max(0)
-  {
-  }
+  YbAccumulator() : _n(0), _sum(0), _mean(0), _M2(0), _min(0), _max(0) {}
   virtual ~YbAccumulator() {}
 
   void add(T x)

@@ -28,14 +28,10 @@ const char* diffusionMethodText(DiffusionMethod method)
 {
   switch (method)
   {
-    case DIFF_REC_EQ_SWAP:
-      return "Swap Recursive eq";
-    case DIFF_ADE_SWAP:
-      return "Swap ADE eq";
-    case DIFF_FFT_EXHAUSTIVE:
-      return "FFTw Exhaustive Plan";
-    case DIFF_FFT_ESTIMATE:
-      return "FFTw Estimate Plan";
+    case DIFF_REC_EQ_SWAP: return "Swap Recursive eq";
+    case DIFF_ADE_SWAP: return "Swap ADE eq";
+    case DIFF_FFT_EXHAUSTIVE: return "FFTw Exhaustive Plan";
+    case DIFF_FFT_ESTIMATE: return "FFTw Estimate Plan";
   }
   return "Invalid diffusion method";
 }
@@ -48,24 +44,21 @@ std::ostream& operator<<(std::ostream& os, DiffusionMethod method)
 YbDiffusion::~YbDiffusion() = default;
 
 const YbDiffusion::Modulator YbDiffusion::MODULATORS[6] = {
-  {YbGrid::ETANERCEPT, &Params::Mod_Etanercept_diffusivity, &Params::Mod_Etanercept_degRateConst},
-  {YbGrid::INFLIXIMAB, &Params::Mod_Infliximab_diffusivity, &Params::Mod_Infliximab_degRateConst},
-  {YbGrid::ETAN_TNF, &Params::Mod_EtanTNF_diffusivity, &Params::Mod_EtanTNF_degRateConst},
-  {YbGrid::IFX1_TNF, &Params::Mod_Ifx1TNF_diffusivity, &Params::Mod_Ifx1TNF_degRateConst},
-  {YbGrid::IFX2_TNF, &Params::Mod_Ifx2TNF_diffusivity, &Params::Mod_Ifx2TNF_degRateConst},
-  {YbGrid::IFX3_TNF, &Params::Mod_Ifx3TNF_diffusivity, &Params::Mod_Ifx3TNF_degRateConst},
+    {YbGrid::ETANERCEPT, &Params::Mod_Etanercept_diffusivity, &Params::Mod_Etanercept_degRateConst},
+    {YbGrid::INFLIXIMAB, &Params::Mod_Infliximab_diffusivity, &Params::Mod_Infliximab_degRateConst},
+    {YbGrid::ETAN_TNF, &Params::Mod_EtanTNF_diffusivity, &Params::Mod_EtanTNF_degRateConst},
+    {YbGrid::IFX1_TNF, &Params::Mod_Ifx1TNF_diffusivity, &Params::Mod_Ifx1TNF_degRateConst},
+    {YbGrid::IFX2_TNF, &Params::Mod_Ifx2TNF_diffusivity, &Params::Mod_Ifx2TNF_degRateConst},
+    {YbGrid::IFX3_TNF, &Params::Mod_Ifx3TNF_diffusivity, &Params::Mod_Ifx3TNF_degRateConst},
 };
 
 std::pair<unsigned int, std::string> YbDiffusion::selectFFTWPlanType(DiffusionMethod method)
 {
   switch (method)
   {
-    case DIFF_FFT_EXHAUSTIVE:
-      return std::make_pair(PLANNER_EXHAUSTIVE, std::string("FFTW_EXHAUSTIVE"));
-    case DIFF_FFT_ESTIMATE:
-      return std::make_pair(PLANNER_ESTIMATE, std::string("FFTW_ESTIMATE"));
-    default:
-      break;
+    case DIFF_FFT_EXHAUSTIVE: return std::make_pair(PLANNER_EXHAUSTIVE, std::string("FFTW_EXHAUSTIVE"));
+    case DIFF_FFT_ESTIMATE: return std::make_pair(PLANNER_ESTIMATE, std::string("FFTW_ESTIMATE"));
+    default: break;
   }
   std::cerr << "YbDiffusionFFT::YbDiffusionFFT, invalid diffusion method of " << diffusionMethodText(method)
             << std::endl;
@@ -112,7 +105,9 @@ void YbDiffusion::decayTGFBInactive(const YbGrid& current, YbGrid& next)
   {
     const std::ptrdiff_t row = x * stride;
     to[row] = from[row];
-    pairofdoubles::forEach(row + 1, row + 1 + dim.y, [&](std::ptrdiff_t j, auto lanes) {
+    pairofdoubles::forEach(row + 1, row + 1 + dim.y,
+                           [&](std::ptrdiff_t j, auto lanes)
+                           {
       using V = decltype(lanes);
       pairofdoubles::store(to + j, pairofdoubles::load<V>(from + j) * f);
     });
@@ -148,7 +143,9 @@ struct Layer3
   double* v;
 
   Layer3(YbGrid& grid, YbGrid::GRID_IDX idx)
-    : x(grid.molecule(idx).data()), u(grid.moleculeU(idx).data()), v(grid.moleculeV(idx).data())
+    : x(grid.molecule(idx).data()),
+      u(grid.moleculeU(idx).data()),
+      v(grid.moleculeV(idx).data())
   {
   }
   template <class V>
@@ -212,16 +209,17 @@ void YbDiffusion::bindAntibodies(YbGrid& grid, bool tnfIsPlain)
   const double kDeg = p.Core_kDeg;
   const double N = AVOGADRO;
   const double vol = COMPARTMENT_VOLUME_L;
-  if (p.Mod_Etanercept_dosage != 0.0 &&
-      !(tnfIsPlain &&
-        bindingIsIdle(grid, {YbGrid::ETANERCEPT, YbGrid::ETAN_TNF}, p.Mod_Etanercept_kOn, p.Mod_Etanercept_kOff)))
+  if (p.Mod_Etanercept_dosage != 0.0 && !(tnfIsPlain && bindingIsIdle(grid, {YbGrid::ETANERCEPT, YbGrid::ETAN_TNF},
+                                                                      p.Mod_Etanercept_kOn, p.Mod_Etanercept_kOff)))
   {
     const Layer3 T(grid, YbGrid::TNF);
     const double kOn = p.Mod_Etanercept_kOn;
     const double kOff = p.Mod_Etanercept_kOff;
     const Layer3 E(grid, YbGrid::ETANERCEPT);
     const Layer3 C(grid, YbGrid::ETAN_TNF);
-    overCompartments(grid, [&](std::ptrdiff_t j, auto lanes) {
+    overCompartments(grid,
+                     [&](std::ptrdiff_t j, auto lanes)
+                     {
       using V = decltype(lanes);
       const V c = C.at<V>(j);
       const V b = (kOn * E.at<V>(j) * T.at<V>(j) / N / vol - kOff * c) * dt;
@@ -244,7 +242,9 @@ void YbDiffusion::bindAntibodies(YbGrid& grid, bool tnfIsPlain)
     const Layer3 C1(grid, YbGrid::IFX1_TNF);
     const Layer3 C2(grid, YbGrid::IFX2_TNF);
     const Layer3 C3(grid, YbGrid::IFX3_TNF);
-    overCompartments(grid, [&](std::ptrdiff_t j, auto lanes) {
+    overCompartments(grid,
+                     [&](std::ptrdiff_t j, auto lanes)
+                     {
       using V = decltype(lanes);
       const V i = I.at<V>(j);
       const V c1 = C1.at<V>(j);
@@ -282,7 +282,9 @@ void YbDiffusion::releaseShedTNFR2(YbGrid& grid, int xFrom, int xTo)
   const std::ptrdiff_t w = static_cast<std::ptrdiff_t>(grid.paddedStride());
   const int ny = grid.getRange().y;
   for (std::ptrdiff_t x = xFrom; x <= xTo; ++x)
-    forEach(x * w + 1, x * w + 1 + ny, [&](std::ptrdiff_t j, auto lanes) {
+    forEach(x * w + 1, x * w + 1 + ny,
+            [&](std::ptrdiff_t j, auto lanes)
+            {
       using V = decltype(lanes);
       S.add(j, -(kRdt * S.at<V>(j)));
       T.add(j, kRdt * S.at<V>(j));

@@ -136,8 +136,8 @@ Sweep<L> makeSweep(const L& lanes, const Pos2D& dim, typename L::V a, typename L
 {
   const std::ptrdiff_t w = dim.y + 2;
   const std::ptrdiff_t first = upward ? w + 1 : dim.x * w + dim.y;
-  return Sweep<L>{lanes.at(first), upward ? w : -w, upward ? 1 : -1, dim.x, dim.y, a, b, 1.0 - 1.0 * b, 1.0 - 2.0 * b,
-                  cutOff};
+  return Sweep<L>{lanes.at(first), upward ? w : -w, upward ? 1 : -1, dim.x, dim.y, a, b,
+                  1.0 - 1.0 * b,   1.0 - 2.0 * b,   cutOff};
 }
 
 Sweep<OneField> makeSweep(const double* src, double* dst, const Pos2D& dim, double D, double cutOff, bool upward)
@@ -154,7 +154,7 @@ inline typename L::V value(const Sweep<L>& s, std::ptrdiff_t c, int i, int k)
   const L& f = s.lanes;
   if (!NoFlux)
     return cut(s.a * f.source(c) + s.b * (f.result(c - s.rowStep) + f.source(c + s.rowStep)) +
-                 s.b * (f.result(c - s.colStep) + f.source(c + s.colStep)),
+                   s.b * (f.result(c - s.colStep) + f.source(c + s.colStep)),
                s.cutOff);
   // Outside the grid a neighbour at the destination's level is the unknown
   // itself, moved to the left as the divisor; one at the source's level is
@@ -282,7 +282,8 @@ void sweep(const Sweep<L>& s, Done&& done)
   const bool wideEnough = s.cols >= 10;
   int i = 0;
   int released = 0;  // rows before this one are no longer read
-  auto block = [&](auto rowsTag) {
+  auto block = [&](auto rowsTag)
+  {
     constexpr int B = decltype(rowsTag)::value;
     blockOfRows<NoFlux, B, L>(s, i);
     i += B;
@@ -341,7 +342,9 @@ void averageRowsWith(const Averaged& f, std::ptrdiff_t w, int ny, int xFrom, int
 {
   using pairofdoubles::load;
   for (std::ptrdiff_t x = xFrom; x <= xTo; ++x)
-    pairofdoubles::forEach(x * w + 1, x * w + 1 + ny, [&](std::ptrdiff_t j, auto lanes) {
+    pairofdoubles::forEach(x * w + 1, x * w + 1 + ny,
+                           [&](std::ptrdiff_t j, auto lanes)
+                           {
       using V = decltype(lanes);
       averageAt(f, j, load<V>(f.u + j), load<V>(f.w + j), storeMean);
     });
@@ -365,11 +368,13 @@ inline void unpack(const double* p, Pair& a, Pair& b)
 // The same for two fields whose sweeps' results are packed in pu and pv,
 // A in lane 0 and B in lane 1.
 template <class MeanA, class MeanB>
-void averageTwoRows(const double* pu, const double* pv, const Averaged& A, const Averaged& B, std::ptrdiff_t w,
-                    int ny, int xFrom, int xTo, MeanA&& meanA, MeanB&& meanB)
+void averageTwoRows(const double* pu, const double* pv, const Averaged& A, const Averaged& B, std::ptrdiff_t w, int ny,
+                    int xFrom, int xTo, MeanA&& meanA, MeanB&& meanB)
 {
   for (std::ptrdiff_t x = xFrom; x <= xTo; ++x)
-    pairofdoubles::forEach(x * w + 1, x * w + 1 + ny, [&](std::ptrdiff_t j, auto lanes) {
+    pairofdoubles::forEach(x * w + 1, x * w + 1 + ny,
+                           [&](std::ptrdiff_t j, auto lanes)
+                           {
       using V = decltype(lanes);
       V uA, uB, wA, wB;
       unpack(pu + 2 * j, uA, uB);
@@ -503,7 +508,8 @@ template <class L, class Average>
 void downwardThenAverage(const Sweep<L>& s, const Pos2D& dim, bool noFlux, Average&& average)
 {
   // Downward sweep row i is bordered row dim.x - i.
-  auto done = [&](int iFrom, int iTo) {
+  auto done = [&](int iFrom, int iTo)
+  {
     if (iFrom < iTo)
       average(dim.x - iTo + 1, dim.x - iFrom);
   };
@@ -516,8 +522,8 @@ void downwardThenAverage(const Sweep<L>& s, const Pos2D& dim, bool noFlux, Avera
 // One field: the upward sweep, then the downward one with average(xFrom,
 // xTo) told of the bordered rows it has finished, which it averages.
 template <class Average>
-void sweepAndAverage(const double* u, const double* v, double* nu, double* nv, const Pos2D& dim, double D,
-                     bool noFlux, double cutOff, Average&& average)
+void sweepAndAverage(const double* u, const double* v, double* nu, double* nv, const Pos2D& dim, double D, bool noFlux,
+                     double cutOff, Average&& average)
 {
   if (noFlux)
     YbDiffusionADE_Swap::diffuse_u_nofluxbc(u, nu, dim, D, cutOff);
@@ -527,8 +533,8 @@ void sweepAndAverage(const double* u, const double* v, double* nu, double* nv, c
 }
 
 // The same, with the averaging into nx by h.
-void sweepAndAverage(const double* u, const double* v, double* nu, double* nv, double* nx, const Pos2D& dim,
-                     double D, double h, bool noFlux, double cutOff)
+void sweepAndAverage(const double* u, const double* v, double* nu, double* nv, double* nx, const Pos2D& dim, double D,
+                     double h, bool noFlux, double cutOff)
 {
   sweepAndAverage(u, v, nu, nv, dim, D, noFlux, cutOff,
                   [&](int xFrom, int xTo) { averageRows(nu, nv, nx, dim.y + 2, dim.y, h, xFrom, xTo); });
@@ -551,13 +557,13 @@ bool chemokinesGiveZero(const YbGrid& C, YbGrid& N, double rCCL5, double rCXCL9)
   return true;
 }
 
-
 // Copies the border of two fields' arrays into the packed array.
 void packBorder(double* packed, const double* a, const double* b, const Pos2D& dim)
 {
   const std::ptrdiff_t w = dim.y + 2;
   const std::ptrdiff_t lastRow = (dim.x + 1) * w;
-  auto one = [&](std::ptrdiff_t j) {
+  auto one = [&](std::ptrdiff_t j)
+  {
     packed[2 * j] = a[j];
     packed[2 * j + 1] = b[j];
   };
@@ -587,8 +593,8 @@ void sweepOneField(const YbGrid& C, YbGrid& N, const Job& job, double cutOff, Av
 // grid's): the same values as sweeping each alone. averageTwo(xFrom, xTo)
 // averages both fields' bordered rows from there.
 template <class Job, class AverageTwo>
-void sweepTwoFields(const YbGrid& C, YbGrid& N, const Job& A, const Job& B, double cutOff, double* pu,
-                    double* pv, AverageTwo&& averageTwo)
+void sweepTwoFields(const YbGrid& C, YbGrid& N, const Job& A, const Job& B, double cutOff, double* pu, double* pv,
+                    AverageTwo&& averageTwo)
 {
   const Pos2D dim = C.getRange();
   packBorder(pu, N.moleculeU(A.idx).data(), N.moleculeU(B.idx).data(), dim);
@@ -615,14 +621,12 @@ void YbDiffusionADE_Swap::diffuse_v(const double* src, double* dst, const Pos2D&
   sweep<false>(makeSweep(src, dst, dim, D, cutOff, false), NothingToDo());
 }
 
-void YbDiffusionADE_Swap::diffuse_u_nofluxbc(const double* src, double* dst, const Pos2D& dim, double D,
-                                             double cutOff)
+void YbDiffusionADE_Swap::diffuse_u_nofluxbc(const double* src, double* dst, const Pos2D& dim, double D, double cutOff)
 {
   sweep<true>(makeSweep(src, dst, dim, D, cutOff, true), NothingToDo());
 }
 
-void YbDiffusionADE_Swap::diffuse_v_nofluxbc(const double* src, double* dst, const Pos2D& dim, double D,
-                                             double cutOff)
+void YbDiffusionADE_Swap::diffuse_v_nofluxbc(const double* src, double* dst, const Pos2D& dim, double D, double cutOff)
 {
   sweep<true>(makeSweep(src, dst, dim, D, cutOff, false), NothingToDo());
 }
@@ -652,8 +656,7 @@ void YbDiffusionADE_Swap::diffuse_degrade(YbGrid& grid)
   bindUnbindShed(grid);
 }
 
-void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, bool diffuseMod,
-                                  bool diffuseDrugs)
+void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, bool diffuseMod, bool diffuseDrugs)
 {
   const Params& p = *ZereParam::getInstance();
   YbGrid& C = grid.getCurrentGrid();
@@ -668,7 +671,8 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   // it); the others are swept afterwards, two at a time.
   FieldJob jobs[6];
   int nJobs = 0;
-  auto absorbing = [&](YbGrid::GRID_IDX idx, double D, double k, FieldJob::After after) {
+  auto absorbing = [&](YbGrid::GRID_IDX idx, double D, double k, FieldJob::After after)
+  {
     const double h = std::exp(-k * dt);
     if (fieldSweepsGiveZero(from, N, idx))
     {
@@ -692,8 +696,8 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   const double rCCL5 = chemokineRatio(p.Core_Mac_dCCL5, p.Core_Mac_dCCL2);
   const double rCXCL9 = chemokineRatio(p.Core_Mac_dCXCL9, p.Core_Mac_dCCL2);
   if (!chemokinesGiveZero(from, N, rCCL5, rCXCL9))
-    jobs[nJobs++] = FieldJob{YbGrid::CCL2, p.Core_diffusivityChemokines,
-                             std::exp(-p.Core_ChemokinekDeg * dt), FieldJob::RATIOS};
+    jobs[nJobs++] =
+        FieldJob{YbGrid::CCL2, p.Core_diffusivityChemokines, std::exp(-p.Core_ChemokinekDeg * dt), FieldJob::RATIOS};
   absorbing(YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg, FieldJob::NOTHING);
   absorbing(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive, FieldJob::NOTHING);
   decayTGFBInactive(from, N);
@@ -733,14 +737,16 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
   auto arraysOf = [&](const FieldJob& job) {
     return Averaged{N.moleculeU(job.idx).data(), N.moleculeV(job.idx).data(), job.h};
   };
-  auto withMean = [&](const FieldJob& job, auto&& f) {
+  auto withMean = [&](const FieldJob& job, auto&& f)
+  {
     double* nx = N.molecule(job.idx).data();
     if (job.after == FieldJob::RATIOS)
       f(MeanWithRatios{nx, ccl5, cxcl9, rCCL5, rCXCL9});
     else
       f(MeanTo{nx});
   };
-  auto finish = [&](const FieldJob& job, int xFrom, int xTo) {
+  auto finish = [&](const FieldJob& job, int xFrom, int xTo)
+  {
     if (job.after == FieldJob::CHECK_FINITE && tnfIsPlain)
       tnfIsPlain = zerolayer::isFinite(tnf + xFrom * w + 1, static_cast<std::size_t>((xTo - xFrom) * w + dim.y));
     else if (job.after == FieldJob::RELEASE)
@@ -757,18 +763,23 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
   {
     const FieldJob& A = jobs[j];
     const FieldJob& B = jobs[j + 1];
-    sweepTwoFields(C, N, A, B, _cutOff, _packed.u.data(), _packed.v.data(), [&](int xFrom, int xTo) {
-      withMean(A, [&](auto meanA) {
-        withMean(B, [&](auto meanB) {
-          averageTwoRows(pu, pv, arraysOf(A), arraysOf(B), w, dim.y, xFrom, xTo, meanA, meanB);
-        });
+    sweepTwoFields(C, N, A, B, _cutOff, _packed.u.data(), _packed.v.data(),
+                   [&](int xFrom, int xTo)
+                   {
+      withMean(A,
+               [&](auto meanA)
+               {
+        withMean(B, [&](auto meanB)
+                 { averageTwoRows(pu, pv, arraysOf(A), arraysOf(B), w, dim.y, xFrom, xTo, meanA, meanB); });
       });
       finish(A, xFrom, xTo);
       finish(B, xFrom, xTo);
     });
   }
   if (j < nJobs)
-    sweepOneField(C, N, jobs[j], _cutOff, [&](const FieldJob& job, int xFrom, int xTo) {
+    sweepOneField(C, N, jobs[j], _cutOff,
+                  [&](const FieldJob& job, int xFrom, int xTo)
+                  {
       withMean(job, [&](auto mean) { averageRowsWith(arraysOf(job), w, dim.y, xFrom, xTo, mean); });
       finish(job, xFrom, xTo);
     });
@@ -783,7 +794,8 @@ void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bo
   const double dt = p.Core_timestepDiffusion;
   // Sweeps and averages a field unless its sweeps give zero everywhere,
   // where it gets the known result instead.
-  auto pass = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double k) {
+  auto pass = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double k)
+  {
     const double h = std::exp(-k * dt);
     if (sweepsGiveZero(u, v, nu, nv, dim))
       fillZeroField(nu, nv, nx, dim, h);
@@ -792,7 +804,8 @@ void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bo
   };
   // The same for a molecule of the grid, which also keeps what the grids
   // know of its arrays.
-  auto field = [&](YbGrid::GRID_IDX idx, double D, double k) {
+  auto field = [&](YbGrid::GRID_IDX idx, double D, double k)
+  {
     const double h = std::exp(-k * dt);
     if (fieldSweepsGiveZero(from, N, idx))
       storeZeroField(N, idx, h);

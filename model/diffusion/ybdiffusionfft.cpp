@@ -105,18 +105,33 @@ struct YbDiffusionFFT::Plans
 struct YbDiffusionFFT::Tables
 {
   explicit Tables(std::size_t n)
-    : _pMatTNF(n, 0.0), _pMatMacAttractant(n, 0.0), _pMatCCL2(n, 0.0), _pMatShedTNFR2(n, 0.0), _pMatIL10(n, 0.0),
-      _pMatTGFBActive(n, 0.0), _pMatO2(n, 0.0), _pMatEtanercept(n, 0.0), _pMatInfliximab(n, 0.0),
-      _pMatEtanTNF(n, 0.0), _pMatIfx1TNF(n, 0.0), _pMatIfx2TNF(n, 0.0), _pMatIfx3TNF(n, 0.0)
+    : _pMatTNF(n, 0.0),
+      _pMatMacAttractant(n, 0.0),
+      _pMatCCL2(n, 0.0),
+      _pMatShedTNFR2(n, 0.0),
+      _pMatIL10(n, 0.0),
+      _pMatTGFBActive(n, 0.0),
+      _pMatO2(n, 0.0),
+      _pMatEtanercept(n, 0.0),
+      _pMatInfliximab(n, 0.0),
+      _pMatEtanTNF(n, 0.0),
+      _pMatIfx1TNF(n, 0.0),
+      _pMatIfx2TNF(n, 0.0),
+      _pMatIfx3TNF(n, 0.0)
   {
   }
 
   std::vector<double> _pMatTNF, _pMatMacAttractant, _pMatCCL2, _pMatShedTNFR2, _pMatIL10, _pMatTGFBActive, _pMatO2,
-    _pMatEtanercept, _pMatInfliximab, _pMatEtanTNF, _pMatIfx1TNF, _pMatIfx2TNF, _pMatIfx3TNF;
+      _pMatEtanercept, _pMatInfliximab, _pMatEtanTNF, _pMatIfx1TNF, _pMatIfx2TNF, _pMatIfx3TNF;
 };
 
 YbDiffusionFFT::YbDiffusionFFT(const Pos2D& dim, DiffusionMethod method)
-  : YbDiffusion(), _cutOff(1e-12), _dim(dim), _method(method), _fftVectorZeroBC(nullptr), _fftVectorNoFlux(nullptr)
+  : YbDiffusion(),
+    _cutOff(1e-12),
+    _dim(dim),
+    _method(method),
+    _fftVectorZeroBC(nullptr),
+    _fftVectorNoFlux(nullptr)
 {
   const std::pair<unsigned int, std::string> flags = selectFFTWPlanType(method);
   allocateWorkVectors();
@@ -154,8 +169,14 @@ YbDiffusionFFT::YbDiffusionFFT(const Pos2D& dim, DiffusionMethod method)
 // new-array execution; every fftw_malloc'ed vector has the alignment the
 // plans were made for) and reads the same factors.
 YbDiffusionFFT::YbDiffusionFFT(const YbDiffusionFFT& other)
-  : YbDiffusion(other), _cutOff(other._cutOff), _dim(other._dim), _method(other._method), _fftVectorZeroBC(nullptr),
-    _fftVectorNoFlux(nullptr), _plans(other._plans), _tables(other._tables)
+  : YbDiffusion(other),
+    _cutOff(other._cutOff),
+    _dim(other._dim),
+    _method(other._method),
+    _fftVectorZeroBC(nullptr),
+    _fftVectorNoFlux(nullptr),
+    _plans(other._plans),
+    _tables(other._tables)
 {
   allocateWorkVectors();
 }
@@ -227,16 +248,18 @@ void YbDiffusionFFT::setupPMATZeroBC(std::vector<double>& pMat, double D, double
 {
   const int nx = _dim.x;
   const int ny = _dim.y;
-  fillPMat(pMat, _dim, D, dt, k, [nx, ny](int i, int j) {
-    return std::cos(PI_10 * (j + 1) / (ny + 1)) + std::cos(PI_10 * (i + 1) / (nx + 1));
-  });
+  fillPMat(pMat, _dim, D, dt, k,
+           [nx, ny](int i, int j)
+           { return std::cos(PI_10 * (j + 1) / (ny + 1)) + std::cos(PI_10 * (i + 1) / (nx + 1)); });
 }
 
 void YbDiffusionFFT::setupPMATNoFlux(std::vector<double>& pMat, double D, double dt, double k) const
 {
   const int nx = _dim.x;
   const int ny = _dim.y;
-  fillPMat(pMat, _dim, D, dt, k, [nx, ny](int i, int j) {
+  fillPMat(pMat, _dim, D, dt, k,
+           [nx, ny](int i, int j)
+           {
     // A single row or column has only the uniform mode, cos 0 = 1.
     const double cy = ny > 1 ? std::cos(PI_10 * j / (ny - 1)) : 1.0;
     const double cx = nx > 1 ? std::cos(PI_10 * i / (nx - 1)) : 1.0;
@@ -289,7 +312,9 @@ void scaleModes(double* work, const std::vector<double>& pMat, const Pos2D& dim)
   const std::size_t n = cellCount(dim);
   const double s = 1.0 / (static_cast<double>(n) * 4.0);
   const double* P = pMat.data();
-  forEach(0, static_cast<std::ptrdiff_t>(n), [&](std::ptrdiff_t i, auto lanes) {
+  forEach(0, static_cast<std::ptrdiff_t>(n),
+          [&](std::ptrdiff_t i, auto lanes)
+          {
     using V = decltype(lanes);
     store(work + i, load<V>(work + i) * load<V>(P + i) * s);
   });
@@ -304,7 +329,9 @@ void scatterBack(const double* work, double* layer, const Pos2D& dim, double cut
   {
     double* row = layer + (x + 1) * w + 1;
     const double* in = work + static_cast<std::size_t>(x) * dim.y;
-    forEach(0, dim.y, [&](std::ptrdiff_t y, auto lanes) {
+    forEach(0, dim.y,
+            [&](std::ptrdiff_t y, auto lanes)
+            {
       using V = decltype(lanes);
       store(row + y, cut(load<V>(in + y), cutOff));
     });
@@ -333,8 +360,7 @@ void YbDiffusionFFT::disassembleFFTVectorNoFlux(double* layer, const Pos2D& dim)
   scatterBack(_fftVectorNoFlux, layer, dim, _cutOff);
 }
 
-void YbDiffusionFFT::transformZeroBC(const double* src, double* dst, const Pos2D& dim,
-                                     const std::vector<double>& pMat)
+void YbDiffusionFFT::transformZeroBC(const double* src, double* dst, const Pos2D& dim, const std::vector<double>& pMat)
 {
   assembleFFTVectorZeroBC(src, dim);
   fftw_execute_r2r(_plans->forwardZeroBC, _fftVectorZeroBC, _fftVectorZeroBC);
@@ -343,8 +369,7 @@ void YbDiffusionFFT::transformZeroBC(const double* src, double* dst, const Pos2D
   disassembleFFTVectorZeroBC(dst, dim);
 }
 
-void YbDiffusionFFT::transformNoFlux(const double* src, double* dst, const Pos2D& dim,
-                                     const std::vector<double>& pMat)
+void YbDiffusionFFT::transformNoFlux(const double* src, double* dst, const Pos2D& dim, const std::vector<double>& pMat)
 {
   assembleFFTVectorNoFlux(src, dim);
   fftw_execute_r2r(_plans->forwardNoFlux, _fftVectorNoFlux, _fftVectorNoFlux);
@@ -388,12 +413,10 @@ void YbDiffusionFFT::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, b
   const Pos2D dim = C.getRange();
   const double dt = p.Core_timestepDiffusion;
 
-  auto zero = [&](YbGrid::GRID_IDX idx, const std::vector<double>& pMat) {
-    transformZeroBC(C.molecule(idx).data(), N.molecule(idx).data(), dim, pMat);
-  };
-  auto noFlux = [&](YbGrid::GRID_IDX idx, const std::vector<double>& pMat) {
-    transformNoFlux(C.molecule(idx).data(), N.molecule(idx).data(), dim, pMat);
-  };
+  auto zero = [&](YbGrid::GRID_IDX idx, const std::vector<double>& pMat)
+  { transformZeroBC(C.molecule(idx).data(), N.molecule(idx).data(), dim, pMat); };
+  auto noFlux = [&](YbGrid::GRID_IDX idx, const std::vector<double>& pMat)
+  { transformNoFlux(C.molecule(idx).data(), N.molecule(idx).data(), dim, pMat); };
 
   decayTGFBInactive(C, N);
   const bool modOn = modulatorsOn(diffuseMod, time);
@@ -404,8 +427,8 @@ void YbDiffusionFFT::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, b
   else
     carryOver(C, N, YbGrid::MAC_ATTRACTANT);
   zero(YbGrid::CCL2, t._pMatCCL2);
-  diffuse_ratio_CC(N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(),
-                   N.molecule(YbGrid::CXCL9).data(), dim);
+  diffuse_ratio_CC(N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(), N.molecule(YbGrid::CXCL9).data(),
+                   dim);
   zero(YbGrid::IL10, t._pMatIL10);
   zero(YbGrid::TGFB_ACTIVE, t._pMatTGFBActive);
 
@@ -428,9 +451,9 @@ void YbDiffusionFFT::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, b
     YbGrid::GRID_IDX idx;
     const std::vector<double>& pMat;
   } modulators[] = {
-    {YbGrid::ETANERCEPT, t._pMatEtanercept}, {YbGrid::INFLIXIMAB, t._pMatInfliximab},
-    {YbGrid::ETAN_TNF, t._pMatEtanTNF},      {YbGrid::IFX1_TNF, t._pMatIfx1TNF},
-    {YbGrid::IFX2_TNF, t._pMatIfx2TNF},      {YbGrid::IFX3_TNF, t._pMatIfx3TNF},
+      {YbGrid::ETANERCEPT, t._pMatEtanercept}, {YbGrid::INFLIXIMAB, t._pMatInfliximab},
+      {YbGrid::ETAN_TNF, t._pMatEtanTNF},      {YbGrid::IFX1_TNF, t._pMatIfx1TNF},
+      {YbGrid::IFX2_TNF, t._pMatIfx2TNF},      {YbGrid::IFX3_TNF, t._pMatIfx3TNF},
   };
   for (const auto& m : modulators)
   {

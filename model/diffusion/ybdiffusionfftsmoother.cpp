@@ -61,12 +61,10 @@ void YbDiffusionFFT::smoother(YbSimulationGrid& grid, int time, bool diffuseO2, 
     YbGrid& C = grid.getCurrentGrid();
     YbGrid& N = grid.getNextGrid();
     const Pos2D dim = C.getRange();
-    auto zero = [&](YbGrid::GRID_IDX idx, double D) {
-      forwardEulerSmootherZeroBC(C.molecule(idx).data(), N.molecule(idx).data(), D, dim);
-    };
-    auto noFlux = [&](YbGrid::GRID_IDX idx, double D) {
-      forwardEulerSmootherNoFlux(C.molecule(idx).data(), N.molecule(idx).data(), D, dim);
-    };
+    auto zero = [&](YbGrid::GRID_IDX idx, double D)
+    { forwardEulerSmootherZeroBC(C.molecule(idx).data(), N.molecule(idx).data(), D, dim); };
+    auto noFlux = [&](YbGrid::GRID_IDX idx, double D)
+    { forwardEulerSmootherNoFlux(C.molecule(idx).data(), N.molecule(idx).data(), D, dim); };
 
     zero(YbGrid::TNF, p.Core_diffusivityTNF);
     zero(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2);
@@ -75,8 +73,8 @@ void YbDiffusionFFT::smoother(YbSimulationGrid& grid, int time, bool diffuseO2, 
     else
       carryOver(C, N, YbGrid::MAC_ATTRACTANT);
     zero(YbGrid::CCL2, p.Core_diffusivityChemokines);
-    diffuse_ratio_CC(N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(),
-                     N.molecule(YbGrid::CXCL9).data(), N.getRange());
+    diffuse_ratio_CC(N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(), N.molecule(YbGrid::CXCL9).data(),
+                     N.getRange());
     zero(YbGrid::IL10, p.Core_diffusivityIL10);
     zero(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive);
     // Not smoothed, but it must survive the swap.

@@ -31,7 +31,9 @@ void YbDiffusionFTCS_Swap::diffuse(const double* u, double* next, const Pos2D& d
   {
     const double* c = u + x * w;
     double* out = next + x * w;
-    forEach(1, dim.y + 1, [&](std::ptrdiff_t y, auto lanes) {
+    forEach(1, dim.y + 1,
+            [&](std::ptrdiff_t y, auto lanes)
+            {
       using V = decltype(lanes);
       const V centre = load<V>(c + y);
       const V s = load<V>(c + y - w) + load<V>(c + y + w) + load<V>(c + y - 1) + load<V>(c + y + 1) + (-4.0) * centre;
@@ -79,8 +81,7 @@ void YbDiffusionFTCS_Swap::diffuse_degrade(YbGrid& grid)
   }
 }
 
-void YbDiffusionFTCS_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, bool diffuseMod,
-                                   bool diffuseDrugs)
+void YbDiffusionFTCS_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, bool diffuseMod, bool diffuseDrugs)
 {
   const Params& p = *ZereParam::getInstance();
   YbGrid& C = grid.getCurrentGrid();
@@ -88,9 +89,8 @@ void YbDiffusionFTCS_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffus
   const Pos2D dim = C.getRange();
   const double dt = p.Core_timestepDiffusion;
 
-  auto pass = [&](YbGrid::GRID_IDX idx, double D, double k) {
-    diffuse(C.molecule(idx).data(), N.molecule(idx).data(), dim, D, k, _cutOff);
-  };
+  auto pass = [&](YbGrid::GRID_IDX idx, double D, double k)
+  { diffuse(C.molecule(idx).data(), N.molecule(idx).data(), dim, D, k, _cutOff); };
 
   decayTGFBInactive(C, N);
   pass(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive);

@@ -7,21 +7,33 @@
 #include <stdexcept>
 
 AntibioticConcentration::AntibioticConcentration(AntibioticSimulationGrid* abxgrid)
-  : _abxgrid(abxgrid), _concentration(0.0), _releaseTime(-_PARAM(DDTS_Surf_lagTime)),
-    _currentLoadMass(abxgrid->getInitialLoadMass()), _isGeneticallyResistant(false),
-    _hasCompensatoryMutation(false), _mtbSpecificC50Extra(abxgrid->getC50Extra()),
-    _mtbSpecificC50Intra(abxgrid->getC50Intra()), _mtbSpecificC50Nonrep(abxgrid->getC50Nonrep()),
+  : _abxgrid(abxgrid),
+    _concentration(0.0),
+    _releaseTime(-_PARAM(DDTS_Surf_lagTime)),
+    _currentLoadMass(abxgrid->getInitialLoadMass()),
+    _isGeneticallyResistant(false),
+    _hasCompensatoryMutation(false),
+    _mtbSpecificC50Extra(abxgrid->getC50Extra()),
+    _mtbSpecificC50Intra(abxgrid->getC50Intra()),
+    _mtbSpecificC50Nonrep(abxgrid->getC50Nonrep()),
     _hasEffluxPumps(false),
-    _timeInEffluxInducingRange(static_cast<std::size_t>(std::max(0, _PARAM(Drugs_effluxInductionStatInterval))),
-                               false),
+    _timeInEffluxInducingRange(static_cast<std::size_t>(std::max(0, _PARAM(Drugs_effluxInductionStatInterval))), false),
     _effluxInducingCount(0)
 {
 }
 
 AntibioticConcentration::AntibioticConcentration()
-  : _abxgrid(nullptr), _concentration(0.0), _releaseTime(0.0), _currentLoadMass(0.0), _isGeneticallyResistant(false),
-    _hasCompensatoryMutation(false), _mtbSpecificC50Extra(0.0), _mtbSpecificC50Intra(0.0),
-    _mtbSpecificC50Nonrep(0.0), _hasEffluxPumps(false), _timeInEffluxInducingRange(),
+  : _abxgrid(nullptr),
+    _concentration(0.0),
+    _releaseTime(0.0),
+    _currentLoadMass(0.0),
+    _isGeneticallyResistant(false),
+    _hasCompensatoryMutation(false),
+    _mtbSpecificC50Extra(0.0),
+    _mtbSpecificC50Intra(0.0),
+    _mtbSpecificC50Nonrep(0.0),
+    _hasEffluxPumps(false),
+    _timeInEffluxInducingRange(),
     _effluxInducingCount(0)
 {
 }
@@ -29,7 +41,7 @@ AntibioticConcentration::AntibioticConcentration()
 void AntibioticConcentration::recountEffluxInducing()
 {
   _effluxInducingCount =
-    static_cast<int>(std::count(_timeInEffluxInducingRange.begin(), _timeInEffluxInducingRange.end(), true));
+      static_cast<int>(std::count(_timeInEffluxInducingRange.begin(), _timeInEffluxInducingRange.end(), true));
 }
 
 void AntibioticConcentration::cloneAntibioticConcentrationList(const std::vector<AntibioticConcentration*>& src,

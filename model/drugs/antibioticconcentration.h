@@ -52,8 +52,8 @@ public:
   // different lengths print which agent's list is wrong (type and id) and
   // throw "Fatal error".
   static void updateAntibioticConcentrationList(std::vector<AntibioticConcentration*>& list,
-                                                const std::vector<AntibioticSimulationGrid*>& records,
-                                                AgentType type, std::uint64_t id);
+                                                const std::vector<AntibioticSimulationGrid*>& records, AgentType type,
+                                                std::uint64_t id);
 
   AntibioticSimulationGrid* getAbxgrid() const { return _abxgrid; }
   void setAbxgrid(AntibioticSimulationGrid* abxgrid) { _abxgrid = abxgrid; }

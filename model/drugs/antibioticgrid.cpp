@@ -11,7 +11,11 @@ std::size_t paddedSize(const Pos2D& dim)
 AntibioticGrid::AntibioticGrid() : _dim(-1, -1) {}
 
 AntibioticGrid::AntibioticGrid(const Pos2D& dim)
-  : _grid(paddedSize(dim), 0.0), _u_grid(paddedSize(dim), 0.0), _v_grid(paddedSize(dim), 0.0),
-    _casBnd_grid(paddedSize(dim), 0.0), _epithBnd_grid(paddedSize(dim), 0.0), _dim(dim)
+  : _grid(paddedSize(dim), 0.0),
+    _u_grid(paddedSize(dim), 0.0),
+    _v_grid(paddedSize(dim), 0.0),
+    _casBnd_grid(paddedSize(dim), 0.0),
+    _epithBnd_grid(paddedSize(dim), 0.0),
+    _dim(dim)
 {
 }

@@ -54,8 +54,8 @@ public:
     _v_grid[i] += d;
   }
 
-  std::vector<double> _grid;           // free drug
-  std::vector<double> _u_grid;         // its sweep copies
+  std::vector<double> _grid;    // free drug
+  std::vector<double> _u_grid;  // its sweep copies
   std::vector<double> _v_grid;
   std::vector<double> _casBnd_grid;    // bound to caseum
   std::vector<double> _epithBnd_grid;  // bound to epithelium

@@ -141,8 +141,8 @@ void checkEpitheliumRates(const YbGrid& grid, const AntibioticSimulationGrid& dr
       {
         std::ostringstream msg;
         msg << "AntibioticSimulationGrid::partitionAntibioticDynamic: drug " << drug.getName()
-            << " binds to epithelium (epitheliumBindingRateConst " << rate << ") with an epitheliumBindingKa of "
-            << ka << ", which must be above 0";
+            << " binds to epithelium (epitheliumBindingRateConst " << rate << ") with an epitheliumBindingKa of " << ka
+            << ", which must be above 0";
         throw std::runtime_error(msg.str());
       }
     }
@@ -233,9 +233,8 @@ void AntibioticSimulationGrid::partitionAntibioticDynamic(YbGrid& grid, unsigned
 
 void AntibioticSimulationGrid::updateAntibioticPartitioningODEs(AntibioticConcentration* macAbxConc, const Pos2D& p,
                                                                 bool hasMac, ODESolvers::ODEMethod method,
-                                                                double caseumLevel, double kfc, double krc,
-                                                                double kfe, double kre, double kin, double kout,
-                                                                double dt)
+                                                                double caseumLevel, double kfc, double krc, double kfe,
+                                                                double kre, double kin, double kout, double dt)
 {
   AntibioticGrid& g = *_currentGrid;
   const std::size_t padded = g.paddedIndex(p);
@@ -249,8 +248,7 @@ void AntibioticSimulationGrid::updateAntibioticPartitioningODEs(AntibioticConcen
 
   ODESolvers::Stepper* stepper = getStepper(method, 4);
   ODESolvers::DerivativeFunc* f = getDerivFunc();
-  double* params[GridAntibioticPartitioningFunc::PARAM_COUNT] = {&caseumLevel, &kfc, &krc, &kfe,
-                                                                &kre,         &kin, &kout};
+  double* params[GridAntibioticPartitioningFunc::PARAM_COUNT] = {&caseumLevel, &kfc, &krc, &kfe, &kre, &kin, &kout};
   double h = dt;
   stepper->step(y, *f, 0.0, dt, h, partitionError(), params);
 

@@ -44,7 +44,13 @@ AntibioticSimulationGrid::AntibioticSimulationGrid(const Pos2D& dim, double diff
 }
 
 AntibioticSimulationGrid::AntibioticSimulationGrid()
-  : _dim(-1, -1), _name(), _pMat(), _currentGrid(nullptr), _nextGrid(nullptr), _initvector(0.0, 5), _drugDistStat()
+  : _dim(-1, -1),
+    _name(),
+    _pMat(),
+    _currentGrid(nullptr),
+    _nextGrid(nullptr),
+    _initvector(0.0, 5),
+    _drugDistStat()
 {
 #define YB_DRUG_SPECIAL(member)
 #define YB_DRUG_PARAM(type, member, Name) _##member = 0;
@@ -63,7 +69,8 @@ AntibioticSimulationGrid::AntibioticSimulationGrid()
 }
 
 AntibioticSimulationGrid::AntibioticSimulationGrid(const AntibioticSimulationGrid& other)
-  : _dim(other._dim), _name(other._name),
+  : _dim(other._dim),
+    _name(other._name),
 #define YB_DRUG_SPECIAL(member)
 #define YB_DRUG_PARAM(type, member, Name) _##member(other._##member),
 #define YB_DRUG_VALUE(member, Name) _##member(other._##member),
@@ -75,7 +82,10 @@ AntibioticSimulationGrid::AntibioticSimulationGrid(const AntibioticSimulationGri
 #undef YB_DRUG_VALUE
 #undef YB_DRUG_VECTOR
 #undef YB_DRUG_COUNTER
-    _pMat(other._pMat), _currentGrid(nullptr), _nextGrid(nullptr), _initvector(other._initvector),
+    _pMat(other._pMat),
+    _currentGrid(nullptr),
+    _nextGrid(nullptr),
+    _initvector(other._initvector),
     _drugDistStat(other._drugDistStat)
 {
   std::unique_ptr<AntibioticGrid> current(other._currentGrid ? new AntibioticGrid(*other._currentGrid) : nullptr);
@@ -124,12 +134,12 @@ void AntibioticSimulationGrid::sizeFields()
   const std::size_t plain = plainSize(_dim);
   const int interval = _PARAM(Drugs_drugConcentrationStatInterval);
   const std::size_t history = interval > 0 ? static_cast<std::size_t>(interval) : 0;
-  for (std::vector<double>* grid : {&_intracellularGrid, &_totalGrid, &_aucIntraGrid, &_aucExtraGrid,
-                                    &_aucTotalGrid, &_cmaxIntraGrid, &_cmaxExtraGrid, &_cmaxTotalGrid})
+  for (std::vector<double>* grid : {&_intracellularGrid, &_totalGrid, &_aucIntraGrid, &_aucExtraGrid, &_aucTotalGrid,
+                                    &_cmaxIntraGrid, &_cmaxExtraGrid, &_cmaxTotalGrid})
     grid->assign(plain, 0.0);
-  for (std::vector<double>* h : {&_drugConcentration, &_drugConcentrationNorm, &_drugConcentrationCaseum,
-                                 &_drugConcentrationGran, &_drugConcentrationblood, &_drugConcentrationZere,
-                                 &_drugConcentrationPeriph})
+  for (std::vector<double>* h :
+       {&_drugConcentration, &_drugConcentrationNorm, &_drugConcentrationCaseum, &_drugConcentrationGran,
+        &_drugConcentrationblood, &_drugConcentrationZere, &_drugConcentrationPeriph})
     h->assign(history, 0.0);
 }
 

@@ -169,19 +169,46 @@ public:
   const YbAccumulator<double>& getDrugDistStat() const { return _drugDistStat; }
 
 #define YB_DRUG_SPECIAL(member)
-#define YB_DRUG_PARAM(type, member, Name)        \
-  type get##Name() const { return _##member; } \
-  void set##Name(type v) { _##member = v; }
-#define YB_DRUG_VALUE(member, Name)                \
-  double get##Name() const { return _##member; } \
-  void set##Name(double v) { _##member = v; }    \
-  void inc##Name(double v = 1.0) { _##member += v; }
-#define YB_DRUG_VECTOR(member, Name)                                  \
-  std::vector<double>& get##Name() { return _##member; }             \
-  const std::vector<double>& get##Name() const { return _##member; }
-#define YB_DRUG_COUNTER(member, Name)                       \
-  DrugMtbStat& get##Name() { return _##member; }             \
-  const DrugMtbStat& get##Name() const { return _##member; }
+#define YB_DRUG_PARAM(type, member, Name) \
+  type get##Name() const                  \
+  {                                       \
+    return _##member;                     \
+  }                                       \
+  void set##Name(type v)                  \
+  {                                       \
+    _##member = v;                        \
+  }
+#define YB_DRUG_VALUE(member, Name) \
+  double get##Name() const          \
+  {                                 \
+    return _##member;               \
+  }                                 \
+  void set##Name(double v)          \
+  {                                 \
+    _##member = v;                  \
+  }                                 \
+  void inc##Name(double v = 1.0)    \
+  {                                 \
+    _##member += v;                 \
+  }
+#define YB_DRUG_VECTOR(member, Name)           \
+  std::vector<double>& get##Name()             \
+  {                                            \
+    return _##member;                          \
+  }                                            \
+  const std::vector<double>& get##Name() const \
+  {                                            \
+    return _##member;                          \
+  }
+#define YB_DRUG_COUNTER(member, Name)  \
+  DrugMtbStat& get##Name()             \
+  {                                    \
+    return _##member;                  \
+  }                                    \
+  const DrugMtbStat& get##Name() const \
+  {                                    \
+    return _##member;                  \
+  }
 #include "model/drugs/antibioticsimulationgrid.def"
 #undef YB_DRUG_SPECIAL
 #undef YB_DRUG_PARAM

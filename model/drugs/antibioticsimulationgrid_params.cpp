@@ -63,14 +63,14 @@ const char* const INIT_WHERE = "DrugSimulationGrid::initFromParameterFile: ";
 }
 }  // namespace
 
-bool AntibioticSimulationGrid::getDrugParam(const boost::property_tree::ptree& attributes,
-                                            const std::string& section, const std::string& key, double& field)
+bool AntibioticSimulationGrid::getDrugParam(const boost::property_tree::ptree& attributes, const std::string& section,
+                                            const std::string& key, double& field)
 {
   return readDrugParam(attributes, section, key, field);
 }
 
-bool AntibioticSimulationGrid::getDrugParam(const boost::property_tree::ptree& attributes,
-                                            const std::string& section, const std::string& key, int& field)
+bool AntibioticSimulationGrid::getDrugParam(const boost::property_tree::ptree& attributes, const std::string& section,
+                                            const std::string& key, int& field)
 {
   return readDrugParam(attributes, section, key, field);
 }

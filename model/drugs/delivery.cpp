@@ -23,23 +23,44 @@ const char* const PRINT_WORDS[Delivery::NSTATES] = {"External", "Internal", "Dec
 const char* const Delivery::_deliveryStrings[Delivery::NSTATES] = {"Ext", "Int", "Dead"};
 
 Delivery::Delivery()
-  : Agent(), _state(DELIVERY_EXT), _nextState(DELIVERY_EXT), _size(0.0), _currSize(0.0), _charge(0.0),
-    _degStatus(1.0), _targetLigand(0.0), _releaseType(0), _pCurrentDeliveryIntervalAbxConcList(nullptr),
-    _pNextDeliveryIntervalAbxConcList(nullptr), _gridSize(0.0), _numIntDelivery(0.0), _numExtDelivery(0.0)
+  : Agent(),
+    _state(DELIVERY_EXT),
+    _nextState(DELIVERY_EXT),
+    _size(0.0),
+    _currSize(0.0),
+    _charge(0.0),
+    _degStatus(1.0),
+    _targetLigand(0.0),
+    _releaseType(0),
+    _pCurrentDeliveryIntervalAbxConcList(nullptr),
+    _pNextDeliveryIntervalAbxConcList(nullptr),
+    _gridSize(0.0),
+    _numIntDelivery(0.0),
+    _numExtDelivery(0.0)
 {
   _pCurrentDeliveryIntervalAbxConcList = new DeliveryIntervalAbxConcList();
   _pNextDeliveryIntervalAbxConcList = new DeliveryIntervalAbxConcList();
 }
 
 Delivery::Delivery(int time, Pos2D pos, State state, YbGrid& grid)
-  : Agent(time, -1, pos, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0), _state(state), _nextState(state), _size(0.0),
-    _currSize(0.0), _charge(0.0), _degStatus(1.0), _targetLigand(0.0), _releaseType(0),
-    _pCurrentDeliveryIntervalAbxConcList(nullptr), _pNextDeliveryIntervalAbxConcList(nullptr), _gridSize(0.0),
-    _numIntDelivery(0.0), _numExtDelivery(0.0)
+  : Agent(time, -1, pos, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0),
+    _state(state),
+    _nextState(state),
+    _size(0.0),
+    _currSize(0.0),
+    _charge(0.0),
+    _degStatus(1.0),
+    _targetLigand(0.0),
+    _releaseType(0),
+    _pCurrentDeliveryIntervalAbxConcList(nullptr),
+    _pNextDeliveryIntervalAbxConcList(nullptr),
+    _gridSize(0.0),
+    _numIntDelivery(0.0),
+    _numExtDelivery(0.0)
 {
   const Params& p = *ZereParam::getInstance();
-  _size = _currSize = g_Rand.getReal(p.DDTS_particleSize - p.DDTS_particleSizeDev,
-                                     p.DDTS_particleSize + p.DDTS_particleSizeDev);
+  _size = _currSize =
+      g_Rand.getReal(p.DDTS_particleSize - p.DDTS_particleSizeDev, p.DDTS_particleSize + p.DDTS_particleSizeDev);
   _charge = p.DDTS_particleCharge;
   _targetLigand = p.DDTS_targetingLigand;
   _releaseType = p.DDTS_releaseType;
@@ -55,11 +76,20 @@ Delivery::Delivery(int time, Pos2D pos, State state, YbGrid& grid)
 }
 
 Delivery::Delivery(const Delivery& other)
-  : Agent(other), _state(other._state), _nextState(other._nextState), _size(other._size),
-    _currSize(other._currSize), _charge(other._charge), _degStatus(other._degStatus),
-    _targetLigand(other._targetLigand), _releaseType(other._releaseType),
-    _pCurrentDeliveryIntervalAbxConcList(nullptr), _pNextDeliveryIntervalAbxConcList(nullptr),
-    _gridSize(other._gridSize), _numIntDelivery(other._numIntDelivery), _numExtDelivery(other._numExtDelivery)
+  : Agent(other),
+    _state(other._state),
+    _nextState(other._nextState),
+    _size(other._size),
+    _currSize(other._currSize),
+    _charge(other._charge),
+    _degStatus(other._degStatus),
+    _targetLigand(other._targetLigand),
+    _releaseType(other._releaseType),
+    _pCurrentDeliveryIntervalAbxConcList(nullptr),
+    _pNextDeliveryIntervalAbxConcList(nullptr),
+    _gridSize(other._gridSize),
+    _numIntDelivery(other._numIntDelivery),
+    _numExtDelivery(other._numExtDelivery)
 {
   cloneDeliveryIntervalLists(other);
 }
@@ -187,11 +217,8 @@ void Delivery::degrade()
   switch (_state)
   {
     case DELIVERY_EXT:
-    case DELIVERY_INT:
-      _degStatus *= std::exp(-600.0 * _PARAM(DDTS_Diff_particleDeg));
-      return;
-    case DELIVERY_DEAD:
-      throw std::runtime_error("Trying to degrade a DEAD Delivery -- This shouldn't happen");
+    case DELIVERY_INT: _degStatus *= std::exp(-600.0 * _PARAM(DDTS_Diff_particleDeg)); return;
+    case DELIVERY_DEAD: throw std::runtime_error("Trying to degrade a DEAD Delivery -- This shouldn't happen");
   }
   throw std::runtime_error("Invalid Delivery State");
 }
@@ -209,12 +236,8 @@ void Delivery::computeNextState(YbSimulation&)
   switch (_state)
   {
     case DELIVERY_EXT:
-    case DELIVERY_INT:
-      nextStateOfLive();
-      return;
-    case DELIVERY_DEAD:
-      _nextState = DELIVERY_DEAD;
-      return;
+    case DELIVERY_INT: nextStateOfLive(); return;
+    case DELIVERY_DEAD: _nextState = DELIVERY_DEAD; return;
   }
   throw std::runtime_error("Invalid Delivery State");
 }

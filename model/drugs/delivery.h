@@ -74,8 +74,8 @@ public:
     LOCATION_ZERE_MAC = 3  // the lung macrophage compartment
   };
 
-  typedef std::vector<AntibioticConcentration*> AbxConcList;  // one shell
-  typedef std::vector<AbxConcList*> DeliveryIntervalAbxConcList;   // shells, innermost first
+  typedef std::vector<AntibioticConcentration*> AbxConcList;      // one shell
+  typedef std::vector<AbxConcList*> DeliveryIntervalAbxConcList;  // shells, innermost first
 
   // For the saved-state reader: every member 0, _degStatus 1, two empty
   // shell lists, no draws.
@@ -134,8 +134,7 @@ public:
   // Shell lists.
   void defineDeliveryIntervalAbxConcList(DeliveryIntervalAbxConcList* list, int n, YbGrid& grid);
   static void deleteDeliveryIntervalAbxConcList(DeliveryIntervalAbxConcList* list);
-  void cloneDeliveryIntervalAbxConcList(const DeliveryIntervalAbxConcList* from,
-                                        DeliveryIntervalAbxConcList* to) const;
+  void cloneDeliveryIntervalAbxConcList(const DeliveryIntervalAbxConcList* from, DeliveryIntervalAbxConcList* to) const;
   // New current and next lists copying those of from (the old ones are freed).
   void cloneDeliveryIntervalLists(const Delivery& from);
   // Re-point every entry at records[drug index]; a shell of another length
@@ -168,10 +167,10 @@ public:
   void releaseBulkErosControl(double dt, DeliveryDiffusivity diffusivity, DeliveryLocation location,
                               std::vector<AntibioticConcentration*>& outside, std::valarray<double>& released);
   // Deposits of a mass m (mg) of entry's drug.
-  void setNewExtAbx(AntibioticConcentration& entry, double m);        // the particle's compartment
-  void setNewIntAbx(AntibioticConcentration& entry, double m);        // a macrophage's entry
-  void setNewIntMacCompAbx(AntibioticConcentration& entry, double m); // lung macrophages, x _numIntDelivery
-  void setNewZereCompAbx(AntibioticConcentration& entry, double m);   // lung tissue, x _numExtDelivery
+  void setNewExtAbx(AntibioticConcentration& entry, double m);         // the particle's compartment
+  void setNewIntAbx(AntibioticConcentration& entry, double m);         // a macrophage's entry
+  void setNewIntMacCompAbx(AntibioticConcentration& entry, double m);  // lung macrophages, x _numIntDelivery
+  void setNewZereCompAbx(AntibioticConcentration& entry, double m);    // lung tissue, x _numExtDelivery
 
   // --- Access --------------------------------------------------------------
   State getNextState() const { return _nextState; }

@@ -11,9 +11,9 @@
 
 namespace
 {
-const double SPHERE = 4.188790204;     // 4 pi / 3
-const double COMPARTMENT_L = 8e-12;    // fluid of a grid compartment
-const double MAC_L = 4.85e-12;         // a macrophage
+const double SPHERE = 4.188790204;   // 4 pi / 3
+const double COMPARTMENT_L = 8e-12;  // fluid of a grid compartment
+const double MAC_L = 4.85e-12;       // a macrophage
 const double COMPARTMENT_UM3 = 8000.0;
 const double UM3_L = 1e-15;
 }  // namespace
@@ -38,8 +38,7 @@ void Delivery::secrete(YbGrid&, bool, bool, bool, bool, bool, TgfbrDynamicsMetho
         return;
       releaseBulkErosControl(dt, DIFFUSIVITY_BULK, LOCATION_GRID, _noOutside, _released);
       break;
-    default:
-      throw std::runtime_error("Invalid Delivery Release Type - Secrete Ext");
+    default: throw std::runtime_error("Invalid Delivery Release Type - Secrete Ext");
   }
   depositReleased(*(*_pCurrentDeliveryIntervalAbxConcList)[0], &Delivery::setNewExtAbx);
 }
@@ -62,8 +61,7 @@ void Delivery::secreteIntoMac(double dtSurf, double dtDiff, std::vector<Antibiot
         return;
       releaseBulkErosControl(dtDiff, DIFFUSIVITY_BULK, LOCATION_MAC, macDrugs, _released);
       break;
-    default:
-      throw std::runtime_error("Invalid Delivery Release Type - Secrete Into Mac");
+    default: throw std::runtime_error("Invalid Delivery Release Type - Secrete Into Mac");
   }
   depositReleased(macDrugs, &Delivery::setNewIntAbx);
 }
@@ -73,7 +71,7 @@ void Delivery::secreteIntoZere(double dtSurf, double dtDiff)
   const bool external = _state == DELIVERY_EXT;
   const DeliveryLocation location = external ? LOCATION_ZERE : LOCATION_ZERE_MAC;
   void (Delivery::*deposit)(AntibioticConcentration&, double) =
-    external ? &Delivery::setNewZereCompAbx : &Delivery::setNewIntMacCompAbx;
+      external ? &Delivery::setNewZereCompAbx : &Delivery::setNewIntMacCompAbx;
   switch (_releaseType)
   {
     case 1:
@@ -90,8 +88,7 @@ void Delivery::secreteIntoZere(double dtSurf, double dtDiff)
         return;
       releaseBulkErosControl(dtDiff, DIFFUSIVITY_BULK, location, _noOutside, _released);
       break;
-    default:
-      throw std::runtime_error("Invalid Delivery Release Type - Secrete Into Zere");
+    default: throw std::runtime_error("Invalid Delivery Release Type - Secrete Into Zere");
   }
   depositReleased(*(*_pCurrentDeliveryIntervalAbxConcList)[0], deposit);
 }
@@ -108,8 +105,7 @@ bool Delivery::prepareRelease()
   return true;
 }
 
-void Delivery::depositReleased(const AbxConcList& entries,
-                               void (Delivery::*deposit)(AntibioticConcentration&, double))
+void Delivery::depositReleased(const AbxConcList& entries, void (Delivery::*deposit)(AntibioticConcentration&, double))
 {
   for (std::size_t j = 0; j < _released.size(); ++j)
     (this->*deposit)(*entries.at(j), _released[j]);
@@ -117,8 +113,7 @@ void Delivery::depositReleased(const AbxConcList& entries,
 
 // --- Surface erosion ---------------------------------------------------------------
 
-void Delivery::surfaceErosion(double dt, AbxConcList& list,
-                              void (Delivery::*deposit)(AntibioticConcentration&, double))
+void Delivery::surfaceErosion(double dt, AbxConcList& list, void (Delivery::*deposit)(AntibioticConcentration&, double))
 {
   double releasedTotal = 0.0;
   for (AntibioticConcentration* entry : list)
@@ -152,7 +147,8 @@ double Delivery::releaseSurfErosControl(double dt, double loadMass, double& curr
   const double eroded = rho * r / k;  // when the whole sphere is gone
   // The remaining fraction: 0 once fully eroded (the cube would turn
   // negative and release more than was loaded).
-  const auto f = [&](double s) {
+  const auto f = [&](double s)
+  {
     if (s >= eroded)
       return 0.0;
     const double left = 1.0 - k * s / (rho * r);
@@ -177,14 +173,10 @@ double Delivery::outsideConcentration(DeliveryLocation location, const Antibioti
 {
   switch (location)
   {
-    case LOCATION_GRID:
-      return COMPARTMENT_L * record.getCurrentGrid()->getFreeConcentration(pos) / COMPARTMENT_UM3;
-    case LOCATION_MAC:
-      return UM3_L * outside.at(j)->getConcentration();
-    case LOCATION_ZERE:
-      return UM3_L * record.getZereCompConcentration() / record.getDdts_volDistZere();
-    case LOCATION_ZERE_MAC:
-      return UM3_L * record.getIntMacConcentration();
+    case LOCATION_GRID: return COMPARTMENT_L * record.getCurrentGrid()->getFreeConcentration(pos) / COMPARTMENT_UM3;
+    case LOCATION_MAC: return UM3_L * outside.at(j)->getConcentration();
+    case LOCATION_ZERE: return UM3_L * record.getZereCompConcentration() / record.getDdts_volDistZere();
+    case LOCATION_ZERE_MAC: return UM3_L * record.getIntMacConcentration();
   }
   throw std::runtime_error("Invalid location flag - Release Diff Control");
 }
@@ -193,12 +185,9 @@ double Delivery::shellDiffusivity(DeliveryDiffusivity diffusivity, const Antibio
 {
   switch (diffusivity)
   {
-    case DIFFUSIVITY_MATRIX:
-      return record.getDdts_diff_diffusivity();
-    case DIFFUSIVITY_INTRACELLULAR:
-      return record.getDdts_diff_intDiffusivity();
-    case DIFFUSIVITY_BULK:
-      return record.getDdts_bulk_diffusivity();
+    case DIFFUSIVITY_MATRIX: return record.getDdts_diff_diffusivity();
+    case DIFFUSIVITY_INTRACELLULAR: return record.getDdts_diff_intDiffusivity();
+    case DIFFUSIVITY_BULK: return record.getDdts_bulk_diffusivity();
   }
   throw std::runtime_error("Invalid diffusivity flag - Release Diff Control");
 }

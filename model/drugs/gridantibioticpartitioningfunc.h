@@ -13,8 +13,7 @@ class GridAntibioticPartitioningFunc : public ODESolvers::DerivativeFunc
 public:
   static constexpr int PARAM_COUNT = 7;
 
-  void operator()(const std::valarray<double>& y, double t, std::valarray<double>& dydt,
-                  void* params) const override;
+  void operator()(const std::valarray<double>& y, double t, std::valarray<double>& dydt, void* params) const override;
 };
 
 #endif

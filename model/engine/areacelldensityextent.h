@@ -19,7 +19,10 @@ class AreaCellDensityExtent : public GranulomaExtent
 public:
   AreaCellDensityExtent() : GranulomaExtent(""), _counts(), _countedTime(0), _countedGrid(nullptr) {}
   explicit AreaCellDensityExtent(const std::string& name)
-    : GranulomaExtent(name), _counts(), _countedTime(0), _countedGrid(nullptr)
+    : GranulomaExtent(name),
+      _counts(),
+      _countedTime(0),
+      _countedGrid(nullptr)
   {
   }
 
@@ -34,7 +37,10 @@ public:
 
 private:
   AreaCellDensityExtent(const AreaCellDensityExtent& other)
-    : GranulomaExtent(other), _counts(), _countedTime(0), _countedGrid(nullptr)
+    : GranulomaExtent(other),
+      _counts(),
+      _countedTime(0),
+      _countedGrid(nullptr)
   {
   }
 

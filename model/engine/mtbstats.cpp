@@ -6,15 +6,15 @@
 
 MtbStats::MtbStats(const std::string& name, unsigned growthRateSamples, bool useFba, double minGrowthRate,
                    double maxGrowthRate, unsigned biomassSamples, unsigned reserveSamples)
-  : _name(name)
-  , _minGrowthRate(minGrowthRate)
-  , _maxGrowthRate(maxGrowthRate)
-  , _growthRateStats()
-  , _biomassStats()
-  , _reserveStats()
-  , _growthRateFreq(growthRateSamples, 0.0)
-  , _biomassRateFreq(biomassSamples, 0.0)
-  , _reserveRateFreq(reserveSamples, 0.0)
+  : _name(name),
+    _minGrowthRate(minGrowthRate),
+    _maxGrowthRate(maxGrowthRate),
+    _growthRateStats(),
+    _biomassStats(),
+    _reserveStats(),
+    _growthRateFreq(growthRateSamples, 0.0),
+    _biomassRateFreq(biomassSamples, 0.0),
+    _reserveRateFreq(reserveSamples, 0.0)
 {
   if (useFba)
   {

@@ -19,8 +19,8 @@ public:
   // Histograms of growthRateSamples, biomassSamples and reserveSamples zeros.
   // With useFba the range is Mtb.minGrowthBin to Mtb.maxGrowthBin (read from
   // the parameter singleton) in place of the given one.
-  MtbStats(const std::string& name, unsigned growthRateSamples, bool useFba, double minGrowthRate,
-           double maxGrowthRate, unsigned biomassSamples, unsigned reserveSamples);
+  MtbStats(const std::string& name, unsigned growthRateSamples, bool useFba, double minGrowthRate, double maxGrowthRate,
+           unsigned biomassSamples, unsigned reserveSamples);
 
   const std::string& getName() const { return _name; }
   double getMinGrowthRate() const { return _minGrowthRate; }

@@ -43,7 +43,8 @@ void PlannedUptake::fillBlocks()
   _nTNFR1.resize(padded);
   _nTNFR2.resize(padded);
   _nIL10R.resize(padded);
-  const auto put = [this](std::size_t k, const Entry& e) {
+  const auto put = [this](std::size_t k, const Entry& e)
+  {
     _j[k] = e.j;
     _nTNFR1[k] = e.nTNFR1;
     _nTNFR2[k] = e.nTNFR2;

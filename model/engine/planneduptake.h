@@ -47,7 +47,7 @@ public:
 private:
   struct Entry
   {
-    Agent* call;  // null when planned
+    Agent* call;    // null when planned
     std::size_t j;  // bordered index of the compartment
     double nTNFR1;
     double nTNFR2;
@@ -58,7 +58,7 @@ private:
   void fillBlocks();
 
   std::vector<Entry> _entries;
-  std::size_t _bound = 0;  // the grid's bordered size
+  std::size_t _bound = 0;              // the grid's bordered size
   std::vector<std::uint32_t> _counts;  // scratch of order()
   std::vector<Entry> _sorted;
   // The ordered list as arrays, padded to whole blocks with the last cell's

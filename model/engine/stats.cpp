@@ -15,10 +15,23 @@
 namespace
 {
 // What the time step and the resets do to a field (the reset column of stats.def).
-enum class StatsReset { step, agent, none, config, timing };
+enum class StatsReset
+{
+  step,
+  agent,
+  none,
+  config,
+  timing
+};
 
-constexpr bool zeroedByStep(StatsReset r) { return r == StatsReset::step || r == StatsReset::timing; }
-constexpr bool zeroedByAgentReset(StatsReset r) { return r == StatsReset::agent; }
+constexpr bool zeroedByStep(StatsReset r)
+{
+  return r == StatsReset::step || r == StatsReset::timing;
+}
+constexpr bool zeroedByAgentReset(StatsReset r)
+{
+  return r == StatsReset::agent;
+}
 constexpr bool zeroedByClear(StatsReset r)
 {
   return r == StatsReset::step || r == StatsReset::agent || r == StatsReset::none;
@@ -51,7 +64,10 @@ int checkCounts(int growthRateSamples, bool useFba, bool mtbAsAgents, int biomas
   return burst;
 }
 
-unsigned binCount(int samples) { return samples < 0 ? 0u : static_cast<unsigned>(samples); }
+unsigned binCount(int samples)
+{
+  return samples < 0 ? 0u : static_cast<unsigned>(samples);
+}
 
 MtbStats totalMtbStats(const MtbStats& intra, const MtbStats& extra, int growthRateSamples, int biomassSamples,
                        int reserveSamples)
@@ -71,26 +87,26 @@ Stats::Stats(int growthRateSamples, bool useFba, bool mtbAsAgents, int biomassSa
 
 Stats::Stats(int burstCount, int growthRateSamples, bool useFba, bool mtbAsAgents, int biomassSamples,
              int reserveSamples)
-  : _growthRateSamples(growthRateSamples)
-  , _biomassSamples(biomassSamples)
-  , _reserveSamples(reserveSamples)
-  , _macIntMtbByState()
-  , _mtbStatsIntra("intra-cellular", binCount(growthRateSamples), useFba, _PARAM(Mtb_Numbers_growthRateIntMtbMin),
-                   _PARAM(Mtb_Numbers_growthRateIntMtbMax), binCount(biomassSamples), binCount(reserveSamples))
-  , _mtbStatsExtra("extra-cellular", binCount(growthRateSamples), useFba, _PARAM(Mtb_Numbers_growthRateExtMtbMin),
-                   _PARAM(Mtb_Numbers_growthRateExtMtbMax), binCount(biomassSamples), binCount(reserveSamples))
-  , _mtbStatsTotal(totalMtbStats(_mtbStatsIntra, _mtbStatsExtra, growthRateSamples, biomassSamples, reserveSamples))
-  , _o2WholeGrid()
-  , _o2NormalTissue()
-  , _o2Granuloma()
-  , _intMtbFreq(static_cast<std::size_t>(burstCount + 1), 0u)
-  , _macStat1Stat3All()
-  , _macStat1Stat3NotResting()
-  , _tcellMacInteraction(StatsIndexTraits<MacStateIndex>::size, 0)
-  , _tcellExposedMacInteraction(StatsIndexTraits<MacStateIndex>::size, 0)
-  , _granulomaExtent()
-  , _pAreaCellDensityExtent(nullptr)
-  , _pMtbExtent(nullptr)
+  : _growthRateSamples(growthRateSamples),
+    _biomassSamples(biomassSamples),
+    _reserveSamples(reserveSamples),
+    _macIntMtbByState(),
+    _mtbStatsIntra("intra-cellular", binCount(growthRateSamples), useFba, _PARAM(Mtb_Numbers_growthRateIntMtbMin),
+                   _PARAM(Mtb_Numbers_growthRateIntMtbMax), binCount(biomassSamples), binCount(reserveSamples)),
+    _mtbStatsExtra("extra-cellular", binCount(growthRateSamples), useFba, _PARAM(Mtb_Numbers_growthRateExtMtbMin),
+                   _PARAM(Mtb_Numbers_growthRateExtMtbMax), binCount(biomassSamples), binCount(reserveSamples)),
+    _mtbStatsTotal(totalMtbStats(_mtbStatsIntra, _mtbStatsExtra, growthRateSamples, biomassSamples, reserveSamples)),
+    _o2WholeGrid(),
+    _o2NormalTissue(),
+    _o2Granuloma(),
+    _intMtbFreq(static_cast<std::size_t>(burstCount + 1), 0u),
+    _macStat1Stat3All(),
+    _macStat1Stat3NotResting(),
+    _tcellMacInteraction(StatsIndexTraits<MacStateIndex>::size, 0),
+    _tcellExposedMacInteraction(StatsIndexTraits<MacStateIndex>::size, 0),
+    _granulomaExtent(),
+    _pAreaCellDensityExtent(nullptr),
+    _pMtbExtent(nullptr)
 {
   _TimePerStep = 0.0;
   if (!mtbAsAgents)
@@ -112,21 +128,21 @@ Stats::Stats(const Stats& other)
 #include "model/engine/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
-  _macIntMtbByState(other._macIntMtbByState)
-  , _mtbStatsIntra(other._mtbStatsIntra)
-  , _mtbStatsExtra(other._mtbStatsExtra)
-  , _mtbStatsTotal(other._mtbStatsTotal)
-  , _o2WholeGrid(other._o2WholeGrid)
-  , _o2NormalTissue(other._o2NormalTissue)
-  , _o2Granuloma(other._o2Granuloma)
-  , _intMtbFreq(other._intMtbFreq)
-  , _macStat1Stat3All(other._macStat1Stat3All)
-  , _macStat1Stat3NotResting(other._macStat1Stat3NotResting)
-  , _tcellMacInteraction(other._tcellMacInteraction)
-  , _tcellExposedMacInteraction(other._tcellExposedMacInteraction)
-  , _granulomaExtent()
-  , _pAreaCellDensityExtent(nullptr)
-  , _pMtbExtent(nullptr)
+    _macIntMtbByState(other._macIntMtbByState),
+    _mtbStatsIntra(other._mtbStatsIntra),
+    _mtbStatsExtra(other._mtbStatsExtra),
+    _mtbStatsTotal(other._mtbStatsTotal),
+    _o2WholeGrid(other._o2WholeGrid),
+    _o2NormalTissue(other._o2NormalTissue),
+    _o2Granuloma(other._o2Granuloma),
+    _intMtbFreq(other._intMtbFreq),
+    _macStat1Stat3All(other._macStat1Stat3All),
+    _macStat1Stat3NotResting(other._macStat1Stat3NotResting),
+    _tcellMacInteraction(other._tcellMacInteraction),
+    _tcellExposedMacInteraction(other._tcellExposedMacInteraction),
+    _granulomaExtent(),
+    _pAreaCellDensityExtent(nullptr),
+    _pMtbExtent(nullptr)
 {
   replaceGranulomaExtents(cloneExtents(other._granulomaExtent));
 }
@@ -165,10 +181,10 @@ Stats::~Stats()
 void Stats::resetStepStats()
 {
 #define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
-  if (zeroedByStep(StatsReset::reset))               \
+  if (zeroedByStep(StatsReset::reset))                \
     _##name = type();
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
-  if (zeroedByStep(StatsReset::reset))                     \
+  if (zeroedByStep(StatsReset::reset))                      \
     _##name.fill(type());
 #include "model/engine/stats.def"
 #undef YB_STATS_ARRAY
@@ -178,10 +194,10 @@ void Stats::resetStepStats()
 void Stats::resetAgentStats()
 {
 #define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
-  if (zeroedByAgentReset(StatsReset::reset))         \
+  if (zeroedByAgentReset(StatsReset::reset))          \
     _##name = type();
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
-  if (zeroedByAgentReset(StatsReset::reset))               \
+  if (zeroedByAgentReset(StatsReset::reset))                \
     _##name.fill(type());
 #include "model/engine/stats.def"
 #undef YB_STATS_ARRAY
@@ -202,10 +218,10 @@ void Stats::resetAgentStats()
 void Stats::clear()
 {
 #define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
-  if (zeroedByClear(StatsReset::reset))              \
+  if (zeroedByClear(StatsReset::reset))               \
     _##name = type();
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
-  if (zeroedByClear(StatsReset::reset))                    \
+  if (zeroedByClear(StatsReset::reset))                     \
     _##name.fill(type());
 #include "model/engine/stats.def"
 #undef YB_STATS_ARRAY

@@ -51,15 +51,36 @@ public:
   ~Stats();
 
 #define YB_STATS_GROUP(title)
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset)      \
-  type get##Acc() const { return _##name; }                \
-  void set##Acc(type v) { _##name = v; }                   \
-  void inc##Acc(type v = type(1)) { _##name = type(_##name + v); }
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset)             \
-  type get##Acc(int i) const { return _##name[i]; }                     \
-  void set##Acc(int i, type v) { _##name[i] = v; }                      \
-  void inc##Acc(int i, type v = type(1)) { _##name[i] = type(_##name[i] + v); } \
-  const type* get##Acc##Array() const { return _##name.data(); }
+#define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
+  type get##Acc() const                               \
+  {                                                   \
+    return _##name;                                   \
+  }                                                   \
+  void set##Acc(type v)                               \
+  {                                                   \
+    _##name = v;                                      \
+  }                                                   \
+  void inc##Acc(type v = type(1))                     \
+  {                                                   \
+    _##name = type(_##name + v);                      \
+  }
+#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
+  type get##Acc(int i) const                                \
+  {                                                         \
+    return _##name[i];                                      \
+  }                                                         \
+  void set##Acc(int i, type v)                              \
+  {                                                         \
+    _##name[i] = v;                                         \
+  }                                                         \
+  void inc##Acc(int i, type v = type(1))                    \
+  {                                                         \
+    _##name[i] = type(_##name[i] + v);                      \
+  }                                                         \
+  const type* get##Acc##Array() const                       \
+  {                                                         \
+    return _##name.data();                                  \
+  }
 #define YB_STATS_MTB_STATS()
 #define YB_STATS_EXTENTS()
 #include "model/engine/stats.def"
@@ -79,38 +100,119 @@ public:
   // oxygen and STAT1/STAT3 accumulators, intMtbFreq, "TimePerStep" and the extents.
   void clear();
 
-  StatsAccumulator& getMacIntMtbByState(int state) { return _macIntMtbByState[state]; }
-  const StatsAccumulator& getMacIntMtbByState(int state) const { return _macIntMtbByState[state]; }
-  MtbStats& getMtbStatsIntra() { return _mtbStatsIntra; }
-  MtbStats& getMtbStatsExtra() { return _mtbStatsExtra; }
-  MtbStats& getMtbStatsTotal() { return _mtbStatsTotal; }
-  const MtbStats& getMtbStatsIntra() const { return _mtbStatsIntra; }
-  const MtbStats& getMtbStatsExtra() const { return _mtbStatsExtra; }
-  const MtbStats& getMtbStatsTotal() const { return _mtbStatsTotal; }
-  StatsAccumulator& getO2WholeGrid() { return _o2WholeGrid; }
-  StatsAccumulator& getO2NormalTissue() { return _o2NormalTissue; }
-  StatsAccumulator& getO2Granuloma() { return _o2Granuloma; }
-  const StatsAccumulator& getO2WholeGrid() const { return _o2WholeGrid; }
-  const StatsAccumulator& getO2NormalTissue() const { return _o2NormalTissue; }
-  const StatsAccumulator& getO2Granuloma() const { return _o2Granuloma; }
+  StatsAccumulator& getMacIntMtbByState(int state)
+  {
+    return _macIntMtbByState[state];
+  }
+  const StatsAccumulator& getMacIntMtbByState(int state) const
+  {
+    return _macIntMtbByState[state];
+  }
+  MtbStats& getMtbStatsIntra()
+  {
+    return _mtbStatsIntra;
+  }
+  MtbStats& getMtbStatsExtra()
+  {
+    return _mtbStatsExtra;
+  }
+  MtbStats& getMtbStatsTotal()
+  {
+    return _mtbStatsTotal;
+  }
+  const MtbStats& getMtbStatsIntra() const
+  {
+    return _mtbStatsIntra;
+  }
+  const MtbStats& getMtbStatsExtra() const
+  {
+    return _mtbStatsExtra;
+  }
+  const MtbStats& getMtbStatsTotal() const
+  {
+    return _mtbStatsTotal;
+  }
+  StatsAccumulator& getO2WholeGrid()
+  {
+    return _o2WholeGrid;
+  }
+  StatsAccumulator& getO2NormalTissue()
+  {
+    return _o2NormalTissue;
+  }
+  StatsAccumulator& getO2Granuloma()
+  {
+    return _o2Granuloma;
+  }
+  const StatsAccumulator& getO2WholeGrid() const
+  {
+    return _o2WholeGrid;
+  }
+  const StatsAccumulator& getO2NormalTissue() const
+  {
+    return _o2NormalTissue;
+  }
+  const StatsAccumulator& getO2Granuloma() const
+  {
+    return _o2Granuloma;
+  }
   // Element k counts the infected and chronically infected macrophages holding k bacteria.
-  std::vector<std::uint32_t>& getIntMtbFreq() { return _intMtbFreq; }
-  const std::vector<std::uint32_t>& getIntMtbFreq() const { return _intMtbFreq; }
-  StatsAccumulator& getMacStat1Stat3All() { return _macStat1Stat3All; }
-  StatsAccumulator& getMacStat1Stat3NotResting() { return _macStat1Stat3NotResting; }
-  const StatsAccumulator& getMacStat1Stat3All() const { return _macStat1Stat3All; }
-  const StatsAccumulator& getMacStat1Stat3NotResting() const { return _macStat1Stat3NotResting; }
+  std::vector<std::uint32_t>& getIntMtbFreq()
+  {
+    return _intMtbFreq;
+  }
+  const std::vector<std::uint32_t>& getIntMtbFreq() const
+  {
+    return _intMtbFreq;
+  }
+  StatsAccumulator& getMacStat1Stat3All()
+  {
+    return _macStat1Stat3All;
+  }
+  StatsAccumulator& getMacStat1Stat3NotResting()
+  {
+    return _macStat1Stat3NotResting;
+  }
+  const StatsAccumulator& getMacStat1Stat3All() const
+  {
+    return _macStat1Stat3All;
+  }
+  const StatsAccumulator& getMacStat1Stat3NotResting() const
+  {
+    return _macStat1Stat3NotResting;
+  }
   // Nine elements by Mac state.
-  std::vector<int>& getTcellMacInteraction() { return _tcellMacInteraction; }
-  std::vector<int>& getTcellExposedMacInteraction() { return _tcellExposedMacInteraction; }
-  const std::vector<int>& getTcellMacInteraction() const { return _tcellMacInteraction; }
-  const std::vector<int>& getTcellExposedMacInteraction() const { return _tcellExposedMacInteraction; }
+  std::vector<int>& getTcellMacInteraction()
+  {
+    return _tcellMacInteraction;
+  }
+  std::vector<int>& getTcellExposedMacInteraction()
+  {
+    return _tcellExposedMacInteraction;
+  }
+  const std::vector<int>& getTcellMacInteraction() const
+  {
+    return _tcellMacInteraction;
+  }
+  const std::vector<int>& getTcellExposedMacInteraction() const
+  {
+    return _tcellExposedMacInteraction;
+  }
 
   // The three extents in order AreaCellDensity, Mtb, Tcell (owned by the record).
-  const std::vector<GranulomaExtent*>& getGranulomaExtent() const { return _granulomaExtent; }
+  const std::vector<GranulomaExtent*>& getGranulomaExtent() const
+  {
+    return _granulomaExtent;
+  }
   // The first two extents by their own types.
-  AreaCellDensityExtent* getAreaCellDensityExtent() const { return _pAreaCellDensityExtent; }
-  MtbExtent* getMtbExtent() const { return _pMtbExtent; }
+  AreaCellDensityExtent* getAreaCellDensityExtent() const
+  {
+    return _pAreaCellDensityExtent;
+  }
+  MtbExtent* getMtbExtent() const
+  {
+    return _pMtbExtent;
+  }
   // For a loaded state: takes ownership of exactly three extents of the
   // classes and order above and frees the record's own; throws
   // std::runtime_error (taking nothing) otherwise.
@@ -145,8 +247,7 @@ private:
 
   // Builds the record once the counts have passed the checks; burstCount is
   // Core.Mac.nrIntMtbBurstCInf.
-  Stats(int burstCount, int growthRateSamples, bool useFba, bool mtbAsAgents, int biomassSamples,
-        int reserveSamples);
+  Stats(int burstCount, int growthRateSamples, bool useFba, bool mtbAsAgents, int biomassSamples, int reserveSamples);
   template <class Visitor>
   void visitExtents(Visitor& v) const;
   void createExtents();
@@ -185,7 +286,7 @@ void Stats::visit(Visitor& v) const
 #define YB_STATS_GROUP(title) v.visit(title, group_type(), "");
 #define YB_STATS_SCALAR(type, name, Acc, desc, reset) v.visit(#name, _##name, desc);
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) v.visit(#name, _##name, desc, Index());
-#define YB_STATS_MTB_STATS()           \
+#define YB_STATS_MTB_STATS()         \
   _mtbStatsIntra.visitProperties(v); \
   _mtbStatsExtra.visitProperties(v); \
   _mtbStatsTotal.visitProperties(v);

@@ -15,8 +15,8 @@
 // empty it by assigning StatsAccumulator(). Read it with
 // boost::accumulators::count / mean / variance / sum / min / max / median.
 using StatsAccumulator = boost::accumulators::accumulator_set<
-  double, boost::accumulators::stats<boost::accumulators::tag::variance, boost::accumulators::tag::sum,
-                                     boost::accumulators::tag::min, boost::accumulators::tag::max,
-                                     boost::accumulators::tag::median>>;
+    double, boost::accumulators::stats<boost::accumulators::tag::variance, boost::accumulators::tag::sum,
+                                       boost::accumulators::tag::min, boost::accumulators::tag::max,
+                                       boost::accumulators::tag::median>>;
 
 #endif

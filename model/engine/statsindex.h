@@ -11,31 +11,71 @@
 
 enum class MacStateIndex : int  // also indexes the dendritic-cell arrays
 {
-  Resting, Infected, ChronicallyInfected, Active, M0, M1, M2, M1M2, Dead
+  Resting,
+  Infected,
+  ChronicallyInfected,
+  Active,
+  M0,
+  M1,
+  M2,
+  M1M2,
+  Dead
 };
-enum class TgamStateIndex : int { Active, DownRegulated, ActiveDouble, InducedRegulatory, Exhausted, Dead };
-enum class TcytStateIndex : int { Active, DownRegulated, Exhausted, Dead };
-enum class TregStateIndex : int { Active, Dead };
-enum class FibroblastStateIndex : int { Active, Myo, Dead };
-enum class DeliveryStateIndex : int { Ext, Int, Dead };
-enum class OutcomeTestIndex : int { First, Second };  // the simulation's two outcome tests
+enum class TgamStateIndex : int
+{
+  Active,
+  DownRegulated,
+  ActiveDouble,
+  InducedRegulatory,
+  Exhausted,
+  Dead
+};
+enum class TcytStateIndex : int
+{
+  Active,
+  DownRegulated,
+  Exhausted,
+  Dead
+};
+enum class TregStateIndex : int
+{
+  Active,
+  Dead
+};
+enum class FibroblastStateIndex : int
+{
+  Active,
+  Myo,
+  Dead
+};
+enum class DeliveryStateIndex : int
+{
+  Ext,
+  Int,
+  Dead
+};
+enum class OutcomeTestIndex : int
+{
+  First,
+  Second
+};  // the simulation's two outcome tests
 
 // size: number of elements; names: the element names the views show.
 template <class Index>
 struct StatsIndexTraits;
 
-#define YB_STATS_INDEX_TRAITS(Index, n, ...)              \
-  template <>                                           \
-  struct StatsIndexTraits<Index>                        \
-  {                                                     \
-    static constexpr int size = n;                      \
+#define YB_STATS_INDEX_TRAITS(Index, n, ...)               \
+  template <>                                              \
+  struct StatsIndexTraits<Index>                           \
+  {                                                        \
+    static constexpr int size = n;                         \
     static constexpr const char* names[n] = {__VA_ARGS__}; \
   };
 YB_STATS_INDEX_TRAITS(AgentType, 8, "Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery", "Fibroblast")
 YB_STATS_INDEX_TRAITS(MacStateIndex, 9, "Resting", "Infected", "Chronically Infected", "Active", "M0", "M1", "M2",
                       "M1M2", "Dead")
-YB_STATS_INDEX_TRAITS(TgamStateIndex, 6, "Active", "Down Regulated", "Active Double", "Induced Regulatory",
-                      "Exhausted", "Dead")
+YB_STATS_INDEX_TRAITS(TgamStateIndex, 6, "Active", "Down Regulated", "Active Double", "Induced Regulatory", "Exhausted",
+                      "Dead")
 YB_STATS_INDEX_TRAITS(TcytStateIndex, 4, "Active", "Down Regulated", "Exhausted", "Dead")
 YB_STATS_INDEX_TRAITS(TregStateIndex, 2, "Active", "Dead")
 YB_STATS_INDEX_TRAITS(FibroblastStateIndex, 3, "Active", "Myo", "Dead")

@@ -14,11 +14,11 @@ class StepPhaseTimes
 public:
   enum Phase
   {
-    DIFFUSION,      // the solver's diffusion and smoothing of the sub-steps
-    SUBSTEP_AGENTS, // the sources, uptakes and molecular passes of the
-                    // sub-steps
-    OTHER_AGENTS,   // the rest of the step before the statistics
-    STATISTICS,     // extents, grid statistics and outcome tests
+    DIFFUSION,       // the solver's diffusion and smoothing of the sub-steps
+    SUBSTEP_AGENTS,  // the sources, uptakes and molecular passes of the
+                     // sub-steps
+    OTHER_AGENTS,    // the rest of the step before the statistics
+    STATISTICS,      // extents, grid statistics and outcome tests
     PHASE_COUNT
   };
 

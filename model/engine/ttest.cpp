@@ -28,12 +28,12 @@ double studentCdf(double dof, double t)
 }  // namespace
 
 TTest::TTest(double alpha, int testPeriod, int samplePeriod, std::string name)
-  : _prev()
-  , _cur()
-  , _alpha(alpha)
-  , _testPeriod(checkedPeriod(testPeriod, "test period"))
-  , _samplePeriod(checkedPeriod(samplePeriod, "sample period"))
-  , _name(std::move(name))
+  : _prev(),
+    _cur(),
+    _alpha(alpha),
+    _testPeriod(checkedPeriod(testPeriod, "test period")),
+    _samplePeriod(checkedPeriod(samplePeriod, "sample period")),
+    _name(std::move(name))
 {
 }
 
@@ -94,8 +94,8 @@ double TTest::degreesOfFreedom() const
   const double a = _prev.squaredStandardError();
   const double b = _cur.squaredStandardError();
   const double dof =
-    (a + b) * (a + b) / ((a + EPS) * (a + EPS) / (_prev.getN() + 1) + (b + EPS) * (b + EPS) / (_cur.getN() + 1)) -
-    2.0;
+      (a + b) * (a + b) / ((a + EPS) * (a + EPS) / (_prev.getN() + 1) + (b + EPS) * (b + EPS) / (_cur.getN() + 1)) -
+      2.0;
   return dof > 0.0 ? dof : DOF_FLOOR;
 }
 

@@ -201,8 +201,8 @@ public:
   // bacteria, which the sub-steps visit (neither changes within them).
   void collectStepCompartments();
   void handleExtMtb();
-  void reallyHandleExtMtb(std::vector<AntibioticSimulationGrid*>& drugs, const Pos2D& pos, YbGrid& grid,
-                          int caseation, double& count);
+  void reallyHandleExtMtb(std::vector<AntibioticSimulationGrid*>& drugs, const Pos2D& pos, YbGrid& grid, int caseation,
+                          double& count);
   void computeNextStates();
   void updateStates();
   void updateProliferation();

@@ -32,7 +32,9 @@ namespace
 template <class List>
 void removeDeadOrExited(List& list, YbGrid& grid)
 {
-  auto kept = std::remove_if(list.begin(), list.end(), [&grid](Agent* a) {
+  auto kept = std::remove_if(list.begin(), list.end(),
+                             [&grid](Agent* a)
+                             {
     // An exited cell may also be dead; it is not ours to destroy.
     if (a->getExitedZere())
       return true;
@@ -53,9 +55,10 @@ void computeNextStatesOf(List& list, YbSimulation& sim)
 {
   blockprefetch::forEachWithSurroundings(
       list, sim.getCurrentGrid(),
-      [&sim](auto* a) {
-        if (!a->isDead() && !a->isDeadNext())
-          a->computeNextState(sim);
+      [&sim](auto* a)
+      {
+    if (!a->isDead() && !a->isDeadNext())
+      a->computeNextState(sim);
       },
       blockprefetch::nothingNear);
 }
@@ -66,12 +69,13 @@ void computeMonocyteNextStates(List& list, YbSimulation& sim)
 {
   blockprefetch::forEachWithSurroundings(
       list, sim.getCurrentGrid(),
-      [&sim](auto* a) {
-        if (!a->isDead() && !a->isDeadNext())
-        {
-          a->computeNextState(sim);
-          a->setM1M2Ratio(a->getSurfBoundTNFR1() / std::max(1.0, a->getSurfBoundIL10R()));
-        }
+      [&sim](auto* a)
+      {
+    if (!a->isDead() && !a->isDeadNext())
+    {
+      a->computeNextState(sim);
+      a->setM1M2Ratio(a->getSurfBoundTNFR1() / std::max(1.0, a->getSurfBoundIL10R()));
+    }
       },
       blockprefetch::extMtbBlock);
 }
@@ -81,10 +85,11 @@ void updateMonocytes(List& list, Stats& stats, YbGrid& grid)
 {
   blockprefetch::forEachWithSurroundings(
       list, grid,
-      [&stats](auto* a) {
-        a->updateState();
-        a->updateStatistics(stats);
-        a->getIntMtb()->updateMtbStats(stats, stats.getMtbStatsIntra());
+      [&stats](auto* a)
+      {
+    a->updateState();
+    a->updateStatistics(stats);
+    a->getIntMtb()->updateMtbStats(stats, stats.getMtbStatsIntra());
       },
       blockprefetch::nothingNear);
   removeDeadOrExited(list, grid);
@@ -95,9 +100,10 @@ void updateCells(List& list, Stats& stats, YbGrid& grid)
 {
   blockprefetch::forEachWithSurroundings(
       list, grid,
-      [&stats](auto* a) {
-        a->updateState();
-        a->updateStatistics(stats);
+      [&stats](auto* a)
+      {
+    a->updateState();
+    a->updateStatistics(stats);
       },
       blockprefetch::nothingNear);
   removeDeadOrExited(list, grid);
@@ -157,7 +163,9 @@ void YbSimulation::updateDeliveryStates(YbGrid& grid)
     d->updateState();
   _pVascular->updateState();
   // Taken up by a macrophage (which holds its own copy): off the grid.
-  auto kept = std::remove_if(_deliveryList.begin(), _deliveryList.end(), [&grid](Delivery* d) {
+  auto kept = std::remove_if(_deliveryList.begin(), _deliveryList.end(),
+                             [&grid](Delivery* d)
+                             {
     if (d->getState() != Delivery::DELIVERY_INT)
       return false;
     grid.removeAgent(d);
@@ -195,9 +203,9 @@ void YbSimulation::updateProliferationList(List& list, List& newList)
     if (!grid.addAgent(cell))
     {
       std::ostringstream text;
-      text << "YbSimulation::updateProliferationList, time step: " << _time << ": " << " Attempt to add "
-           << cell->getAgentType() << ", id: " << cell->getID() << " to position " << p << ", which has no room: "
-           << std::endl
+      text << "YbSimulation::updateProliferationList, time step: " << _time << ": "
+           << " Attempt to add " << cell->getAgentType() << ", id: " << cell->getID() << " to position " << p
+           << ", which has no room: " << std::endl
            << " agent 0 address: " << grid.getAgent(p, 0) << std::endl
            << " agent 1 address: " << grid.getAgent(p, 1);
       // The rest of the new cells are not listed anywhere yet.
@@ -296,8 +304,8 @@ void YbSimulation::placeDeliveryDose(int n)
   }
   if (remaining > 0)
   {
-    std::cerr << "YbSimulation::addDeliveryDoseToGrid, couldn't add " << n << " delivery particles, with "
-              << remaining << " delivery particles remaining to be added." << std::endl;
+    std::cerr << "YbSimulation::addDeliveryDoseToGrid, couldn't add " << n << " delivery particles, with " << remaining
+              << " delivery particles remaining to be added." << std::endl;
     throw std::runtime_error("Fatal error");
   }
 }
@@ -322,8 +330,8 @@ void YbSimulation::solveMolecularScale(double dt, bool tnfDepletion, bool il10De
   YbGrid& grid = getCurrentGrid();
   const bool etanercept = _immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
   const bool infliximab = _immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
-  const bool sw[7] = {_tnfrDynamics, tnfDepletion, _il10rDynamics, il10Depletion, _nfkbDynamics, etanercept,
-                      infliximab};
+  const bool sw[7] = {_tnfrDynamics, tnfDepletion, _il10rDynamics, il10Depletion,
+                      _nfkbDynamics, etanercept,   infliximab};
   solveAll(_macList, grid, dt, _odeSolver, sw);
   solveAll(_tgamList, grid, dt, _odeSolver, sw);
   solveAll(_tcytList, grid, dt, _odeSolver, sw);
@@ -335,9 +343,10 @@ void YbSimulation::solveMolecularScaleAdaptive(double dt)
   YbGrid& grid = getCurrentGrid();
   const bool etanercept = _immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
   const bool infliximab = _immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
-  const auto solve = [&](Agent* a) {
-    a->solveMolecularScaleAdaptive(grid, 0.0, dt, _odeSolver, _tnfrDynamics, _il10rDynamics, _nfkbDynamics,
-                                   etanercept, infliximab);
+  const auto solve = [&](Agent* a)
+  {
+    a->solveMolecularScaleAdaptive(grid, 0.0, dt, _odeSolver, _tnfrDynamics, _il10rDynamics, _nfkbDynamics, etanercept,
+                                   infliximab);
   };
   for (Mac* a : _macList)
     solve(a);
@@ -363,7 +372,9 @@ void YbSimulation::solveMolecularScaleTgfb(double dt, bool tgfbDepletion)
 
 void YbSimulation::initMolecularTracking(const std::vector<unsigned long>& ids)
 {
-  visitReceptorLists([&ids](Agent* a) {
+  visitReceptorLists(
+      [&ids](Agent* a)
+      {
     if (std::find(ids.begin(), ids.end(), static_cast<unsigned long>(a->getID())) != ids.end())
       a->setTrackMolecularDynamics(true);
   });
@@ -375,7 +386,9 @@ void YbSimulation::initMolecularTracking(double radius)
     return;
   const Pos2D dim = getCurrentGrid().getRange();
   const Pos2D center(dim.x / 2, dim.y / 2);
-  visitReceptorLists([&](Agent* a) {
+  visitReceptorLists(
+      [&](Agent* a)
+      {
     const double dx = a->getPosition().x - center.x;
     const double dy = a->getPosition().y - center.y;
     a->setTrackMolecularDynamics(radius >= std::sqrt(dx * dx + dy * dy));

@@ -120,8 +120,7 @@ void commitAll(const std::vector<T*>& source, std::vector<T*>& copies, std::vect
 // Stores each clone in the slot of copyGrid where its source agent sits in
 // sourceGrid, searching the compartment at the clone's position.
 template <class T>
-void placeAll(const std::vector<T*>& source, const std::vector<T*>& clones, const YbGrid& sourceGrid,
-              YbGrid& copyGrid)
+void placeAll(const std::vector<T*>& source, const std::vector<T*>& clones, const YbGrid& sourceGrid, YbGrid& copyGrid)
 {
   const Pos2D& dim = sourceGrid.getRange();
   const int slots = static_cast<int>(sourceGrid.getMaxAgents());
@@ -176,11 +175,20 @@ struct YbSimulation::Staged
 };
 
 YbSimulation::YbSimulation(const YbSimulation& other)
-  : _time(other._time), _grid(other._grid), _areaThresholdTNF(other._areaThresholdTNF),
-    _areaThresholdCellDensity(other._areaThresholdCellDensity), _pDiffusion(nullptr), _pTTest{nullptr, nullptr},
-    _pRecruitment(nullptr), _pVascular(nullptr), _pLymphatics(nullptr),
-    _randomizeGrowthRate(other._randomizeGrowthRate), _mtbAsAgents(other._mtbAsAgents), _useFba(other._useFba),
-    _useInterpolationLookup(other._useInterpolationLookup), _stats(other._stats)
+  : _time(other._time),
+    _grid(other._grid),
+    _areaThresholdTNF(other._areaThresholdTNF),
+    _areaThresholdCellDensity(other._areaThresholdCellDensity),
+    _pDiffusion(nullptr),
+    _pTTest{nullptr, nullptr},
+    _pRecruitment(nullptr),
+    _pVascular(nullptr),
+    _pLymphatics(nullptr),
+    _randomizeGrowthRate(other._randomizeGrowthRate),
+    _mtbAsAgents(other._mtbAsAgents),
+    _useFba(other._useFba),
+    _useInterpolationLookup(other._useInterpolationLookup),
+    _stats(other._stats)
 {
   // The grid pair's copy already made the groups and drug records; the rest
   // is what a clone into an existing model does.

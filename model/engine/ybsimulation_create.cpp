@@ -26,8 +26,8 @@ Cell* listAndPlace(Cell* cell, std::vector<Cell*>& list, YbGrid& grid, const Pos
 
 Tgam* YbSimulation::createTgam(const Pos2D& pos, int birthTime, bool cognate)
 {
-  Tgam* cell = listAndPlace(new Tgam(birthTime, pos, Tgam::TGAM_ACTIVE, cognate, true), _tgamList,
-                            getCurrentGrid(), pos, "Tgam");
+  Tgam* cell = listAndPlace(new Tgam(birthTime, pos, Tgam::TGAM_ACTIVE, cognate, true), _tgamList, getCurrentGrid(),
+                            pos, "Tgam");
   cell->updateStatistics(_stats);
   return cell;
 }
@@ -41,8 +41,8 @@ Treg* YbSimulation::createTreg(const Pos2D& pos, int birthTime)
 
 Tcyt* YbSimulation::createTcyt(const Pos2D& pos, int birthTime, bool cognate)
 {
-  Tcyt* cell = listAndPlace(new Tcyt(birthTime, pos, Tcyt::TCYT_ACTIVE, cognate, true), _tcytList,
-                            getCurrentGrid(), pos, "Tcyt");
+  Tcyt* cell = listAndPlace(new Tcyt(birthTime, pos, Tcyt::TCYT_ACTIVE, cognate, true), _tcytList, getCurrentGrid(),
+                            pos, "Tcyt");
   cell->updateStatistics(_stats);
   return cell;
 }

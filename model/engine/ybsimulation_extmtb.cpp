@@ -311,7 +311,9 @@ namespace
 // sum of the printed values.
 double printDrugLayer(const std::vector<double>& layer, const Pos2D& dim, bool bordered)
 {
-  std::cerr << std::endl << "ABX" << ": ";
+  std::cerr << std::endl
+            << "ABX"
+            << ": ";
   const std::streamsize precision = std::cerr.precision();
   const std::ios::fmtflags flags = std::cerr.flags();
   std::cerr << std::fixed << std::setprecision(10);
@@ -321,8 +323,8 @@ double printDrugLayer(const std::vector<double>& layer, const Pos2D& dim, bool b
     std::cerr << std::endl << "x:" << x;
     for (int y = 0; y < dim.y; ++y)
     {
-      const std::size_t i = bordered ? static_cast<std::size_t>(x + 1) * (dim.y + 2) + (y + 1)
-                                     : static_cast<std::size_t>(x) * dim.y + y;
+      const std::size_t i =
+          bordered ? static_cast<std::size_t>(x + 1) * (dim.y + 2) + (y + 1) : static_cast<std::size_t>(x) * dim.y + y;
       std::cerr << '\t' << layer[i];
       total += layer[i];
     }

@@ -100,7 +100,7 @@ void YbSimulation::antibioticInit(const ptree& tree, std::string antibiotics, Yb
     try
     {
       grid.getAntibioticSimulationGridList().push_back(
-        new AntibioticSimulationGrid(name, grid.getRange(), tree, diffusion));
+          new AntibioticSimulationGrid(name, grid.getRange(), tree, diffusion));
     }
     catch (const std::exception&)
     {
@@ -118,7 +118,9 @@ void YbSimulation::initSectionInit(const ptree& tree, bool attributes)
   YbGrid& grid = getCurrentGrid();
   const Pos2D dim = grid.getRange();
 
-  placeEach(init, "Mac", "Init Mac ", [&](const ptree& e) {
+  placeEach(init, "Mac", "Init Mac ",
+            [&](const ptree& e)
+            {
     const Pos2D p = readPosition(e, attributes, dim);
     const int birth = g_Rand.getInt(-maxAge, -2);
     createMac(p, birth, Mac::MAC_INFECTED, 1);
@@ -126,7 +128,9 @@ void YbSimulation::initSectionInit(const ptree& tree, bool attributes)
     _stats.incMacExposedToMtb();
   });
   // Counted once, by the grid walk of updateStats.
-  placeEach(init, "ExtMtb", "init ExtMtb ", [&](const ptree& e) {
+  placeEach(init, "ExtMtb", "init ExtMtb ",
+            [&](const ptree& e)
+            {
     const Pos2D p = readPosition(e, attributes, dim);
     MtbGroup* group = grid.getExtMtb(p);
     group->inc(MtbStateDef::MTB_ACTIVE, 1.0, grid);
@@ -134,7 +138,9 @@ void YbSimulation::initSectionInit(const ptree& tree, bool attributes)
     group->updateCumulativeResistantCounts();
     group->updateEffluxCounts();
   });
-  placeEach(init, "Source", "init Source ", [&](const ptree& e) {
+  placeEach(init, "Source", "init Source ",
+            [&](const ptree& e)
+            {
     const Pos2D p = readPosition(e, attributes, dim);
     std::vector<Pos2D>& sources = grid.getSources();
     if (std::find(sources.begin(), sources.end(), p) != sources.end())
@@ -145,8 +151,7 @@ void YbSimulation::initSectionInit(const ptree& tree, bool attributes)
     sources.push_back(p);
   });
   placeInitFibroblasts(init, attributes, "Fibroblast", "Init Fibroblast ", "fibroblast", Fibroblast::FIB_ACTIVE);
-  placeInitFibroblasts(init, attributes, "Myofibroblast", "Init Myofibroblast ", "myofibroblast",
-                       Fibroblast::FIB_MYO);
+  placeInitFibroblasts(init, attributes, "Myofibroblast", "Init Myofibroblast ", "myofibroblast", Fibroblast::FIB_MYO);
 
   grid.initSources();
   int remaining = dim.x * dim.y;
@@ -161,7 +166,9 @@ void YbSimulation::placeInitFibroblasts(const ptree& init, bool attributes, cons
                                         const char* word, int state)
 {
   const Pos2D dim = getCurrentGrid().getRange();
-  placeEach(init, kind, prefix, [&](const ptree& e) {
+  placeEach(init, kind, prefix,
+            [&](const ptree& e)
+            {
     const Pos2D p = readPosition(e, attributes, dim);
     if (_tgfbrDynamics == TGFB_ODE)
     {
@@ -170,8 +177,8 @@ void YbSimulation::placeInitFibroblasts(const ptree& init, bool attributes, cons
     }
     else
       std::cerr << "Ignoring placement of " << word << " at position " << p
-                << " since TGFB ODE receptor dynamics not enabled." << " TGFBR Dynamics setting is "
-                << tgfbrDynamicsToStr(_tgfbrDynamics) << "." << std::endl;
+                << " since TGFB ODE receptor dynamics not enabled."
+                << " TGFBR Dynamics setting is " << tgfbrDynamicsToStr(_tgfbrDynamics) << "." << std::endl;
   });
 }
 
@@ -191,8 +198,8 @@ Pos2D YbSimulation::drawFreePosition(bool (YbGrid::*accepts)(const Pos2D&) const
     if ((grid.*accepts)(p))
       return p;
     if (tries + 1 == patience && !anyAccepting(accepts))
-      throw std::runtime_error(std::string("YbSimulation::initSectionInit: no compartment can take another ") +
-                               kind + " after " + std::to_string(placed) + " were placed");
+      throw std::runtime_error(std::string("YbSimulation::initSectionInit: no compartment can take another ") + kind +
+                               " after " + std::to_string(placed) + " were placed");
   }
 }
 
@@ -242,8 +249,7 @@ void YbSimulation::placeRandomDendriticCells(int& remaining, int maxAge)
   if (m + d > remaining)
   {
     std::cerr << "The number of initial dendritic cells and initial macrophages to place on the grid, " << (m + d)
-              << "(" << m << ", " << d << "), is > the number of grid compartments, " << remaining << "."
-              << std::endl;
+              << "(" << m << ", " << d << "), is > the number of grid compartments, " << remaining << "." << std::endl;
     throw std::runtime_error("Fatal error");
   }
   for (int i = 0; i < d; ++i)
@@ -269,15 +275,14 @@ void YbSimulation::placeRandomFibroblasts(int remaining)
   if (_tgfbrDynamics != TGFB_ODE)
   {
     std::cerr << "Ignoring random placement of " << n << " initial fibroblasts"
-              << " since TGFB ODE receptor dynamics not enabled." << " TGFBR Dynamics setting is "
-              << tgfbrDynamicsToStr(_tgfbrDynamics) << "." << std::endl;
+              << " since TGFB ODE receptor dynamics not enabled."
+              << " TGFBR Dynamics setting is " << tgfbrDynamicsToStr(_tgfbrDynamics) << "." << std::endl;
     return;
   }
   if (remaining < n)
   {
     std::cerr << "The number of initial fibroblasts to place on the grid, " << n
-              << ", is > the number of remaining available grid slice compartments, " << remaining << "."
-              << std::endl;
+              << ", is > the number of remaining available grid slice compartments, " << remaining << "." << std::endl;
     throw std::runtime_error("Fatal error");
   }
   for (int i = 0; i < n; ++i)
@@ -291,8 +296,8 @@ void YbSimulation::placeRandomFibroblasts(int remaining)
 Mac* YbSimulation::createMac(const Pos2D& pos, int birthTime, int state, int intMtb)
 {
   YbGrid& grid = getCurrentGrid();
-  Mac* mac = new Mac(birthTime, pos, static_cast<Mac::State>(state), static_cast<double>(intMtb), false, false, _nfkbDynamics,
-                     _randomizeGrowthRate, _mtbAsAgents, _useFba, _time, 0, _time, grid);
+  Mac* mac = new Mac(birthTime, pos, static_cast<Mac::State>(state), static_cast<double>(intMtb), false, false,
+                     _nfkbDynamics, _randomizeGrowthRate, _mtbAsAgents, _useFba, _time, 0, _time, grid);
   _macList.push_back(mac);
   if (!grid.addAgent(mac, pos))
     throw std::runtime_error("Attempt to add mac to position " + positionText(pos) + ", which has no room.");
@@ -305,8 +310,8 @@ Mac* YbSimulation::createMac(const Pos2D& pos, int birthTime, int state, int int
 DCellZere* YbSimulation::createDCellZere(const Pos2D& pos, int birthTime, int state)
 {
   YbGrid& grid = getCurrentGrid();
-  DCellZere* cell = new DCellZere(birthTime, pos, static_cast<Mac::State>(state), 0.0, false, false, _nfkbDynamics, _randomizeGrowthRate,
-                                  _mtbAsAgents, _useFba, _time, 0, _time, grid);
+  DCellZere* cell = new DCellZere(birthTime, pos, static_cast<Mac::State>(state), 0.0, false, false, _nfkbDynamics,
+                                  _randomizeGrowthRate, _mtbAsAgents, _useFba, _time, 0, _time, grid);
   _dcellList.push_back(cell);
   if (!grid.addAgent(cell, pos))
     throw std::runtime_error("Attempt to add a DCell to position " + positionText(pos) + ", which has no room.");
@@ -321,8 +326,7 @@ Fibroblast* YbSimulation::createFibroblast(const Pos2D& pos, int birthTime, int 
   Fibroblast* cell = new Fibroblast(birthTime, pos, static_cast<Fibroblast::State>(state));
   _fibroblastList.push_back(cell);
   if (!grid.addAgent(cell, pos))
-    throw std::runtime_error("Attempt to add Fibroblast to position " + positionText(pos) +
-                             ", which has no room.");
+    throw std::runtime_error("Attempt to add Fibroblast to position " + positionText(pos) + ", which has no room.");
   cell->updateStatistics(_stats);
   return cell;
 }

@@ -41,13 +41,10 @@ double accuracyFactor(DiffusionMethod method)
 {
   switch (method)
   {
-    case DIFF_REC_EQ_SWAP:
-      return 0.5;
-    case DIFF_ADE_SWAP:
-      return 2.0;
+    case DIFF_REC_EQ_SWAP: return 0.5;
+    case DIFF_ADE_SWAP: return 2.0;
     case DIFF_FFT_EXHAUSTIVE:
-    case DIFF_FFT_ESTIMATE:
-      return 10000.0;
+    case DIFF_FFT_ESTIMATE: return 10000.0;
   }
   throw std::runtime_error("Invalid Diffusion Method - Checking Timesteps");
 }
@@ -57,9 +54,8 @@ void checkNesting(double dtDiff, double dtMol)
 {
   std::ostringstream lines;
   if (!whole(AGENT_TIMESTEP / dtDiff))
-    lines << "Diffusion time step of " << dtDiff
-          << " seconds must be able to sync with (evenly divide into) the " << AGENT_TIMESTEP
-          << " seconds agent time step.\n";
+    lines << "Diffusion time step of " << dtDiff << " seconds must be able to sync with (evenly divide into) the "
+          << AGENT_TIMESTEP << " seconds agent time step.\n";
   if (!whole(AGENT_TIMESTEP / dtMol))
     lines << "Molecular time step of " << dtMol << " seconds must be able to sync with (evenly divide into) the "
           << AGENT_TIMESTEP << " seconds agent time step.\n";
@@ -137,9 +133,7 @@ void YbSimulation::setDiffusionMethod(DiffusionMethod method)
   std::unique_ptr<YbDiffusion> solver;
   switch (method)
   {
-    case DIFF_REC_EQ_SWAP:
-      solver.reset(new YbDiffusionFTCS_Swap());
-      break;
+    case DIFF_REC_EQ_SWAP: solver.reset(new YbDiffusionFTCS_Swap()); break;
     case DIFF_ADE_SWAP:
       if (_PARAM(Core_timestepDiffusion) > 30.0)
         std::cerr << "*** WARNING: This diffusion method is inaccurate for timesteps greater than 30 seconds"
@@ -147,9 +141,7 @@ void YbSimulation::setDiffusionMethod(DiffusionMethod method)
       solver.reset(new YbDiffusionADE_Swap());
       break;
     case DIFF_FFT_EXHAUSTIVE:
-    case DIFF_FFT_ESTIMATE:
-      solver.reset(new YbDiffusionFFT(getCurrentGrid().getRange(), method));
-      break;
+    case DIFF_FFT_ESTIMATE: solver.reset(new YbDiffusionFFT(getCurrentGrid().getRange(), method)); break;
     default:
     {
       std::ostringstream msg;
@@ -215,16 +207,10 @@ void YbSimulation::setOutcomeMethod(int index, OutcomeMethod method, double alph
   std::unique_ptr<TTest> test;
   switch (method)
   {
-    case OUTCOME_AREA:
-      test.reset(new AreaTest(alpha, testPeriod, samplePeriod));
-      break;
-    case OUTCOME_MTB:
-      test.reset(new MtbTest(alpha, testPeriod, samplePeriod));
-      break;
-    case OUTCOME_NONE:
-      break;
-    default:
-      throw std::runtime_error("Invalid outcome method: " + std::to_string(static_cast<int>(method)));
+    case OUTCOME_AREA: test.reset(new AreaTest(alpha, testPeriod, samplePeriod)); break;
+    case OUTCOME_MTB: test.reset(new MtbTest(alpha, testPeriod, samplePeriod)); break;
+    case OUTCOME_NONE: break;
+    default: throw std::runtime_error("Invalid outcome method: " + std::to_string(static_cast<int>(method)));
   }
   delete slot;
   slot = test.release();

@@ -83,7 +83,8 @@ double areaOf(const std::vector<double>& v)
 bool YbSimulation::drugsActive() const
 {
   const bool anyDrug = !getCurrentGrid().getAntibioticSimulationGridList().empty();
-  return (anyDrug && _time >= _PARAM(Drugs_dosageStartTime)) || (_ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime));
+  return (anyDrug && _time >= _PARAM(Drugs_dosageStartTime)) ||
+         (_ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime));
 }
 
 void YbSimulation::updateGridStats()
@@ -109,7 +110,7 @@ void YbSimulation::updateGridStats()
     {
       const bool caseated = grid.isCaseated(p);
       const bool inGranuloma =
-        caseated || (counts ? counts->density(p) : grid.getCellDensity(p)) >= _areaThresholdCellDensity;
+          caseated || (counts ? counts->density(p) : grid.getCellDensity(p)) >= _areaThresholdCellDensity;
       MtbGroup* ext = grid.getExtMtb(p);
       const double nExt = ext->getCount(MtbStateDef::MTB_ACTIVE);
 

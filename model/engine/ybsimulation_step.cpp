@@ -48,7 +48,8 @@ YbSimulation::StepSwitches YbSimulation::stepSwitches() const
 bool YbSimulation::isFirstDrugStep() const
 {
   const bool anyDrug = !getCurrentGrid().getAntibioticSimulationGridList().empty();
-  return (anyDrug && _time == _PARAM(Drugs_dosageStartTime)) || (_ddtsDynamics && _time == _PARAM(DDTS_dosageStartTime));
+  return (anyDrug && _time == _PARAM(Drugs_dosageStartTime)) ||
+         (_ddtsDynamics && _time == _PARAM(DDTS_dosageStartTime));
 }
 
 // The release of the particles standing for the lung outside the grid.
@@ -225,7 +226,8 @@ void YbSimulation::moveAgents(const StepSwitches& sw)
   YbGrid& grid = getCurrentGrid();
   // A move reads the chemokines around the cell.
   const auto move = [&grid, this](Agent* a) { a->move(grid, _time); };
-  const auto chemokines = [](const YbGrid& g, const Pos2D& p) {
+  const auto chemokines = [](const YbGrid& g, const Pos2D& p)
+  {
     blockprefetch::layerBlock(g, YbGrid::CCL2, p);
     blockprefetch::layerBlock(g, YbGrid::CCL5, p);
     blockprefetch::layerBlock(g, YbGrid::CXCL9, p);
@@ -367,9 +369,8 @@ void YbSimulation::secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Deple
   // layer stays where it is for the whole pass.
   const double* const il10 = static_cast<const YbGrid&>(grid).molecule(YbGrid::IL10).data();
   // A quiet cell whose nothing turns into a NaN adds it where it always did.
-  const auto stillQuiet = [il10, linkIsFinite](std::size_t j) {
-    return Agent::il10FactorIsANumber(il10[j], linkIsFinite);
-  };
+  const auto stillQuiet = [il10, linkIsFinite](std::size_t j)
+  { return Agent::il10FactorIsANumber(il10[j], linkIsFinite); };
   // Looked at in runs of a few, without a branch per cell; a run with one
   // to call is gone through again.
   constexpr std::size_t RUN = 8;
@@ -429,7 +430,8 @@ void YbSimulation::planTcellSecretion()
   _tcellRecipes.clear();
   // A cell with sources of its own might reach beyond its compartment.
   bool ownCompartments = true;
-  const auto plan = [&](Tcell* cell) {
+  const auto plan = [&](Tcell* cell)
+  {
     TcellSecretionRecipe r;
     const SecretionPlan what = cell->planSecretion(grid, fixedRates, _tgfbrDynamics, r);
     ownCompartments = ownCompartments && cell->runsOwnSources();
@@ -466,8 +468,8 @@ void YbSimulation::secreteFromTcellsAgain(bool tnfDepletion, bool il10Depletion,
     if (e.recipe != NO_RECIPE)
       _tcellRecipes[e.recipe].apply(layers, dt, rates);
     else
-      e.cell->secrete(grid, _tnfrDynamics, _nfkbDynamics, tnfDepletion, _il10rDynamics, il10Depletion,
-                      _tgfbrDynamics, tgfbDepletion, _m1m2Dynamics, dt);
+      e.cell->secrete(grid, _tnfrDynamics, _nfkbDynamics, tnfDepletion, _il10rDynamics, il10Depletion, _tgfbrDynamics,
+                      tgfbDepletion, _m1m2Dynamics, dt);
   }
 }
 

@@ -121,7 +121,10 @@ public:
   {
     return static_cast<std::size_t>(p.x + 1) * paddedStride() + static_cast<std::size_t>(p.y + 1);
   }
-  std::size_t slotIndex(const Pos2D& p, int k) const { return plainIndex(p) * _maxAgents + static_cast<std::size_t>(k); }
+  std::size_t slotIndex(const Pos2D& p, int k) const
+  {
+    return plainIndex(p) * _maxAgents + static_cast<std::size_t>(k);
+  }
   // Distance between two rows (consecutive x) of a bordered layer.
   std::size_t paddedStride() const { return static_cast<std::size_t>(_dim.y + 2); }
   std::size_t plainSize() const { return static_cast<std::size_t>(_dim.x) * static_cast<std::size_t>(_dim.y); }
@@ -258,17 +261,20 @@ public:
 
   // Molecule layers, read at the bordered index. set: d = v - X, U += d,
   // V += d, X = v. inc: U += d, V += d, X += d.
-#define YB_GRID_MOLECULE_ACCESS(Name, member, idx)                                                         \
-  double get##Name(const Pos2D& p) const { return member[paddedIndex(p)]; }                               \
-  void set##Name(const Pos2D& p, double v)                                                                 \
-  {                                                                                                        \
-    forgetZero(idx, ZERO_ALL);                                                                             \
-    setMolecule(member, _u##member, _v##member, paddedIndex(p), v);                                        \
-  }                                                                                                        \
-  void inc##Name(const Pos2D& p, double d)                                                                 \
-  {                                                                                                        \
-    forgetZero(idx, ZERO_ALL);                                                                             \
-    incMolecule(member, _u##member, _v##member, paddedIndex(p), d);                                        \
+#define YB_GRID_MOLECULE_ACCESS(Name, member, idx)                  \
+  double get##Name(const Pos2D& p) const                            \
+  {                                                                 \
+    return member[paddedIndex(p)];                                  \
+  }                                                                 \
+  void set##Name(const Pos2D& p, double v)                          \
+  {                                                                 \
+    forgetZero(idx, ZERO_ALL);                                      \
+    setMolecule(member, _u##member, _v##member, paddedIndex(p), v); \
+  }                                                                 \
+  void inc##Name(const Pos2D& p, double d)                          \
+  {                                                                 \
+    forgetZero(idx, ZERO_ALL);                                      \
+    incMolecule(member, _u##member, _v##member, paddedIndex(p), d); \
   }
   YB_GRID_MOLECULE_ACCESS(TNF, _TNF, TNF)
   YB_GRID_MOLECULE_ACCESS(MacAttractant, _macAttractant, MAC_ATTRACTANT)
@@ -474,13 +480,19 @@ private:
   static std::uint8_t slotKind(const Agent* agent);
   // The kind of every slot from the agents themselves (after a load).
   void noteSlotKinds();
-  const std::uint8_t* slotKinds(const Pos2D& p) const { return &_slotKinds[slotIndex(p, 0)]; }
+  const std::uint8_t* slotKinds(const Pos2D& p) const
+  {
+    return &_slotKinds[slotIndex(p, 0)];
+  }
 
   static std::uint64_t zeroBits(GRID_IDX idx, unsigned arrays)
   {
     return static_cast<std::uint64_t>(arrays) << (3 * (idx - TNF));
   }
-  void forgetZero(GRID_IDX idx, unsigned arrays) { _knownZero &= ~zeroBits(idx, arrays); }
+  void forgetZero(GRID_IDX idx, unsigned arrays)
+  {
+    _knownZero &= ~zeroBits(idx, arrays);
+  }
   // Stores v, converted as the layer's type requires, at plain index i
   // (int and plain layers only).
   void setPlainValue(GRID_IDX idx, std::size_t i, double v);
@@ -488,7 +500,7 @@ private:
   void dumpLayer(std::ostream& out, GRID_IDX idx, int time) const;
 
   // Layer, u copy and v copy of each molecule, in layer order.
-  static Layer YbGrid::* const _moleculeMembers[MOLECULE_COUNT][3];
+  static Layer YbGrid::*const _moleculeMembers[MOLECULE_COUNT][3];
 
   // Members in declaration order (the saved state follows it, and operator=
   // names each one).

@@ -43,7 +43,8 @@ bool drugsDispersed(YbSimulation& sim)
 [[noreturn]] void tooManyKillings(int count, int allowed, const Pos2D& p)
 {
   std::cerr << "Number of killings (" << count << ") is larger than the allowed amount (" << allowed
-            << ") based on the max nr of agents per compartment being 2." << "Position: " << p << std::endl;
+            << ") based on the max nr of agents per compartment being 2."
+            << "Position: " << p << std::endl;
   throw std::runtime_error("Fatal error");
 }
 }  // namespace
@@ -163,8 +164,8 @@ void YbGrid::healCaseation(const Pos2D& p, int time)
     return;
   _nKillings[i] /= 2;
   _healingTime[i] = 0;
-  _nutrients[i]._tag = static_cast<double>(std::min(_nKillings[i], par.Core_nrKillingsCaseation)) *
-                       par.Fba_Intra_initialTag;
+  _nutrients[i]._tag =
+      static_cast<double>(std::min(_nKillings[i], par.Core_nrKillingsCaseation)) * par.Fba_Intra_initialTag;
   if (MtbGroup* ext = _extMtb[i])
     ext->setLocation(MTB_EXTRACELLULAR);
 }

@@ -149,20 +149,13 @@ void YbGrid::getCellCounts(const Pos2D& p, int& M, int& T, int& P) const
       continue;
     switch (static_cast<AgentType>(static_cast<int>(kinds[k] & SLOT_TYPE) - 1))
     {
-    case AgentType::Mac:
-    case AgentType::Fibroblast:
-      ++M;
-      break;
-    case AgentType::Tgam:
-    case AgentType::Tcyt:
-    case AgentType::Treg:
-      ++T;
-      break;
-    case AgentType::Delivery:
-      ++P;
-      break;
-    default:
-      throw std::runtime_error("Invalid Type of Agent - canMoveMac");
+      case AgentType::Mac:
+      case AgentType::Fibroblast: ++M; break;
+      case AgentType::Tgam:
+      case AgentType::Tcyt:
+      case AgentType::Treg: ++T; break;
+      case AgentType::Delivery: ++P; break;
+      default: throw std::runtime_error("Invalid Type of Agent - canMoveMac");
     }
   }
 }
@@ -351,18 +344,13 @@ bool YbGrid::admits(const Agent* agent, const Pos2D& p) const
     return false;
   switch (agent->getAgentType())
   {
-  case AgentType::Mac:
-    return (_ddtsDynamics ? canMoveMacDDTSDynamics(p) : canMoveMacNoDDTSDynamics(p)) > 0.0;
-  case AgentType::Tgam:
-  case AgentType::Tcyt:
-  case AgentType::Treg:
-    return canAddTCell(p);
-  case AgentType::Delivery:
-    return canAddDelivery(p);
-  case AgentType::Fibroblast:
-    return canAddFibroblast(p);
-  default:
-    return true;  // bacterium agents and any other kind pass untested
+    case AgentType::Mac: return (_ddtsDynamics ? canMoveMacDDTSDynamics(p) : canMoveMacNoDDTSDynamics(p)) > 0.0;
+    case AgentType::Tgam:
+    case AgentType::Tcyt:
+    case AgentType::Treg: return canAddTCell(p);
+    case AgentType::Delivery: return canAddDelivery(p);
+    case AgentType::Fibroblast: return canAddFibroblast(p);
+    default: return true;  // bacterium agents and any other kind pass untested
   }
 }
 

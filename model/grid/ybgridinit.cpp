@@ -55,8 +55,7 @@ void YbGrid::initNonAgentGrids(const boost::property_tree::ptree& init, bool att
     initNonAgentGrid(init, attributesInNode, gridName(idx));
 }
 
-void YbGrid::initNonAgentGrid(const boost::property_tree::ptree& init, bool attributesInNode,
-                              const std::string& name)
+void YbGrid::initNonAgentGrid(const boost::property_tree::ptree& init, bool attributesInNode, const std::string& name)
 {
   GRID_IDX idx = N_KILLINGS;
   if (!gridIndex(name, idx))
@@ -69,7 +68,7 @@ void YbGrid::initNonAgentGrid(const boost::property_tree::ptree& init, bool attr
       continue;
     // A missing attribute node is the property tree's own error.
     const boost::property_tree::ptree& attributes =
-      attributesInNode ? element.second.get_child("<xmlattr>") : element.second;
+        attributesInNode ? element.second.get_child("<xmlattr>") : element.second;
 
     const boost::optional<std::string> text = attributes.get_optional<std::string>("value");
     if (!text)
@@ -83,7 +82,7 @@ void YbGrid::initNonAgentGrid(const boost::property_tree::ptree& init, bool attr
     const long long largest = largestWholeValue(idx);
     if (largest > 0 && !(v < static_cast<double>(largest) + 1.0))
       initFailure(name, ", invalid value of  " + *text + ", it does not fit the layer (largest value " +
-                          std::to_string(largest) + ")");
+                            std::to_string(largest) + ")");
 
     const boost::optional<std::string> pos = attributes.get_optional<std::string>("pos");
     if (pos && *pos == "all")
@@ -125,8 +124,7 @@ void YbGrid::initSources()
   const int nRand = _PARAM(Core_nrSources);
   const int b = _PARAM(Core_sourceBorderSize);
   if (b < 0)
-    throw std::runtime_error("YbGrid::initSources, invalid source border size of " + std::to_string(b) +
-                             ", it is < 0");
+    throw std::runtime_error("YbGrid::initSources, invalid source border size of " + std::to_string(b) + ", it is < 0");
   if (nRand < 0)
     throw std::runtime_error("YbGrid::initSources, invalid number of sources of " + std::to_string(nRand) +
                              ", it is < 0");
@@ -177,7 +175,8 @@ void YbGrid::initSources()
       const float ymin = static_cast<float>(j) * subY;
       const float ymax = static_cast<float>(j + 1) * subY;
 
-      const auto candidate = [&]() {
+      const auto candidate = [&]()
+      {
         const double x = g_Rand.getReal(xmin, xmax);
         const double y = g_Rand.getReal(ymin, ymax);
         // Narrowed to float, a draw just below the last bound can round up
@@ -196,8 +195,8 @@ void YbGrid::initSources()
         {
           std::cerr << "Error placing source on the grid after " << maxAttempts << " attempts, in subgrid (" << i
                     << ", " << j << ") with compartment ranges (" << std::floor(static_cast<double>(xmin)) << ", "
-                    << std::floor(static_cast<double>(xmax)) << ")x(" << std::floor(static_cast<double>(ymin))
-                    << ", " << std::floor(static_cast<double>(ymax)) << ")" << std::endl;
+                    << std::floor(static_cast<double>(xmax)) << ")x(" << std::floor(static_cast<double>(ymin)) << ", "
+                    << std::floor(static_cast<double>(ymax)) << ")" << std::endl;
           throw std::runtime_error("Fatal error");
         }
         ++redraws;

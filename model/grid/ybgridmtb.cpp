@@ -25,10 +25,11 @@ void fillGroups(const YbGrid& grid, std::vector<MtbGroup*>& groups, const Pos2D&
 void YbGrid::initExtMtbNumbers(bool randomizeGrowthRate)
 {
   // The rates are read anew for every compartment.
-  fillGroups(*this, _extMtb, _dim, [&](MtbGroupLocation location) {
+  fillGroups(*this, _extMtb, _dim,
+             [&](MtbGroupLocation location)
+             {
     return new MtbNumberGroup(0, randomizeGrowthRate, _PARAM(Mtb_Numbers_growthRateExtMtbMin),
-                              _PARAM(Mtb_Numbers_growthRateExtMtbMax), _PARAM(Mtb_Numbers_growthRateExtMtb),
-                              location);
+                              _PARAM(Mtb_Numbers_growthRateExtMtbMax), _PARAM(Mtb_Numbers_growthRateExtMtb), location);
   });
 }
 
@@ -39,7 +40,9 @@ void YbGrid::initExtMtbNumbersFba()
 
 void YbGrid::initExtMtbAgents(bool randomizeGrowthRate)
 {
-  fillGroups(*this, _extMtb, _dim, [&](MtbGroupLocation location) {
+  fillGroups(*this, _extMtb, _dim,
+             [&](MtbGroupLocation location)
+             {
     return new MtbAgentGroup(0, randomizeGrowthRate, _PARAM(Mtb_Numbers_growthRateExtMtbMin),
                              _PARAM(Mtb_Numbers_growthRateExtMtbMax), _PARAM(Mtb_Numbers_growthRateExtMtb), 0, *this,
                              location);

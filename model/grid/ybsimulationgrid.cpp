@@ -8,7 +8,8 @@
 
 YbSimulationGrid::YbSimulationGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents,
                                    bool useFba)
-  : _currentGrid(new YbGrid(dim, maxAgents, randomizeGrowthRate, mtbAsAgents, useFba)), _nextGrid()
+  : _currentGrid(new YbGrid(dim, maxAgents, randomizeGrowthRate, mtbAsAgents, useFba)),
+    _nextGrid()
 {
   // The pair frees the groups itself, whichever of its grids is current then.
   _currentGrid->releaseMtbGroups();
@@ -24,7 +25,8 @@ YbSimulationGrid::YbSimulationGrid(const Pos2D& dim, int maxAgents, bool randomi
 }
 
 YbSimulationGrid::YbSimulationGrid(const YbSimulationGrid& other)
-  : _currentGrid(new YbGrid(*other._currentGrid)), _nextGrid(new YbGrid(*other._nextGrid))
+  : _currentGrid(new YbGrid(*other._currentGrid)),
+    _nextGrid(new YbGrid(*other._nextGrid))
 {
   YbGrid& current = *_currentGrid;
   YbGrid& next = *_nextGrid;

@@ -27,19 +27,48 @@ std::ostream& operator<<(std::ostream& os, MtbStateDef::State s)
 }
 
 Mtb::Mtb()
-  : Agent(), state(MTB_DEAD), nextState(MTB_DEAD), biomass(0.0), reserve(0.0), storedGrowthRate(0.0),
-    mtbTracking(false), reserveProduction(0.0), reserveConsumption(0.0), O2delta(0.0), GlcDelta(0.0),
-    TAGdelta(0.0), biomassDegRate(0.0), effectiveGrowthRate(0.0), tagLostMaxReserveCorrection(0.0),
-    generationTime(0), nrDivisions(0), parentID(0), _decayClock(0)
+  : Agent(),
+    state(MTB_DEAD),
+    nextState(MTB_DEAD),
+    biomass(0.0),
+    reserve(0.0),
+    storedGrowthRate(0.0),
+    mtbTracking(false),
+    reserveProduction(0.0),
+    reserveConsumption(0.0),
+    O2delta(0.0),
+    GlcDelta(0.0),
+    TAGdelta(0.0),
+    biomassDegRate(0.0),
+    effectiveGrowthRate(0.0),
+    tagLostMaxReserveCorrection(0.0),
+    generationTime(0),
+    nrDivisions(0),
+    parentID(0),
+    _decayClock(0)
 {
 }
 
 Mtb::Mtb(int birthTime_, Pos2D pos_, State s, YbGrid& grid)
-  : Agent(birthTime_, -1, pos_, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0), state(s), nextState(s),
-    biomass(_PARAM(Mtb_Agents_initialBiomass)), reserve(_PARAM(Mtb_Agents_initialReserve)), storedGrowthRate(0.0),
-    mtbTracking(false), reserveProduction(0.0), reserveConsumption(0.0), O2delta(0.0), GlcDelta(0.0),
-    TAGdelta(0.0), biomassDegRate(0.0), effectiveGrowthRate(0.0), tagLostMaxReserveCorrection(0.0),
-    generationTime(0), nrDivisions(0), parentID(0), _decayClock(0)
+  : Agent(birthTime_, -1, pos_, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0),
+    state(s),
+    nextState(s),
+    biomass(_PARAM(Mtb_Agents_initialBiomass)),
+    reserve(_PARAM(Mtb_Agents_initialReserve)),
+    storedGrowthRate(0.0),
+    mtbTracking(false),
+    reserveProduction(0.0),
+    reserveConsumption(0.0),
+    O2delta(0.0),
+    GlcDelta(0.0),
+    TAGdelta(0.0),
+    biomassDegRate(0.0),
+    effectiveGrowthRate(0.0),
+    tagLostMaxReserveCorrection(0.0),
+    generationTime(0),
+    nrDivisions(0),
+    parentID(0),
+    _decayClock(0)
 {
   grid.defineAntibioticConcentrationList(abxConcentrationList);
 }
@@ -78,8 +107,7 @@ void Mtb::deepCopy(Mtb* other) const
   AntibioticConcentration::cloneAntibioticConcentrationList(abxConcentrationList, other->abxConcentrationList);
 }
 
-double Mtb::getGrowthRate(MtbGroupLocation location, bool randomize, int time, int caseatedNeighbours,
-                          int count) const
+double Mtb::getGrowthRate(MtbGroupLocation location, bool randomize, int time, int caseatedNeighbours, int count) const
 {
   if (location == MTB_INTRACELLULAR)
     return intracellularGrowthRate(randomize ? storedGrowthRate : _PARAM(Mtb_Numbers_growthRateIntMtb), time);
@@ -105,8 +133,8 @@ Mtb* Mtb::divideOrStarve(int time, double& starved, MtbGroupLocation location, d
   return nullptr;
 }
 
-Mtb* Mtb::grow(int time, double& starved, int caseatedNeighbours, int count, bool randomize,
-               MtbGroupLocation location, double mutationRounds)
+Mtb* Mtb::grow(int time, double& starved, int caseatedNeighbours, int count, bool randomize, MtbGroupLocation location,
+               double mutationRounds)
 {
   const double g = getGrowthRate(location, randomize, time, caseatedNeighbours, count);
   storedGrowthRate = g;

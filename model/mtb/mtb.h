@@ -61,8 +61,7 @@ public:
   void deepCopy(Mtb* other) const;
 
   // The fixed growth law; count is the group's number of active bacteria.
-  double getGrowthRate(MtbGroupLocation location, bool randomize, int time, int caseatedNeighbours,
-                       int count) const;
+  double getGrowthRate(MtbGroupLocation location, bool randomize, int time, int caseatedNeighbours, int count) const;
   // The table growth rate for the nutrients and this bacterium's reserve.
   double getGrowthRate(const Nutrients& nutrients, bool interpolate, double volume) const;
   // One growth step by the fixed law; returns the daughter (caller owns) or

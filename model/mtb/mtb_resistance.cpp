@@ -78,7 +78,7 @@ void Mtb::updateEffluxPumps(double concentration, double ec90value, AntibioticCo
     const int b = time % n;
     entry.setTimeInEffluxInducingRange(static_cast<std::size_t>(b < 0 ? b + n : b),
                                        drug.getMinEffluxInduction() * ec90value <= concentration &&
-                                         concentration <= drug.getMaxEffluxInduction() * ec90value);
+                                           concentration <= drug.getMaxEffluxInduction() * ec90value);
     // The kept count covers the whole history; a longer one (the interval
     // changed since) is counted over its first n bits.
     if (history.size() == static_cast<std::size_t>(n))
@@ -102,7 +102,7 @@ void Mtb::updateEffluxPumpsExtracellular(MtbGroupLocation location, int time, Po
     const AntibioticSimulationGrid& drug = *entry->getAbxgrid();
     const double c = drug.getCurrentGrid()->getFreeConcentration(p);
     const double c50 =
-      location == MTB_EXTRACELLULAR_NONREP ? entry->getMtbSpecificC50Nonrep() : entry->getMtbSpecificC50Extra();
+        location == MTB_EXTRACELLULAR_NONREP ? entry->getMtbSpecificC50Nonrep() : entry->getMtbSpecificC50Extra();
     updateEffluxPumps(c, ec90(c50, drug.getHillExtra()), *entry, time);
   }
 }

@@ -34,9 +34,8 @@ void MtbAgentFbaGroup::extGrow(int time, int, Nutrients& n, bool interpolate, bo
 
 void MtbAgentFbaGroup::grow(int time, Nutrients& nutrients, bool interpolate, Stats& stats)
 {
-  growActive(stats, [&](Mtb& m, double& starved, int, double s) {
-    return m.grow(time, nutrients, interpolate, starved, _location, s);
-  });
+  growActive(stats, [&](Mtb& m, double& starved, int, double s)
+             { return m.grow(time, nutrients, interpolate, starved, _location, s); });
 }
 
 MtbGroup* MtbAgentFbaGroup::clone() const

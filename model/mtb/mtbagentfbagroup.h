@@ -22,8 +22,7 @@ public:
   // Mean table growth rate of the active bacteria (0 without any).
   double getGrowthRate(const Nutrients& n, bool interpolate, double volume) const override;
   void intGrow(int time, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
-  void extGrow(int time, int caseatedNeighbours, Nutrients& n, bool interpolate, bool randomize,
-               Stats& stats) override;
+  void extGrow(int time, int caseatedNeighbours, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
   double caseatedKilling() override { return 0.0; }
   MtbGroup* clone() const override;
 

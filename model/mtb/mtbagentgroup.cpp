@@ -17,13 +17,13 @@ MtbAgentGroup::MtbAgentGroup() : MtbGroup(MTB_AGENTS, MTB_EXTRACELLULAR) {}
 
 MtbAgentGroup::MtbAgentGroup(MtbGroupLocation location) : MtbGroup(MTB_AGENTS, location) {}
 
-MtbAgentGroup::MtbAgentGroup(int count, bool randomizeGrowthRate, double minRate, double maxRate, double rate,
-                             int time, YbGrid& grid, MtbGroupLocation location)
+MtbAgentGroup::MtbAgentGroup(int count, bool randomizeGrowthRate, double minRate, double maxRate, double rate, int time,
+                             YbGrid& grid, MtbGroupLocation location)
   : MtbGroup(MTB_AGENTS, location)
 {
   for (int i = 0; i < count; ++i)
     mtb[MtbStateDef::MTB_ACTIVE].push_back(
-      new Mtb(time, Pos2D(-1, -1), MtbStateDef::MTB_ACTIVE, randomizeGrowthRate, minRate, maxRate, rate, grid));
+        new Mtb(time, Pos2D(-1, -1), MtbStateDef::MTB_ACTIVE, randomizeGrowthRate, minRate, maxRate, rate, grid));
 }
 
 MtbAgentGroup::MtbAgentGroup(const MtbAgentGroup& other) : MtbGroup(other)
@@ -66,8 +66,8 @@ void MtbAgentGroup::repointDrugEntries(MtbGroup& group, const std::vector<Antibi
 {
   for (State s : {MtbStateDef::MTB_ACTIVE, MtbStateDef::MTB_DEAD})
     for (Mtb* m : group.getMtbList(s))
-      AntibioticConcentration::updateAntibioticConcentrationList(m->getAbxConcentrationList(), records,
-                                                                 AgentType::Mtb, m->getID());
+      AntibioticConcentration::updateAntibioticConcentrationList(m->getAbxConcentrationList(), records, AgentType::Mtb,
+                                                                 m->getID());
 }
 
 void MtbAgentGroup::markDead(Mtb* m)
@@ -122,7 +122,6 @@ void MtbAgentGroup::extGrow(int time, int caseatedNeighbours, Nutrients&, bool, 
 
 void MtbAgentGroup::grow(int time, int caseatedNeighbours, bool randomize, Stats& stats)
 {
-  growActive(stats, [&](Mtb& m, double& starved, int count, double s) {
-    return m.grow(time, starved, caseatedNeighbours, count, randomize, _location, s);
-  });
+  growActive(stats, [&](Mtb& m, double& starved, int count, double s)
+             { return m.grow(time, starved, caseatedNeighbours, count, randomize, _location, s); });
 }

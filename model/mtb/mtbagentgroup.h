@@ -38,8 +38,7 @@ public:
   double getBiomassCount() const override;
   void updateMtbStats(Stats& stats, MtbStats& mtbStats) override;
   void intGrow(int time, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
-  void extGrow(int time, int caseatedNeighbours, Nutrients& n, bool interpolate, bool randomize,
-               Stats& stats) override;
+  void extGrow(int time, int caseatedNeighbours, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
   void uptake(MtbGroup* source, double n) override;
   double disperse(YbGrid& grid, Pos2D pos, double fraction) override;
   // trunc(n x fraction) bacteria go, in near-equal parts, to up to nine

@@ -104,7 +104,9 @@ double MtbAgentGroup::drugKillingExtraCellular(bool drugsActive, const std::vect
   if (!drugsActive || mtb[MtbStateDef::MTB_ACTIVE].empty())
     return 0.0;
   const bool nonReplicating = _location == MTB_EXTRACELLULAR_NONREP;
-  return sweepActive([&](Mtb* m) {
+  return sweepActive(
+      [&](Mtb* m)
+      {
     double rate = 0.0;
     for (const AntibioticConcentration* e : m->getAbxConcentrationList())
     {
@@ -112,7 +114,7 @@ double MtbAgentGroup::drugKillingExtraCellular(bool drugsActive, const std::vect
       const double ce = e->effectiveConcentration(drug.getCurrentGrid()->getFreeConcentration(pos));
       const double c50 = nonReplicating ? e->getMtbSpecificC50Nonrep() : e->getMtbSpecificC50Extra();
       rate = std::max(rate, AntibioticConcentration::killingRateConstFromEmax(drug.getExtraActivity(), ce,
-                                                                               drug.getHillExtra(), c50));
+                                                                              drug.getHillExtra(), c50));
     }
     return !killTrial(rate);
   });
@@ -122,7 +124,9 @@ double MtbAgentGroup::drugKillingIntraCellular(bool drugsActive, const std::vect
 {
   if (!drugsActive || mtb[MtbStateDef::MTB_ACTIVE].empty())
     return 0.0;
-  return sweepActive([&](Mtb* m) {
+  return sweepActive(
+      [&](Mtb* m)
+      {
     double rate = 0.0;
     const std::vector<AntibioticConcentration*>& entries = m->getAbxConcentrationList();
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -131,7 +135,7 @@ double MtbAgentGroup::drugKillingIntraCellular(bool drugsActive, const std::vect
       const AntibioticSimulationGrid& drug = *e.getAbxgrid();
       const double ce = e.effectiveConcentration(drugs.at(i)->getConcentration());
       rate = std::max(rate, AntibioticConcentration::killingRateConstFromEmax(
-                              drug.getIntraActivity(), ce, drug.getHillIntra(), e.getMtbSpecificC50Intra()));
+                                drug.getIntraActivity(), ce, drug.getHillIntra(), e.getMtbSpecificC50Intra()));
     }
     return !killTrial(rate);
   });

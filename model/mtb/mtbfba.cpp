@@ -89,9 +89,8 @@ void MtbFba::checkIndex(int& index, int n, double spacing, const std::string& na
 {
   if (index >= 0 && index < n)
     return;
-  report << "Lookup bounds " << name << ": 0.0 - " << (n - 1) * spacing << ", " << name
-         << " level: " << index * spacing << ", table index: " << index << ", max table index: " << (n - 1)
-         << "\n";
+  report << "Lookup bounds " << name << ": 0.0 - " << (n - 1) * spacing << ", " << name << " level: " << index * spacing
+         << ", table index: " << index << ", max table index: " << (n - 1) << "\n";
   outOfBounds = true;
   index = index >= n ? n - 1 : 0;
 }
@@ -188,7 +187,7 @@ MtbFba::FbaFluxItem MtbFba::fbaLookupInterpolate(double eta, double O2, double g
     const int b0 = (c >> 4) & 1, b1 = (c >> 3) & 1, b2 = (c >> 2) & 1, b3 = (c >> 1) & 1, b4 = c & 1;
     const double weight = w[0][b0] * w[1][b1] * w[2][b2] * w[3][b3] * w[4][b4];
     const FbaFluxItem& e =
-      base[b0 * sh.stride[0] + b1 * sh.stride[1] + b2 * sh.stride[2] + b3 * sh.stride[3] + b4 * sh.stride[4]];
+        base[b0 * sh.stride[0] + b1 * sh.stride[1] + b2 * sh.stride[2] + b3 * sh.stride[3] + b4 * sh.stride[4]];
     out.growthRate += e.growthRate * weight;
     out.reserveProduction += e.reserveProduction * weight;
     out.O2delta += e.O2delta * weight;
@@ -205,8 +204,8 @@ MtbFba::FbaQuantityItem MtbFba::convertFromFluxToQuantity(const FbaFluxItem& flu
                          flux.GlcDelta / 6.0,   flux.TAGdelta / 6.0,          flux.reserveConsumption / 6.0};
 }
 
-MtbFba::FbaQuantityItem MtbFba::quantityLookup(double O2, double glucose, double tag, double reserve,
-                                               bool interpolate, double volume)
+MtbFba::FbaQuantityItem MtbFba::quantityLookup(double O2, double glucose, double tag, double reserve, bool interpolate,
+                                               double volume)
 {
   const double v = volume * 1e15;  // litres to femtolitres
   const double cO2 = O2 / v;

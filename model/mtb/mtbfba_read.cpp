@@ -36,7 +36,11 @@ class LineReader
 {
 public:
   LineReader(const std::string& name, bool gzip)
-    : _name(name), _plain(nullptr), _gz(nullptr), _buffer(nullptr), _size(0)
+    : _name(name),
+      _plain(nullptr),
+      _gz(nullptr),
+      _buffer(nullptr),
+      _size(0)
   {
     if (gzip)
       _gz = gzopen(name.c_str(), "rb");
@@ -236,8 +240,7 @@ void readEntries(LineReader& in, std::string& line)
   }
   if (r < n)
     fail("FILE ERROR: Not enough entries in lookup table for number of indices.\nFILE ERROR: Expected " +
-         std::to_string(static_cast<long long>(n) + 3) + " lines, Encountered " + std::to_string(r + 3) +
-         " lines.\n");
+         std::to_string(static_cast<long long>(n) + 3) + " lines, Encountered " + std::to_string(r + 3) + " lines.\n");
 }
 
 // Header, the two lines after it, then the entries.

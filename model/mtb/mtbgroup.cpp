@@ -24,8 +24,8 @@ int truncatedBin(double q)
 }
 }  // namespace
 
-int MtbGroup::growthRateHistogramIndex(const char* where, double rate, const std::string& statName,
-                                       double minRate, double maxRate, int nBins)
+int MtbGroup::growthRateHistogramIndex(const char* where, double rate, const std::string& statName, double minRate,
+                                       double maxRate, int nBins)
 {
   if (nBins < 1)
     return -1;

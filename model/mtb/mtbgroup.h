@@ -128,14 +128,13 @@ public:
   // below 0 becomes 0, each after a growthRateHistogramWarning (a rate less
   // than one bin below the minimum truncates to 0 and does not warn).
   // Returns -1, and warns about nothing, when nBins < 1: nothing is recorded.
-  static int growthRateHistogramIndex(const char* where, double rate, const std::string& statName,
-                                      double minRate, double maxRate, int nBins);
+  static int growthRateHistogramIndex(const char* where, double rate, const std::string& statName, double minRate,
+                                      double maxRate, int nBins);
 
   // One warning line on standard error for a rate outside the histogram,
   // while warningCount <= 10; the eleventh is followed by the limit line and
   // from then on nothing is printed (the count stays at 11).
-  static void growthRateHistogramWarning(std::string where, double rate, std::string statName, double max,
-                                         int idx);
+  static void growthRateHistogramWarning(std::string where, double rate, std::string statName, double max, int idx);
 
   // Histogram warnings printed so far; travels with saved states.
   static int warningCount;

@@ -17,8 +17,8 @@ double extracellularGrowthRate(double base, double count, int caseatedNeighbours
 
 double intracellularGrowthRate(double base, int time)
 {
-  const double start = static_cast<double>(_PARAM(Recruit_Prob_timeRecEnabled)) +
-                       _PARAM(Mtb_Numbers_growthRateFactorDelayIntMtb);
+  const double start =
+      static_cast<double>(_PARAM(Recruit_Prob_timeRecEnabled)) + _PARAM(Mtb_Numbers_growthRateFactorDelayIntMtb);
   if (static_cast<double>(time) >= start)
     return base * _PARAM(Mtb_Numbers_growthRateFactorPostAdaptiveIntMtb);
   return base;

@@ -30,7 +30,8 @@ MtbNumberFbaGroup::MtbNumberFbaGroup() : MtbNumberGroup(), reserve(0.0), tagLost
 
 MtbNumberFbaGroup::MtbNumberFbaGroup(int count, MtbGroupLocation location)
   : MtbNumberGroup(count, false, 0.0, 0.0, 0.0, location),
-    reserve(count * _PARAM(Mtb_Agents_initialReserve)), tagLostMaxReserveCorrection(0.0)
+    reserve(count * _PARAM(Mtb_Agents_initialReserve)),
+    tagLostMaxReserveCorrection(0.0)
 {
 }
 
@@ -100,7 +101,7 @@ void MtbNumberFbaGroup::extGrow(int, int, Nutrients& n, bool interpolate, bool, 
 void MtbNumberFbaGroup::intGrow(int time, Nutrients& n, bool interpolate, bool, Stats& stats)
 {
   MtbFba::FbaQuantityItem q =
-    MtbFba::quantityLookup(n._O2, n._glucose, n._tag, reserve, interpolate, MACROPHAGE_VOLUME);
+      MtbFba::quantityLookup(n._O2, n._glucose, n._tag, reserve, interpolate, MACROPHAGE_VOLUME);
   double rate = intracellularGrowthRate(q.growthRate, time);
   rate -= MtbFba::calculateActualDegRateBiomass(n._O2, MACROPHAGE_VOLUME);
   q.growthRate = rate;

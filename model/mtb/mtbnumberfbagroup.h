@@ -38,8 +38,7 @@ public:
   // Lookup per bacterium in one compartment (8e-12 L) minus degradation; the
   // bacteria eat the compartment's O2, glucose and TAG. Nothing happens
   // without active bacteria.
-  void extGrow(int time, int caseatedNeighbours, Nutrients& n, bool interpolate, bool randomize,
-               Stats& stats) override;
+  void extGrow(int time, int caseatedNeighbours, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
   double caseatedKilling() override { return 0.0; }
   double killAll() override;
   double kill(double n) override;

@@ -19,9 +19,9 @@ void addGrowthRate(MtbStats& record, double rate, double weight, bool nonPositiv
 {
   std::vector<double>& freq = record.getGrowthRateFreq();
   const int idx = nonPositiveInBinZero && !(rate > 0.0)
-                    ? 0
-                    : MtbGroup::growthRateHistogramIndex(WHERE, rate, record.getName(), record.getMinGrowthRate(),
-                                                         record.getMaxGrowthRate(), static_cast<int>(freq.size()));
+                      ? 0
+                      : MtbGroup::growthRateHistogramIndex(WHERE, rate, record.getName(), record.getMinGrowthRate(),
+                                                           record.getMaxGrowthRate(), static_cast<int>(freq.size()));
   if (idx < 0 || freq.empty())
     return;
   freq[static_cast<std::size_t>(idx)] += weight;

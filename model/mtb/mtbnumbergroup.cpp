@@ -12,7 +12,8 @@ MtbNumberGroup::MtbNumberGroup() : MtbGroup(MTB_NUMBERS, MTB_EXTRACELLULAR), mtb
 
 MtbNumberGroup::MtbNumberGroup(int count, bool randomize, double min, double max, double rate,
                                MtbGroupLocation location)
-  : MtbGroup(MTB_NUMBERS, location), mtb{static_cast<double>(count), 0.0},
+  : MtbGroup(MTB_NUMBERS, location),
+    mtb{static_cast<double>(count), 0.0},
     growthRate(randomize ? g_Rand.getReal(min, max) : rate)
 {
 }

@@ -51,8 +51,7 @@ public:
   // increase to FixedMtbCEQ. Nutrients, interpolate and randomize unused.
   void intGrow(int time, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
   // The same with the extracellular law (extracellularGrowthRate).
-  void extGrow(int time, int caseatedNeighbours, Nutrients& n, bool interpolate, bool randomize,
-               Stats& stats) override;
+  void extGrow(int time, int caseatedNeighbours, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
   void uptake(MtbGroup* source, double n) override;
   double disperse(YbGrid& grid, Pos2D pos, double fraction) override;
   // Fraction 0 empties the state and returns its count. Otherwise T =

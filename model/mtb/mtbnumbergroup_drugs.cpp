@@ -21,7 +21,7 @@ double MtbNumberGroup::drugKillingExtraCellular(bool drugsActive, const std::vec
     const double c = drug->getCurrentGrid()->getFreeConcentration(pos);
     const double c50 = nonReplicating ? drug->getC50Nonrep() : drug->getC50Extra();
     fraction = std::max(fraction, AntibioticConcentration::killingRateConstFromEmax(drug->getExtraActivity(), c,
-                                                                                     drug->getHillExtra(), c50));
+                                                                                    drug->getHillExtra(), c50));
   }
   return doDrugKilling(fraction);
 }
@@ -34,9 +34,9 @@ double MtbNumberGroup::drugKillingIntraCellular(bool drugsActive, const std::vec
   for (const AntibioticConcentration* amount : drugs)
   {
     const AntibioticSimulationGrid* drug = amount->getAbxgrid();
-    fraction = std::max(fraction, AntibioticConcentration::killingRateConstFromEmax(
-                                    drug->getIntraActivity(), amount->getConcentration(), drug->getHillIntra(),
-                                    drug->getC50Intra()));
+    fraction = std::max(
+        fraction, AntibioticConcentration::killingRateConstFromEmax(
+                      drug->getIntraActivity(), amount->getConcentration(), drug->getHillIntra(), drug->getC50Intra()));
   }
   return doDrugKilling(fraction);
 }

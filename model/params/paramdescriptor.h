@@ -17,8 +17,8 @@ public:
 
   // Arguments in table order: min, max, name, default, units, path, description.
   // min == max means no range; min > max throws "Range error: <path>.<name>  Min = .. Max = ..".
-  ParamDescriptor(T min, T max, std::string name, boost::optional<T> def, std::string units,
-                  std::string path, std::string description);
+  ParamDescriptor(T min, T max, std::string name, boost::optional<T> def, std::string units, std::string path,
+                  std::string description);
 
   ~ParamDescriptor();
 

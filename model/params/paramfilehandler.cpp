@@ -108,7 +108,7 @@ template <class T>
 void ParamFileHandler::load(T& value, ParamDescriptor<T>& desc)
 {
   const boost::optional<std::string> text = _pTree->get_optional<std::string>(
-    boost::property_tree::ptree::path_type(getFullPath(_root, desc._name, desc._path), '.'));
+      boost::property_tree::ptree::path_type(getFullPath(_root, desc._name, desc._path), '.'));
 
   // A value that is present but unreadable is a fault of the file, reported as
   // such even where a default exists, rather than silently replaced.
@@ -196,7 +196,8 @@ void ParamFileHandler::writeFile(const std::string& fileName, const boost::prope
       saveError(fileName, errnoText("cannot create a file beside it", errno));
   }
 
-  auto fail = [&](const char* what, int err) {
+  auto fail = [&](const char* what, int err)
+  {
     if (fd >= 0)
       ::close(fd);
     ::unlink(tmpName.c_str());

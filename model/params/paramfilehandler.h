@@ -48,8 +48,7 @@ public:
   // Writes tree as a parameter file. Reports nothing; the stream's state is the caller's.
   virtual void write(std::ostream& out, const boost::property_tree::ptree& tree) const = 0;
   // Tree key of a parameter: root "." [path "."] name.
-  virtual std::string getFullPath(const std::string& root, const std::string& name,
-                                  const std::string& path) const;
+  virtual std::string getFullPath(const std::string& root, const std::string& name, const std::string& path) const;
 
   // Writes tree to fileName so that a failure never leaves a truncated file:
   // the text goes to a new file in the same folder, which then replaces

@@ -25,9 +25,9 @@ constexpr Row makeRow(int Params::*v, Params::ParamDescriptor<int> Params::*d, c
   return Row{PT::Int, group, name, hasDef, def, min, max, units, desc, nullptr, nullptr, v, d, nullptr, nullptr};
 }
 
-constexpr Row makeRow(unsigned int Params::*v, Params::ParamDescriptor<unsigned int> Params::*d,
-                      const char* group, const char* name, bool hasDef, double def, double min, double max,
-                      const char* units, const char* desc)
+constexpr Row makeRow(unsigned int Params::*v, Params::ParamDescriptor<unsigned int> Params::*d, const char* group,
+                      const char* name, bool hasDef, double def, double min, double max, const char* units,
+                      const char* desc)
 {
   return Row{PT::Unsigned, group, name, hasDef, def, min, max, units, desc, nullptr, nullptr, nullptr, nullptr, v, d};
 }
@@ -144,18 +144,15 @@ void Params::computeParams()
   else
     throw std::runtime_error("Sources not specified in parameter file");
 
-  Mtb_Numbers_growthRateExtMtbCaseated =
-    truncateTo<int>(Mtb_Numbers_growthRateExtMtbCaseatedFrac * GridSpec2D::MOORE_COUNT_DBL,
-                    "Mtb.Numbers.growthRateExtMtbCaseated");
-  Mtb_Numbers_noGrowthExtMtbCaseated =
-    truncateTo<int>(Mtb_Numbers_noGrowthExtMtbCaseatedFrac * GridSpec2D::MOORE_COUNT_DBL,
-                    "Mtb.Numbers.noGrowthExtMtbCaseated");
+  Mtb_Numbers_growthRateExtMtbCaseated = truncateTo<int>(
+      Mtb_Numbers_growthRateExtMtbCaseatedFrac * GridSpec2D::MOORE_COUNT_DBL, "Mtb.Numbers.growthRateExtMtbCaseated");
+  Mtb_Numbers_noGrowthExtMtbCaseated = truncateTo<int>(
+      Mtb_Numbers_noGrowthExtMtbCaseatedFrac * GridSpec2D::MOORE_COUNT_DBL, "Mtb.Numbers.noGrowthExtMtbCaseated");
 
   requirePositive(DDTS_particleSize, "DDTS.particleSize");
   const double cmpt = GridSpecBase::MICROCMPT_LENGTH_MICRONS * 0.5;
   DDTS_maxAgentsPerCell = truncateTo<unsigned int>(
-    std::pow(cmpt, 3.0) / std::pow(DDTS_particleSize * 0.5, 3.0) * DDTS_packingEfficiency,
-    "DDTS.maxAgentsPerCell");
+      std::pow(cmpt, 3.0) / std::pow(DDTS_particleSize * 0.5, 3.0) * DDTS_packingEfficiency, "DDTS.maxAgentsPerCell");
 
   requirePositive(DDTS_doseFractionGridSize, "DDTS.doseFractionGridSize");
   if (DDTS_doseFractionGridSize > 46340)  // its square must fit an int

@@ -19,8 +19,7 @@ struct WritesValuesAsRead : std::false_type
 {
 };
 template <class V>
-struct WritesValuesAsRead<V, std::void_t<decltype(V::writesValuesAsRead)>>
-  : std::bool_constant<V::writesValuesAsRead>
+struct WritesValuesAsRead<V, std::void_t<decltype(V::writesValuesAsRead)>> : std::bool_constant<V::writesValuesAsRead>
 {
 };
 }  // namespace params_detail
@@ -38,7 +37,12 @@ public:
   template <class T>
   using ParamDescriptor = ::ParamDescriptor<T>;
 
-  enum class ParamType { Double, Int, Unsigned };
+  enum class ParamType
+  {
+    Double,
+    Int,
+    Unsigned
+  };
 
   // One row of the table as the constructor and the walks see it.
   struct ParamRow

@@ -78,8 +78,7 @@ void XMLHandler::write(std::ostream& out, const boost::property_tree::ptree& tre
   write_xml(out, tree, 0);
 }
 
-std::string XMLHandler::getFullPath(const std::string& root, const std::string& name,
-                                    const std::string& path) const
+std::string XMLHandler::getFullPath(const std::string& root, const std::string& name, const std::string& path) const
 {
   return root + "." + (path.empty() ? std::string() : path + ".") + ATTR_KEY + "." + name;
 }

@@ -29,8 +29,7 @@ public:
   // The header line, then the tree in the fixed layout of write_xml.
   void write(std::ostream& out, const boost::property_tree::ptree& tree) const override;
   // root "." [path "."] "<xmlattr>." name
-  std::string getFullPath(const std::string& root, const std::string& name,
-                          const std::string& path) const override;
+  std::string getFullPath(const std::string& root, const std::string& name, const std::string& path) const override;
 
   // Writes the children of node; depth counts the elements enclosing node's
   // start tag, whose "<" and name the caller has written. Returns true when

@@ -9,13 +9,9 @@
 
 #include <memory>
 
-LymphaticsZere::LymphaticsZere() : _agents(), _travelTime(_PARAM(Core_DCellZere_lymphaticsExitInterval))
-{
-}
+LymphaticsZere::LymphaticsZere() : _agents(), _travelTime(_PARAM(Core_DCellZere_lymphaticsExitInterval)) {}
 
-LymphaticsZere::LymphaticsZere(int travelTime) : _agents(), _travelTime(travelTime)
-{
-}
+LymphaticsZere::LymphaticsZere(int travelTime) : _agents(), _travelTime(travelTime) {}
 
 LymphaticsZere::~LymphaticsZere()
 {

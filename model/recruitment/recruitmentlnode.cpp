@@ -13,18 +13,17 @@
 namespace
 {
 const char* const STATE_NAMES[RecruitmentLnODE::NSTATES] = {
-    "APC",    "LnN4C",   "LnP4C",  "LnE4C",  "LnCM4C",  "LnEM4C",  "BlN4C",  "BlE4C",  "BlCM4C",  "BlEM4C",  "LnN8C",
-    "LnP8C",  "LnE8C",   "LnCM8C", "LnEM8C", "BlN8C",   "BlE8C",   "BlCM8C", "BlEM8C", "LnN4NC",  "LnCM4NC", "BlN4NC",
+    "APC",    "LnN4C",   "LnP4C",   "LnE4C",  "LnCM4C",  "LnEM4C", "BlN4C",  "BlE4C",   "BlCM4C", "BlEM4C",  "LnN8C",
+    "LnP8C",  "LnE8C",   "LnCM8C",  "LnEM8C", "BlN8C",   "BlE8C",  "BlCM8C", "BlEM8C",  "LnN4NC", "LnCM4NC", "BlN4NC",
     "BlE4NC", "BlCM4NC", "BlEM4NC", "LnN8NC", "LnCM8NC", "BlN8NC", "BlE8NC", "BlCM8NC", "BlEM8NC"};
 
 // The statistics field of each state, in state order.
 void (Stats::*const STATE_STATS[RecruitmentLnODE::NSTATES])(double) = {
-    &Stats::setAPC,    &Stats::setLnN4C,   &Stats::setLnP4C,   &Stats::setLnE4C,   &Stats::setLnCM4C,
-    &Stats::setLnEM4C, &Stats::setBlN4C,   &Stats::setBlE4C,   &Stats::setBlCM4C,  &Stats::setBlEM4C,
-    &Stats::setLnN8C,  &Stats::setLnP8C,   &Stats::setLnE8C,   &Stats::setLnCM8C,  &Stats::setLnEM8C,
-    &Stats::setBlN8C,  &Stats::setBlE8C,   &Stats::setBlCM8C,  &Stats::setBlEM8C,  &Stats::setLnN4NC,
-    &Stats::setLnCM4NC, &Stats::setBlN4NC, &Stats::setBlE4NC,  &Stats::setBlCM4NC, &Stats::setBlEM4NC,
-    &Stats::setLnN8NC, &Stats::setLnCM8NC, &Stats::setBlN8NC,  &Stats::setBlE8NC,  &Stats::setBlCM8NC,
+    &Stats::setAPC,     &Stats::setLnN4C,  &Stats::setLnP4C,   &Stats::setLnE4C,  &Stats::setLnCM4C, &Stats::setLnEM4C,
+    &Stats::setBlN4C,   &Stats::setBlE4C,  &Stats::setBlCM4C,  &Stats::setBlEM4C, &Stats::setLnN8C,  &Stats::setLnP8C,
+    &Stats::setLnE8C,   &Stats::setLnCM8C, &Stats::setLnEM8C,  &Stats::setBlN8C,  &Stats::setBlE8C,  &Stats::setBlCM8C,
+    &Stats::setBlEM8C,  &Stats::setLnN4NC, &Stats::setLnCM4NC, &Stats::setBlN4NC, &Stats::setBlE4NC, &Stats::setBlCM4NC,
+    &Stats::setBlEM4NC, &Stats::setLnN8NC, &Stats::setLnCM8NC, &Stats::setBlN8NC, &Stats::setBlE8NC, &Stats::setBlCM8NC,
     &Stats::setBlEM8NC};
 
 // A row of the T-cell candidate table: the pool's state index (-1: the
@@ -36,12 +35,15 @@ struct CandidateRow
   AgentType type;
   bool cognate;
 };
-const CandidateRow CANDIDATES[] = {
-    {RecruitmentLnODE::BlE4C, AgentType::Tgam, true},    {RecruitmentLnODE::BlEM4C, AgentType::Tgam, true},
-    {RecruitmentLnODE::BlE4NC, AgentType::Tgam, false},  {RecruitmentLnODE::BlEM4NC, AgentType::Tgam, false},
-    {RecruitmentLnODE::BlE8C, AgentType::Tcyt, true},    {RecruitmentLnODE::BlEM8C, AgentType::Tcyt, true},
-    {RecruitmentLnODE::BlE8NC, AgentType::Tcyt, false},  {RecruitmentLnODE::BlEM8NC, AgentType::Tcyt, false},
-    {-1, AgentType::Treg, false}};
+const CandidateRow CANDIDATES[] = {{RecruitmentLnODE::BlE4C, AgentType::Tgam, true},
+                                   {RecruitmentLnODE::BlEM4C, AgentType::Tgam, true},
+                                   {RecruitmentLnODE::BlE4NC, AgentType::Tgam, false},
+                                   {RecruitmentLnODE::BlEM4NC, AgentType::Tgam, false},
+                                   {RecruitmentLnODE::BlE8C, AgentType::Tcyt, true},
+                                   {RecruitmentLnODE::BlEM8C, AgentType::Tcyt, true},
+                                   {RecruitmentLnODE::BlE8NC, AgentType::Tcyt, false},
+                                   {RecruitmentLnODE::BlEM8NC, AgentType::Tcyt, false},
+                                   {-1, AgentType::Treg, false}};
 const int NCANDIDATES = sizeof(CANDIDATES) / sizeof(CANDIDATES[0]);
 
 const CandidateRow& candidateOf(int code)
@@ -279,8 +281,8 @@ void RecruitmentLnODE::derivatives(const double* x, double* d) const
   d[LnP4C] = (_k2 * x[LnN4C] + _k3 * x[LnCM4C]) * apc + _k4 * x[LnP4C] * (1 - x[LnP4C] / _rho1) * s4 -
              _k5 * x[LnP4C] * s5 - _k6 * x[LnP4C] * (1 - s5) - _mu6 * x[LnP4C];
   d[LnE4C] = _k5 * x[LnP4C] * s5 - _xi3 * x[LnE4C] - _k7 * x[LnE4C];
-  d[LnCM4C] = _alfa * (_k8 * s8 + _xi4) * x[BlCM4C] + _k6 * x[LnP4C] * (1 - s5) - _k3 * x[LnCM4C] * apc -
-              _xi5 * x[LnCM4C];
+  d[LnCM4C] =
+      _alfa * (_k8 * s8 + _xi4) * x[BlCM4C] + _k6 * x[LnP4C] * (1 - s5) - _k3 * x[LnCM4C] * apc - _xi5 * x[LnCM4C];
   d[LnEM4C] = _k7 * x[LnE4C] - _xi6 * x[LnEM4C];
   d[BlN4C] = (_xi2 / _alfa) * x[LnN4C] + _lambda * _Sn4 - _k1 * x[BlN4C] * s1 - _xi1 * x[BlN4C] - _mu8 * x[BlN4C];
   d[BlE4C] = (_xi3 / _alfa) * x[LnE4C] - _mu1 * x[BlE4C];
@@ -299,15 +301,15 @@ void RecruitmentLnODE::derivatives(const double* x, double* d) const
   d[BlEM8C] = (_xi12 / _alfa) * x[LnEM8C] - _mu4 * x[BlEM8C];
   d[LnN4NC] = _alfa * (_xi1 + _k1 * s1) * x[BlN4NC] - _xi2 * x[LnN4NC];
   d[LnCM4NC] = _alfa * (_xi4 + _k8 * s8) * x[BlCM4NC] - _xi5 * x[LnCM4NC];
-  d[BlN4NC] = (_xi2 / _alfa) * x[LnN4NC] + (1 - _lambda) * _Sn4 - _k1 * x[BlN4NC] * s1 - _xi1 * x[BlN4NC] -
-              _mu8 * x[BlN4NC];
+  d[BlN4NC] =
+      (_xi2 / _alfa) * x[LnN4NC] + (1 - _lambda) * _Sn4 - _k1 * x[BlN4NC] * s1 - _xi1 * x[BlN4NC] - _mu8 * x[BlN4NC];
   d[BlE4NC] = _Senc4 - _mu1 * x[BlE4NC];
   d[BlCM4NC] = (_xi5 / _alfa) * x[LnCM4NC] - _xi4 * x[BlCM4NC] - _k8 * x[BlCM4NC] * s8;
   d[BlEM4NC] = _Semnc4 - _mu2 * x[BlEM4NC];
   d[LnN8NC] = _alfa * (_xi7 + _k10 * s10) * x[BlN8NC] - _xi8 * x[LnN8NC];
   d[LnCM8NC] = _alfa * (_k17 * s17 + _xi10) * x[BlCM8NC] - _xi11 * x[LnCM8NC];
-  d[BlN8NC] = (_xi8 / _alfa) * x[LnN8NC] + (1 - _lambda) * _Sn8 - _k10 * x[BlN8NC] * s10 - _xi7 * x[BlN8NC] -
-              _mu9 * x[BlN8NC];
+  d[BlN8NC] =
+      (_xi8 / _alfa) * x[LnN8NC] + (1 - _lambda) * _Sn8 - _k10 * x[BlN8NC] * s10 - _xi7 * x[BlN8NC] - _mu9 * x[BlN8NC];
   d[BlE8NC] = _Senc8 - _mu3 * x[BlE8NC];
   d[BlCM8NC] = (_xi11 / _alfa) * x[LnCM8NC] - _xi10 * x[BlCM8NC] - _k17 * x[BlCM8NC] * s17;
   d[BlEM8NC] = _Semnc8 - _mu4 * x[BlEM8NC];
@@ -398,8 +400,8 @@ void RecruitmentLnODE::recruitTcells(YbSimulation& sim, Stats& stats, bool place
       _sourceStates[p] = state;
     }
     const SourceState& state = _sourceStates.at(p);
-    const double available = s[BlE4C] + s[BlEM4C] + s[BlE4NC] + s[BlEM4NC] + s[BlE8C] + s[BlEM8C] + s[BlE8NC] +
-                             s[BlEM8NC] + treg;
+    const double available =
+        s[BlE4C] + s[BlEM4C] + s[BlE4NC] + s[BlEM4NC] + s[BlE8C] + s[BlEM8C] + s[BlE8NC] + s[BlEM8NC] + treg;
     if (state._crowded || available < _singleCellConcentration || !(state._tgam || state._tcyt || state._treg))
       continue;
 
@@ -407,7 +409,7 @@ void RecruitmentLnODE::recruitTcells(YbSimulation& sim, Stats& stats, bool place
     double cumulative = 0.0;
     for (const CandidateRow& row : CANDIDATES)
     {
-      const bool eligible = row.type == AgentType::Tgam ? state._tgam
+      const bool eligible = row.type == AgentType::Tgam   ? state._tgam
                             : row.type == AgentType::Tcyt ? state._tcyt
                                                           : state._treg;
       updateAvailableTcells(eligible, row.code < 0 ? treg : s[row.code], row.code, cumulative, list);
@@ -447,15 +449,9 @@ void RecruitmentLnODE::takeCell(YbSimulation& sim, Stats& stats, const Pos2D& p,
   }
   switch (row.type)
   {
-  case AgentType::Tgam:
-    recruitTgam(sim, stats, p, birthTime, row.cognate);
-    break;
-  case AgentType::Tcyt:
-    recruitTcyt(sim, stats, p, birthTime, row.cognate);
-    break;
-  default:
-    recruitTreg(sim, stats, p, birthTime);
-    break;
+    case AgentType::Tgam: recruitTgam(sim, stats, p, birthTime, row.cognate); break;
+    case AgentType::Tcyt: recruitTcyt(sim, stats, p, birthTime, row.cognate); break;
+    default: recruitTreg(sim, stats, p, birthTime); break;
   }
 }
 

@@ -37,10 +37,37 @@ class RecruitmentLnODE : public RecruitmentLn
 public:
   enum Index : int
   {
-    APC = 0, LnN4C, LnP4C, LnE4C, LnCM4C, LnEM4C, BlN4C, BlE4C, BlCM4C, BlEM4C,
-    LnN8C, LnP8C, LnE8C, LnCM8C, LnEM8C, BlN8C, BlE8C, BlCM8C, BlEM8C,
-    LnN4NC, LnCM4NC, BlN4NC, BlE4NC, BlCM4NC, BlEM4NC,
-    LnN8NC, LnCM8NC, BlN8NC, BlE8NC, BlCM8NC, BlEM8NC,
+    APC = 0,
+    LnN4C,
+    LnP4C,
+    LnE4C,
+    LnCM4C,
+    LnEM4C,
+    BlN4C,
+    BlE4C,
+    BlCM4C,
+    BlEM4C,
+    LnN8C,
+    LnP8C,
+    LnE8C,
+    LnCM8C,
+    LnEM8C,
+    BlN8C,
+    BlE8C,
+    BlCM8C,
+    BlEM8C,
+    LnN4NC,
+    LnCM4NC,
+    BlN4NC,
+    BlE4NC,
+    BlCM4NC,
+    BlEM4NC,
+    LnN8NC,
+    LnCM8NC,
+    BlN8NC,
+    BlE8NC,
+    BlCM8NC,
+    BlEM8NC,
     NSTATES
   };
   // A candidate pool: the cumulative amount up to it and its state index
@@ -90,8 +117,7 @@ private:
   void derivatives(const double* x, double* d) const;
   // Takes one cell's worth from the pool of code (-1: the regulatory pool
   // treg) and recruits (place) or counts the cell.
-  void takeCell(YbSimulation& sim, Stats& stats, const Pos2D& p, int code, double& treg, bool place,
-                int birthTime);
+  void takeCell(YbSimulation& sim, Stats& stats, const Pos2D& p, int code, double& treg, bool place, int birthTime);
   void copyStatesToStats(Stats& stats, int first, int last) const;
 
   double _odeInitialConditions[NSTATES];

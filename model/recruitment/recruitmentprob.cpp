@@ -26,8 +26,7 @@ namespace
 
 // Lists agent in list (which owns it from then on) and places it at source.
 template <class T>
-T* listAndPlace(std::vector<T*>& list, std::unique_ptr<T> agent, YbGrid& grid, const Pos2D& source,
-                const char* kind)
+T* listAndPlace(std::vector<T*>& list, std::unique_ptr<T> agent, YbGrid& grid, const Pos2D& source, const char* kind)
 {
   list.push_back(agent.get());
   T* placed = agent.release();
@@ -75,7 +74,7 @@ void RecruitmentProb::recruit(YbSimulation& sim, const Pos2D& source, unsigned s
   const Place place = placeAt(sim.getCurrentGrid(), source);
   // Every test runs, in this order, whatever the others gave: each may draw.
   const bool mac =
-    possibleMac(sim, source, slot, place) && sim.getCurrentGrid().hasAgentType(AgentType::Mac, source) == 0;
+      possibleMac(sim, source, slot, place) && sim.getCurrentGrid().hasAgentType(AgentType::Mac, source) == 0;
   const bool tgam = possibleTgam(sim, source, slot, place) && begun;
   const bool tcyt = possibleTcyt(sim, source, slot, place) && begun;
   const bool treg = possibleTreg(sim, source, slot, place) && begun;
@@ -224,8 +223,8 @@ bool RecruitmentProb::possibleTcell(YbSimulation& sim, const Pos2D& source, unsi
   double f = 0.0;
   if (step >= enabled)
     f = par.Recruit_Prob_timeMaxRecDelay < 1
-          ? 1.0
-          : std::min(1.0, std::max(0.0, (step - enabled) / static_cast<double>(par.Recruit_Prob_timeMaxRecDelay)));
+            ? 1.0
+            : std::min(1.0, std::max(0.0, (step - enabled) / static_cast<double>(par.Recruit_Prob_timeMaxRecDelay)));
   if (reached && slot == 0)
     sim.getStats().incNrSources(int(kind));
 
@@ -264,8 +263,8 @@ Mac* RecruitmentProb::recruitMac(YbSimulation& sim, const Pos2D& source, int bir
   YbGrid& grid = sim.getCurrentGrid();
   const int time = sim.getTime();
   std::unique_ptr<Mac> cell(new Mac(birthTime, source, state, 0.0, false, false, sim.getNfkbDynamics(),
-                                    sim.getRandomizeGrowthRate(), sim.getMtbAsAgents(), sim.getUseFba(), time, 0,
-                                    time, grid));
+                                    sim.getRandomizeGrowthRate(), sim.getMtbAsAgents(), sim.getUseFba(), time, 0, time,
+                                    grid));
   Mac* mac = listAndPlace(sim.getMacList(), std::move(cell), grid, source, "mac");
   Stats& stats = sim.getStats();
   mac->updateStatistics(stats);

@@ -30,7 +30,7 @@ using IArchive = XmlStateIArchive;
 }
 
 // Both archives share one element sequence; instantiate it for each.
-#define YB_INSTANTIATE_ARCHIVES(Class)                                                       \
+#define YB_INSTANTIATE_ARCHIVES(Class)                                                             \
   template void Class::serialize<yb_archive::OArchive>(yb_archive::OArchive&, const unsigned int); \
   template void Class::serialize<yb_archive::IArchive>(yb_archive::IArchive&, const unsigned int);
 

@@ -15,6 +15,6 @@ ArchiveNumPut::iter_type ArchiveNumPut::do_put(iter_type out, std::ios_base& str
   // Sign, digit, point, 40 digits, "e-308".
   char text[64];
   const std::to_chars_result r =
-    std::to_chars(text, text + sizeof(text), value, std::chars_format::scientific, static_cast<int>(precision));
+      std::to_chars(text, text + sizeof(text), value, std::chars_format::scientific, static_cast<int>(precision));
   return std::copy(text, r.ptr, out);
 }

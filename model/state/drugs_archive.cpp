@@ -118,18 +118,18 @@ void AntibioticSimulationGrid::checkLoadedSizes() const
   statecheck::requireCount(what + " _pMat", _pMat.size(), paddedSize(_dim));
   statecheck::requireCount(what + " _initvector", _initvector.size(), 5);
   const std::pair<const char*, const std::vector<double>*> exposure[] = {
-    {" _intracellularGrid", &_intracellularGrid}, {" _totalGrid", &_totalGrid},
-    {" _aucIntraGrid", &_aucIntraGrid},           {" _aucExtraGrid", &_aucExtraGrid},
-    {" _aucTotalGrid", &_aucTotalGrid},           {" _cmaxIntraGrid", &_cmaxIntraGrid},
-    {" _cmaxExtraGrid", &_cmaxExtraGrid},         {" _cmaxTotalGrid", &_cmaxTotalGrid}};
+      {" _intracellularGrid", &_intracellularGrid}, {" _totalGrid", &_totalGrid},
+      {" _aucIntraGrid", &_aucIntraGrid},           {" _aucExtraGrid", &_aucExtraGrid},
+      {" _aucTotalGrid", &_aucTotalGrid},           {" _cmaxIntraGrid", &_cmaxIntraGrid},
+      {" _cmaxExtraGrid", &_cmaxExtraGrid},         {" _cmaxTotalGrid", &_cmaxTotalGrid}};
   for (const auto& grid : exposure)
     statecheck::requireCount(what + grid.first, grid.second->size(), plainSize(_dim));
   // The statistics write one step into all seven windows at the position
   // bounded by the first.
   const std::pair<const char*, const std::vector<double>*> windows[] = {
-    {" _drugConcentrationNorm", &_drugConcentrationNorm},   {" _drugConcentrationCaseum", &_drugConcentrationCaseum},
-    {" _drugConcentrationGran", &_drugConcentrationGran},   {" _drugConcentrationblood", &_drugConcentrationblood},
-    {" _drugConcentrationZere", &_drugConcentrationZere},   {" _drugConcentrationPeriph", &_drugConcentrationPeriph}};
+      {" _drugConcentrationNorm", &_drugConcentrationNorm}, {" _drugConcentrationCaseum", &_drugConcentrationCaseum},
+      {" _drugConcentrationGran", &_drugConcentrationGran}, {" _drugConcentrationblood", &_drugConcentrationblood},
+      {" _drugConcentrationZere", &_drugConcentrationZere}, {" _drugConcentrationPeriph", &_drugConcentrationPeriph}};
   for (const auto& window : windows)
     statecheck::requireCount(what + window.first, window.second->size(), _drugConcentration.size());
 }

@@ -121,8 +121,8 @@ template <class Archive>
 void Stats::serialize(Archive& ar, const unsigned int)
 {
 #define YB_STATS_GROUP(title)
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset)   \
-  if (StatsReset_##reset != StatsReset_timing)          \
+#define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
+  if (StatsReset_##reset != StatsReset_timing)        \
     ar& make_nvp(#name, _##name);
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) ar& make_nvp(#name, _##name);
 #define YB_STATS_MTB_STATS()

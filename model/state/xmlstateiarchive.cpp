@@ -83,7 +83,8 @@ void XmlStateIArchive::load_override(boost::archive::class_name_type& t)
     // already would leave that id without an entry.
     _newClassNamed = false;
     const boost::serialization::extended_type_info* eti = boost::serialization::extended_type_info::find(s.c_str());
-    const boost::archive::detail::basic_pointer_iserializer* bpis = eti && _pointerFinder ? _pointerFinder(*eti) : nullptr;
+    const boost::archive::detail::basic_pointer_iserializer* bpis =
+        eti && _pointerFinder ? _pointerFinder(*eti) : nullptr;
     if (!bpis)
       throw InvalidSavedState("class_name \"" + s + "\" is not a class of saved states");
     if (!noteClass(bpis->get_basic_serializer()))
@@ -184,10 +185,10 @@ void XmlStateIArchive::load_object(void* t, const boost::archive::detail::basic_
   basic_xml_iarchive<XmlStateIArchive>::load_object(t, bis);
 }
 
-const boost::archive::detail::basic_pointer_iserializer*
-XmlStateIArchive::load_pointer(void*& t, const boost::archive::detail::basic_pointer_iserializer* bpis,
-                               const boost::archive::detail::basic_pointer_iserializer* (*finder)(
-                                 const boost::serialization::extended_type_info& eti))
+const boost::archive::detail::basic_pointer_iserializer* XmlStateIArchive::load_pointer(
+    void*& t, const boost::archive::detail::basic_pointer_iserializer* bpis,
+    const boost::archive::detail::basic_pointer_iserializer* (*finder)(
+        const boost::serialization::extended_type_info& eti))
 {
   const boost::serialization::extended_type_info* declared = bpis ? &bpis->get_eti() : _declaredType;
   _pointerType = bpis;

@@ -81,7 +81,7 @@ public:
   {
     const boost::serialization::extended_type_info* enclosing = _declaredType;
     _declaredType = &boost::serialization::singleton<
-      typename boost::serialization::type_info_implementation<T>::type>::get_const_instance();
+        typename boost::serialization::type_info_implementation<T>::type>::get_const_instance();
     try
     {
       basic_xml_iarchive<XmlStateIArchive>::load_override(t);
@@ -106,10 +106,10 @@ public:
   // The library's object readers, with the class bookkeeping the checks need.
   void register_basic_serializer(const boost::archive::detail::basic_iserializer& bis);
   void load_object(void* t, const boost::archive::detail::basic_iserializer& bis);
-  const boost::archive::detail::basic_pointer_iserializer*
-  load_pointer(void*& t, const boost::archive::detail::basic_pointer_iserializer* bpis,
-               const boost::archive::detail::basic_pointer_iserializer* (*finder)(
-                 const boost::serialization::extended_type_info& eti));
+  const boost::archive::detail::basic_pointer_iserializer* load_pointer(
+      void*& t, const boost::archive::detail::basic_pointer_iserializer* bpis,
+      const boost::archive::detail::basic_pointer_iserializer* (*finder)(
+          const boost::serialization::extended_type_info& eti));
 
   std::istream& get_is() { return is; }
 
@@ -132,7 +132,7 @@ private:
   // load_pointer before the library reads the class id).
   const boost::archive::detail::basic_pointer_iserializer* _pointerType = nullptr;
   const boost::archive::detail::basic_pointer_iserializer* (*_pointerFinder)(
-    const boost::serialization::extended_type_info&) = nullptr;
+      const boost::serialization::extended_type_info&) = nullptr;
   // A new class's id was read for the pointer: its name comes next.
   bool _newClassNamed = false;
   // The class id of the pointer read in start tag _pointerTag, and whether

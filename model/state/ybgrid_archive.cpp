@@ -74,7 +74,7 @@ void YbGrid::checkSavedState(const std::string& label) const
   // Wide products: a size whose product overflows must not pass as a small one.
   const unsigned __int128 plain = static_cast<unsigned __int128>(_dim.x) * static_cast<unsigned __int128>(_dim.y);
   const unsigned __int128 padded =
-    static_cast<unsigned __int128>(_dim.x + 2ll) * static_cast<unsigned __int128>(_dim.y + 2ll);
+      static_cast<unsigned __int128>(_dim.x + 2ll) * static_cast<unsigned __int128>(_dim.y + 2ll);
   requireSize(label, "_nKillings", _nKillings, plain);
   requireSize(label, "_trappedCaseation", _trappedCaseation, plain);
   requireSize(label, "_nDeaths", _nDeaths, plain);

@@ -56,7 +56,10 @@ class ProcessStateGuard
 {
 public:
   ProcessStateGuard()
-    : _nextID(Agent::_nextID), _center(Agent::_center), _warningCount(MtbGroup::warningCount), _rand(g_Rand)
+    : _nextID(Agent::_nextID),
+      _center(Agent::_center),
+      _warningCount(MtbGroup::warningCount),
+      _rand(g_Rand)
   {
   }
   ProcessStateGuard(const ProcessStateGuard&) = delete;
@@ -202,9 +205,9 @@ void checkSlotsListed(const char* label, const YbGrid& grid, const AgentSet& lis
 template <class List>
 void keepFirstEntries(List& list, AgentSet& listed)
 {
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [&listed](const Agent* a) { return !a || !listed.insert(a).second; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [&listed](const Agent* a) { return !a || !listed.insert(a).second; }),
+      list.end());
 }
 }  // namespace
 
@@ -216,22 +219,23 @@ void YbSimulation::checkLoadedState() const
   const Pos2D dim = getCurrentGrid().getRange();
   AgentSet listed;
   checkList("_macList", _macList, dim, listed, checkMacStates);
-  checkList("_dcellList", _dcellList, dim, listed, [](const DCellZere& cell, const std::string& what) {
+  checkList("_dcellList", _dcellList, dim, listed,
+            [](const DCellZere& cell, const std::string& what)
+            {
     checkMacStates(cell, what);
     // -1 until the cell is stimulated.
     statecheck::requireRange(what + " _stressProfile", cell.getStressProfile(), -1, 2);
   });
-  auto checkDelivery = [](const Delivery& d, const std::string& what) {
-    requireStates(what, d.getState(), d.getNextState(), Delivery::NSTATES);
-  };
+  auto checkDelivery = [](const Delivery& d, const std::string& what)
+  { requireStates(what, d.getState(), d.getNextState(), Delivery::NSTATES); };
   checkList("_deliveryList", _deliveryList, dim, listed, checkDelivery);
   checkList("_deliveryListQueue", _deliveryListQueue, dim, listed, checkDelivery);
   checkList("_tgamList", _tgamList, dim, listed, checkCellStates<Tgam>);
   checkList("_tregList", _tregList, dim, listed, checkCellStates<Treg>);
   checkList("_tcytList", _tcytList, dim, listed, checkCellStates<Tcyt>);
-  checkList("fibroblasts", _fibroblastList, dim, listed, [](const Fibroblast& f, const std::string& what) {
-    requireStates(what, f.getState(), f.getNextState(), Fibroblast::NSTATES);
-  });
+  checkList("fibroblasts", _fibroblastList, dim, listed,
+            [](const Fibroblast& f, const std::string& what)
+            { requireStates(what, f.getState(), f.getNextState(), Fibroblast::NSTATES); });
   checkSlotsListed("CurrentGrid", getCurrentGrid(), listed);
   checkSlotsListed("NextGrid", getNextGrid(), listed);
 }

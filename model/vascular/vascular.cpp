@@ -5,23 +5,35 @@
 #include <memory>
 
 Vascular::Vascular()
-  : _bloodConcentrationIL10(0.0), _bloodConcentrationTNF(0.0), _bloodConcentrationEtan(0.0),
-    _bloodConcentrationInfliximab(0.0), _bloodConcentrationEtanTNF(0.0), _bloodConcentrationIfx1TNF(0.0),
-    _bloodConcentrationIfx2TNF(0.0), _bloodConcentrationIfx3TNF(0.0), _deliveryList(), _intDeliveryList(),
-    _sitesStep(-1), _sites()
+  : _bloodConcentrationIL10(0.0),
+    _bloodConcentrationTNF(0.0),
+    _bloodConcentrationEtan(0.0),
+    _bloodConcentrationInfliximab(0.0),
+    _bloodConcentrationEtanTNF(0.0),
+    _bloodConcentrationIfx1TNF(0.0),
+    _bloodConcentrationIfx2TNF(0.0),
+    _bloodConcentrationIfx3TNF(0.0),
+    _deliveryList(),
+    _intDeliveryList(),
+    _sitesStep(-1),
+    _sites()
 {
 }
 
 // The particle lists are filled by clone itself.
 Vascular::Vascular(const Vascular& other)
-  : _bloodConcentrationIL10(other._bloodConcentrationIL10), _bloodConcentrationTNF(other._bloodConcentrationTNF),
+  : _bloodConcentrationIL10(other._bloodConcentrationIL10),
+    _bloodConcentrationTNF(other._bloodConcentrationTNF),
     _bloodConcentrationEtan(other._bloodConcentrationEtan),
     _bloodConcentrationInfliximab(other._bloodConcentrationInfliximab),
     _bloodConcentrationEtanTNF(other._bloodConcentrationEtanTNF),
     _bloodConcentrationIfx1TNF(other._bloodConcentrationIfx1TNF),
     _bloodConcentrationIfx2TNF(other._bloodConcentrationIfx2TNF),
-    _bloodConcentrationIfx3TNF(other._bloodConcentrationIfx3TNF), _deliveryList(), _intDeliveryList(),
-    _sitesStep(-1), _sites()
+    _bloodConcentrationIfx3TNF(other._bloodConcentrationIfx3TNF),
+    _deliveryList(),
+    _intDeliveryList(),
+    _sitesStep(-1),
+    _sites()
 {
 }
 

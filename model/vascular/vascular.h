@@ -72,8 +72,8 @@ public:
   // when the change exceeds what the concentration difference allows.
   static double calculateFluxChange(double localconc, double bloodconc, double dt, double permeability, double MW,
                                     double volDist);
-  static double calculateFluxChangeDrugs(double localconc, double bloodconc, double dt, double permeability,
-                                         double MW, double permCoeff);
+  static double calculateFluxChangeDrugs(double localconc, double bloodconc, double dt, double permeability, double MW,
+                                         double permCoeff);
 
   // Antibiotics: dosing, exchange at every source and one blood step of
   // each drug's pharmacokinetics (nothing at all before the dosing start).
@@ -96,9 +96,9 @@ public:
   void updateBloodODE(double& blood, double& abs1, double& abs2, double& periph, double kAbs, double q, double Vc,
                       double Vp, double CL, double MW, double dt, ODESolvers::ODEMethod method,
                       std::valarray<double>& y);
-  void updateBloodODE(double& blood, double& abs1, double& abs2, double& periph, double& lung, double kAbs,
-                      double q, double qZere, double Vc, double Vp, double VZere, double CL, double elimABS,
-                      double permCoeff, double degRateConst, double MW, double dt, ODESolvers::ODEMethod method,
+  void updateBloodODE(double& blood, double& abs1, double& abs2, double& periph, double& lung, double kAbs, double q,
+                      double qZere, double Vc, double Vp, double VZere, double CL, double elimABS, double permCoeff,
+                      double degRateConst, double MW, double dt, ODESolvers::ODEMethod method,
                       std::valarray<double>& y);
   static void updateBlood1Compartment(double& concentration, double rate, double dt)
   {
@@ -165,8 +165,7 @@ private:
   // step and again whenever the list differs from the one they were made of.
   const std::vector<SourceSite>& sourceSites(const YbGrid& grid, int step);
   // getAverageOfNeighbours at site of a bordered layer with row stride.
-  static double averageAt(const std::vector<double>& layer, const SourceSite& site, std::size_t stride,
-                          double divisor);
+  static double averageAt(const std::vector<double>& layer, const SourceSite& site, std::size_t stride, double divisor);
   void doseDrugs(YbGrid& grid, int t);
   void exchangeDrugs(const YbSimulation& sim, YbGrid& grid, double dt, int step);
   void stepDrugBlood(const YbSimulation& sim, YbGrid& grid, double dt, ODESolvers::ODEMethod method);

@@ -69,9 +69,8 @@ BloodFuncTwoComp* Vascular::getDerivFuncTwoComp()
   return &f;
 }
 
-void Vascular::updateBloodODE(double& blood, double& abs1, double& periph, double kAbs, double q, double Vc,
-                              double Vp, double CL, double MW, double dt, ODESolvers::ODEMethod method,
-                              std::valarray<double>& y)
+void Vascular::updateBloodODE(double& blood, double& abs1, double& periph, double kAbs, double q, double Vc, double Vp,
+                              double CL, double MW, double dt, ODESolvers::ODEMethod method, std::valarray<double>& y)
 {
   y[0] = abs1;
   y[1] = periph;
@@ -103,8 +102,8 @@ void Vascular::updateBloodODE(double& blood, double& abs1, double& abs2, double&
 
 void Vascular::updateBloodODE(double& blood, double& abs1, double& abs2, double& periph, double& lung, double kAbs,
                               double q, double qZere, double Vc, double Vp, double VZere, double CL, double elimABS,
-                              double permCoeff, double degRateConst, double MW, double dt,
-                              ODESolvers::ODEMethod method, std::valarray<double>& y)
+                              double permCoeff, double degRateConst, double MW, double dt, ODESolvers::ODEMethod method,
+                              std::valarray<double>& y)
 {
   y[0] = abs1;
   y[1] = abs2;
@@ -145,16 +144,15 @@ void Vascular::stepDrugBlood(const YbSimulation& sim, YbGrid& grid, double dt, O
       double lung = d->getZereCompConcentration(), intMac = d->getIntMacConcentration();
       updateBloodODE(blood, abs1, abs2, periph, lung, d->getDdts_kAbs(), d->getDdts_q(), d->getDdts_q_Zere(),
                      d->getDdts_volDistCentral(), d->getDdts_volDistPeriph(), d->getDdts_volDistZere(),
-                     d->getDdts_clearance(), d->getDdts_elim_ABS(), d->getPermCoeff(), d->getDegRateConst(),
-                     d->getMW(), dt, method, d->getInitvector());
-      updateIntMacConc(grid, lung, intMac, d->getCellUptake(), d->getDegRateConstInt(), d->getDdts_volDistZere(),
-                       dt);
+                     d->getDdts_clearance(), d->getDdts_elim_ABS(), d->getPermCoeff(), d->getDegRateConst(), d->getMW(),
+                     dt, method, d->getInitvector());
+      updateIntMacConc(grid, lung, intMac, d->getCellUptake(), d->getDegRateConstInt(), d->getDdts_volDistZere(), dt);
       d->setZereCompConcentration(lung);
       d->setIntMacConcentration(intMac);
     }
     else if (d->getName() == "INH" || d->getName() == "RIF")
-      updateBloodODE(blood, abs1, abs2, periph, d->getKAbs(), d->getQ(), d->getVolDistCentral(),
-                     d->getVolDistPeriph(), d->getClearance(), d->getMW(), dt, method, d->getInitvector());
+      updateBloodODE(blood, abs1, abs2, periph, d->getKAbs(), d->getQ(), d->getVolDistCentral(), d->getVolDistPeriph(),
+                     d->getClearance(), d->getMW(), dt, method, d->getInitvector());
     else
       updateBloodODE(blood, abs1, periph, d->getKAbs(), d->getQ(), d->getVolDistCentral(), d->getVolDistPeriph(),
                      d->getClearance(), d->getMW(), dt, method, d->getInitvector());

@@ -28,7 +28,9 @@ void releaseIntoLung(const Vascular::DeliveryList& list, double dt)
 
 void removeDead(Vascular::DeliveryList& list)
 {
-  const auto dead = std::remove_if(list.begin(), list.end(), [](Delivery* d) {
+  const auto dead = std::remove_if(list.begin(), list.end(),
+                                   [](Delivery* d)
+                                   {
     if (d->getState() != Delivery::DELIVERY_DEAD)
       return false;
     delete d;

@@ -13,8 +13,8 @@
 
 namespace
 {
-const double SURFACE = 1.6e-05;       // cm^2, exchange surface of a compartment
-const double DENSE_SOURCE = 0.8;      // density from which vessels are less active
+const double SURFACE = 1.6e-05;   // cm^2, exchange surface of a compartment
+const double DENSE_SOURCE = 0.8;  // density from which vessels are less active
 const double AVOGADRO = 6.02e23;
 
 // Whole seconds of a half sub-step.
@@ -80,8 +80,8 @@ namespace
 // The refusals of the two flux checks, kept out of line so that the checks
 // themselves stay small enough to inline into the exchange loops.
 [[noreturn, gnu::noinline, gnu::cold]] void fluxTooLarge(double localconc, double bloodconc, double dt,
-                                                        double permeability, double MW, double volDist,
-                                                        double diff, double change)
+                                                         double permeability, double MW, double volDist, double diff,
+                                                         double change)
 {
   std::ostringstream msg;
   msg << "Fatal error: fabs(change) > fabs((bloodconc-localconc))*MW\n"
@@ -95,8 +95,8 @@ namespace
 }
 
 [[noreturn, gnu::noinline, gnu::cold]] void drugFluxTooLarge(double localconc, double bloodconc, double dt,
-                                                            double permeability, double MW, double permCoeff,
-                                                            double d, double change)
+                                                             double permeability, double MW, double permCoeff, double d,
+                                                             double change)
 {
   std::ostringstream msg;
   msg << "Fatal error in Vascular::calculateFluxChangeDrugs: fabs(change) > "
@@ -121,8 +121,8 @@ double Vascular::calculateFluxChange(double localconc, double bloodconc, double 
   return change;
 }
 
-double Vascular::calculateFluxChangeDrugs(double localconc, double bloodconc, double dt, double permeability,
-                                          double MW, double permCoeff)
+double Vascular::calculateFluxChangeDrugs(double localconc, double bloodconc, double dt, double permeability, double MW,
+                                          double permCoeff)
 {
   const double d = permCoeff * bloodconc - localconc;
   const double change = SURFACE * permeability * d / 1000.0 * dt * MW / 8e-12;
@@ -147,8 +147,8 @@ const std::vector<Vascular::SourceSite>& Vascular::sourceSites(const YbGrid& gri
     SourceSite& site = _sites[s];
     site.pos = p;
     site.j = grid.paddedIndex(p);
-    site.neighbours = unsigned(p.x > 0) | unsigned(p.y > 0) << 1 | unsigned(p.y + 1 < dim.y) << 2 |
-                      unsigned(p.x + 1 < dim.x) << 3;
+    site.neighbours =
+        unsigned(p.x > 0) | unsigned(p.y > 0) << 1 | unsigned(p.y + 1 < dim.y) << 2 | unsigned(p.x + 1 < dim.x) << 3;
     site.density = grid.getCellDensity(p);
   }
   _sitesStep = step;
@@ -216,14 +216,13 @@ void Vascular::exchangeDrugs(const YbSimulation& sim, YbGrid& grid, double dt, i
     {
       AntibioticGrid& field = *drug->getCurrentGrid();
       const double local = averageAt(field._grid, site, stride, drug->getMW());
-      const double flux = calculateFluxChangeDrugs(local, drug->getBloodConcentration(), dt,
-                                                   drug->getVascularPermeability(), drug->getMW(),
-                                                   drug->getPermCoeff());
+      const double flux =
+          calculateFluxChangeDrugs(local, drug->getBloodConcentration(), dt, drug->getVascularPermeability(),
+                                   drug->getMW(), drug->getPermCoeff());
       const double applied = std::max(dense ? drug->getVesselActivity() * flux : flux, -field._grid[site.j]);
       addAtSource(field._grid, field._u_grid, field._v_grid, site.j, applied);
       if (ddts)
-        drug->setBloodConcentration(drug->getBloodConcentration() -
-                                    applied * 8e-12 / (drug->getMW() * bloodVolume));
+        drug->setBloodConcentration(drug->getBloodConcentration() - applied * 8e-12 / (drug->getMW() * bloodVolume));
     }
   }
 }
@@ -231,18 +230,18 @@ void Vascular::exchangeDrugs(const YbSimulation& sim, YbGrid& grid, double dt, i
 void Vascular::solveVascularSourcesMod(YbGrid& grid, double dt, int step, int subStep)
 {
   static const Biologic biologics[] = {
-    {&Vascular::_bloodConcentrationTNF, YbGrid::TNF, 17400.0, &Params::Mod_TNF_dosage,
-     &Params::Mod_TNF_dosageInterval, &Params::Mod_TNF_vascularPermeability, &Params::Mod_TNF_volumeDist,
-     &Params::Mod_TNF_clearanceRate, "Mod.TNF.dosageInterval"},
-    {&Vascular::_bloodConcentrationIL10, YbGrid::IL10, 18600.0, &Params::Mod_IL10_dosage,
-     &Params::Mod_IL10_dosageInterval, &Params::Mod_IL10_vascularPermeability, &Params::Mod_IL10_volumeDist,
-     &Params::Mod_IL10_clearanceRate, "Mod.IL10.dosageInterval"},
-    {&Vascular::_bloodConcentrationEtan, YbGrid::ETANERCEPT, 150000.0, &Params::Mod_Etanercept_dosage,
-     &Params::Mod_Etanercept_dosageInterval, &Params::Mod_Etanercept_vascularPermeability,
-     &Params::Mod_Etanercept_volumeDist, &Params::Mod_Etanercept_clearanceRate, "Mod.Etanercept.dosageInterval"},
-    {&Vascular::_bloodConcentrationInfliximab, YbGrid::INFLIXIMAB, 149100.0, &Params::Mod_Infliximab_dosage,
-     &Params::Mod_Infliximab_dosageInterval, &Params::Mod_Infliximab_vascularPermeability,
-     &Params::Mod_Infliximab_volumeDist, &Params::Mod_Infliximab_clearanceRate, "Mod.Infliximab.dosageInterval"},
+      {&Vascular::_bloodConcentrationTNF, YbGrid::TNF, 17400.0, &Params::Mod_TNF_dosage,
+       &Params::Mod_TNF_dosageInterval, &Params::Mod_TNF_vascularPermeability, &Params::Mod_TNF_volumeDist,
+       &Params::Mod_TNF_clearanceRate, "Mod.TNF.dosageInterval"},
+      {&Vascular::_bloodConcentrationIL10, YbGrid::IL10, 18600.0, &Params::Mod_IL10_dosage,
+       &Params::Mod_IL10_dosageInterval, &Params::Mod_IL10_vascularPermeability, &Params::Mod_IL10_volumeDist,
+       &Params::Mod_IL10_clearanceRate, "Mod.IL10.dosageInterval"},
+      {&Vascular::_bloodConcentrationEtan, YbGrid::ETANERCEPT, 150000.0, &Params::Mod_Etanercept_dosage,
+       &Params::Mod_Etanercept_dosageInterval, &Params::Mod_Etanercept_vascularPermeability,
+       &Params::Mod_Etanercept_volumeDist, &Params::Mod_Etanercept_clearanceRate, "Mod.Etanercept.dosageInterval"},
+      {&Vascular::_bloodConcentrationInfliximab, YbGrid::INFLIXIMAB, 149100.0, &Params::Mod_Infliximab_dosage,
+       &Params::Mod_Infliximab_dosageInterval, &Params::Mod_Infliximab_vascularPermeability,
+       &Params::Mod_Infliximab_volumeDist, &Params::Mod_Infliximab_clearanceRate, "Mod.Infliximab.dosageInterval"},
   };
   const Params& par = *ZereParam::getInstance();
   const int t = secondsOf(step, subStep);

@@ -64,9 +64,9 @@ std::string fileAsTestName(const ::testing::TestParamInfo<RegressionCase>& info)
 // An argument holding one of the option library's placeholders made its
 // message text substitute itself for ever (a hang).
 const RegressionCase cases[] = {
-  {"placeholder-in-short-option-value", "the argument ('eed%value%') for op') for option '--seed' is invalid"},
-  {"placeholder-in-value", "the argument ('%value%x') for option '--days' is invalid"},
-  {"placeholder-in-unknown-option", "unrecognised option '--bogus%original_token%'"},
+    {"placeholder-in-short-option-value", "the argument ('eed%value%') for op') for option '--seed' is invalid"},
+    {"placeholder-in-value", "the argument ('%value%x') for option '--days' is invalid"},
+    {"placeholder-in-unknown-option", "unrecognised option '--bogus%original_token%'"},
 };
 
 // The runs work in a private folder, with a private runtime folder, so no
@@ -110,8 +110,7 @@ TEST_P(CommandLineRegression, EndsWithItsMessage)
   EXPECT_EQ(run.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzz, CommandLineRegression, ::testing::ValuesIn(cases),
-                         fileAsTestName);
+INSTANTIATE_TEST_SUITE_P(Fuzz, CommandLineRegression, ::testing::ValuesIn(cases), fileAsTestName);
 }  // namespace
 
 // Saved states the fuzz target found faults with (tests/fuzz/regressions/
@@ -129,14 +128,14 @@ namespace
 // class kept the part-read T cell when its elements did not fit, and the
 // grid freed it as a group.
 const RegressionCase stateCases[] = {
-  {"end-tag-longer-than-name-gzip", "Invalid saved state: element <item> ends with </iteitem>\n"},
-  {"end-tag-longer-than-name-plain",
-   "Invalid saved state: element <_time> ends with </_time_and_a_much_longer_end_tag_name>\n"},
-  {"attributes-missing-after-a-pointer-gzip", "Invalid saved state: class_id 35 is not of the pointer's type\n"},
-  {"class-id-beyond-the-known-classes-gzip", "Invalid saved state: class_id is 5000, expected -1 to 33\n"},
-  {"reference-to-an-object-of-another-class-gzip",
-   "Invalid saved state: object_id_reference _107 is not an object of class_id 36 read through a pointer\n"},
-  {"group-pointer-to-another-class-gzip", "input stream error\n"},
+    {"end-tag-longer-than-name-gzip", "Invalid saved state: element <item> ends with </iteitem>\n"},
+    {"end-tag-longer-than-name-plain",
+     "Invalid saved state: element <_time> ends with </_time_and_a_much_longer_end_tag_name>\n"},
+    {"attributes-missing-after-a-pointer-gzip", "Invalid saved state: class_id 35 is not of the pointer's type\n"},
+    {"class-id-beyond-the-known-classes-gzip", "Invalid saved state: class_id is 5000, expected -1 to 33\n"},
+    {"reference-to-an-object-of-another-class-gzip",
+     "Invalid saved state: object_id_reference _107 is not an object of class_id 36 read through a pointer\n"},
+    {"group-pointer-to-another-class-gzip", "input stream error\n"},
 };
 
 using SavedStateRegression = PrivateFolderRun<RegressionCase>;
@@ -161,6 +160,5 @@ TEST_P(SavedStateRegression, EndsWithItsMessage)
   EXPECT_EQ(run.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzz, SavedStateRegression, ::testing::ValuesIn(stateCases),
-                         fileAsTestName);
+INSTANTIATE_TEST_SUITE_P(Fuzz, SavedStateRegression, ::testing::ValuesIn(stateCases), fileAsTestName);
 }  // namespace

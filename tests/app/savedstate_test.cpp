@@ -54,9 +54,9 @@ protected:
     _dir = fs::temp_directory_path() / ("yb-state-" + std::to_string(::getpid()));
     fs::remove_all(_dir);
     fs::create_directories(_dir / "whole");
-    _whole = new ProgramRun(simulate({"--seed", "1", "--timesteps", "288", "--csv-interval", "6",
-                                      "--state-interval", "144", "--output", "whole"},
-                                     _dir));
+    _whole = new ProgramRun(simulate(
+        {"--seed", "1", "--timesteps", "288", "--csv-interval", "6", "--state-interval", "144", "--output", "whole"},
+        _dir));
   }
   static void TearDownTestSuite()
   {
@@ -102,9 +102,8 @@ TEST_F(SavedStateTest, AStateAtEveryIntervalGzipped)
 TEST_F(SavedStateTest, AResumedRunContinuesAsTheWholeRun)
 {
   fs::create_directories(_dir / "resumed");
-  const ProgramRun resumed = simulate({"--load-state", (_dir / "whole" / "001d00h00m.state.gz").string(),
-                                       "--timesteps", "288", "--csv-interval", "6", "--state-interval", "144",
-                                       "--output", "resumed"},
+  const ProgramRun resumed = simulate({"--load-state", (_dir / "whole" / "001d00h00m.state.gz").string(), "--timesteps",
+                                       "288", "--csv-interval", "6", "--state-interval", "144", "--output", "resumed"},
                                       _dir);
   ASSERT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_EQ(gunzip(_dir / "resumed" / "002d00h00m.state.gz"), gunzip(_dir / "whole" / "002d00h00m.state.gz"));
@@ -122,25 +121,26 @@ TEST_F(SavedStateTest, ChecksAndWarningsAfterTheLoad)
   // A gzip file is told by its bytes, whatever its name says.
   fs::copy_file(_dir / "whole" / "001d00h00m.state.gz", work / "g.state");
   const std::string tnfWarning =
-    "\n*** WARNING: TNF Depletion mismatch, loaded setting: -1 command line setting: 100\n\n";
+      "\n*** WARNING: TNF Depletion mismatch, loaded setting: -1 command line setting: 100\n\n";
   const struct
   {
     std::vector<std::string> options;
     const char* err;
     int status;
   } cases[] = {
-    {{"--dim", "50", "--load-state", "s.state.gz"},
-     "Dimension mismatch loading state from file s.state.gz.\n"
-     "The command line dimension is (50, 50), the loaded dimension is (100, 100).\n",
-     1},
-    {{"--seed", "5", "--load-state", "s.state.gz", "--timesteps", "144"},
-     "Loaded a saved state with seed: 1, command line seed 5 ignored.\n", 0},
-    {{"--tnf-depletion", "100", "--load-state", "s.state.gz", "--timesteps", "144"}, tnfWarning.c_str(), 0},
-    {{"--antibiotics-to-include", "INH", "--load-state", "s.state.gz", "--timesteps", "144"},
-     "\n*** WARNING: Antibiotic mismatch. Loading a state without antibiotics, but antibitiotics specified on the "
-     "command line.\n\n",
-     0},
-    {{"--load-state", "g.state", "--timesteps", "144"}, "", 0},
+      {{"--dim", "50", "--load-state", "s.state.gz"},
+       "Dimension mismatch loading state from file s.state.gz.\n"
+       "The command line dimension is (50, 50), the loaded dimension is (100, 100).\n",
+       1},
+      {{"--seed", "5", "--load-state", "s.state.gz", "--timesteps", "144"},
+       "Loaded a saved state with seed: 1, command line seed 5 ignored.\n",
+       0},
+      {{"--tnf-depletion", "100", "--load-state", "s.state.gz", "--timesteps", "144"}, tnfWarning.c_str(), 0},
+      {{"--antibiotics-to-include", "INH", "--load-state", "s.state.gz", "--timesteps", "144"},
+       "\n*** WARNING: Antibiotic mismatch. Loading a state without antibiotics, but antibitiotics specified on the "
+       "command line.\n\n",
+       0},
+      {{"--load-state", "g.state", "--timesteps", "144"}, "", 0},
   };
   for (const auto& c : cases)
   {

@@ -87,9 +87,8 @@ class ShippedCourse : public ::testing::Test
 protected:
   void SetUp() override
   {
-    _dir = fs::temp_directory_path() /
-           ("yb-course-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    _dir = fs::temp_directory_path() / ("yb-course-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(_dir);
     fs::create_directories(_dir);
   }

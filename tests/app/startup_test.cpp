@@ -62,7 +62,7 @@ std::string versionBlock()
 const std::string gridLine = "Command line grid size: (100, 100)\n";
 const std::string shortUsage = "\nUse 'simulator -h' for program options help.\n\n";
 const std::string unableToGetParams =
-  "Error processing arguments: Unable to get parameters from file, cannot continue...\n";
+    "Error processing arguments: Unable to get parameters from file, cannot continue...\n";
 
 // A parameter file made from the shipped one with one change to its tree.
 void writeVariant(const std::string& fileName, const std::function<void(pt::ptree&)>& change)
@@ -118,12 +118,16 @@ private:
     fs::copy_file(shippedParams, dir + "/valid.xml");
     writeVariant(dir + "/missing.xml",
                  [](pt::ptree& t) { t.get_child("YB.Core.Mac.<xmlattr>").erase("nrIntMtbCInf"); });
-    writeVariant(dir + "/nomacs.xml", [](pt::ptree& t) {
+    writeVariant(dir + "/nomacs.xml",
+                 [](pt::ptree& t)
+                 {
       t.get_child("YB.Core.<xmlattr>").erase("nrKillingsCaseation");
       t.get_child("YB.Core.Mac.<xmlattr>").erase("initDensity");
       t.get_child("YB.Core.Mac.<xmlattr>").erase("initNumber");
     });
-    writeVariant(dir + "/nosources.xml", [](pt::ptree& t) {
+    writeVariant(dir + "/nosources.xml",
+                 [](pt::ptree& t)
+                 {
       t.get_child("YB.Core.<xmlattr>").erase("nrKillingsCaseation");
       t.get_child("YB.Core.<xmlattr>").erase("sourceDensity");
       t.get_child("YB.Core.<xmlattr>").erase("nrSources");
@@ -164,159 +168,209 @@ std::vector<StartupCase> startupCases()
   const char* const testFormat = "Please specify the outcome method, sample and test period (%c,%d,%d)\n";
 
   return {
-    // Information requests end with status 0 and read no parameter file.
-    {"Version", {"--version"}, vg, "", 0},
-    {"VersionShort", {"-v"}, vg, "", 0},
-    {"Help", {"--help"}, vg + usage, "", 0},
-    {"HelpShort", {"-h"}, vg + usage, "", 0},
-    {"HelpWithVersionShowsNoUsage", {"-h", "-v"}, vg, "", 0},
-    {"VersionWithAnyOtherOption", {"--version", "--dim", "0", "p.XML"}, v + "Command line grid size: (0, 0)\n", "", 0},
+      // Information requests end with status 0 and read no parameter file.
+      {"Version", {"--version"}, vg, "", 0},
+      {"VersionShort", {"-v"}, vg, "", 0},
+      {"Help", {"--help"}, vg + usage, "", 0},
+      {"HelpShort", {"-h"}, vg + usage, "", 0},
+      {"HelpWithVersionShowsNoUsage", {"-h", "-v"}, vg, "", 0},
+      {"VersionWithAnyOtherOption",
+       {"--version", "--dim", "0", "p.XML"},
+       v + "Command line grid size: (0, 0)\n",
+       "",
+       0},
 
-    // Parser errors.
-    {"UnknownOption", {"--bogus"}, v + shortUsage, "Error processing arguments: unrecognised option '--bogus'\n", 1},
-    {"TwoPositionalArguments",
-     {"a.xml", "b.xml"},
-     v + shortUsage,
-     "Error processing arguments: option '--input-file' cannot be specified more than once\n",
-     1},
-    {"ValueOfWrongType",
-     {"--days", "many"},
-     v + shortUsage,
-     "Error processing arguments: the argument ('many') for option '--days' is invalid\n",
-     1},
+      // Parser errors.
+      {"UnknownOption", {"--bogus"}, v + shortUsage, "Error processing arguments: unrecognised option '--bogus'\n", 1},
+      {"TwoPositionalArguments",
+       {"a.xml", "b.xml"},
+       v + shortUsage,
+       "Error processing arguments: option '--input-file' cannot be specified more than once\n",
+       1},
+      {"ValueOfWrongType",
+       {"--days", "many"},
+       v + shortUsage,
+       "Error processing arguments: the argument ('many') for option '--days' is invalid\n",
+       1},
 
-    // Option combinations refused before the parameter file is read.
-    {"AdaptiveWithDrugDelivery",
-     {"--adaptive", "--drug-delivery", "--antibiotics-to-include", "INH", "valid.xml"},
-     vg,
-     "Both adaptive diffusion and drug delivery are specified, but are not compatible.\n"
-     "Adaptive diffusion assumes at most 2 agents per grid compartment, and only immune cell agents.\n"
-     "Drug delivery can have more than 2 agents per compartment and some will be drug delivery agents, "
-     "not immune cells.\n",
-     1},
-    {"DrugDeliveryWithoutAntibiotics",
-     {"--drug-delivery", "valid.xml"},
-     vg,
-     "\n*** ERROR: drug delivery specified on the command line, but no antibiotics specified\n\n",
-     1},
-    {"ZeroGrid", {"--dim", "0", "valid.xml"}, v + "Command line grid size: (0, 0)\n" + shortUsage,
-     "\n*** ERROR: dim of 0 is < 1\n\n", 1},
-    {"NegativeGrid", {"--dim", "-3", "valid.xml"}, v + "Command line grid size: (-3, -3)\n" + shortUsage,
-     "\n*** ERROR: dim of -3 is < 1\n\n", 1},
+      // Option combinations refused before the parameter file is read.
+      {"AdaptiveWithDrugDelivery",
+       {"--adaptive", "--drug-delivery", "--antibiotics-to-include", "INH", "valid.xml"},
+       vg,
+       "Both adaptive diffusion and drug delivery are specified, but are not compatible.\n"
+       "Adaptive diffusion assumes at most 2 agents per grid compartment, and only immune cell agents.\n"
+       "Drug delivery can have more than 2 agents per compartment and some will be drug delivery agents, "
+       "not immune cells.\n",
+       1},
+      {"DrugDeliveryWithoutAntibiotics",
+       {"--drug-delivery", "valid.xml"},
+       vg,
+       "\n*** ERROR: drug delivery specified on the command line, but no antibiotics specified\n\n",
+       1},
+      {"ZeroGrid",
+       {"--dim", "0", "valid.xml"},
+       v + "Command line grid size: (0, 0)\n" + shortUsage,
+       "\n*** ERROR: dim of 0 is < 1\n\n",
+       1},
+      {"NegativeGrid",
+       {"--dim", "-3", "valid.xml"},
+       v + "Command line grid size: (-3, -3)\n" + shortUsage,
+       "\n*** ERROR: dim of -3 is < 1\n\n",
+       1},
 
-    // Parameter file name and content.
-    {"CapitalExtension", {"p.XML"}, vg, "Parameter file 'p.XML' does not end with .xml,\n", 1},
-    {"OtherExtension", {"--input-file", "params.txt"}, vg, "Parameter file 'params.txt' does not end with .xml,\n", 1},
-    {"NoExtension", {"params"}, vg, "Parameter file 'params' does not end with .xml,\n", 1},
-    {"NoParameterFileWithoutScreen", {}, vg, "Input file missing\n", 1},
-    {"UnreadableParameterFile",
-     {"absent.xml"},
-     vg + shortUsage,
-     "Error processing arguments: <unspecified file>: read error\n",
-     1},
-    {"MissingParameter",
-     {"missing.xml"},
-     vg + shortUsage,
-     "Invalid or missing parameter: Core.Mac.nrIntMtbCInf\n" + unableToGetParams,
-     1},
-    {"MissingRowAndNoRestingMacs",
-     {"nomacs.xml"},
-     vg + shortUsage,
-     "Invalid or missing parameter: Core.nrKillingsCaseation\n"
-     "Error processing arguments: Initial resting macs not specified in parameter file\n",
-     1},
-    {"MissingRowAndNoSources",
-     {"nosources.xml"},
-     vg + shortUsage,
-     "Invalid or missing parameter: Core.nrKillingsCaseation\n"
-     "Error processing arguments: Sources not specified in parameter file\n",
-     1},
-    {"InconsistentParameters",
-     {"inconsistent.xml"},
-     vg + shortUsage,
-     "The Core Mac movement bonus factor of 0.5 is < 1.0.\n" + unableToGetParams,
-     1},
+      // Parameter file name and content.
+      {"CapitalExtension", {"p.XML"}, vg, "Parameter file 'p.XML' does not end with .xml,\n", 1},
+      {"OtherExtension",
+       {"--input-file", "params.txt"},
+       vg,
+       "Parameter file 'params.txt' does not end with .xml,\n",
+       1},
+      {"NoExtension", {"params"}, vg, "Parameter file 'params' does not end with .xml,\n", 1},
+      {"NoParameterFileWithoutScreen", {}, vg, "Input file missing\n", 1},
+      {"UnreadableParameterFile",
+       {"absent.xml"},
+       vg + shortUsage,
+       "Error processing arguments: <unspecified file>: read error\n",
+       1},
+      {"MissingParameter",
+       {"missing.xml"},
+       vg + shortUsage,
+       "Invalid or missing parameter: Core.Mac.nrIntMtbCInf\n" + unableToGetParams,
+       1},
+      {"MissingRowAndNoRestingMacs",
+       {"nomacs.xml"},
+       vg + shortUsage,
+       "Invalid or missing parameter: Core.nrKillingsCaseation\n"
+       "Error processing arguments: Initial resting macs not specified in parameter file\n",
+       1},
+      {"MissingRowAndNoSources",
+       {"nosources.xml"},
+       vg + shortUsage,
+       "Invalid or missing parameter: Core.nrKillingsCaseation\n"
+       "Error processing arguments: Sources not specified in parameter file\n",
+       1},
+      {"InconsistentParameters",
+       {"inconsistent.xml"},
+       vg + shortUsage,
+       "The Core Mac movement bonus factor of 0.5 is < 1.0.\n" + unableToGetParams,
+       1},
 
-    // Checks after the parameter file.
-    {"ShippedParametersPass", {"valid.xml"}, vg, "", 0},
-    {"DiffusionMethod7", {"valid.xml", "--diffusion", "7"}, vg + shortUsage,
-     "\n*** ERROR: Invalid Diffusion method: 7\n\n", 1},
-    {"DiffusionMethod2", {"valid.xml", "--diffusion", "2"}, vg + shortUsage,
-     "\n*** ERROR: Invalid Diffusion method: 2\n\n", 1},
-    {"NegativeCsvInterval", {"valid.xml", "--csv-interval", "-1"}, vg + shortUsage,
-     "\n*** ERROR: csv interval of -1 is < 0\n\n", 1},
-    {"NegativeStateInterval", {"valid.xml", "--state-interval=-5"}, vg + shortUsage,
-     "\n*** ERROR: state interval of -5 is < 0\n\n", 1},
-    {"PicturesWithoutScreen",
-     {"valid.xml", "--png-interval", "10"},
-     vg,
-     "\n*** ERROR: PNG snapshots (--png-interval) need an X display, but none is available.\n\n"
-     "Run the program under 'xvfb-run -a' to write pictures without a screen.\n",
-     1},
-    {"MissingOutputDirectory", {"valid.xml", "--output", "nodir"}, vg,
-     "Specified output directory 'nodir' does not exist\n", 1},
-    {"OutputIsAFile", {"valid.xml", "-o", "valid.xml"}, vg,
-     "Specified output directory 'valid.xml' does not exist\n", 1},
-    {"ExistingOutputDirectory", {"valid.xml", "-o", "out", "--csv-interval", "1"}, vg, "", 0},
-    {"EmptyOutputMeansCurrentDirectory", {"valid.xml", "--output", ""}, vg, "", 0},
-    {"ResolutionWithoutHeight", {"valid.xml", "--res", "800"}, vg, "Invalid resolution specified\n", 1},
-    {"ResolutionOfZeroWidth", {"valid.xml", "-r", "0x512"}, vg,
-     "Invalid resolution specified: 0x512 (width and height must be at least 1)\n", 1},
-    {"ResolutionOfNegativeHeight", {"valid.xml", "-r", "800x-600"}, vg,
-     "Invalid resolution specified: 800x-600 (width and height must be at least 1)\n", 1},
-    {"Resolution800x600", {"valid.xml", "-r", "800x600"}, vg, "", 0},
-    {"NegativeTimeSteps", {"valid.xml", "--timesteps", "-5"}, vg + shortUsage,
-     "\n*** ERROR: timesteps of -5 is < 0\n\n", 1},
-    {"NegativeDays", {"valid.xml", "--days", "-2"}, vg + shortUsage, "\n*** ERROR: days of -2 is < 0\n\n", 1},
-    {"TooManyDays", {"valid.xml", "--days", "20000000"}, vg + shortUsage,
-     "\n*** ERROR: days of 20000000 is > 14913080\n\n", 1},
-    {"TcellProliferationWithDrugDelivery",
-     {"valid.xml", "--drug-delivery", "--antibiotics-to-include", "INH"},
-     vg,
-     "Both T cell proliferation and drug delivery are specified, but are not compatible.\n"
-     "T cell proliferation does not take into account the agent crowding rules used for drug delivery,\n"
-     "and a daughter T cell and a drug delivery agent can be added to a new grid compartment independently,\n"
-     "which could also violate the agent crowding rules.\n",
-     1},
-    {"DrugDeliveryForARunShorterThanProliferation",
-     {"valid.xml", "--drug-delivery", "--antibiotics-to-include", "INH", "--timesteps", "0"},
-     vg,
-     "",
-     0},
+      // Checks after the parameter file.
+      {"ShippedParametersPass", {"valid.xml"}, vg, "", 0},
+      {"DiffusionMethod7",
+       {"valid.xml", "--diffusion", "7"},
+       vg + shortUsage,
+       "\n*** ERROR: Invalid Diffusion method: 7\n\n",
+       1},
+      {"DiffusionMethod2",
+       {"valid.xml", "--diffusion", "2"},
+       vg + shortUsage,
+       "\n*** ERROR: Invalid Diffusion method: 2\n\n",
+       1},
+      {"NegativeCsvInterval",
+       {"valid.xml", "--csv-interval", "-1"},
+       vg + shortUsage,
+       "\n*** ERROR: csv interval of -1 is < 0\n\n",
+       1},
+      {"NegativeStateInterval",
+       {"valid.xml", "--state-interval=-5"},
+       vg + shortUsage,
+       "\n*** ERROR: state interval of -5 is < 0\n\n",
+       1},
+      {"PicturesWithoutScreen",
+       {"valid.xml", "--png-interval", "10"},
+       vg,
+       "\n*** ERROR: PNG snapshots (--png-interval) need an X display, but none is available.\n\n"
+       "Run the program under 'xvfb-run -a' to write pictures without a screen.\n",
+       1},
+      {"MissingOutputDirectory",
+       {"valid.xml", "--output", "nodir"},
+       vg,
+       "Specified output directory 'nodir' does not exist\n",
+       1},
+      {"OutputIsAFile",
+       {"valid.xml", "-o", "valid.xml"},
+       vg,
+       "Specified output directory 'valid.xml' does not exist\n",
+       1},
+      {"ExistingOutputDirectory", {"valid.xml", "-o", "out", "--csv-interval", "1"}, vg, "", 0},
+      {"EmptyOutputMeansCurrentDirectory", {"valid.xml", "--output", ""}, vg, "", 0},
+      {"ResolutionWithoutHeight", {"valid.xml", "--res", "800"}, vg, "Invalid resolution specified\n", 1},
+      {"ResolutionOfZeroWidth",
+       {"valid.xml", "-r", "0x512"},
+       vg,
+       "Invalid resolution specified: 0x512 (width and height must be at least 1)\n",
+       1},
+      {"ResolutionOfNegativeHeight",
+       {"valid.xml", "-r", "800x-600"},
+       vg,
+       "Invalid resolution specified: 800x-600 (width and height must be at least 1)\n",
+       1},
+      {"Resolution800x600", {"valid.xml", "-r", "800x600"}, vg, "", 0},
+      {"NegativeTimeSteps",
+       {"valid.xml", "--timesteps", "-5"},
+       vg + shortUsage,
+       "\n*** ERROR: timesteps of -5 is < 0\n\n",
+       1},
+      {"NegativeDays", {"valid.xml", "--days", "-2"}, vg + shortUsage, "\n*** ERROR: days of -2 is < 0\n\n", 1},
+      {"TooManyDays",
+       {"valid.xml", "--days", "20000000"},
+       vg + shortUsage,
+       "\n*** ERROR: days of 20000000 is > 14913080\n\n",
+       1},
+      {"TcellProliferationWithDrugDelivery",
+       {"valid.xml", "--drug-delivery", "--antibiotics-to-include", "INH"},
+       vg,
+       "Both T cell proliferation and drug delivery are specified, but are not compatible.\n"
+       "T cell proliferation does not take into account the agent crowding rules used for drug delivery,\n"
+       "and a daughter T cell and a drug delivery agent can be added to a new grid compartment independently,\n"
+       "which could also violate the agent crowding rules.\n",
+       1},
+      {"DrugDeliveryForARunShorterThanProliferation",
+       {"valid.xml", "--drug-delivery", "--antibiotics-to-include", "INH", "--timesteps", "0"},
+       vg,
+       "",
+       0},
 
-    // The metabolic lookup table, read only for --fba or --mtb-as-agents.
-    {"FbaWithMissingLookupFile",
-     {"valid.xml", "--fba", "--fba-lookup-file", "absent.txt.gz"},
-     vg + shortUsage,
-     "Error processing arguments: Failed to open FBA lookup file: absent.txt.gz\n",
-     1},
-    {"MtbAsAgentsWithMissingLookupFile",
-     {"valid.xml", "--mtb-as-agents", "--fba-lookup-file", "absent.txt"},
-     vg + shortUsage,
-     "Error processing arguments: Failed to open FBA lookup file: absent.txt\n",
-     1},
-    {"LookupFileNotReadWithoutFbaOrAgents", {"valid.xml", "--fba-lookup-file", "absent.txt.gz"}, vg, "", 0},
-    {"ShippedLookupTablePasses",
-     {"valid.xml", "--fba", "--interpolate-lookup", "--fba-lookup-file", shippedLookup},
-     vg,
-     "",
-     0},
-    {"OnePointTableWithoutInterpolation", {"valid.xml", "--fba", "--fba-lookup-file", "flat.txt"}, vg, "", 0},
-    {"OnePointTableCannotInterpolate",
-     {"valid.xml", "--mtb-as-agents", "--interpolate-lookup", "--fba-lookup-file", "flat.txt"},
-     vg + shortUsage,
-     "Error processing arguments: ERROR: MtbFba::fbaLookupInterpolate, the lookup table needs at least 2 points in "
-     "every dimension\n\n",
-     1},
+      // The metabolic lookup table, read only for --fba or --mtb-as-agents.
+      {"FbaWithMissingLookupFile",
+       {"valid.xml", "--fba", "--fba-lookup-file", "absent.txt.gz"},
+       vg + shortUsage,
+       "Error processing arguments: Failed to open FBA lookup file: absent.txt.gz\n",
+       1},
+      {"MtbAsAgentsWithMissingLookupFile",
+       {"valid.xml", "--mtb-as-agents", "--fba-lookup-file", "absent.txt"},
+       vg + shortUsage,
+       "Error processing arguments: Failed to open FBA lookup file: absent.txt\n",
+       1},
+      {"LookupFileNotReadWithoutFbaOrAgents", {"valid.xml", "--fba-lookup-file", "absent.txt.gz"}, vg, "", 0},
+      {"ShippedLookupTablePasses",
+       {"valid.xml", "--fba", "--interpolate-lookup", "--fba-lookup-file", shippedLookup},
+       vg,
+       "",
+       0},
+      {"OnePointTableWithoutInterpolation", {"valid.xml", "--fba", "--fba-lookup-file", "flat.txt"}, vg, "", 0},
+      {"OnePointTableCannotInterpolate",
+       {"valid.xml", "--mtb-as-agents", "--interpolate-lookup", "--fba-lookup-file", "flat.txt"},
+       vg + shortUsage,
+       "Error processing arguments: ERROR: MtbFba::fbaLookupInterpolate, the lookup table needs at least 2 points in "
+       "every dimension\n\n",
+       1},
 
-    // Outcome tests.
-    {"OutcomeTestWithoutPeriods", {"valid.xml", "--test1", "a"}, vg, testFormat, 1},
-    {"OutcomeTestWithZeroPeriod", {"valid.xml", "--test1", "a,0,144"}, vg,
-     "Sample and test period should be positive integers\n", 1},
-    {"OutcomeTestWithUnknownMethod", {"valid.xml", "--test1", "x,1,144"}, vg,
-     "Outcome method must be either area ('a') or mtb ('m')\n", 1},
-    {"SecondOutcomeTestMalformed", {"valid.xml", "--test1", "a,1,144", "--test2", "m,6"}, vg, testFormat, 1},
-    {"OutcomeTestsAccepted", {"valid.xml", "--test1", "a,1,144", "--test2", "m,6,144xyz"}, vg, "", 0},
+      // Outcome tests.
+      {"OutcomeTestWithoutPeriods", {"valid.xml", "--test1", "a"}, vg, testFormat, 1},
+      {"OutcomeTestWithZeroPeriod",
+       {"valid.xml", "--test1", "a,0,144"},
+       vg,
+       "Sample and test period should be positive integers\n",
+       1},
+      {"OutcomeTestWithUnknownMethod",
+       {"valid.xml", "--test1", "x,1,144"},
+       vg,
+       "Outcome method must be either area ('a') or mtb ('m')\n",
+       1},
+      {"SecondOutcomeTestMalformed", {"valid.xml", "--test1", "a,1,144", "--test2", "m,6"}, vg, testFormat, 1},
+      {"OutcomeTestsAccepted", {"valid.xml", "--test1", "a,1,144", "--test2", "m,6,144xyz"}, vg, "", 0},
   };
 }
 
@@ -376,7 +430,8 @@ TEST(StartupPlatform, RunsWithoutDisplayOrChosenPlatform)
   RunEnvironment env;
   env.leavePlatformUnset = true;
   const ProgramRun version = runProgram(YB_SIMULATOR_PATH, "simulator", {"--version"}, Workspace::dir(), env);
-  const ProgramRun checked = runProgram(YB_SIMULATOR_PATH, "simulator", {"valid.xml", "--script", "--quiet", "--timesteps", "0"}, Workspace::dir(), env);
+  const ProgramRun checked = runProgram(
+      YB_SIMULATOR_PATH, "simulator", {"valid.xml", "--script", "--quiet", "--timesteps", "0"}, Workspace::dir(), env);
   Workspace::remove();
 
   EXPECT_EQ(version.status, 0);
@@ -396,9 +451,11 @@ TEST(StartupPlatform, StartsWithoutRuntimeDirectoryQuietly)
   const std::string usage = readFile(std::string(YB_SOURCE_DIR) + "/tests/app/data/usage.txt");
   const ProgramRun help = runProgram(YB_SIMULATOR_PATH, "simulator", {"--help"}, Workspace::dir(), env);
   const ProgramRun version = runProgram(YB_SIMULATOR_PATH, "simulator", {"--version"}, Workspace::dir(), env);
-  const ProgramRun checked = runProgram(YB_SIMULATOR_PATH, "simulator", {"valid.xml", "--script", "--quiet", "--timesteps", "0"}, Workspace::dir(), env);
+  const ProgramRun checked = runProgram(
+      YB_SIMULATOR_PATH, "simulator", {"valid.xml", "--script", "--quiet", "--timesteps", "0"}, Workspace::dir(), env);
   env.leavePlatformUnset = true;
-  const ProgramRun chosen = runProgram(YB_SIMULATOR_PATH, "simulator", {"valid.xml", "--script", "--quiet", "--timesteps", "0"}, Workspace::dir(), env);
+  const ProgramRun chosen = runProgram(YB_SIMULATOR_PATH, "simulator",
+                                       {"valid.xml", "--script", "--quiet", "--timesteps", "0"}, Workspace::dir(), env);
 
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, versionBlock() + gridLine + usage);

@@ -30,8 +30,7 @@ void quietStreams()
 std::string writeScratchFile(const std::string& bytes, const std::string& suffix)
 {
   const char* tmp = std::getenv("TMPDIR");
-  const std::string name =
-    std::string(tmp && *tmp ? tmp : "/tmp") + "/yb-fuzz-" + std::to_string(getpid()) + suffix;
+  const std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/yb-fuzz-" + std::to_string(getpid()) + suffix;
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();

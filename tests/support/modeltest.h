@@ -35,13 +35,13 @@ public:
 
 protected:
   ModelTest()
-    : _savedParams(new Params(Pos2D(GRID_SIZE, GRID_SIZE)))
-    , _savedRand(g_Rand.getState())
-    , _savedNextID(Agent::_nextID)
-    , _savedCenter(Agent::_center)
-    , _savedWarningCount(MtbGroup::warningCount)
-    , _savedSigfig(SigFigCmp::_sigfig)
-    , _savedSigfigPlace(SigFigCmp::_sigfigDecimalPlace)
+    : _savedParams(new Params(Pos2D(GRID_SIZE, GRID_SIZE))),
+      _savedRand(g_Rand.getState()),
+      _savedNextID(Agent::_nextID),
+      _savedCenter(Agent::_center),
+      _savedWarningCount(MtbGroup::warningCount),
+      _savedSigfig(SigFigCmp::_sigfig),
+      _savedSigfigPlace(SigFigCmp::_sigfigDecimalPlace)
   {
     Params& live = *ZereParam::getInstance(Pos2D(GRID_SIZE, GRID_SIZE));
     *_savedParams = live;

@@ -7,27 +7,24 @@
 
 namespace ODESolvers
 {
-AdaptiveStepper::AdaptiveStepper(Stepper* inner, std::size_t dim)
-  : AdaptiveStepper(inner, dim, Settings())
-{
-}
+AdaptiveStepper::AdaptiveStepper(Stepper* inner, std::size_t dim) : AdaptiveStepper(inner, dim, Settings()) {}
 
 AdaptiveStepper::AdaptiveStepper(Stepper* inner, std::size_t dim, const Settings& settings)
-  : _inner(inner)
-  , _ownedInner()
-  , _ytmp(0.0, dim)
-  , _settings(settings)
+  : _inner(inner),
+    _ownedInner(),
+    _ytmp(0.0, dim),
+    _settings(settings)
 {
   if (!_inner)
     throw std::runtime_error("AdaptiveStepper: no inner stepper");
 }
 
 AdaptiveStepper::AdaptiveStepper(const AdaptiveStepper& other)
-  : Stepper(other)
-  , _inner(other._inner->clone())
-  , _ownedInner(_inner)
-  , _ytmp(other._ytmp)
-  , _settings(other._settings)
+  : Stepper(other),
+    _inner(other._inner->clone()),
+    _ownedInner(_inner),
+    _ytmp(other._ytmp),
+    _settings(other._settings)
 {
 }
 
@@ -73,8 +70,7 @@ void AdaptiveStepper::step(std::valarray<double>& y, DerivativeFunc& f, double t
       double sum = 0.0;
       for (std::size_t i = 0; i < n; ++i)
       {
-        const double scale =
-          std::max(std::fabs(s[i] + c.tiny), std::fabs(y[i] + c.tiny)) * c.relTol + c.absTol;
+        const double scale = std::max(std::fabs(s[i] + c.tiny), std::fabs(y[i] + c.tiny)) * c.relTol + c.absTol;
         const double r = yerr[i] / scale;
         sum += r * r;
       }

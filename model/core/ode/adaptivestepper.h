@@ -15,14 +15,14 @@ class AdaptiveStepper : public Stepper
 public:
   struct Settings
   {
-    double tiny = 1e-30;       // added to a component before taking its magnitude
-    double maxSteps = 10000;   // accepted sub-steps per call at most
-    double power = -0.2;       // exponent of the step-size law
+    double tiny = 1e-30;      // added to a component before taking its magnitude
+    double maxSteps = 10000;  // accepted sub-steps per call at most
+    double power = -0.2;      // exponent of the step-size law
     double safety = 0.95;
     double absTol = 1e-6;
     double relTol = 1e-5;
-    double maxFactor = 10;     // largest growth of a step
-    double minFactor = 0.2;    // smallest shrink factor of a step
+    double maxFactor = 10;   // largest growth of a step
+    double minFactor = 0.2;  // smallest shrink factor of a step
   };
 
   // Rejected attempts in a row after which a sub-step is given up: an error
@@ -39,8 +39,8 @@ public:
   // leaves in hio the suggestion for the next call (at most 2/3 of H).
   // Throws std::runtime_error when the lengths of y, yerr, f.dim() and this
   // stepper differ, or when a sub-step is rejected MAX_REJECTIONS times.
-  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double H, double& hio,
-            std::valarray<double>& yerr, void* params) override;
+  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double H, double& hio, std::valarray<double>& yerr,
+            void* params) override;
   int order() const override { return _inner->order(); }
   // The copy gets its own clone of the inner stepper and releases it itself.
   Stepper* clone() const override;

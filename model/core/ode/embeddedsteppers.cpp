@@ -2,12 +2,7 @@
 
 namespace ODESolvers
 {
-HEStepper::HEStepper(std::size_t dim)
-  : _k1(0.0, dim)
-  , _k2(0.0, dim)
-  , _ytmp(0.0, dim)
-{
-}
+HEStepper::HEStepper(std::size_t dim) : _k1(0.0, dim), _k2(0.0, dim), _ytmp(0.0, dim) {}
 
 void HEStepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double&,
                      std::valarray<double>& yerr, void* params)
@@ -36,8 +31,8 @@ struct CashKarp
   static constexpr double a31 = 3.0 / 40.0, a32 = 9.0 / 40.0;
   static constexpr double a41 = 3.0 / 10.0, a42 = -9.0 / 10.0, a43 = 6.0 / 5.0;
   static constexpr double a51 = -11.0 / 54.0, a52 = 5.0 / 2.0, a53 = -70.0 / 27.0, a54 = 35.0 / 27.0;
-  static constexpr double a61 = 1631.0 / 55296.0, a62 = 175.0 / 512.0, a63 = 575.0 / 13824.0,
-                          a64 = 44275.0 / 110592.0, a65 = 253.0 / 4096.0;
+  static constexpr double a61 = 1631.0 / 55296.0, a62 = 175.0 / 512.0, a63 = 575.0 / 13824.0, a64 = 44275.0 / 110592.0,
+                          a65 = 253.0 / 4096.0;
   // fifth-order weights
   static constexpr double b1 = 37.0 / 378.0, b3 = 250.0 / 621.0, b4 = 125.0 / 594.0, b6 = 512.0 / 1771.0;
   // fifth minus fourth order
@@ -60,8 +55,7 @@ struct Fehlberg
   static constexpr double b1 = 25.0 / 216.0, b3 = 1408.0 / 2565.0, b4 = 2197.0 / 4104.0, b5 = -1.0 / 5.0;
   // fourth minus fifth order
   static constexpr double e1 = 25.0 / 216.0 - 16.0 / 135.0, e3 = 1408.0 / 2565.0 - 6656.0 / 12825.0,
-                          e4 = 2197.0 / 4104.0 - 28561.0 / 56430.0, e5 = -1.0 / 5.0 + 9.0 / 50.0,
-                          e6 = -2.0 / 55.0;
+                          e4 = 2197.0 / 4104.0 - 28561.0 / 56430.0, e5 = -1.0 / 5.0 + 9.0 / 50.0, e6 = -2.0 / 55.0;
 };
 
 using Vec = std::valarray<double>;
@@ -70,8 +64,8 @@ using Vec = std::valarray<double>;
 // from their tableau; only the weights that advance y differ, so the caller
 // applies those.
 template <class T>
-void sixStagesAndError(const char* op, const Vec& y, DerivativeFunc& f, double t, double h, Vec& yerr,
-                       void* params, Vec& k1, Vec& k2, Vec& k3, Vec& k4, Vec& k5, Vec& k6, Vec& ytmp)
+void sixStagesAndError(const char* op, const Vec& y, DerivativeFunc& f, double t, double h, Vec& yerr, void* params,
+                       Vec& k1, Vec& k2, Vec& k3, Vec& k4, Vec& k5, Vec& k6, Vec& ytmp)
 {
   const std::size_t n = k1.size();
   detail::checkLength(op, n, y.size());
@@ -98,13 +92,13 @@ void sixStagesAndError(const char* op, const Vec& y, DerivativeFunc& f, double t
 }  // namespace
 
 RKCKStepper::RKCKStepper(std::size_t dim)
-  : _k1(0.0, dim)
-  , _k2(0.0, dim)
-  , _k3(0.0, dim)
-  , _k4(0.0, dim)
-  , _k5(0.0, dim)
-  , _k6(0.0, dim)
-  , _ytmp(0.0, dim)
+  : _k1(0.0, dim),
+    _k2(0.0, dim),
+    _k3(0.0, dim),
+    _k4(0.0, dim),
+    _k5(0.0, dim),
+    _k6(0.0, dim),
+    _ytmp(0.0, dim)
 {
 }
 
@@ -118,13 +112,13 @@ void RKCKStepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, do
 }
 
 RKFStepper::RKFStepper(std::size_t dim)
-  : _k1(0.0, dim)
-  , _k2(0.0, dim)
-  , _k3(0.0, dim)
-  , _k4(0.0, dim)
-  , _k5(0.0, dim)
-  , _k6(0.0, dim)
-  , _ytmp(0.0, dim)
+  : _k1(0.0, dim),
+    _k2(0.0, dim),
+    _k3(0.0, dim),
+    _k4(0.0, dim),
+    _k5(0.0, dim),
+    _k6(0.0, dim),
+    _ytmp(0.0, dim)
 {
 }
 
@@ -137,14 +131,7 @@ void RKFStepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, dou
     y[i] = y[i] + T::b1 * _k1[i] + T::b3 * _k3[i] + T::b4 * _k4[i] + T::b5 * _k5[i];
 }
 
-BSStepper::BSStepper(std::size_t dim)
-  : _k1(0.0, dim)
-  , _k2(0.0, dim)
-  , _k3(0.0, dim)
-  , _k4(0.0, dim)
-  , _ytmp(0.0, dim)
-{
-}
+BSStepper::BSStepper(std::size_t dim) : _k1(0.0, dim), _k2(0.0, dim), _k3(0.0, dim), _k4(0.0, dim), _ytmp(0.0, dim) {}
 
 void BSStepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double&,
                      std::valarray<double>& yerr, void* params)

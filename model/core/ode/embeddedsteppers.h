@@ -13,8 +13,8 @@ class HEStepper : public Stepper
 {
 public:
   explicit HEStepper(std::size_t dim);
-  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio,
-            std::valarray<double>& yerr, void* params) override;
+  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio, std::valarray<double>& yerr,
+            void* params) override;
   int order() const override { return 2; }
   Stepper* clone() const override { return new HEStepper(*this); }
 
@@ -30,8 +30,8 @@ class RKCKStepper : public Stepper
 {
 public:
   explicit RKCKStepper(std::size_t dim);
-  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio,
-            std::valarray<double>& yerr, void* params) override;
+  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio, std::valarray<double>& yerr,
+            void* params) override;
   int order() const override { return 4; }
   Stepper* clone() const override { return new RKCKStepper(*this); }
 
@@ -46,8 +46,8 @@ class RKFStepper : public Stepper
 {
 public:
   explicit RKFStepper(std::size_t dim);
-  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio,
-            std::valarray<double>& yerr, void* params) override;
+  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio, std::valarray<double>& yerr,
+            void* params) override;
   int order() const override { return 4; }
   Stepper* clone() const override { return new RKFStepper(*this); }
 
@@ -62,8 +62,8 @@ class BSStepper : public Stepper
 {
 public:
   explicit BSStepper(std::size_t dim);
-  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio,
-            std::valarray<double>& yerr, void* params) override;
+  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio, std::valarray<double>& yerr,
+            void* params) override;
   int order() const override { return 3; }
   Stepper* clone() const override { return new BSStepper(*this); }
 

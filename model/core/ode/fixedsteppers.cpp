@@ -2,10 +2,7 @@
 
 namespace ODESolvers
 {
-ForwardEulerStepper::ForwardEulerStepper(std::size_t dim)
-  : _k1(0.0, dim)
-{
-}
+ForwardEulerStepper::ForwardEulerStepper(std::size_t dim) : _k1(0.0, dim) {}
 
 void ForwardEulerStepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double&,
                                std::valarray<double>&, void* params)
@@ -17,12 +14,7 @@ void ForwardEulerStepper::step(std::valarray<double>& y, DerivativeFunc& f, doub
     y[i] = y[i] + _k1[i];
 }
 
-EulerPCStepper::EulerPCStepper(std::size_t dim)
-  : _k1(0.0, dim)
-  , _k2(0.0, dim)
-  , _ytmp(0.0, dim)
-{
-}
+EulerPCStepper::EulerPCStepper(std::size_t dim) : _k1(0.0, dim), _k2(0.0, dim), _ytmp(0.0, dim) {}
 
 void EulerPCStepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double&,
                           std::valarray<double>&, void* params)
@@ -37,15 +29,10 @@ void EulerPCStepper::step(std::valarray<double>& y, DerivativeFunc& f, double t,
     y[i] = y[i] + (_k1[i] + _k2[i]) / 2.0;
 }
 
-RK2Stepper::RK2Stepper(std::size_t dim)
-  : _k1(0.0, dim)
-  , _k2(0.0, dim)
-  , _ytmp(0.0, dim)
-{
-}
+RK2Stepper::RK2Stepper(std::size_t dim) : _k1(0.0, dim), _k2(0.0, dim), _ytmp(0.0, dim) {}
 
-void RK2Stepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double&,
-                      std::valarray<double>&, void* params)
+void RK2Stepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double&, std::valarray<double>&,
+                      void* params)
 {
   const std::size_t n = _k1.size();
   detail::checkLength("RK2Stepper::step", n, y.size());
@@ -57,16 +44,10 @@ void RK2Stepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, dou
     y[i] = y[i] + _k2[i];
 }
 
-RK3Stepper::RK3Stepper(std::size_t dim)
-  : _k1(0.0, dim)
-  , _k2(0.0, dim)
-  , _k3(0.0, dim)
-  , _ytmp(0.0, dim)
-{
-}
+RK3Stepper::RK3Stepper(std::size_t dim) : _k1(0.0, dim), _k2(0.0, dim), _k3(0.0, dim), _ytmp(0.0, dim) {}
 
-void RK3Stepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double&,
-                      std::valarray<double>&, void* params)
+void RK3Stepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double&, std::valarray<double>&,
+                      void* params)
 {
   const std::size_t n = _k1.size();
   detail::checkLength("RK3Stepper::step", n, y.size());
@@ -81,17 +62,10 @@ void RK3Stepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, dou
     y[i] = y[i] + (_k1[i] + 4.0 * _k2[i] + _k3[i]) / 6.0;
 }
 
-RK4Stepper::RK4Stepper(std::size_t dim)
-  : _k1(0.0, dim)
-  , _k2(0.0, dim)
-  , _k3(0.0, dim)
-  , _k4(0.0, dim)
-  , _ytmp(0.0, dim)
-{
-}
+RK4Stepper::RK4Stepper(std::size_t dim) : _k1(0.0, dim), _k2(0.0, dim), _k3(0.0, dim), _k4(0.0, dim), _ytmp(0.0, dim) {}
 
-void RK4Stepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double&,
-                      std::valarray<double>&, void* params)
+void RK4Stepper::step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double&, std::valarray<double>&,
+                      void* params)
 {
   const std::size_t n = _k1.size();
   detail::checkLength("RK4Stepper::step", n, y.size());

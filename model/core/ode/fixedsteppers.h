@@ -12,8 +12,8 @@ class ForwardEulerStepper : public Stepper
 {
 public:
   explicit ForwardEulerStepper(std::size_t dim);
-  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio,
-            std::valarray<double>& yerr, void* params) override;
+  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio, std::valarray<double>& yerr,
+            void* params) override;
   int order() const override { return 1; }
   Stepper* clone() const override { return new ForwardEulerStepper(*this); }
 
@@ -27,8 +27,8 @@ class EulerPCStepper : public Stepper
 {
 public:
   explicit EulerPCStepper(std::size_t dim);
-  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio,
-            std::valarray<double>& yerr, void* params) override;
+  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio, std::valarray<double>& yerr,
+            void* params) override;
   int order() const override { return 2; }
   Stepper* clone() const override { return new EulerPCStepper(*this); }
 
@@ -43,8 +43,8 @@ class RK2Stepper : public Stepper
 {
 public:
   explicit RK2Stepper(std::size_t dim);
-  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio,
-            std::valarray<double>& yerr, void* params) override;
+  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio, std::valarray<double>& yerr,
+            void* params) override;
   int order() const override { return 2; }
   Stepper* clone() const override { return new RK2Stepper(*this); }
 
@@ -59,8 +59,8 @@ class RK3Stepper : public Stepper
 {
 public:
   explicit RK3Stepper(std::size_t dim);
-  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio,
-            std::valarray<double>& yerr, void* params) override;
+  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio, std::valarray<double>& yerr,
+            void* params) override;
   int order() const override { return 3; }
   Stepper* clone() const override { return new RK3Stepper(*this); }
 
@@ -76,8 +76,8 @@ class RK4Stepper : public Stepper
 {
 public:
   explicit RK4Stepper(std::size_t dim);
-  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio,
-            std::valarray<double>& yerr, void* params) override;
+  void step(std::valarray<double>& y, DerivativeFunc& f, double t, double h, double& hio, std::valarray<double>& yerr,
+            void* params) override;
   int order() const override { return 4; }
   Stepper* clone() const override { return new RK4Stepper(*this); }
 

@@ -58,8 +58,8 @@ public:
 namespace detail
 {
 // k = h * f(state, t): every stage is kept scaled by the step.
-inline void stage(DerivativeFunc& f, const std::valarray<double>& state, double t, double h,
-                  std::valarray<double>& k, void* params)
+inline void stage(DerivativeFunc& f, const std::valarray<double>& state, double t, double h, std::valarray<double>& k,
+                  void* params)
 {
   f(state, t, k, params);
   k *= h;

@@ -33,17 +33,24 @@ std::string encode(const Cell& cell)
   return s->str();
 }
 
-const Cell CELLS[] = {
-  {"quote doubled", [](CellWriter& w) { w << std::string("A\"B"); }, "\"A\"\"B\","},
-  {"two quotes", [](CellWriter& w) { w << std::string("\"\""); }, "\"\"\"\"\"\","},
-  {"text literal", [](CellWriter& w) { w.write("Mac"); }, "\"Mac\","},
-  {"NaN", [](CellWriter& w) { w.write(std::numeric_limits<double>::quiet_NaN()); }, "NaN,"},
-  {"large real", [](CellWriter& w) { w.write(1234567.0); }, "1.23457e+06,"},
-  {"large integer", [](CellWriter& w) { w.write(1234567); }, "1234567,"},
-  {"one third", [](CellWriter& w) { w.write(1.0 / 3.0); }, "0.333333,"},
-  {"infinity", [](CellWriter& w) { w.write(std::numeric_limits<double>::infinity()); }, "inf,"},
-  {"tenth", [](CellWriter& w) { w.write(0.1); }, "0.1,"},
-  {"line end", [](CellWriter& w) { w.write(2.5); w.endLine(); }, "2.5,\n"},
+const Cell CELLS[] =
+    {
+        {"quote doubled", [](CellWriter& w) { w << std::string("A\"B"); }, "\"A\"\"B\","},
+        {"two quotes", [](CellWriter& w) { w << std::string("\"\""); }, "\"\"\"\"\"\","},
+        {"text literal", [](CellWriter& w) { w.write("Mac"); }, "\"Mac\","},
+        {"NaN", [](CellWriter& w) { w.write(std::numeric_limits<double>::quiet_NaN()); }, "NaN,"},
+        {"large real", [](CellWriter& w) { w.write(1234567.0); }, "1.23457e+06,"},
+        {"large integer", [](CellWriter& w) { w.write(1234567); }, "1234567,"},
+        {"one third", [](CellWriter& w) { w.write(1.0 / 3.0); }, "0.333333,"},
+        {"infinity", [](CellWriter& w) { w.write(std::numeric_limits<double>::infinity()); }, "inf,"},
+        {"tenth", [](CellWriter& w) { w.write(0.1); }, "0.1,"},
+        {"line end",
+         [](CellWriter& w)
+         {
+  w.write(2.5);
+  w.endLine();
+         },
+         "2.5,\n"},
 };
 }  // namespace
 

@@ -91,7 +91,8 @@ TEST_F(GridDumpTest, LayoutOfTheFiveSections)
     EXPECT_EQ(lines[t.first + 1], "100;100") << t.second;
   }
   // Grids never evaluated hold 0 everywhere.
-  const std::string zeros = [] {
+  const std::string zeros = []
+  {
     std::string row = "0";
     for (int c = 1; c < SIDE; ++c)
       row += ";0";

@@ -137,11 +137,11 @@ TEST(GzipBlocks, TheReaderGivesWhatTheLibraryWroteAndFailsOnBrokenFiles)
     const char* label;
     std::string file;
   } broken[] = {
-    {"cut short", gz.substr(0, gz.size() / 2)},
-    {"no trailer", gz.substr(0, gz.size() - 8)},
-    {"bad data check", corrupt},
-    {"garbage after the member", gz + "garbage"},
-    {"not gzip", std::string("\x1f\x8b plain text")},
+      {"cut short", gz.substr(0, gz.size() / 2)},
+      {"no trailer", gz.substr(0, gz.size() - 8)},
+      {"bad data check", corrupt},
+      {"garbage after the member", gz + "garbage"},
+      {"not gzip", std::string("\x1f\x8b plain text")},
   };
   for (const auto& b : broken)
   {

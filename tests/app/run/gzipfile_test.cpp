@@ -65,10 +65,11 @@ TEST(GzipFile, FailureLeavesTheOldFileAndNoTemporary)
   const std::string file = (dir.path / "c.state.gz").string();
   ASSERT_TRUE(writeGzipFileAtomically(file, [](std::ostream& os) { os << "first"; }));
   EXPECT_THROW(writeGzipFileAtomically(file,
-                                       [](std::ostream& os) {
-                                         os << "half";
-                                         throw std::runtime_error("archive failed");
-                                       }),
+                                       [](std::ostream& os)
+                                       {
+    os << "half";
+    throw std::runtime_error("archive failed");
+               }),
                std::runtime_error);
   auto in = openMaybeGzipped(file);
   EXPECT_EQ(readAll(*in), "first");

@@ -41,8 +41,10 @@ struct Signals
 {
   explicit Signals(Simulation& sim)
   {
-    QObject::connect(&sim, &Simulation::updated, &sim, [this] { order += 'u'; }, Qt::DirectConnection);
-    QObject::connect(&sim, &Simulation::stopConditionMet, &sim, [this] { order += 's'; }, Qt::DirectConnection);
+    QObject::connect(
+        &sim, &Simulation::updated, &sim, [this] { order += 'u'; }, Qt::DirectConnection);
+    QObject::connect(
+        &sim, &Simulation::stopConditionMet, &sim, [this] { order += 's'; }, Qt::DirectConnection);
   }
   std::string order;  // 'u' per updated(), 's' per stopConditionMet()
 };
@@ -132,11 +134,9 @@ TEST_F(SimulationThreadTest, ClearanceStopsInTheUpdateWithTheFinalOutcomeTests)
     double tnf;
     bool stops;
   } cases[] = {
-    {0.0, threshold, false},
-    {0.0, std::nextafter(threshold, 0.0), true},
-    {0.0, 0.0, true},
-    {0.0, std::numeric_limits<double>::quiet_NaN(), false},
-    {1.0, 0.0, false},
+      {0.0, threshold, false}, {0.0, std::nextafter(threshold, 0.0), true},
+      {0.0, 0.0, true},        {0.0, std::numeric_limits<double>::quiet_NaN(), false},
+      {1.0, 0.0, false},
   };
   for (const auto& c : cases)
   {
@@ -212,8 +212,7 @@ class ScriptedRunTest : public ModelTest
 protected:
   static constexpr int SIDE = 40;
 
-  ScriptedRunTest()
-    : _dir(fs::temp_directory_path() / ("yb-run-" + std::to_string(::getpid())))
+  ScriptedRunTest() : _dir(fs::temp_directory_path() / ("yb-run-" + std::to_string(::getpid())))
   {
     application();
     params() = *paramfiletest::loadSet(paramfiletest::shippedTree(), Pos2D(SIDE, SIDE)).params;
@@ -226,8 +225,7 @@ protected:
     sim.getModelSimulation().init(paramfiletest::shippedTree(), true, "");
     _control.reset(new RunControl(_itfc.get(), paramfiletest::shippedTree()));
     const QString csv = QString::fromStdString((_dir / "seed3.csv").string());
-    _control->setSnapshot(
-      new Snapshot(QString::fromStdString(_dir.string()), csv, sim.getModelSimulation(), 1));
+    _control->setSnapshot(new Snapshot(QString::fromStdString(_dir.string()), csv, sim.getModelSimulation(), 1));
     RunControl::Intervals intervals;
     intervals.csv = 1;
     _control->setIntervals(intervals);

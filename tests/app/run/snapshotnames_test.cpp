@@ -5,7 +5,7 @@
 
 TEST(SnapshotNames, TimeStamps)
 {
-  const std::pair<int, const char*> cases[] = {{0, "000d00h00m"},   {143, "000d23h50m"},   {144, "001d00h00m"},
+  const std::pair<int, const char*> cases[] = {{0, "000d00h00m"},   {143, "000d23h50m"},  {144, "001d00h00m"},
                                                {150, "001d01h00m"}, {1000, "006d22h40m"}, {144000, "1000d00h00m"}};
   for (const auto& c : cases)
     EXPECT_EQ(Snapshot::timeStamp(c.first).toStdString(), c.second) << c.first;

@@ -103,36 +103,36 @@ struct HeaderCase
 };
 
 const HeaderCase HEADER_CASES[] = {
-  {"default",
-   false,
-   {},
-   351,
-   {{1, "time"},
-    {2, "Mac"},
-    {12, "DCells"},
-    {40, "TgamCognate"},
-    {99, "TregNonCognateStimulated d"},
-    {100, "Int.Mtb."},
-    {134, "TNF"},
-    {143, "AreaCellDensityLesionCompartmentCount"},
-    {152, "APC"},
-    {351, "nrTcellsInteractMacExposed"}}},
-  {"TGF-beta receptor ODE mode",
-   true,
-   {},
-   355,
-   {{99, "TregNonCognateStimulated d"}, {100, "Fibro"}, {103, "Fibro d"}, {104, "Int.Mtb."}}},
-  {"two drugs",
-   false,
-   {"INH", "RIF"},
-   515,
-   {{133, "MaIntDelivery"},
-    {134, "INH_Blood"},
-    {135, "INH_NormalTissue"},
-    {216, "RIF_Blood"},
-    {297, "RIF_doubleEffluxInducedTotMtb"},
-    {298, "TNF"},
-    {515, "nrTcellsInteractMacExposed"}}},
+    {"default",
+     false,
+     {},
+     351,
+     {{1, "time"},
+      {2, "Mac"},
+      {12, "DCells"},
+      {40, "TgamCognate"},
+      {99, "TregNonCognateStimulated d"},
+      {100, "Int.Mtb."},
+      {134, "TNF"},
+      {143, "AreaCellDensityLesionCompartmentCount"},
+      {152, "APC"},
+      {351, "nrTcellsInteractMacExposed"}}},
+    {"TGF-beta receptor ODE mode",
+     true,
+     {},
+     355,
+     {{99, "TregNonCognateStimulated d"}, {100, "Fibro"}, {103, "Fibro d"}, {104, "Int.Mtb."}}},
+    {"two drugs",
+     false,
+     {"INH", "RIF"},
+     515,
+     {{133, "MaIntDelivery"},
+      {134, "INH_Blood"},
+      {135, "INH_NormalTissue"},
+      {216, "RIF_Blood"},
+      {297, "RIF_doubleEffluxInducedTotMtb"},
+      {298, "TNF"},
+      {515, "nrTcellsInteractMacExposed"}}},
 };
 }  // namespace
 
@@ -179,31 +179,31 @@ TEST_F(StatisticsFileTest, RowValuesFromAHandFilledRecord)
 
   std::map<std::string, std::string> r = row();
   const std::pair<const char*, const char*> expected[] = {
-    {"time", "42"},
-    {"Mac", "45"},
-    {"Mr", "1"},
-    {"Md", "9"},
-    {"MacApoptosisTNF", "255"},  // entries 0 to 7 only
-    {"M1M2ApoptTNF", "128"},
-    {"Int.Mtb.", "2.5"},
-    {"Ext.Mtb.", "4"},
-    {"repExtMtb", "3"},
-    {"TotMtb.", "6.5"},  // computed, not the record's TotMtb
-    {"TgamRecruited", "21"},
-    {"TcytRecruited", "31"},
-    {"TregRecruited", "41"},
-    {"AreaCellDensityLesionCompartmentCount", "0"},
-    {"AreaCellDensityLesionDiameter", "0"},
-    {"AreaCellDensityLesionScalingTo3DFactor", "1"},
-    {"MtbLesionCompartmentCount", "314"},
-    {"MtbLesionDiameter", "0.399899"},
-    {"MtbLesionScalingTo3DFactor", "13.33"},
-    {"O2_min_WholeGrid", "0"},
-    {"O2_max_NormalTissue", "0"},
-    {"O2_mean_Granuloma", "0"},
-    {"AllMacStat1/Stat3 Count", "0"},
-    {"AllMacStat1/Stat3 StdDev", "0"},
-    {"MacNotRestingStat1/Stat3 Mean", "0"},
+      {"time", "42"},
+      {"Mac", "45"},
+      {"Mr", "1"},
+      {"Md", "9"},
+      {"MacApoptosisTNF", "255"},  // entries 0 to 7 only
+      {"M1M2ApoptTNF", "128"},
+      {"Int.Mtb.", "2.5"},
+      {"Ext.Mtb.", "4"},
+      {"repExtMtb", "3"},
+      {"TotMtb.", "6.5"},  // computed, not the record's TotMtb
+      {"TgamRecruited", "21"},
+      {"TcytRecruited", "31"},
+      {"TregRecruited", "41"},
+      {"AreaCellDensityLesionCompartmentCount", "0"},
+      {"AreaCellDensityLesionDiameter", "0"},
+      {"AreaCellDensityLesionScalingTo3DFactor", "1"},
+      {"MtbLesionCompartmentCount", "314"},
+      {"MtbLesionDiameter", "0.399899"},
+      {"MtbLesionScalingTo3DFactor", "13.33"},
+      {"O2_min_WholeGrid", "0"},
+      {"O2_max_NormalTissue", "0"},
+      {"O2_mean_Granuloma", "0"},
+      {"AllMacStat1/Stat3 Count", "0"},
+      {"AllMacStat1/Stat3 StdDev", "0"},
+      {"MacNotRestingStat1/Stat3 Mean", "0"},
   };
   for (const auto& e : expected)
     EXPECT_EQ(r.at(e.first), e.second) << e.first;
@@ -217,9 +217,9 @@ TEST_F(StatisticsFileTest, SampleSetsWithSamples)
     stats().getMacStat1Stat3All()(x);
   std::map<std::string, std::string> r = row();
   const std::pair<const char*, const char*> expected[] = {
-    {"O2_min_WholeGrid", "1"},          {"O2_max_WholeGrid", "6"},         {"O2_mean_WholeGrid", "3"},
-    {"AllMacStat1/Stat3 Count", "2"},   {"AllMacStat1/Stat3 Max", "3"},    {"AllMacStat1/Stat3 Min", "1"},
-    {"AllMacStat1/Stat3 Mean", "2"},    {"AllMacStat1/Stat3 StdDev", "1"},
+      {"O2_min_WholeGrid", "1"},        {"O2_max_WholeGrid", "6"},         {"O2_mean_WholeGrid", "3"},
+      {"AllMacStat1/Stat3 Count", "2"}, {"AllMacStat1/Stat3 Max", "3"},    {"AllMacStat1/Stat3 Min", "1"},
+      {"AllMacStat1/Stat3 Mean", "2"},  {"AllMacStat1/Stat3 StdDev", "1"},
   };
   for (const auto& e : expected)
     EXPECT_EQ(r.at(e.first), e.second) << e.first;
@@ -239,7 +239,7 @@ TEST_F(StatisticsFileTest, GuardedDrugColumns)
   drug.setAvgConcInfInt(7.0);
   drug.setAvgConcExtMtb(9.0);
   drug.setAvgConcNonMtb(11.0);
-  const char* guarded[] = {"INH_Granuloma", "INH_Caseum",    "INH_ExtMtb>MIC", "INH_Macs>MIC",
+  const char* guarded[] = {"INH_Granuloma",  "INH_Caseum",    "INH_ExtMtb>MIC", "INH_Macs>MIC",
                            "INH_IntMtb>MIC", "INH_AvgInfInt", "INH_AvgExtMtb",  "INH_AvgNonMtb"};
   std::map<std::string, std::string> r = row();
   for (const char* column : guarded)
@@ -283,7 +283,7 @@ TEST_F(StatisticsFileTest, ARowForAnotherLayoutIsRefused)
   writer.saveRow(_sim);
   const std::string written = stream->str();
   const std::string message =
-    "GeneralStats::saveRow: the drugs, extents or TGF-beta receptor mode differ from the header of 'out/seed1.csv'";
+      "GeneralStats::saveRow: the drugs, extents or TGF-beta receptor mode differ from the header of 'out/seed1.csv'";
   _sim.setTgfbrDynamics(TGFB_ODE);
   try
   {

@@ -35,7 +35,8 @@ protected:
 
   std::string constructionError(Mac::State s, double count, bool NFkB, bool agents)
   {
-    return errorOf([&] { MacProbe m(0, Pos2D(1, 1), s, count, NFkB, false, false, false, agents, false, 0, 0, 0, grid()); });
+    return errorOf(
+        [&] { MacProbe m(0, Pos2D(1, 1), s, count, NFkB, false, false, false, agents, false, 0, 0, 0, grid()); });
   }
 };
 }  // namespace

@@ -16,10 +16,7 @@ namespace
 class MacDeathTest : public mactest::MacTest
 {
 protected:
-  MacDeathTest() : m(mac(Pos2D(2, 2), Mac::MAC_INFECTED, 1.0)), group(new FakeGroup(30.0, 2.0))
-  {
-    m->setGroup(group);
-  }
+  MacDeathTest() : m(mac(Pos2D(2, 2), Mac::MAC_INFECTED, 1.0)), group(new FakeGroup(30.0, 2.0)) { m->setGroup(group); }
 
   std::unique_ptr<MacProbe> m;
   FakeGroup* group;

@@ -100,7 +100,7 @@ TEST_F(MacMovementTest, PhenotypePeriods)
     int period;
   };
   const Case cases[] = {
-      {Mac::MAC_M1, 0.8, 0.0, 4},  {Mac::MAC_M1, 0.81, 0.5, 2}, {Mac::MAC_M2, 0.5, 0.2, 4},
+      {Mac::MAC_M1, 0.8, 0.0, 4},  {Mac::MAC_M1, 0.81, 0.5, 2},  {Mac::MAC_M2, 0.5, 0.2, 4},
       {Mac::MAC_M2, 0.5, 0.19, 2}, {Mac::MAC_M1M2, 0.5, 0.5, 4}, {Mac::MAC_M1M2, 0.9, 0.5, 2},
   };
   for (const Case& c : cases)

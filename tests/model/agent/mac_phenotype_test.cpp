@@ -39,8 +39,8 @@ TEST_F(MacPhenotypeTest, Classification)
     bool kmRNAZero, kISynthZero;
   };
   const Case cases[] = {
-      {1.0, 1.0, 1.0, Mac::MAC_M0, true, true},  {1.5, 1.0, 1.0, Mac::MAC_M1, false, true},
-      {1.0, 1.0, 1.2, Mac::MAC_M1, false, true}, {1.0, 1.5, 1.0, Mac::MAC_M2, true, false},
+      {1.0, 1.0, 1.0, Mac::MAC_M0, true, true},     {1.5, 1.0, 1.0, Mac::MAC_M1, false, true},
+      {1.0, 1.0, 1.2, Mac::MAC_M1, false, true},    {1.0, 1.5, 1.0, Mac::MAC_M2, true, false},
       {1.5, 1.5, 1.0, Mac::MAC_M1M2, false, false}, {1.0, 1.5, 2.0, Mac::MAC_M1M2, false, false},
   };
   for (const Case& c : cases)

@@ -43,7 +43,9 @@ protected:
     const double ccl2 = grid().getCCL2(here), tnf = grid().getTNF(here), il10 = grid().getIl10(here);
     const int n = grid().getNSecretions(here);
     m->secrete(grid(), false, nfkbDynamics, false, false, false, tgfb, tgfbDepletion, m1m2, 1.0);
-    return Outcome{grid().getCCL2(here) - ccl2, grid().getTNF(here) - tnf, grid().getIl10(here) - il10,
+    return Outcome{grid().getCCL2(here) - ccl2,
+                   grid().getTNF(here) - tnf,
+                   grid().getIl10(here) - il10,
                    m->kSynth,
                    m->kmRNA,
                    m->kISynth,
@@ -132,7 +134,7 @@ TEST_F(MacSecretionTest, NFkBDrivenTranscriptionRates)
     double il10;
   };
   const Case cases[] = {
-      {Mac::MAC_RESTING, 0.2, 0.0, 0.0}, {Mac::MAC_M0, 0.2, 0.0, 0.0},      {Mac::MAC_INFECTED, 1.0, 0.3, 7.0},
+      {Mac::MAC_RESTING, 0.2, 0.0, 0.0},    {Mac::MAC_M0, 0.2, 0.0, 0.0},    {Mac::MAC_INFECTED, 1.0, 0.3, 7.0},
       {Mac::MAC_CINFECTED, 1.0, 1.0, 10.5}, {Mac::MAC_M1, 0.25, 0.075, 0.0}, {Mac::MAC_M2, 9.0, 9.0, 3.2},
   };
   for (const Case& c : cases)
@@ -241,8 +243,8 @@ TEST_F(MacSecretionTest, AQuietCellChangesNothingOnItsSecondCall)
             const std::vector<double> first = secretionTrace(grid(), here, *m);
             m->secrete(grid(), false, nfkbDynamics, false, false, false, tgfb, false, false, 1.0);
             EXPECT_EQ(secretionTrace(grid(), here, *m), first)
-                << Mac::_macStrings[s] << " NFkB " << NFkB << " NF-kB dynamics " << nfkbDynamics << " TGF-beta "
-                << tgfb << " deactivated " << (deactivation != -1);
+                << Mac::_macStrings[s] << " NFkB " << NFkB << " NF-kB dynamics " << nfkbDynamics << " TGF-beta " << tgfb
+                << " deactivated " << (deactivation != -1);
           }
   // Deactivated: all 72 combinations; otherwise, without TGF-beta, resting
   // without NF-kB and M0 and dead without NF-kB dynamics (1 + 2 + 2), dead
@@ -257,7 +259,6 @@ TEST_F(MacSecretionTest, AQuietCellChangesNothingOnItsSecondCall)
   EXPECT_FALSE(m->secretesNothingMore(false, TGFB_NONE)) << "depleting nothing by infinity is a NaN";
 }
 
-
 TEST_F(MacSecretionTest, ARecipeDoesWhatALaterCallDoes)
 {
   Params& p = *ZereParam::getInstance();
@@ -271,8 +272,8 @@ TEST_F(MacSecretionTest, ARecipeDoesWhatALaterCallDoes)
   // TNF and IL-10 of the compartment: nothing, plain, IL-10 over the cut,
   // negative, not a number, infinite.
   const double nan = std::nan("");
-  const std::vector<std::pair<double, double>> levels = {{0.0, 0.0},  {50.0, 20.0}, {3e4, 1e3},  {-3.0, -1.0},
-                                                         {nan, 2.0},  {7.0, nan},   {INFINITY, 5.0}};
+  const std::vector<std::pair<double, double>> levels = {{0.0, 0.0}, {50.0, 20.0}, {3e4, 1e3},     {-3.0, -1.0},
+                                                         {nan, 2.0}, {7.0, nan},   {INFINITY, 5.0}};
   int planned = 0;
   for (int s = 0; s < Mac::NSTATES; ++s)
     for (bool NFkB : {false, true})
@@ -297,9 +298,9 @@ TEST_F(MacSecretionTest, ARecipeDoesWhatALaterCallDoes)
             const std::vector<double> called = secretionTrace(grid(), here, *m);
             before.restore(grid());
             r.apply(grid(), 3.0, rates);
-            const std::string what = std::string(Mac::_macStrings[s]) + " NFkB " + std::to_string(NFkB) +
-                                     " M1/M2 " + std::to_string(m1m2) + " TNF " + std::to_string(tnf) +
-                                     " IL-10 " + std::to_string(il10);
+            const std::string what = std::string(Mac::_macStrings[s]) + " NFkB " + std::to_string(NFkB) + " M1/M2 " +
+                                     std::to_string(m1m2) + " TNF " + std::to_string(tnf) + " IL-10 " +
+                                     std::to_string(il10);
             EXPECT_EQ(mactest::bitsOf(secretionTrace(grid(), here, *m)), mactest::bitsOf(called)) << what;
             // The rates a later call writes are those of the first.
             EXPECT_EQ(mactest::bitsOf(std::vector<double>(called.end() - 7, called.end())),

@@ -116,10 +116,10 @@ TEST_F(MacSignallingTest, DeactivationByStateAndNextState)
   const Mac::State R = Mac::MAC_RESTING, I = Mac::MAC_INFECTED, C = Mac::MAC_CINFECTED, A = Mac::MAC_ACTIVE,
                    M0 = Mac::MAC_M0, M1 = Mac::MAC_M1, M2 = Mac::MAC_M2, D = Mac::MAC_DEAD;
   const Case cases[] = {
-      {R, I, 0.5, false, I, true, true},  {A, I, 0.5, false, I, true, true},   {M2, I, 0.5, false, I, true, true},
-      {R, A, 0.0, true, R, true, true},   {R, A, 0.5, true, I, true, true},    {A, A, 0.0, true, R, true, true},
-      {M1, M1, 0.0, true, M0, true, true}, {M2, R, 0.0, true, M0, true, true}, {I, I, 1.0, false, I, true, true},
-      {I, A, 1.0, false, I, true, true},  {I, R, 0.0, true, R, true, true},    {I, M1, 0.0, true, M1, true, true},
+      {R, I, 0.5, false, I, true, true},   {A, I, 0.5, false, I, true, true},    {M2, I, 0.5, false, I, true, true},
+      {R, A, 0.0, true, R, true, true},    {R, A, 0.5, true, I, true, true},     {A, A, 0.0, true, R, true, true},
+      {M1, M1, 0.0, true, M0, true, true}, {M2, R, 0.0, true, M0, true, true},   {I, I, 1.0, false, I, true, true},
+      {I, A, 1.0, false, I, true, true},   {I, R, 0.0, true, R, true, true},     {I, M1, 0.0, true, M1, true, true},
       {I, C, 12.0, false, C, false, true}, {C, C, 12.0, false, C, false, false}, {R, D, 0.0, false, D, false, false},
   };
   for (const Case& c : cases)

@@ -63,8 +63,8 @@ TEST_F(MacStateMachineTest, RestingBecomesActive)
 {
   MacProbe* m = cell(Mac::MAC_RESTING);
   m->stat1Time = 95;
-  ext->count[0] = 6.0;  // stimulates NF-kB
-  ext->biomass = 1.0;   // and is killed whole, without a draw
+  ext->count[0] = 6.0;             // stimulates NF-kB
+  ext->biomass = 1.0;              // and is killed whole, without a draw
   const Rand expected = after(3);  // apoptosis, NF-kB, STAT3
   m->computeNextState(*sim);
   EXPECT_TRUE(g_Rand == expected);
@@ -304,9 +304,9 @@ TEST_F(MacStateMachineTest, ActiveCellKillsAndHeals)
   m->computeNextState(*sim);
   Rand expected(1);
   expected.setState(before);
-  expected.getReal();  // apoptosis
-  expected.getReal();  // STAT3
-  expected.getReal();  // healing
+  expected.getReal();                           // apoptosis
+  expected.getReal();                           // STAT3
+  expected.getReal();                           // healing
   const bool kills = expected.getReal() < 0.1;  // (3, 3) is already healing and holds bacteria
   EXPECT_TRUE(g_Rand == expected);
   EXPECT_EQ(stats().getTotActMacKill(), 1.0);
@@ -343,7 +343,7 @@ TEST_F(MacStateMachineTest, ExposureLooksAtTheUnwrappedBlock)
   grid().setAgent(Pos2D(3, 3), 0, nullptr);
 
   std::unique_ptr<DCellProbe> dc(new DCellProbe(0, Pos2D(1, 2), Mac::MAC_INFECTED, 2.0, false, false, false, false,
-                                                 false, false, 0, 0, 0, grid()));
+                                                false, false, 0, 0, 0, grid()));
   grid().setAgent(Pos2D(1, 2), 1, dc.get());
   m->checkExposedToMtb(grid());
   EXPECT_TRUE(m->exposedToMtb) << "an infected dendritic cell next door marks";

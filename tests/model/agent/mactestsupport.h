@@ -39,8 +39,8 @@ public:
   using Base::intMtbTime;
   using Base::m1m2ScalingFactorAnti;
   using Base::m1m2ScalingFactorPro;
-  using Base::NFkB;
   using Base::nextState;
+  using Base::NFkB;
   using Base::nfkbCounter;
   using Base::nfkbGenes;
   using Base::nfkbTime;
@@ -112,7 +112,8 @@ class FakeGroup : public MtbGroup
 {
 public:
   explicit FakeGroup(double active = 0.0, double dead = 0.0, MtbGroupLocation location = MTB_INTRACELLULAR)
-    : MtbGroup(MTB_NUMBERS, location), count{active, dead}
+    : MtbGroup(MTB_NUMBERS, location),
+      count{active, dead}
   {
   }
 

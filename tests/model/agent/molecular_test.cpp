@@ -29,10 +29,7 @@ const double N = ZereFunc::N_MOLAR;
 class MolecularTest : public ModelTest
 {
 protected:
-  MolecularTest()
-    : _grid(Pos2D(3, 3), 2, false, false, false)
-  {
-  }
+  MolecularTest() : _grid(Pos2D(3, 3), 2, false, false, false) {}
 
   void SetUp() override
   {
@@ -62,10 +59,10 @@ TEST_F(MolecularTest, MacrophageIsSubSteppedForNFkB)
     std::size_t steps;
   };
   const Case cases[] = {
-    {"macrophage with NF-kB", true, true, 10, 10},
-    {"macrophage without NF-kB", true, false, 10, 1},
-    {"T cell with NF-kB on is not NF-kB capable", false, true, 10, 1},
-    {"coefficient 0 takes no step", true, true, 0, 0},
+      {"macrophage with NF-kB", true, true, 10, 10},
+      {"macrophage without NF-kB", true, false, 10, 1},
+      {"T cell with NF-kB on is not NF-kB capable", false, true, 10, 1},
+      {"coefficient 0 takes no step", true, true, 0, 0},
   };
   for (const Case& c : cases)
   {
@@ -286,8 +283,7 @@ TEST_F(MolecularPairTest, PairRejectsStatesThatAreNotNumbers)
   }
   catch (const std::runtime_error& e)
   {
-    EXPECT_STREQ("Agent::adaptiveODE2Cell: step rejected 1000 times in a row (state or error not a number)",
-                 e.what());
+    EXPECT_STREQ("Agent::adaptiveODE2Cell: step rejected 1000 times in a row (state or error not a number)", e.what());
   }
   EXPECT_EQ(tnf, _grid.getTNF(_here));
   EXPECT_EQ(0.0, _first.surfBoundTNFR1);
@@ -359,14 +355,14 @@ TEST_F(MolecularTest, EachOutcomeTakesExactlyOneDraw)
     bool (*outcome)(MolecularAgent&, YbGrid&);
   };
   const Case cases[] = {
-    {"apoptosis, NF-kB", [](MolecularAgent& a, YbGrid& g) { return a.TNFinducedApoptosis(g, true, true); }},
-    {"apoptosis, receptors", [](MolecularAgent& a, YbGrid& g) { return a.TNFinducedApoptosis(g, true, false); }},
-    {"apoptosis, estimate", [](MolecularAgent& a, YbGrid& g) { return a.TNFinducedApoptosis(g, false, false); }},
-    {"NF-kB, NF-kB", [](MolecularAgent& a, YbGrid& g) { return a.TNFinducedNFkB(g, true, true); }},
-    {"NF-kB, receptors", [](MolecularAgent& a, YbGrid& g) { return a.TNFinducedNFkB(g, true, false); }},
-    {"NF-kB, estimate", [](MolecularAgent& a, YbGrid& g) { return a.TNFinducedNFkB(g, false, false); }},
-    {"STAT3, receptors", [](MolecularAgent& a, YbGrid& g) { return a.IL10inducedSTAT3(g, true); }},
-    {"STAT3, estimate", [](MolecularAgent& a, YbGrid& g) { return a.IL10inducedSTAT3(g, false); }},
+      {"apoptosis, NF-kB", [](MolecularAgent& a, YbGrid& g) { return a.TNFinducedApoptosis(g, true, true); }},
+      {"apoptosis, receptors", [](MolecularAgent& a, YbGrid& g) { return a.TNFinducedApoptosis(g, true, false); }},
+      {"apoptosis, estimate", [](MolecularAgent& a, YbGrid& g) { return a.TNFinducedApoptosis(g, false, false); }},
+      {"NF-kB, NF-kB", [](MolecularAgent& a, YbGrid& g) { return a.TNFinducedNFkB(g, true, true); }},
+      {"NF-kB, receptors", [](MolecularAgent& a, YbGrid& g) { return a.TNFinducedNFkB(g, true, false); }},
+      {"NF-kB, estimate", [](MolecularAgent& a, YbGrid& g) { return a.TNFinducedNFkB(g, false, false); }},
+      {"STAT3, receptors", [](MolecularAgent& a, YbGrid& g) { return a.IL10inducedSTAT3(g, true); }},
+      {"STAT3, estimate", [](MolecularAgent& a, YbGrid& g) { return a.IL10inducedSTAT3(g, false); }},
   };
   for (const Case& c : cases)
   {

@@ -43,56 +43,53 @@ public:
 class MolecularAgent : public InertAgent
 {
 public:
-  explicit MolecularAgent(bool macrophageClass = false)
-    : _mac(macrophageClass)
-  {
-  }
+  explicit MolecularAgent(bool macrophageClass = false) : _mac(macrophageClass) {}
 
-  using Agent::pos;
-  using Agent::mTNF;
-  using Agent::surfTNFR1;
-  using Agent::surfTNFR2;
-  using Agent::surfBoundTNFR1;
-  using Agent::surfBoundTNFR2;
-  using Agent::intBoundTNFR1;
-  using Agent::intBoundTNFR2;
-  using Agent::mTNFRNA;
-  using Agent::vTNFR1;
-  using Agent::vTNFR2;
-  using Agent::kTACE;
-  using Agent::kmRNA;
-  using Agent::kSynth;
-  using Agent::surfIL10R;
-  using Agent::surfBoundIL10R;
-  using Agent::vIL10R;
-  using Agent::kISynth;
-  using Agent::meanIL10R;
+  using Agent::ACT;
   using Agent::c1rChem;
-  using Agent::c1rTNF;
   using Agent::c1rrChemTNF;
-  using Agent::IKKKa;
-  using Agent::IKKn;
+  using Agent::c1rTNF;
+  using Agent::chem;
+  using Agent::chemt;
+  using Agent::etanmTNF;
+  using Agent::GA20;
+  using Agent::IAP;
+  using Agent::ifx2mTNF;
+  using Agent::IkBp;
   using Agent::IKKa;
   using Agent::IKKi;
-  using Agent::IkBp;
+  using Agent::IKKKa;
+  using Agent::IKKn;
+  using Agent::intBoundTNFR1;
+  using Agent::intBoundTNFR2;
+  using Agent::kISynth;
+  using Agent::kmRNA;
+  using Agent::kSynth;
+  using Agent::kTACE;
+  using Agent::meanIL10R;
+  using Agent::molecularScaleSolved;
+  using Agent::mTNF;
+  using Agent::mTNFRNA;
+  using Agent::NFkB_IkB;
   using Agent::NFkB_IkBp;
   using Agent::NFkBc;
   using Agent::NFkBn;
-  using Agent::NFkB_IkB;
-  using Agent::GA20;
-  using Agent::YB;
-  using Agent::chem;
-  using Agent::chemt;
-  using Agent::TNFt;
-  using Agent::TNF;
-  using Agent::ACT;
-  using Agent::IAP;
   using Agent::normalizedACT;
   using Agent::normalizedIAP;
-  using Agent::etanmTNF;
-  using Agent::ifx2mTNF;
   using Agent::odeState;
-  using Agent::molecularScaleSolved;
+  using Agent::pos;
+  using Agent::surfBoundIL10R;
+  using Agent::surfBoundTNFR1;
+  using Agent::surfBoundTNFR2;
+  using Agent::surfIL10R;
+  using Agent::surfTNFR1;
+  using Agent::surfTNFR2;
+  using Agent::TNF;
+  using Agent::TNFt;
+  using Agent::vIL10R;
+  using Agent::vTNFR1;
+  using Agent::vTNFR2;
+  using Agent::YB;
 
   ODESolvers::Stepper* getStepper(ODESolvers::ODEMethod method, int n) override
   {
@@ -149,14 +146,13 @@ inline void setMolecularParams(Params& p)
   p.Mod_Etanercept_kOff = 1e-4;
   p.Mod_Infliximab_kOn = 1e5;
   p.Mod_Infliximab_kOff = 1e-4;
-  double* rates[] = {&p.NFkB_ka,   &p.NFkB_ki,   &p.NFkB_k1,     &p.NFkB_k3,    &p.NFkB_k4,    &p.NFkB_a1,
-                     &p.NFkB_a2,   &p.NFkB_a3,   &p.NFkB_tp,     &p.NFkB_c1,    &p.NFkB_c3,    &p.NFkB_c4,
-                     &p.NFkB_c5,   &p.NFkB_c5a,  &p.NFkB_c6a,    &p.NFkB_i1,    &p.NFkB_i1a,   &p.NFkB_e1a,
-                     &p.NFkB_e2a,  &p.NFkB_q1,   &p.NFkB_q2,     &p.NFkB_q1r,   &p.NFkB_q2r,   &p.NFkB_q2rr,
-                     &p.NFkB_c1r,  &p.NFkB_c1rrACT, &p.NFkB_c1rrIAP, &p.NFkB_c3rChem, &p.NFkB_c4Chem,
-                     &p.NFkB_c5Chem, &p.NFkB_e3Chem, &p.NFkB_c3rTNF, &p.NFkB_c4TNF, &p.NFkB_c5TNF,
-                     &p.NFkB_e3TNF, &p.NFkB_c3rACT, &p.NFkB_c4ACT, &p.NFkB_c5ACT, &p.NFkB_c3rIAP,
-                     &p.NFkB_c4IAP, &p.NFkB_c5IAP};
+  double* rates[] = {&p.NFkB_ka,     &p.NFkB_ki,      &p.NFkB_k1,      &p.NFkB_k3,      &p.NFkB_k4,     &p.NFkB_a1,
+                     &p.NFkB_a2,     &p.NFkB_a3,      &p.NFkB_tp,      &p.NFkB_c1,      &p.NFkB_c3,     &p.NFkB_c4,
+                     &p.NFkB_c5,     &p.NFkB_c5a,     &p.NFkB_c6a,     &p.NFkB_i1,      &p.NFkB_i1a,    &p.NFkB_e1a,
+                     &p.NFkB_e2a,    &p.NFkB_q1,      &p.NFkB_q2,      &p.NFkB_q1r,     &p.NFkB_q2r,    &p.NFkB_q2rr,
+                     &p.NFkB_c1r,    &p.NFkB_c1rrACT, &p.NFkB_c1rrIAP, &p.NFkB_c3rChem, &p.NFkB_c4Chem, &p.NFkB_c5Chem,
+                     &p.NFkB_e3Chem, &p.NFkB_c3rTNF,  &p.NFkB_c4TNF,   &p.NFkB_c5TNF,   &p.NFkB_e3TNF,  &p.NFkB_c3rACT,
+                     &p.NFkB_c4ACT,  &p.NFkB_c5ACT,   &p.NFkB_c3rIAP,  &p.NFkB_c4IAP,   &p.NFkB_c5IAP};
   double value = 1e-3;
   for (double* r : rates)
   {

@@ -61,8 +61,8 @@ protected:
     const double nan = std::nan("");
     // TNF and IL-10: nothing, plain, over IL-10's link, negative, not a
     // number in each, infinite, -0 and a denormal.
-    const std::vector<std::pair<double, double>> levels = {{0.0, 0.0},  {50.0, 20.0}, {3e4, 1e3},
-                                                           {-3.0, -1.0}, {nan, 2.0},  {7.0, nan},
+    const std::vector<std::pair<double, double>> levels = {{0.0, 0.0},      {50.0, 20.0}, {3e4, 1e3},
+                                                           {-3.0, -1.0},    {nan, 2.0},   {7.0, nan},
                                                            {INFINITY, 5.0}, {-0.0, -0.0}, {4.0, 5e-324}};
     const std::vector<Regime> regimes = {{"fixed", false, false, TGFB_NONE, true},
                                          {"TNF receptors", true, false, TGFB_NONE, false},
@@ -81,9 +81,8 @@ protected:
         grid().setTNF(t.getPosition(), tnf);
         grid().setIl10(t.getPosition(), il10);
         grid().setTGFBActive(t.getPosition(), 0.25);
-        const auto call = [&] {
-          t.secrete(grid(), g.tnfrDynamics, false, false, g.il10rDynamics, false, g.tgfbr, false, false, 3.0);
-        };
+        const auto call = [&]
+        { t.secrete(grid(), g.tnfrDynamics, false, false, g.il10rDynamics, false, g.tgfbr, false, false, 3.0); };
         call();
         const mactest::SavedLayers before(grid(), t.getPosition());
         const std::vector<double> first = trace(t);
@@ -112,8 +111,8 @@ TEST_F(TcellSecretionTest, APlanDoesWhatALaterCallDoes)
     for (bool producer : {false, true})
       for (int deactivation : {-1, 90})
       {
-        const std::string cell = std::string(cognate ? " cognate" : " non-cognate") +
-                                 (producer ? " producer" : "") + (deactivation != -1 ? " deactivated" : "");
+        const std::string cell = std::string(cognate ? " cognate" : " non-cognate") + (producer ? " producer" : "") +
+                                 (deactivation != -1 ? " deactivated" : "");
         for (int s = 0; s < Tgam::STATE_COUNT; ++s)
         {
           Tgam* t = tgam(centre, static_cast<Tgam::State>(s), cognate);

@@ -35,7 +35,9 @@ protected:
   // seeds g_Rand so that it is `ordinal` (any but 4 when -1).
   Pos2D destinationFor(int ordinal)
   {
-    seedWhere([ordinal](Rand& r) {
+    seedWhere(
+        [ordinal](Rand& r)
+        {
       const int k = r.getInt(0, 8);
       return ordinal < 0 ? k != 4 : k == ordinal;
     });
@@ -84,24 +86,15 @@ TEST_F(TcellMoveTest, DestinationRulesAsATable)
     const Pos2D dest = destinationFor(-1);
     switch (c.fill)
     {
-    case EMPTY:
-      break;
-    case ONE_MAC:
-      mac(dest, Mac::MAC_RESTING);
-      break;
-    case ONE_TCELL:
-      tcyt(dest);
-      break;
-    case ONE_FIBROBLAST:
-      place(testagents::fibroblast(dest), dest);
-      break;
-    case TWO_CELLS:
-      mac(dest, Mac::MAC_RESTING);
-      tcyt(dest);
-      break;
-    case CASEUM:
-      setKillings(dest, params().Core_nrKillingsCaseation);
-      break;
+      case EMPTY: break;
+      case ONE_MAC: mac(dest, Mac::MAC_RESTING); break;
+      case ONE_TCELL: tcyt(dest); break;
+      case ONE_FIBROBLAST: place(testagents::fibroblast(dest), dest); break;
+      case TWO_CELLS:
+        mac(dest, Mac::MAC_RESTING);
+        tcyt(dest);
+        break;
+      case CASEUM: setKillings(dest, params().Core_nrKillingsCaseation); break;
     }
     Draws draws;
     draws.integer(0, 8).reals(c.reals);
@@ -192,7 +185,7 @@ TEST_F(TcellTest, ContactsCountTheFirstMacrophageOfEachCompartmentOfTheSquare)
   mac(Pos2D(1, 1), Mac::MAC_INFECTED, true);  // corner of the square
   mac(Pos2D(5, 4), Mac::MAC_RESTING);
   mac(Pos2D(3, 4), Mac::MAC_ACTIVE, true);
-  mac(Pos2D(3, 4), Mac::MAC_RESTING, true);  // second in its compartment
+  mac(Pos2D(3, 4), Mac::MAC_RESTING, true);   // second in its compartment
   mac(Pos2D(0, 3), Mac::MAC_INFECTED, true);  // outside the square
   t->checkMacInteraction(grid(), stats());
 
@@ -493,7 +486,8 @@ TEST_F(TcellTest, OneSeedRepeatsARunDrawForDraw)
   params().Core_Tcell_Tcyt_probKillMac = 0.5;
   params().Core_Tcell_Treg_probTregDeactivate = 0.5;
   params().Core_Tcell_proliferationTime = 2;
-  auto run = [this]() {
+  auto run = [this]()
+  {
     resetSim();
     g_Rand.setSeed(99);
     for (int x = 0; x < DIM; ++x)

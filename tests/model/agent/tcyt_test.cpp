@@ -84,9 +84,8 @@ TEST_F(TcytTest, KillingByMacrophageState)
     Kind kill;
     int reals;  // after the compartment choice
   } const cases[] = {
-      {Mac::MAC_INFECTED, 0.0, CLEAN, 0},   {Mac::MAC_CINFECTED, 1.0, CLEAN, 1},
-      {Mac::MAC_CINFECTED, 0.0, PARTIAL, 1}, {Mac::MAC_RESTING, 1.0, NONE, 0},
-      {Mac::MAC_ACTIVE, 1.0, NONE, 0},       {Mac::MAC_M2, 1.0, NONE, 0},
+      {Mac::MAC_INFECTED, 0.0, CLEAN, 0}, {Mac::MAC_CINFECTED, 1.0, CLEAN, 1}, {Mac::MAC_CINFECTED, 0.0, PARTIAL, 1},
+      {Mac::MAC_RESTING, 1.0, NONE, 0},   {Mac::MAC_ACTIVE, 1.0, NONE, 0},     {Mac::MAC_M2, 1.0, NONE, 0},
   };
   for (const Case& c : cases)
   {

@@ -52,15 +52,15 @@ public:
 
   // Members of the base opened up for the tests.
   using Agent::A20;
-  using Agent::cumulativeBoundTGFB;
   using Agent::c1rChem;
-  using Agent::c1rTNF;
   using Agent::c1rrChemTNF;
+  using Agent::c1rTNF;
+  using Agent::cumulativeBoundTGFB;
   using Agent::deactivationTime;
   using Agent::exitedZere;
   using Agent::id;
-  using Agent::IKKn;
   using Agent::ifx3sTNF;
+  using Agent::IKKn;
   using Agent::kISynth;
   using Agent::kmRNA;
   using Agent::kSynth;
@@ -89,9 +89,10 @@ public:
   // The full construction (draws receptor numbers).
   TestAgent(int birthTime, int deathTime, const Pos2D& p, double meanTNFR1, double rangeTNFR1, double meanTNFR2,
             double rangeTNFR2, double kSynth_, double kTACE_, double meanIL10R_, double rangeIL10R)
-    : Probe<Agent>(birthTime, deathTime, p, meanTNFR1, rangeTNFR1, meanTNFR2, rangeTNFR2, kSynth_, kTACE_,
-                   meanIL10R_, rangeIL10R),
-      _type(AgentType::Tgam), _big(false)
+    : Probe<Agent>(birthTime, deathTime, p, meanTNFR1, rangeTNFR1, meanTNFR2, rangeTNFR2, kSynth_, kTACE_, meanIL10R_,
+                   rangeIL10R),
+      _type(AgentType::Tgam),
+      _big(false)
   {
   }
   TestAgent() : _type(AgentType::Tgam), _big(false) {}
@@ -105,10 +106,22 @@ private:
   bool _big;
 };
 
-inline TestAgent* tcell(const Pos2D& p) { return new TestAgent(AgentType::Tgam, p); }
-inline TestAgent* fibroblast(const Pos2D& p) { return new TestAgent(AgentType::Fibroblast, p, true); }
-inline TestAgent* particle(const Pos2D& p) { return new TestAgent(AgentType::Delivery, p); }
-inline TestAgent* bacterium(const Pos2D& p) { return new TestAgent(AgentType::Mtb, p); }
+inline TestAgent* tcell(const Pos2D& p)
+{
+  return new TestAgent(AgentType::Tgam, p);
+}
+inline TestAgent* fibroblast(const Pos2D& p)
+{
+  return new TestAgent(AgentType::Fibroblast, p, true);
+}
+inline TestAgent* particle(const Pos2D& p)
+{
+  return new TestAgent(AgentType::Delivery, p);
+}
+inline TestAgent* bacterium(const Pos2D& p)
+{
+  return new TestAgent(AgentType::Mtb, p);
+}
 
 // A macrophage (or dendritic cell: same type, same class) that releases a
 // set number of bacteria when caseum kills it.

@@ -117,8 +117,8 @@ TEST_F(TgamTest, FasLigandKillsOnlyInfectedMacrophages)
     bool nextDead;
     bool killed;
   } const cases[] = {
-      {Mac::MAC_RESTING, false, false},  {Mac::MAC_INFECTED, false, true}, {Mac::MAC_CINFECTED, false, true},
-      {Mac::MAC_ACTIVE, false, false},   {Mac::MAC_M1, false, false},      {Mac::MAC_INFECTED, true, false},
+      {Mac::MAC_RESTING, false, false}, {Mac::MAC_INFECTED, false, true}, {Mac::MAC_CINFECTED, false, true},
+      {Mac::MAC_ACTIVE, false, false},  {Mac::MAC_M1, false, false},      {Mac::MAC_INFECTED, true, false},
   };
   params().Core_Tcell_Tgam_probApoptosisFasFasL = 1.0;
   for (const Case& c : cases)
@@ -207,7 +207,7 @@ TEST_F(TgamTest, Stat1ByDistance)
     double extend;
     bool set;
   } const cases[] = {
-      {Pos2D(3, 3), 0.0, true}, {Pos2D(2, 4), 0.0, true}, {Pos2D(1, 3), 0.0, false},
+      {Pos2D(3, 3), 0.0, true}, {Pos2D(2, 4), 0.0, true},  {Pos2D(1, 3), 0.0, false},
       {Pos2D(5, 1), 1.0, true}, {Pos2D(4, 5), 0.0, false},
   };
   for (const Case& c : cases)
@@ -344,10 +344,12 @@ TEST_F(TgamTest, LifeCycleOfTheDoubleProducer)
   Tgam* t = tgam(centre);
   t->setICOS(1000);
   // Transition probability 1/3: find a seed where it happens.
-  while (!(1.0 / 3.0 > [] {
+  while (!(1.0 / 3.0 >
+           []
+           {
     Rand r = g_Rand;
-    r.getReal();  // TNF
-    r.getReal();  // Fas/FasL; IFN-gamma and stimulation find nobody
+    r.getReal();         // TNF
+    r.getReal();         // Fas/FasL; IFN-gamma and stimulation find nobody
     return r.getReal();  // the transition
   }()))
     g_Rand.getReal();
@@ -376,8 +378,8 @@ TEST_F(TgamTest, DownRegulationAndRecovery)
     bool cognate;
     bool reacts;
   } const cases[] = {
-      {Tgam::TGAM_ACTIVE, true, true},         {Tgam::TGAM_ACTIVE_DOUBLE, true, true},
-      {Tgam::TGAM_INDUCED_REG, true, false},   {Tgam::TGAM_EXHAUSTED, true, false},
+      {Tgam::TGAM_ACTIVE, true, true},          {Tgam::TGAM_ACTIVE_DOUBLE, true, true},
+      {Tgam::TGAM_INDUCED_REG, true, false},    {Tgam::TGAM_EXHAUSTED, true, false},
       {Tgam::TGAM_DOWN_REGULATED, true, false}, {Tgam::TGAM_ACTIVE, false, false},
   };
   for (const Case& c : cases)
@@ -420,8 +422,8 @@ TEST_F(TgamTest, SecretionByState)
   {
     Tgam::State state;
     bool producer;
-    bool downRegulated;  // deactivationTime set
-    double il10, tnf;    // added to the compartment
+    bool downRegulated;          // deactivationTime set
+    double il10, tnf;            // added to the compartment
     double il10Scale, tnfScale;  // of the IL-10 and TNF synthesis rates
   } const cases[] = {
       {Tgam::TGAM_ACTIVE, true, false, 0.0, dTNF * dt, 0.0, 1.0},

@@ -24,20 +24,20 @@ namespace
 class RhsAgent : public InertAgent
 {
 public:
-  using Agent::pos;
-  using Agent::mTNF;
-  using Agent::vTNFR1;
-  using Agent::vTNFR2;
+  using Agent::c1rChem;
+  using Agent::c1rrChemTNF;
+  using Agent::c1rTNF;
+  using Agent::kISynth;
+  using Agent::kmRNA;
   using Agent::kSynth;
   using Agent::kTACE;
-  using Agent::kmRNA;
-  using Agent::vIL10R;
-  using Agent::kISynth;
   using Agent::meanIL10R;
-  using Agent::c1rrChemTNF;
-  using Agent::c1rChem;
-  using Agent::c1rTNF;
+  using Agent::mTNF;
+  using Agent::pos;
   using Agent::TNF;
+  using Agent::vIL10R;
+  using Agent::vTNFR1;
+  using Agent::vTNFR2;
 
   AgentType getAgentType() const override { return AgentType::Tgam; }
   Agent* clone() const override { return new RhsAgent(*this); }
@@ -50,10 +50,7 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 class ZereFuncTest : public ModelTest
 {
 protected:
-  ZereFuncTest()
-    : _grid(Pos2D(3, 3), 2, false, false, false)
-  {
-  }
+  ZereFuncTest() : _grid(Pos2D(3, 3), 2, false, false, false) {}
 
   void SetUp() override
   {
@@ -202,15 +199,15 @@ struct LayoutCase
 };
 
 const LayoutCase kLayouts[] = {
-  {"T cell, every block", false, true, true, true, true, true, 23, 0, 10, -1, 13, 16},
-  {"macrophage, every block", true, true, true, true, true, true, 49, 0, 10, 13, 39, 42},
-  {"nothing on", true, false, false, false, false, false, 0, -1, -1, -1, -1, -1},
-  {"T cell, IL-10 receptors only", false, false, true, false, false, false, 3, -1, 0, -1, -1, -1},
-  {"T cell ignores NF-kB", false, false, false, true, false, false, 0, -1, -1, -1, -1, -1},
-  {"macrophage, NF-kB brings TNF receptors", true, false, false, true, false, false, 36, 0, -1, 10, -1, -1},
-  {"macrophage, NF-kB after IL-10", true, false, true, true, false, false, 39, 0, 10, 13, -1, -1},
-  {"macrophage, receptors and drugs", true, true, false, false, true, true, 20, 0, -1, -1, 10, 13},
-  {"T cell, IL-10 and infliximab", false, false, true, false, false, true, 10, -1, 0, -1, -1, 3},
+    {"T cell, every block", false, true, true, true, true, true, 23, 0, 10, -1, 13, 16},
+    {"macrophage, every block", true, true, true, true, true, true, 49, 0, 10, 13, 39, 42},
+    {"nothing on", true, false, false, false, false, false, 0, -1, -1, -1, -1, -1},
+    {"T cell, IL-10 receptors only", false, false, true, false, false, false, 3, -1, 0, -1, -1, -1},
+    {"T cell ignores NF-kB", false, false, false, true, false, false, 0, -1, -1, -1, -1, -1},
+    {"macrophage, NF-kB brings TNF receptors", true, false, false, true, false, false, 36, 0, -1, 10, -1, -1},
+    {"macrophage, NF-kB after IL-10", true, false, true, true, false, false, 39, 0, 10, 13, -1, -1},
+    {"macrophage, receptors and drugs", true, true, false, false, true, true, 20, 0, -1, -1, 10, 13},
+    {"T cell, IL-10 and infliximab", false, false, true, false, false, true, 10, -1, 0, -1, -1, 3},
 };
 
 TEST(ZereFuncLayout, BlockOffsetsForEachSwitchCombination)
@@ -261,15 +258,15 @@ TEST_F(ZereFuncTest, ReceptorPathTnfrBlock)
   const std::valarray<double> d = eval(f, y);
   // S = kmRNA (r + (1 - r) / (e^0 + 1)) = 4 * 0.75 = 3; kTrans mRNA = 2.
   EXPECT_DOUBLE_EQ(1.0, d[0]);
-  EXPECT_DOUBLE_EQ(1.0, d[1]);       // 2*1 - 0.5*2
-  EXPECT_DOUBLE_EQ(-321.0, d[2]);    // 10 - 300 + 15 - 50 + 4
-  EXPECT_DOUBLE_EQ(-237.0, d[3]);    // 20 - 250 + 4 - 12.5 + 1.5
-  EXPECT_DOUBLE_EQ(282.5, d[4]);     // 300 - 15 - 2.5
-  EXPECT_DOUBLE_EQ(243.5, d[5]);     // 250 - 4 - 2 - 0.5
-  EXPECT_DOUBLE_EQ(-2.5, d[6]);      // 2.5 - 1 - 4
-  EXPECT_DOUBLE_EQ(-1.75, d[7]);     // 2 - 2.25 - 1.5
-  EXPECT_DOUBLE_EQ(-530.0, d[8]);    // 1 - 300 + 15 - 250 + 4
-  EXPECT_DOUBLE_EQ(0.5, d[9]);       // kShed C2
+  EXPECT_DOUBLE_EQ(1.0, d[1]);     // 2*1 - 0.5*2
+  EXPECT_DOUBLE_EQ(-321.0, d[2]);  // 10 - 300 + 15 - 50 + 4
+  EXPECT_DOUBLE_EQ(-237.0, d[3]);  // 20 - 250 + 4 - 12.5 + 1.5
+  EXPECT_DOUBLE_EQ(282.5, d[4]);   // 300 - 15 - 2.5
+  EXPECT_DOUBLE_EQ(243.5, d[5]);   // 250 - 4 - 2 - 0.5
+  EXPECT_DOUBLE_EQ(-2.5, d[6]);    // 2.5 - 1 - 4
+  EXPECT_DOUBLE_EQ(-1.75, d[7]);   // 2 - 2.25 - 1.5
+  EXPECT_DOUBLE_EQ(-530.0, d[8]);  // 1 - 300 + 15 - 250 + 4
+  EXPECT_DOUBLE_EQ(0.5, d[9]);     // kShed C2
 }
 
 TEST_F(ZereFuncTest, TnfMrnaSynthesisCases)
@@ -284,11 +281,11 @@ TEST_F(ZereFuncTest, TnfMrnaSynthesisCases)
     double dmRNA;  // S - kTrans * mRNA (= S - 2)
   };
   const Case cases[] = {
-    {"bound IL-10R from the state", true, 4, false, 0.5, 1.0},
-    {"estimate from meanIL10R and the compartment", false, 4, false, 0.5, 1.0},
-    {"depletion scales by the fraction", true, 4, true, 0.5, -0.5},
-    {"depletion with fraction 0 stops synthesis", true, 4, true, 0.0, -2.0},
-    {"no synthesis without kmRNA", true, 0, false, 0.5, -2.0},
+      {"bound IL-10R from the state", true, 4, false, 0.5, 1.0},
+      {"estimate from meanIL10R and the compartment", false, 4, false, 0.5, 1.0},
+      {"depletion scales by the fraction", true, 4, true, 0.5, -0.5},
+      {"depletion with fraction 0 stops synthesis", true, 4, true, 0.0, -2.0},
+      {"no synthesis without kmRNA", true, 0, false, 0.5, -2.0},
   };
   // Compartment IL-10 at 1 M with IkD 1 M: estimate meanIL10R / 2 = 3, the midpoint.
   _grid.setIl10(_agent.pos, N);
@@ -314,9 +311,9 @@ TEST_F(ZereFuncTest, Il10Block)
   fillIl10r(y, 0);
   const std::valarray<double> d = eval(f, y);
   // Binding IkOn R L/N = 20, release Ikoff B = 6.
-  EXPECT_DOUBLE_EQ(-7.0, d[0]);    // 7 + 6 - 20
-  EXPECT_DOUBLE_EQ(-16.0, d[1]);   // 3 - 20 + 6 - 5
-  EXPECT_DOUBLE_EQ(13.25, d[2]);   // 20 - 6 - 0.75
+  EXPECT_DOUBLE_EQ(-7.0, d[0]);   // 7 + 6 - 20
+  EXPECT_DOUBLE_EQ(-16.0, d[1]);  // 3 - 20 + 6 - 5
+  EXPECT_DOUBLE_EQ(13.25, d[2]);  // 20 - 6 - 0.75
 }
 
 TEST_F(ZereFuncTest, DrugBlocksBindMembraneTnf)
@@ -332,15 +329,15 @@ TEST_F(ZereFuncTest, DrugBlocksBindMembraneTnf)
   const double tol = 1e-12;
   // Etanercept: binding 3*1*2 = 6, release 0.5*2 = 1.
   EXPECT_NEAR(-5.0, d[10], tol);
-  EXPECT_NEAR(4.0, d[11], tol);    // 5 - kTACE 2
+  EXPECT_NEAR(4.0, d[11], tol);  // 5 - kTACE 2
   EXPECT_NEAR(1.0, d[12], tol);
   // Infliximab: steps 2 - 1 = 1, 2 - 1 = 1, 2 - 3 = -1.
-  EXPECT_NEAR(-1.0, d[13], tol);   // every step draws on the free drug: -(1 + 1 - 1)
-  EXPECT_NEAR(-1.0, d[14], tol);   // 1 - 1 - 1
+  EXPECT_NEAR(-1.0, d[13], tol);  // every step draws on the free drug: -(1 + 1 - 1)
+  EXPECT_NEAR(-1.0, d[14], tol);  // 1 - 1 - 1
   EXPECT_NEAR(1.0, d[15], tol);
-  EXPECT_NEAR(1.0, d[16], tol);    // 1 + 1 - 1
+  EXPECT_NEAR(1.0, d[16], tol);  // 1 + 1 - 1
   EXPECT_NEAR(1.0, d[17], tol);
-  EXPECT_NEAR(-4.0, d[18], tol);   // -1 - 3
+  EXPECT_NEAR(-4.0, d[18], tol);  // -1 - 3
   EXPECT_NEAR(3.0, d[19], tol);
   // Membrane TNF: 1 - 5 (etanercept) - 1 (first infliximab).
   EXPECT_NEAR(-5.0, d[1], tol);
@@ -365,14 +362,14 @@ TEST_F(ZereFuncTest, NFkBPathTnfrBlock)
   y[10 + 21] = 100;  // the state's TNF protein; membrane TNF uses the stored member (4)
   const std::valarray<double> d = eval(f, y);
   EXPECT_EQ(0.0, d[0]);
-  EXPECT_DOUBLE_EQ(3.0, d[1]);                  // e3TNF 4 - kTACE 2 * 0.5
-  EXPECT_DOUBLE_EQ(-321.0 + 0.00458, d[2]);     // complexes release R1 at koff1 + 0.000458
+  EXPECT_DOUBLE_EQ(3.0, d[1]);               // e3TNF 4 - kTACE 2 * 0.5
+  EXPECT_DOUBLE_EQ(-321.0 + 0.00458, d[2]);  // complexes release R1 at koff1 + 0.000458
   EXPECT_DOUBLE_EQ(-237.0 + 0.001832, d[3]);
   EXPECT_DOUBLE_EQ(282.5 - 0.00458, d[4]);
   EXPECT_DOUBLE_EQ(243.5 - 0.001832, d[5]);
   EXPECT_DOUBLE_EQ(-2.5, d[6]);
   EXPECT_DOUBLE_EQ(-1.75, d[7]);
-  EXPECT_DOUBLE_EQ(-530.0, d[8]);               // the ligand returns at koff only
+  EXPECT_DOUBLE_EQ(-530.0, d[8]);  // the ligand returns at koff only
   EXPECT_DOUBLE_EQ(0.5, d[9]);
   // The NF-kB model has no drug equations: those entries are defined and zero.
   for (std::size_t i = 36; i < f.dim(); ++i)
@@ -384,9 +381,9 @@ TEST_F(ZereFuncTest, NFkBBlock)
   ZereFunc f(true, false, true, false, false);
   const std::valarray<double> y = nfkbState(f);
   // Worked by hand from nfkbState's values, C1 = 10 and the binary constants.
-  const double expected[26] = {19.5, -4.5,  5.625, -0.125, -4.0, -5.125, -6.25, -98.25, 0.5,
-                               0.5,  -14.5, -99.25, -2.0,  10.625, 99.0, 2.75, 5.375, -0.125,
-                               4.0,  -0.25, 2.5,   0.5,   0.5,  0.625, 1.25, 2.875};
+  const double expected[26] = {19.5, -4.5,  5.625,  -0.125, -4.0,   -5.125, -6.25, -98.25, 0.5,
+                               0.5,  -14.5, -99.25, -2.0,   10.625, 99.0,   2.75,  5.375,  -0.125,
+                               4.0,  -0.25, 2.5,    0.5,    0.5,    0.625,  1.25,  2.875};
   std::valarray<double> d = eval(f, y);
   for (int i = 0; i < 26; ++i)
     EXPECT_DOUBLE_EQ(expected[i], d[10 + i]) << "NF-kB entry " << i;
@@ -417,10 +414,10 @@ TEST_F(ZereFuncTest, ReceptorsAreConserved)
     std::vector<int> entries;
   };
   const Total totals[] = {
-    {"TNFR1: R1 + C1 + I1", {2, 4, 6}},
-    {"TNFR2: R2 + C2 + I2 + shed", {3, 5, 7, 9}},
-    {"IL-10R: R + B", {11, 12}},
-    {"IL-10: L + B", {10, 12}},
+      {"TNFR1: R1 + C1 + I1", {2, 4, 6}},
+      {"TNFR2: R2 + C2 + I2 + shed", {3, 5, 7, 9}},
+      {"IL-10R: R + B", {11, 12}},
+      {"IL-10: L + B", {10, 12}},
   };
   ZereFunc f(true, true, false, false, false);
   std::valarray<double> y(f.dim());
@@ -468,11 +465,11 @@ TEST_F(ZereFuncTest, DrugAndTnfAreConservedInTheDrugBlocks)
     std::vector<std::pair<int, double>> entries;  // entry, molecules per entry
   };
   const Total totals[] = {
-    {"etanercept: E + EM + EtanTNF", {{10, 1}, {11, 1}, {12, 1}}},
-    {"infliximab: F + F1 + 2 F2 + 3 F3 + Ifx1TNF + 2 Ifx2TNF + 3 Ifx3TNF",
-     {{13, 1}, {14, 1}, {15, 1}, {16, 2}, {17, 2}, {18, 3}, {19, 3}}},
-    {"TNF: membrane, compartment and every complex",
-     {{1, 1}, {8, 1}, {11, 1}, {12, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 1}}},
+      {"etanercept: E + EM + EtanTNF", {{10, 1}, {11, 1}, {12, 1}}},
+      {"infliximab: F + F1 + 2 F2 + 3 F3 + Ifx1TNF + 2 Ifx2TNF + 3 Ifx3TNF",
+       {{13, 1}, {14, 1}, {15, 1}, {16, 2}, {17, 2}, {18, 3}, {19, 3}}},
+      {"TNF: membrane, compartment and every complex",
+       {{1, 1}, {8, 1}, {11, 1}, {12, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 1}}},
   };
   ZereFunc f(true, false, false, true, true);
   std::valarray<double> y(f.dim());
@@ -536,18 +533,18 @@ TEST_F(ZereFuncTest, StepperCacheKeepsOneStepperPerMethodAndLength)
   ODESolvers::Stepper* euler = cache.get(ODESolvers::FORWARD_EULER, 23);
   EXPECT_EQ(1, euler->order());
   EXPECT_THROW(
-    {
-      try
       {
-        cache.get(static_cast<ODESolvers::ODEMethod>(9), 23);
-      }
-      catch (const std::runtime_error& e)
-      {
-        EXPECT_STREQ("Unknown ODE solver method: 9", e.what());
-        throw;
-      }
-    },
-    std::runtime_error);
+        try
+        {
+          cache.get(static_cast<ODESolvers::ODEMethod>(9), 23);
+        }
+        catch (const std::runtime_error& e)
+        {
+          EXPECT_STREQ("Unknown ODE solver method: 9", e.what());
+          throw;
+        }
+      },
+      std::runtime_error);
   EXPECT_EQ(euler, cache.get(ODESolvers::FORWARD_EULER, 23));
   EXPECT_EQ(4, cache.get(ODESolvers::RK4, 23)->order());
 }

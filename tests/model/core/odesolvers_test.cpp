@@ -82,15 +82,11 @@ TEST(ODESolversTest, FactoryBuildsEveryMethod)
     bool embedded;
   };
   const Case cases[] = {
-    {0, "Forward Euler", 1, false},
-    {1, "Euler Predictor-Corrector", 2, false},
-    {2, "Runge-Kutta 2", 2, false},
-    {3, "Runge-Kutta 3", 3, false},
-    {4, "Runge-Kutta 4", 4, false},
-    {5, "Heun-Euler", 2, true},
-    {6, "Runge-Kutta Cash-Karp", 4, true},
-    {7, "Runge-Kutta Fehlberg", 4, true},
-    {8, "Bogacki-Shampine", 3, true},
+      {0, "Forward Euler", 1, false},        {1, "Euler Predictor-Corrector", 2, false},
+      {2, "Runge-Kutta 2", 2, false},        {3, "Runge-Kutta 3", 3, false},
+      {4, "Runge-Kutta 4", 4, false},        {5, "Heun-Euler", 2, true},
+      {6, "Runge-Kutta Cash-Karp", 4, true}, {7, "Runge-Kutta Fehlberg", 4, true},
+      {8, "Bogacki-Shampine", 3, true},
   };
   for (const Case& c : cases)
   {
@@ -121,10 +117,12 @@ TEST(ODESolversTest, UnknownMethodIsRefused)
   {
     const std::string expected = "Unknown ODE solver method: " + std::to_string(m);
     EXPECT_EQ(errorOf([m] { delete createStepper(static_cast<ODEMethod>(m), 3); }), expected);
-    EXPECT_EQ(errorOf([m] {
-                std::ostringstream os;
-                os << static_cast<ODEMethod>(m);
-              }),
+    EXPECT_EQ(errorOf(
+                  [m]
+                  {
+      std::ostringstream os;
+      os << static_cast<ODEMethod>(m);
+    }),
               expected);
   }
 }
@@ -141,15 +139,15 @@ TEST(ODESolversTest, OneStepAgainstExactValues)
     double c, cerr;  // dy/dt = t^3, y(0) = 0, h = 1
   };
   const Case cases[] = {
-    {0, 2.0, NONE, 0.0, NONE},
-    {1, 2.5, NONE, 0.0, NONE},  // the corrector is evaluated at t, not t + h
-    {2, 2.5, NONE, 1.0 / 8, NONE},
-    {3, 8.0 / 3, NONE, 1.0 / 4, NONE},
-    {4, 65.0 / 24, NONE, 1.0 / 4, NONE},
-    {5, 2.5, 0.5, 0.5, 0.5},
-    {6, 6523.0 / 2400, -277.0 / 4915200, 1.0 / 4, 0.0},
-    {7, 106.0 / 39, 1.0 / 1248, 1.0 / 4, 0.0},
-    {8, 8.0 / 3, -1.0 / 24, 11.0 / 48, -13.0 / 192},
+      {0, 2.0, NONE, 0.0, NONE},
+      {1, 2.5, NONE, 0.0, NONE},  // the corrector is evaluated at t, not t + h
+      {2, 2.5, NONE, 1.0 / 8, NONE},
+      {3, 8.0 / 3, NONE, 1.0 / 4, NONE},
+      {4, 65.0 / 24, NONE, 1.0 / 4, NONE},
+      {5, 2.5, 0.5, 0.5, 0.5},
+      {6, 6523.0 / 2400, -277.0 / 4915200, 1.0 / 4, 0.0},
+      {7, 106.0 / 39, 1.0 / 1248, 1.0 / 4, 0.0},
+      {8, 8.0 / 3, -1.0 / 24, 11.0 / 48, -13.0 / 192},
   };
   for (const Case& c : cases)
   {
@@ -187,15 +185,15 @@ TEST(ODESolversTest, CoupledSystemStep)
     double y0, y1, e0, e1;
   };
   const Case cases[] = {
-    {0, 0.90625, -0.75, NONE, NONE},
-    {1, 0.90625, -0.892822265625, NONE, NONE},
-    {2, 0.8125, -0.7471923828125, NONE, NONE},
-    {3, 0.8128509521484375, -0.72867838541666663, NONE, NONE},
-    {4, 0.81478373209635413, -0.73006869388821849, NONE, NONE},
-    {5, 0.8125, -0.767822265625, -0.09375, -0.017822265625},
-    {6, 0.81453922128177969, -0.73014456998151589, 1.4510527499953548e-05, 9.0461997798597419e-06},
-    {7, 0.81452765238601654, -0.73021648344948809, -2.3531754385623541e-05, -3.2279285402288696e-05},
-    {8, 0.81279246012369788, -0.73002115885416663, -0.00086339314778645837, -0.00059081576142084994},
+      {0, 0.90625, -0.75, NONE, NONE},
+      {1, 0.90625, -0.892822265625, NONE, NONE},
+      {2, 0.8125, -0.7471923828125, NONE, NONE},
+      {3, 0.8128509521484375, -0.72867838541666663, NONE, NONE},
+      {4, 0.81478373209635413, -0.73006869388821849, NONE, NONE},
+      {5, 0.8125, -0.767822265625, -0.09375, -0.017822265625},
+      {6, 0.81453922128177969, -0.73014456998151589, 1.4510527499953548e-05, 9.0461997798597419e-06},
+      {7, 0.81452765238601654, -0.73021648344948809, -2.3531754385623541e-05, -3.2279285402288696e-05},
+      {8, 0.81279246012369788, -0.73002115885416663, -0.00086339314778645837, -0.00059081576142084994},
   };
   Coupled f;
   for (const Case& c : cases)
@@ -284,11 +282,7 @@ namespace
 class ScriptedStepper : public Stepper
 {
 public:
-  explicit ScriptedStepper(std::vector<double> errs, double grow = 1.0)
-    : _errs(std::move(errs))
-    , _grow(grow)
-  {
-  }
+  explicit ScriptedStepper(std::vector<double> errs, double grow = 1.0) : _errs(std::move(errs)), _grow(grow) {}
   void step(std::valarray<double>& y, DerivativeFunc&, double t, double h, double&, std::valarray<double>& yerr,
             void*) override
   {
@@ -309,10 +303,7 @@ public:
 
 struct Dim : DerivativeFunc
 {
-  explicit Dim(std::size_t n)
-    : _n(n)
-  {
-  }
+  explicit Dim(std::size_t n) : _n(n) {}
   std::size_t dim() const override { return _n; }
   std::size_t _n;
 };
@@ -324,19 +315,25 @@ TEST(AdaptiveStepperTest, StepSizeRule)
   {
     const char* what;
     double hio;
-    std::vector<double> errs;       // scripted norm per attempt (last repeats)
-    std::vector<double> attempts;   // expected h of every attempt
+    std::vector<double> errs;      // scripted norm per attempt (last repeats)
+    std::vector<double> attempts;  // expected h of every attempt
     double hioAfter;
   };
   const Case cases[] = {
-    {"negative trial step covers the interval", -1.0, {0.0}, {1.0}, 2.0 / 3.0},
-    {"trial step beyond the end is cut", 5.0, {0.0}, {1.0}, 2.0 / 3.0},
-    {"growth by 0.95 err^-0.2, last sub-step cut to the end", 0.1, {1.0 / 32}, {0.1, 0.19, 0.361, 0.349},
-     0.349 * 1.9},
-    {"growth is capped at 10 inside a call", 0.01, {0.0}, {0.01, 0.1, 0.89}, 2.0 / 3.0},
-    {"a rejection shrinks by 0.95 err^-0.2 and forbids growth", 0.5, {32.0, 0.0}, {0.5, 0.2375, 0.2375, 0.525},
-     2.0 / 3.0},
-    {"shrinking stops at 0.2", 0.5, {1e10, 0.0}, {0.5, 0.1, 0.1, 0.8}, 2.0 / 3.0},
+      {"negative trial step covers the interval", -1.0, {0.0}, {1.0}, 2.0 / 3.0},
+      {"trial step beyond the end is cut", 5.0, {0.0}, {1.0}, 2.0 / 3.0},
+      {"growth by 0.95 err^-0.2, last sub-step cut to the end",
+       0.1,
+       {1.0 / 32},
+       {0.1, 0.19, 0.361, 0.349},
+       0.349 * 1.9},
+      {"growth is capped at 10 inside a call", 0.01, {0.0}, {0.01, 0.1, 0.89}, 2.0 / 3.0},
+      {"a rejection shrinks by 0.95 err^-0.2 and forbids growth",
+       0.5,
+       {32.0, 0.0},
+       {0.5, 0.2375, 0.2375, 0.525},
+       2.0 / 3.0},
+      {"shrinking stops at 0.2", 0.5, {1e10, 0.0}, {0.5, 0.1, 0.1, 0.8}, 2.0 / 3.0},
   };
   for (const Case& c : cases)
   {
@@ -366,14 +363,14 @@ TEST(AdaptiveStepperTest, ErrorNormScalesByTheLargerStateAndAveragesComponents)
     bool accepted;
   };
   const Case cases[] = {
-    // attempted state 100: scale 1.001e-3 (the start state alone would give 1.1e-5)
-    {"grown state", 1, 100.0, 1.0e-3, true},
-    {"grown state, error above", 1, 100.0, 1.002e-3, false},
-    // attempted state 0.01: the start state 1 gives the scale 1.1e-5
-    {"shrunk state", 1, 0.01, 1.0e-5, true},
-    // two components: the mean of the squares, 1.3^2 / 2
-    {"root mean square", 2, 1.0, 1.3 * 1.1e-5, true},
-    {"root mean square, above", 2, 1.0, 1.5 * 1.1e-5, false},
+      // attempted state 100: scale 1.001e-3 (the start state alone would give 1.1e-5)
+      {"grown state", 1, 100.0, 1.0e-3, true},
+      {"grown state, error above", 1, 100.0, 1.002e-3, false},
+      // attempted state 0.01: the start state 1 gives the scale 1.1e-5
+      {"shrunk state", 1, 0.01, 1.0e-5, true},
+      // two components: the mean of the squares, 1.3^2 / 2
+      {"root mean square", 2, 1.0, 1.3 * 1.1e-5, true},
+      {"root mean square, above", 2, 1.0, 1.5 * 1.1e-5, false},
   };
   for (const Case& c : cases)
   {

@@ -46,10 +46,14 @@ TEST(RandTest, FirstIntegerDrawsForSeveralSeeds)
     int expected;
   };
   const Case cases[] = {
-    {1, 0, 8, 3},         {5489, 0, 8, 7},        {42, 0, 8, 3},
-    {1, 0, 99, 41},       {5489, 0, 99, 81},      {42, 0, 99, 37},
-    {5489, INT_MIN, INT_MAX, static_cast<int>(3499211612u ^ 0x80000000u)},
-    {1, -3, 3, -1},
+      {1, 0, 8, 3},
+      {5489, 0, 8, 7},
+      {42, 0, 8, 3},
+      {1, 0, 99, 41},
+      {5489, 0, 99, 81},
+      {42, 0, 99, 37},
+      {5489, INT_MIN, INT_MAX, static_cast<int>(3499211612u ^ 0x80000000u)},
+      {1, -3, 3, -1},
   };
   for (const Case& c : cases)
   {
@@ -307,13 +311,13 @@ TEST(RandTest, SetStateRejectsImpossibleStates)
     const char* message;
   };
   const Case cases[] = {
-    {[](Rand::State& s) { s.intIndex = 625; }, "Rand::setState: integer engine index out of range"},
-    {[](Rand::State& s) { s.realIndex = 24; }, "Rand::setState: real engine index out of range"},
-    {[](Rand::State& s) { s.realCarry = 0.5; }, "Rand::setState: real engine carry is neither 0 nor 2^-48"},
-    {[](Rand::State& s) { s.realValues[3] = 1.0; },
-     "Rand::setState: real engine value is not a multiple of 2^-48 in [0, 1)"},
-    {[](Rand::State& s) { s.realValues[5] = std::ldexp(1.0, -50); },
-     "Rand::setState: real engine value is not a multiple of 2^-48 in [0, 1)"},
+      {[](Rand::State& s) { s.intIndex = 625; }, "Rand::setState: integer engine index out of range"},
+      {[](Rand::State& s) { s.realIndex = 24; }, "Rand::setState: real engine index out of range"},
+      {[](Rand::State& s) { s.realCarry = 0.5; }, "Rand::setState: real engine carry is neither 0 nor 2^-48"},
+      {[](Rand::State& s) { s.realValues[3] = 1.0; },
+       "Rand::setState: real engine value is not a multiple of 2^-48 in [0, 1)"},
+      {[](Rand::State& s) { s.realValues[5] = std::ldexp(1.0, -50); },
+       "Rand::setState: real engine value is not a multiple of 2^-48 in [0, 1)"},
   };
   for (const Case& c : cases)
   {

@@ -7,8 +7,7 @@
 
 namespace
 {
-void expectFields(const YbAccumulator<double>& a, int64_t n, double sum, double mean, double M2, double min,
-                  double max)
+void expectFields(const YbAccumulator<double>& a, int64_t n, double sum, double mean, double M2, double min, double max)
 {
   EXPECT_EQ(a.getN(), n);
   EXPECT_DOUBLE_EQ(a.getSum(), sum);
@@ -27,11 +26,11 @@ TEST(YbAccumulatorTest, CountMeanVarianceMinMax)
     double sum, mean, M2, min, max;
   };
   const Case cases[] = {
-    {{1, 2, 3}, 6, 2, 2, 1, 3},
-    {{-5}, -5, -5, 0, -5, -5},  // a single sample is both extremes, not 0
-    {{2, 4, 4, 4, 5, 5, 7, 9}, 40, 5, 32, 2, 9},
-    {{3, -1, 0.5, -7, 12}, 7.5, 1.5, 192, -7, 12},
-    {{1e9 + 4, 1e9 + 7, 1e9 + 13, 1e9 + 16}, 4e9 + 40, 1e9 + 10, 90, 1e9 + 4, 1e9 + 16},
+      {{1, 2, 3}, 6, 2, 2, 1, 3},
+      {{-5}, -5, -5, 0, -5, -5},  // a single sample is both extremes, not 0
+      {{2, 4, 4, 4, 5, 5, 7, 9}, 40, 5, 32, 2, 9},
+      {{3, -1, 0.5, -7, 12}, 7.5, 1.5, 192, -7, 12},
+      {{1e9 + 4, 1e9 + 7, 1e9 + 13, 1e9 + 16}, 4e9 + 40, 1e9 + 10, 90, 1e9 + 4, 1e9 + 16},
   };
   for (const Case& c : cases)
   {

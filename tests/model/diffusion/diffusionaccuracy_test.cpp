@@ -85,7 +85,9 @@ TEST_P(Accuracy, SymmetricFieldsStaySymmetric)
     const bool my = halfTurn || m.mirrorY;
     auto image = [&](int x, int y) { return Pos2D(mx ? dim.x - 1 - x : x, my ? dim.y - 1 - y : y); };
     for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::O2})
-      fill(pair->getCurrentGrid(), idx, [&](int x, int y) {
+      fill(pair->getCurrentGrid(), idx,
+           [&](int x, int y)
+           {
         const Pos2D q = image(x, y);
         return pattern(1, std::min(x, q.x), std::min(y, q.y)) + pattern(2, std::max(x, q.x), std::max(y, q.y));
       });
@@ -97,7 +99,7 @@ TEST_P(Accuracy, SymmetricFieldsStaySymmetric)
       for (int x = 0; x < dim.x; ++x)
         for (int y = 0; y < dim.y; ++y)
           EXPECT_NEAR(get(g, idx, Pos2D(x, y)), get(g, idx, image(x, y)), 1e-12 * get(g, idx, Pos2D(x, y)))
-            << idx << " at " << x << "," << y;
+              << idx << " at " << x << "," << y;
     }
   }
 }
@@ -119,7 +121,8 @@ double gaussianError(DiffusionMethod method, const Pos2D& dim, double sigma0Cell
   std::unique_ptr<YbDiffusion> s = makeSolver(method, dim);
   std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
   const double s0 = sigma0Cells * h;
-  auto exact = [&](int x, int y, double t) {
+  auto exact = [&](int x, int y, double t)
+  {
     const double r2 = h * h * ((x - mx) * (x - mx) + (y - my) * (y - my));
     const double s2 = s0 * s0 + 2 * D * t;
     return 1000.0 * s0 * s0 / s2 * std::exp(-r2 / (2 * s2));

@@ -21,12 +21,9 @@ inline std::unique_ptr<YbDiffusion> makeSolver(DiffusionMethod method, const Pos
 {
   switch (method)
   {
-    case DIFF_REC_EQ_SWAP:
-      return std::unique_ptr<YbDiffusion>(new YbDiffusionFTCS_Swap());
-    case DIFF_ADE_SWAP:
-      return std::unique_ptr<YbDiffusion>(new YbDiffusionADE_Swap());
-    default:
-      break;
+    case DIFF_REC_EQ_SWAP: return std::unique_ptr<YbDiffusion>(new YbDiffusionFTCS_Swap());
+    case DIFF_ADE_SWAP: return std::unique_ptr<YbDiffusion>(new YbDiffusionADE_Swap());
+    default: break;
   }
   std::streambuf* out = std::cout.rdbuf();
   std::ostringstream sink;

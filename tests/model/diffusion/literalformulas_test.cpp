@@ -56,7 +56,8 @@ void literalSweep(const double* S, double* D, const Pos2D& dim, double Dc, doubl
       int m = 0;
       if (noFlux)
       {
-        auto outside = [&](double& v, bool fromDst) {
+        auto outside = [&](double& v, bool fromDst)
+        {
           if (fromDst)
           {
             v = 0.0;
@@ -86,7 +87,7 @@ TEST_F(DiffusionTest, ADESweepsMatchTheLiteralFormulasBitForBit)
 {
   // Row counts that leave every kind of remainder after blocks of 6, 4 and 2,
   // and column counts around the least the blocks need.
-  const Pos2D sizes[] = {{1, 1}, {1, 9},   {9, 1},   {2, 2},   {3, 5},   {5, 3},   {6, 6},    {9, 10},
+  const Pos2D sizes[] = {{1, 1},  {1, 9},  {9, 1},   {2, 2},   {3, 5},   {5, 3},  {6, 6},   {9, 10},
                          {2, 12}, {8, 10}, {11, 12}, {14, 11}, {13, 17}, {3, 30}, {40, 37}, {100, 100}};
   const double lambdas[] = {0.0, 0.3, 1.0, 7.5};
   using SweepFn = void (*)(const double*, double*, const Pos2D&, double, double);
@@ -117,7 +118,7 @@ TEST_F(DiffusionTest, ADESweepsMatchTheLiteralFormulasBitForBit)
         s.fn(src.data(), fast.data(), dim, D, 1e-12);
         literalSweep(src.data(), literal.data(), dim, D, 1e-12, s.dir, s.noFlux);
         EXPECT_EQ(0, std::memcmp(fast.data(), literal.data(), n * sizeof(double)))
-          << dim << " lambda " << lambda << " dir " << s.dir << " no flux " << s.noFlux;
+            << dim << " lambda " << lambda << " dir " << s.dir << " no flux " << s.noFlux;
       }
     }
   }
@@ -195,9 +196,8 @@ bool claimsHold(const YbGrid& g)
   return true;
 }
 
-const YbGrid::GRID_IDX CHECKED[] = {YbGrid::TNF,  YbGrid::SHED_TNFR2, YbGrid::IL10,  YbGrid::TGFB_ACTIVE,
-                                    YbGrid::O2,   YbGrid::CCL2,       YbGrid::CCL5,  YbGrid::CXCL9,
-                                    YbGrid::MAC_ATTRACTANT};
+const YbGrid::GRID_IDX CHECKED[] = {YbGrid::TNF,  YbGrid::SHED_TNFR2, YbGrid::IL10,  YbGrid::TGFB_ACTIVE,   YbGrid::O2,
+                                    YbGrid::CCL2, YbGrid::CCL5,       YbGrid::CXCL9, YbGrid::MAC_ATTRACTANT};
 
 // The step folds each field's averaging into its downward sweep; it must
 // give what the separate passes give.
@@ -240,14 +240,14 @@ TEST_F(DiffusionTest, FieldsSweptSideBySideGiveWhatEachGivesAlone)
                                         YbGrid::CCL2, YbGrid::IL10,       YbGrid::TGFB_ACTIVE};
   // Which of them hold values: all (three pairs), the usual three (a pair
   // and one alone), one alone, and two that pair.
-  const std::vector<std::vector<YbGrid::GRID_IDX>> moving = {
-    {std::begin(absorbing), std::end(absorbing)},
-    {YbGrid::TNF, YbGrid::CCL2, YbGrid::IL10},
-    {YbGrid::IL10},
-    {YbGrid::SHED_TNFR2, YbGrid::TGFB_ACTIVE}};
+  const std::vector<std::vector<YbGrid::GRID_IDX>> moving = {{std::begin(absorbing), std::end(absorbing)},
+                                                             {YbGrid::TNF, YbGrid::CCL2, YbGrid::IL10},
+                                                             {YbGrid::IL10},
+                                                             {YbGrid::SHED_TNFR2, YbGrid::TGFB_ACTIVE}};
   std::mt19937 gen(23);
   std::uniform_int_distribution<int> pick(0, 3 * int(std::size(specials)));
-  auto sprinkle = [&](std::vector<double>& layer) {
+  auto sprinkle = [&](std::vector<double>& layer)
+  {
     for (double& v : layer)
     {
       const int k = pick(gen);
@@ -298,7 +298,12 @@ TEST_F(DiffusionTest, ADEStepPassesOverZeroFieldsOnly)
   p.Molecular_TNF_kOn2 = 0.37;
   const Pos2D dim(10, 9);
   const std::size_t last = static_cast<std::size_t>(dim.x) * (dim.y + 2) + dim.y;
-  enum Array { X, U, V };
+  enum Array
+  {
+    X,
+    U,
+    V
+  };
   const struct
   {
     const char* what;
@@ -308,46 +313,48 @@ TEST_F(DiffusionTest, ADEStepPassesOverZeroFieldsOnly)
     std::size_t at;
     double value;
   } cases[] = {
-    {"nothing", YbGrid::TNF, X, false, 0, 0.0},
-    {"shed receptor, last compartment of U", YbGrid::SHED_TNFR2, U, false, last, 3.0},
-    {"active TGF-beta, first compartment of V", YbGrid::TGFB_ACTIVE, V, false, std::size_t(dim.y + 3), 2.0},
-    {"IL10, border of the next grid's U", YbGrid::IL10, U, true, std::size_t(dim.y + 2), 4.0},
-    {"oxygen, edge compartment of U", YbGrid::O2, U, false, std::size_t(5 * (dim.y + 2) + 1), 6.0},
-    {"CCL2, border of V", YbGrid::CCL2, V, false, std::size_t(dim.y + 1), 1.0},
-    {"TNF, a -0 in U", YbGrid::TNF, U, false, std::size_t(30), -0.0},
-    {"inactive TGF-beta", YbGrid::TGFB_INACTIVE, X, false, std::size_t(40), 8.0},
+      {"nothing", YbGrid::TNF, X, false, 0, 0.0},
+      {"shed receptor, last compartment of U", YbGrid::SHED_TNFR2, U, false, last, 3.0},
+      {"active TGF-beta, first compartment of V", YbGrid::TGFB_ACTIVE, V, false, std::size_t(dim.y + 3), 2.0},
+      {"IL10, border of the next grid's U", YbGrid::IL10, U, true, std::size_t(dim.y + 2), 4.0},
+      {"oxygen, edge compartment of U", YbGrid::O2, U, false, std::size_t(5 * (dim.y + 2) + 1), 6.0},
+      {"CCL2, border of V", YbGrid::CCL2, V, false, std::size_t(dim.y + 1), 1.0},
+      {"TNF, a -0 in U", YbGrid::TNF, U, false, std::size_t(30), -0.0},
+      {"inactive TGF-beta", YbGrid::TGFB_INACTIVE, X, false, std::size_t(40), 8.0},
   };
   // A stale next grid knows nothing; a new one knows it is zero.
   for (bool stale : {true, false})
-  for (const auto& c : cases)
-  {
-    std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
-    YbGrid& next = pair->getNextGrid();
-    if (stale)
-      for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
-        fill(next, YbGrid::GRID_IDX(idx), [](int x, int y) { return 7.0 + x + y; });
-    YbGrid& g = c.next ? next : pair->getCurrentGrid();
-    std::vector<double>& layer = c.array == X ? g.molecule(c.idx) : c.array == U ? g.moleculeU(c.idx) : g.moleculeV(c.idx);
-    layer[c.at] = c.value;
-    YbGrid C(pair->getCurrentGrid()), N(next);
-    YbDiffusionADE_Swap().diffuse(*pair, 0, true, false, false);
-    separatePasses(C, N);
-    const YbGrid& result = pair->getCurrentGrid();
-    for (YbGrid::GRID_IDX idx : CHECKED)
+    for (const auto& c : cases)
     {
-      EXPECT_TRUE(same(N.molecule(idx), result.molecule(idx))) << c.what << ": " << idx;
-      EXPECT_TRUE(same(N.moleculeU(idx), result.moleculeU(idx))) << c.what << ": " << idx;
-      EXPECT_TRUE(same(N.moleculeV(idx), result.moleculeV(idx))) << c.what << ": " << idx;
+      std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
+      YbGrid& next = pair->getNextGrid();
+      if (stale)
+        for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
+          fill(next, YbGrid::GRID_IDX(idx), [](int x, int y) { return 7.0 + x + y; });
+      YbGrid& g = c.next ? next : pair->getCurrentGrid();
+      std::vector<double>& layer = c.array == X   ? g.molecule(c.idx)
+                                   : c.array == U ? g.moleculeU(c.idx)
+                                                  : g.moleculeV(c.idx);
+      layer[c.at] = c.value;
+      YbGrid C(pair->getCurrentGrid()), N(next);
+      YbDiffusionADE_Swap().diffuse(*pair, 0, true, false, false);
+      separatePasses(C, N);
+      const YbGrid& result = pair->getCurrentGrid();
+      for (YbGrid::GRID_IDX idx : CHECKED)
+      {
+        EXPECT_TRUE(same(N.molecule(idx), result.molecule(idx))) << c.what << ": " << idx;
+        EXPECT_TRUE(same(N.moleculeU(idx), result.moleculeU(idx))) << c.what << ": " << idx;
+        EXPECT_TRUE(same(N.moleculeV(idx), result.moleculeV(idx))) << c.what << ": " << idx;
+      }
+      const double f = std::exp(-p.Core_degRateTGFBInactive * 6.0);
+      std::vector<double> inactive = C.molecule(YbGrid::TGFB_INACTIVE);
+      for (int x = 1; x <= dim.x; ++x)
+        for (int y = 1; y <= dim.y; ++y)
+          inactive[x * (dim.y + 2) + y] *= f;
+      EXPECT_TRUE(same(inactive, result.molecule(YbGrid::TGFB_INACTIVE))) << c.what;
+      EXPECT_TRUE(claimsHold(pair->getCurrentGrid())) << c.what << " stale " << stale;
+      EXPECT_TRUE(claimsHold(pair->getNextGrid())) << c.what << " stale " << stale;
     }
-    const double f = std::exp(-p.Core_degRateTGFBInactive * 6.0);
-    std::vector<double> inactive = C.molecule(YbGrid::TGFB_INACTIVE);
-    for (int x = 1; x <= dim.x; ++x)
-      for (int y = 1; y <= dim.y; ++y)
-        inactive[x * (dim.y + 2) + y] *= f;
-    EXPECT_TRUE(same(inactive, result.molecule(YbGrid::TGFB_INACTIVE))) << c.what;
-    EXPECT_TRUE(claimsHold(pair->getCurrentGrid())) << c.what << " stale " << stale;
-    EXPECT_TRUE(claimsHold(pair->getNextGrid())) << c.what << " stale " << stale;
-  }
   // Nothing moves on a new pair: the step leaves every field known to be zero.
   std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
   YbDiffusionADE_Swap().diffuse(*pair, 0, true, false, false);
@@ -381,13 +388,13 @@ TEST_F(DiffusionTest, StepPassesOverTheBindingOfAntibodiesKnownToBeZeroOnly)
     double value;
     bool etanerceptSkipped, infliximabSkipped;
   } cases[] = {
-    {"TNF as it is", 1.0, 3.1e11, kDeg, YbGrid::TNF, 0.5, true, true},
-    {"infliximab alone", 0.0, 3.1e11, kDeg, YbGrid::TNF, 0.5, true, true},
-    {"TNF overflows", 1.0, 3.1e11, kDeg, YbGrid::TNF, 1.5e308, false, false},
-    {"infliximab alone, TNF overflows", 0.0, 3.1e11, kDeg, YbGrid::TNF, 1.5e308, true, false},
-    {"TNF decay rate NaN", 1.0, 3.1e11, std::nan(""), YbGrid::TNF, 0.5, false, false},
-    {"kOn infinite", 1.0, inf, kDeg, YbGrid::TNF, 0.5, false, false},
-    {"etanercept present", 1.0, 3.1e11, kDeg, YbGrid::ETANERCEPT, 1e300, false, false},
+      {"TNF as it is", 1.0, 3.1e11, kDeg, YbGrid::TNF, 0.5, true, true},
+      {"infliximab alone", 0.0, 3.1e11, kDeg, YbGrid::TNF, 0.5, true, true},
+      {"TNF overflows", 1.0, 3.1e11, kDeg, YbGrid::TNF, 1.5e308, false, false},
+      {"infliximab alone, TNF overflows", 0.0, 3.1e11, kDeg, YbGrid::TNF, 1.5e308, true, false},
+      {"TNF decay rate NaN", 1.0, 3.1e11, std::nan(""), YbGrid::TNF, 0.5, false, false},
+      {"kOn infinite", 1.0, inf, kDeg, YbGrid::TNF, 0.5, false, false},
+      {"etanercept present", 1.0, 3.1e11, kDeg, YbGrid::ETANERCEPT, 1e300, false, false},
   };
   std::mt19937 gen(19);
   for (const auto& c : cases)
@@ -505,7 +512,8 @@ TEST_F(DiffusionTest, ReactionStepMatchesTheLiteralOrderBitForBit)
   YbDiffusionADE_Swap().diffuse_degrade(grid);
 
   const double dt = 6.0, N = 6.02e23, V = 8e-12, kDeg = p.Core_kDeg;
-  auto add = [&](YbGrid::GRID_IDX idx, std::size_t j, double d) {
+  auto add = [&](YbGrid::GRID_IDX idx, std::size_t j, double d)
+  {
     literal.molecule(idx)[j] += d;
     literal.moleculeU(idx)[j] += d;
     literal.moleculeV(idx)[j] += d;

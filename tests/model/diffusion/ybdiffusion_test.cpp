@@ -25,8 +25,8 @@ TEST(DiffusionMethodText, EveryValueHasItsText)
   {
     int method;
     const char* text;
-  } cases[] = {{3, "Swap Recursive eq"},    {4, "Swap ADE eq"},
-               {5, "FFTw Exhaustive Plan"}, {6, "FFTw Estimate Plan"},
+  } cases[] = {{3, "Swap Recursive eq"},        {4, "Swap ADE eq"},
+               {5, "FFTw Exhaustive Plan"},     {6, "FFTw Estimate Plan"},
                {0, "Invalid diffusion method"}, {7, "Invalid diffusion method"}};
   for (const auto& c : cases)
   {
@@ -64,7 +64,7 @@ TEST(SelectFFTWPlanType, OtherMethodsAreReportedAndThrown)
       EXPECT_STREQ("Fatal error", e.what());
     }
     EXPECT_EQ(std::string("YbDiffusionFFT::YbDiffusionFFT, invalid diffusion method of ") + c.text +
-                "\nThe valid FFT methods are FFTw Exhaustive Plan and FFTw Estimate Plan.\n",
+                  "\nThe valid FFT methods are FFTw Exhaustive Plan and FFTw Estimate Plan.\n",
               testing::internal::GetCapturedStderr());
   }
 }
@@ -134,9 +134,9 @@ TEST_F(ReactionStep, ShedReceptorReleasesTNFFromWhatRemains)
   {
     double KD2, kOn2, S, T, S1, T1;
   } cases[] = {
-    {0.0, 5.0, 8.0, 1.0, 8.0, 1.0},     // no release
-    {0.125, 1.0, 8.0, 1.0, 4.0, 3.0},   // kR dt = 0.5: T gains 0.5 of the new S
-    {0.25, 1.0, 8.0, 1.0, 0.0, 1.0},    // kR dt = 1 empties S and adds nothing
+      {0.0, 5.0, 8.0, 1.0, 8.0, 1.0},    // no release
+      {0.125, 1.0, 8.0, 1.0, 4.0, 3.0},  // kR dt = 0.5: T gains 0.5 of the new S
+      {0.25, 1.0, 8.0, 1.0, 0.0, 1.0},   // kR dt = 1 empties S and adds nothing
   };
   YbDiffusionADE_Swap ade;
   for (const auto& c : cases)
@@ -215,10 +215,10 @@ TEST_F(ReactionStep, InfliximabChainConservesDrugAndTNF)
   value(YbGrid::IFX1_TNF) = 1.5;
   value(YbGrid::IFX2_TNF) = 1.0;
   value(YbGrid::IFX3_TNF) = 0.5;
-  auto tnf = [&] {
-    return value(YbGrid::TNF) + value(YbGrid::IFX1_TNF) + value(YbGrid::IFX2_TNF) + value(YbGrid::IFX3_TNF);
-  };
-  auto drug = [&] {
+  auto tnf = [&]
+  { return value(YbGrid::TNF) + value(YbGrid::IFX1_TNF) + value(YbGrid::IFX2_TNF) + value(YbGrid::IFX3_TNF); };
+  auto drug = [&]
+  {
     return value(YbGrid::INFLIXIMAB) + value(YbGrid::IFX1_TNF) + 2 * value(YbGrid::IFX2_TNF) +
            3 * value(YbGrid::IFX3_TNF);
   };
@@ -436,7 +436,8 @@ TEST_P(EverySolver, InactiveTGFBOnlyDecaysWithoutCutOff)
   const double f = std::exp(-0.01 * 6.0);
   for (int x = 0; x < _dim.x; ++x)
     for (int y = 0; y < _dim.y; ++y)
-      EXPECT_EQ(get(before, YbGrid::TGFB_INACTIVE, Pos2D(x, y)) * f, get(current(), YbGrid::TGFB_INACTIVE, Pos2D(x, y)));
+      EXPECT_EQ(get(before, YbGrid::TGFB_INACTIVE, Pos2D(x, y)) * f,
+                get(current(), YbGrid::TGFB_INACTIVE, Pos2D(x, y)));
 }
 
 TEST_P(EverySolver, CCL5AndCXCL9AreMultiplesOfCCL2)

@@ -76,9 +76,7 @@ TEST_F(FFTFactors, FollowTheFivePointEigenvaluesWithTenDigitPi)
   std::vector<double> zero(42, -1.0), noFlux(42, -1.0);
   _solver->setupPMATZeroBC(zero, D, dt, k);
   _solver->setupPMATNoFlux(noFlux, D, dt, k);
-  auto factor = [&](double cosSum) {
-    return std::exp(-(2 * D / (h * h)) * (2 + k * (h * h) / (2 * D) - cosSum) * dt);
-  };
+  auto factor = [&](double cosSum) { return std::exp(-(2 * D / (h * h)) * (2 + k * (h * h) / (2 * D) - cosSum) * dt); };
   // Mode (i, j) = (1, 2) of the 5 x 4 grid, entry 1 * 4 + 2.
   const double pi10 = 3.141592653;
   EXPECT_EQ(factor(std::cos(pi10 * 3 / 5) + std::cos(pi10 * 2 / 6)), zero[6]);
@@ -102,7 +100,8 @@ TEST_F(FFTFactors, DegenerateSettingsStayFinite)
     EXPECT_EQ(1.0, v);
 
   // A single row or column has one no-flux mode along it.
-  std::unique_ptr<YbDiffusionFFT> line(static_cast<YbDiffusionFFT*>(makeSolver(DIFF_FFT_ESTIMATE, Pos2D(1, 6)).release()));
+  std::unique_ptr<YbDiffusionFFT> line(
+      static_cast<YbDiffusionFFT*>(makeSolver(DIFF_FFT_ESTIMATE, Pos2D(1, 6)).release()));
   std::vector<double> l(6, -1.0);
   line->setupPMATNoFlux(l, 1e-07, 6.0, 0.0);
   EXPECT_EQ(1.0, l[0]);
@@ -117,7 +116,8 @@ TEST_F(DiffusionTest, EstimatedPlansDoNotDependOnEarlierMeasuredOnes)
 {
   const Pos2D dim(20, 18);
   everythingDiffuses();
-  auto run = [&] {
+  auto run = [&]
+  {
     std::unique_ptr<YbDiffusion> solver = makeSolver(DIFF_FFT_ESTIMATE, dim);
     std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
     fill(pair->getCurrentGrid(), YbGrid::TNF, [](int x, int y) { return pattern(1, x, y); });
@@ -139,7 +139,8 @@ TEST_F(DiffusionTest, MeasuredPlansRepeatWithinTheProcess)
 {
   const Pos2D dim(12, 10);
   everythingDiffuses();
-  auto run = [&] {
+  auto run = [&]
+  {
     std::unique_ptr<YbDiffusion> solver = makeSolver(DIFF_FFT_EXHAUSTIVE, dim);
     std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
     fill(pair->getCurrentGrid(), YbGrid::TNF, [](int x, int y) { return pattern(1, x, y); });
@@ -161,7 +162,8 @@ TEST_F(DiffusionTest, SolversAndCopiesLiveAndDieOnAnyThread)
 {
   const Pos2D dim(9, 7);
   everythingDiffuses();
-  auto step = [&](YbDiffusion& solver) {
+  auto step = [&](YbDiffusion& solver)
+  {
     std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
     fill(pair->getCurrentGrid(), YbGrid::TNF, [](int x, int y) { return pattern(3, x, y); });
     solver.diffuse(*pair, 0, false, false, false);
@@ -180,7 +182,9 @@ TEST_F(DiffusionTest, SolversAndCopiesLiveAndDieOnAnyThread)
   std::ostringstream sink;
   std::streambuf* out = std::cout.rdbuf(sink.rdbuf());  // planning messages, from every thread
   for (int t = 0; t < THREADS; ++t)
-    threads.emplace_back([&, t] {
+    threads.emplace_back(
+        [&, t]
+        {
       for (int round = 0; round < 5; ++round)
       {
         YbDiffusionFFT fresh(dim, DIFF_FFT_ESTIMATE);

@@ -84,9 +84,9 @@ TEST_F(AntibioticConcentrationTest, KillingRateConstant)
   {
     double emax, c, hill, c50, expected;
   } cases[] = {
-    {0.15, 0.04, 1.0, 0.04, 0.075},  {0.15, 0.3, 2.5, 0.3, 0.075}, {0.15, 0.0, 1.0, 0.04, 0.0},
-    {0.15, 0.0, 1.0, 0.0, 0.0},      {0.15, 0.0, 2.0, 0.0, 0.0},   {0.2, 3.0, 1.0, 1.0, 0.15},
-    {0.2, 2.0, 2.0, 2.0 / 3.0, 0.18},
+      {0.15, 0.04, 1.0, 0.04, 0.075},   {0.15, 0.3, 2.5, 0.3, 0.075}, {0.15, 0.0, 1.0, 0.04, 0.0},
+      {0.15, 0.0, 1.0, 0.0, 0.0},       {0.15, 0.0, 2.0, 0.0, 0.0},   {0.2, 3.0, 1.0, 1.0, 0.15},
+      {0.2, 2.0, 2.0, 2.0 / 3.0, 0.18},
   };
   for (const auto& k : cases)
   {
@@ -166,10 +166,11 @@ TEST_F(AntibioticConcentrationTest, RePointingNeedsListsOfOneLength)
   for (const auto& c : cases)
   {
     testing::internal::CaptureStderr();
-    EXPECT_EQ("Fatal error",
-              errorOf([&] { AntibioticConcentration::updateAntibioticConcentrationList(none, {&record}, c.type, c.id); }));
+    EXPECT_EQ(
+        "Fatal error",
+        errorOf([&] { AntibioticConcentration::updateAntibioticConcentrationList(none, {&record}, c.type, c.id); }));
     EXPECT_EQ(std::string("YbSimulation::clone:\nThe antibiotic concentration list for ") + c.named +
-                " has size 0, which does not match the antibiotic simulation grid list size of 1.\n",
+                  " has size 0, which does not match the antibiotic simulation grid list size of 1.\n",
               testing::internal::GetCapturedStderr());
   }
 }

@@ -97,13 +97,13 @@ TEST_F(DrugParamsTest, AnElementWithoutAttributesIsNamedBeforeTheLookupFails)
     const char* message;
   };
   const Case cases[] = {
-    {"YB.Drugs.INH",
-     "\n*** ERROR: Antibiotic INH has no parameters in the Drug section of the parameter file: YB.Drugs.INH has no "
-     "attributes.\n\n"},
-    // All 46 Drugs keys are read first.
-    {"YB.DDTS.INH",
-     "\n*** ERROR: Antibiotic INH has no parameters in the DDTS section of the parameter file: YB.DDTS.INH has no "
-     "attributes.\n\n"},
+      {"YB.Drugs.INH",
+       "\n*** ERROR: Antibiotic INH has no parameters in the Drug section of the parameter file: YB.Drugs.INH has no "
+       "attributes.\n\n"},
+      // All 46 Drugs keys are read first.
+      {"YB.DDTS.INH",
+       "\n*** ERROR: Antibiotic INH has no parameters in the DDTS section of the parameter file: YB.DDTS.INH has no "
+       "attributes.\n\n"},
   };
   for (const Case& c : cases)
   {
@@ -123,11 +123,11 @@ TEST_F(DrugParamsTest, AMissingOrUnreadableKeyOnlyPrintsAndKeepsTheField)
     const char* text;  // nullptr: the key is removed
     std::function<double(const AntibioticSimulationGrid&)> field;
   } cases[] = {
-    {"MIC", nullptr, [](const AntibioticSimulationGrid& r) { return r.getMic(); }},
-    {"partitionUsingSteadyState", "1.0",
-     [](const AntibioticSimulationGrid& r) { return r.getPartitionUsingSteadyState(); }},
-    {"dosageInterval", "", [](const AntibioticSimulationGrid& r) { return r.getDosageInterval(); }},
-    {"diffusivity", "3e-07x", [](const AntibioticSimulationGrid& r) { return r.getDiffusivity(); }},
+      {"MIC", nullptr, [](const AntibioticSimulationGrid& r) { return r.getMic(); }},
+      {"partitionUsingSteadyState", "1.0",
+       [](const AntibioticSimulationGrid& r) { return r.getPartitionUsingSteadyState(); }},
+      {"dosageInterval", "", [](const AntibioticSimulationGrid& r) { return r.getDosageInterval(); }},
+      {"diffusivity", "3e-07x", [](const AntibioticSimulationGrid& r) { return r.getDiffusivity(); }},
   };
   for (const auto& c : cases)
   {
@@ -188,8 +188,7 @@ TEST_F(DrugParamsTest, ReloadingKeepsTheValueOfAMissingKey)
 
 std::string initTree(const std::string& elements)
 {
-  return "<YB><Drugs><INH MIC=\"1\"/></Drugs><DDTS><INH loadMass=\"1\"/></DDTS><Init>" + elements +
-         "</Init></YB>";
+  return "<YB><Drugs><INH MIC=\"1\"/></Drugs><DDTS><INH loadMass=\"1\"/></DDTS><Init>" + elements + "</Init></YB>";
 }
 
 // Records built from a tree whose sections have one key each print the
@@ -252,17 +251,17 @@ TEST_F(DrugParamsTest, BadInitElementsFail)
     std::string message;
     const char* error;
   } cases[] = {
-    {"<INH pos=\"all\"/>", where + ", no value was specified.\n", "Fatal error"},
-    {"<INH pos=\"all\" value=\"-1\"/>", where + ", invalid value of  -1, it is < 0.0\n", "Fatal error"},
-    {"<INH pos=\"all\" value=\"abc\"/>", where + ", invalid value of  abc, it is not a number\n", "Fatal error"},
-    {"<INH pos=\"all\" value=\"2x\"/>", where + ", invalid value of  2x, it is not a number\n", "Fatal error"},
-    // The position reader's errors propagate, shown here first: the run's
-    // drug list only reports that a record failed.
-    {"<INH pos=\"(5, 0)\" value=\"1\"/>", where + "X Coordinate out of bounds,  x coordinate = 5\n",
-     "X Coordinate out of bounds,  x coordinate = 5"},
-    {"<INH pos=\"center\" offset=\"(0, 3)\" value=\"1\"/>", where + "Y Coordinate out of bounds,  y + offset = 6\n",
-     "Y Coordinate out of bounds,  y + offset = 6"},
-    {"<INH value=\"1\"/>", where + "Row error - missing or invalid data\n", "Row error - missing or invalid data"},
+      {"<INH pos=\"all\"/>", where + ", no value was specified.\n", "Fatal error"},
+      {"<INH pos=\"all\" value=\"-1\"/>", where + ", invalid value of  -1, it is < 0.0\n", "Fatal error"},
+      {"<INH pos=\"all\" value=\"abc\"/>", where + ", invalid value of  abc, it is not a number\n", "Fatal error"},
+      {"<INH pos=\"all\" value=\"2x\"/>", where + ", invalid value of  2x, it is not a number\n", "Fatal error"},
+      // The position reader's errors propagate, shown here first: the run's
+      // drug list only reports that a record failed.
+      {"<INH pos=\"(5, 0)\" value=\"1\"/>", where + "X Coordinate out of bounds,  x coordinate = 5\n",
+       "X Coordinate out of bounds,  x coordinate = 5"},
+      {"<INH pos=\"center\" offset=\"(0, 3)\" value=\"1\"/>", where + "Y Coordinate out of bounds,  y + offset = 6\n",
+       "Y Coordinate out of bounds,  y + offset = 6"},
+      {"<INH value=\"1\"/>", where + "Row error - missing or invalid data\n", "Row error - missing or invalid data"},
   };
   for (const auto& c : cases)
   {

@@ -33,14 +33,14 @@ private:
 
 std::vector<const std::vector<double>*> exposureGrids(const AntibioticSimulationGrid& r)
 {
-  return {&r.getIntracellularGrid(), &r.getTotalGrid(),     &r.getAucIntraGrid(),    &r.getAucExtraGrid(),
+  return {&r.getIntracellularGrid(), &r.getTotalGrid(),     &r.getAucIntraGrid(),  &r.getAucExtraGrid(),
           &r.getAucTotalGrid(),      &r.getCmaxIntraGrid(), &r.getCmaxExtraGrid(), &r.getCmaxTotalGrid()};
 }
 
 std::vector<const std::vector<double>*> histories(const AntibioticSimulationGrid& r)
 {
-  return {&r.getDrugConcentration(),     &r.getDrugConcentrationNorm(),  &r.getDrugConcentrationCaseum(),
-          &r.getDrugConcentrationGran(), &r.getDrugConcentrationblood(), &r.getDrugConcentrationZere(),
+  return {&r.getDrugConcentration(),      &r.getDrugConcentrationNorm(),  &r.getDrugConcentrationCaseum(),
+          &r.getDrugConcentrationGran(),  &r.getDrugConcentrationblood(), &r.getDrugConcentrationZere(),
           &r.getDrugConcentrationPeriph()};
 }
 
@@ -142,13 +142,14 @@ TEST_F(DrugRecordTest, ASpectralMethodNeedsTheSpectralSolver)
     PretendFFT solver(m);
     EXPECT_EQ(std::string("AntibioticSimulationGrid::AntibioticsimulationGrid: Can't dynamic cast YbDiffusion* to "
                           "YbDiffusionFFT*, diffusion method: ") +
-                diffusionMethodText(m) + "\n",
+                  diffusionMethodText(m) + "\n",
               errorOf([&] { AntibioticSimulationGrid r("INH", Pos2D(3, 3), shippedTree(), &solver); }));
   }
   PretendFFT exhaustive(DIFF_FFT_EXHAUSTIVE);
-  EXPECT_NE(std::string::npos,
-            errorOf([&] { AntibioticSimulationGrid r("INH", Pos2D(3, 3), shippedTree(), &exhaustive); })
-              .find("diffusion method: FFTw Exhaustive Plan\n"));
+  EXPECT_NE(std::string::npos, errorOf(
+                                   [&] {
+    AntibioticSimulationGrid r("INH", Pos2D(3, 3), shippedTree(), &exhaustive);
+  }).find("diffusion method: FFTw Exhaustive Plan\n"));
 }
 
 // Marks every field of a record so that a copy can be told from a record built anew.
@@ -217,23 +218,23 @@ using Counter = const DrugMtbStat& (AntibioticSimulationGrid::*)() const;
 TEST_F(DrugRecordTest, EachUpdateCountsOnItsOwnCounterByLocation)
 {
   const std::pair<Update, Counter> pairs[] = {
-    {&AntibioticSimulationGrid::updateResistanceStats, &AntibioticSimulationGrid::getResistant},
-    {&AntibioticSimulationGrid::updateMdrStats, &AntibioticSimulationGrid::getMdr},
-    {&AntibioticSimulationGrid::updateCompensatoryMutationStats, &AntibioticSimulationGrid::getCompensatedResistant},
-    {&AntibioticSimulationGrid::updateMdrCompensatoryMutationStats,
-     &AntibioticSimulationGrid::getMdrCompensatedResistant},
-    {&AntibioticSimulationGrid::updateMdrDoubleCompensatoryMutationStats,
-     &AntibioticSimulationGrid::getMdrDoubleCompensatedResistant},
-    {&AntibioticSimulationGrid::updateCumulativeResistanceStats, &AntibioticSimulationGrid::getCumResistant},
-    {&AntibioticSimulationGrid::updateCumulativeMdrStats, &AntibioticSimulationGrid::getCumMdr},
-    {&AntibioticSimulationGrid::updateCumulativeCompensatoryMutationStats,
-     &AntibioticSimulationGrid::getCumCompensated},
-    {&AntibioticSimulationGrid::updateCumulativeMdrCompensatoryMutationStats,
-     &AntibioticSimulationGrid::getCumMdrCompensatedResistant},
-    {&AntibioticSimulationGrid::updateCumulativeMdrDoubleCompensatoryMutationStats,
-     &AntibioticSimulationGrid::getCumMdrDoubleCompensated},
-    {&AntibioticSimulationGrid::updateEffluxInducedStats, &AntibioticSimulationGrid::getEffluxInduced},
-    {&AntibioticSimulationGrid::updateDoubleEffluxInducedStats, &AntibioticSimulationGrid::getDoubleEffluxInduced},
+      {&AntibioticSimulationGrid::updateResistanceStats, &AntibioticSimulationGrid::getResistant},
+      {&AntibioticSimulationGrid::updateMdrStats, &AntibioticSimulationGrid::getMdr},
+      {&AntibioticSimulationGrid::updateCompensatoryMutationStats, &AntibioticSimulationGrid::getCompensatedResistant},
+      {&AntibioticSimulationGrid::updateMdrCompensatoryMutationStats,
+       &AntibioticSimulationGrid::getMdrCompensatedResistant},
+      {&AntibioticSimulationGrid::updateMdrDoubleCompensatoryMutationStats,
+       &AntibioticSimulationGrid::getMdrDoubleCompensatedResistant},
+      {&AntibioticSimulationGrid::updateCumulativeResistanceStats, &AntibioticSimulationGrid::getCumResistant},
+      {&AntibioticSimulationGrid::updateCumulativeMdrStats, &AntibioticSimulationGrid::getCumMdr},
+      {&AntibioticSimulationGrid::updateCumulativeCompensatoryMutationStats,
+       &AntibioticSimulationGrid::getCumCompensated},
+      {&AntibioticSimulationGrid::updateCumulativeMdrCompensatoryMutationStats,
+       &AntibioticSimulationGrid::getCumMdrCompensatedResistant},
+      {&AntibioticSimulationGrid::updateCumulativeMdrDoubleCompensatoryMutationStats,
+       &AntibioticSimulationGrid::getCumMdrDoubleCompensated},
+      {&AntibioticSimulationGrid::updateEffluxInducedStats, &AntibioticSimulationGrid::getEffluxInduced},
+      {&AntibioticSimulationGrid::updateDoubleEffluxInducedStats, &AntibioticSimulationGrid::getDoubleEffluxInduced},
   };
   // (ext, nonrep, int, tot) after one count at each location.
   const struct
@@ -305,7 +306,7 @@ TEST_F(DrugRecordTest, TheStepResetZeroesExactlyThePerStepFields)
 
   v = 1.0;
 #define YB_DRUG_PARAM(type, member, Name) EXPECT_EQ(static_cast<type>(v++), r.get##Name()) << #Name;
-#define YB_DRUG_VALUE(member, Name) \
+#define YB_DRUG_VALUE(member, Name)                                \
   EXPECT_EQ(reset.count(#Name) ? 0.0 : v, r.get##Name()) << #Name; \
   v++;
 #define YB_DRUG_VECTOR(member, Name) EXPECT_EQ(std::vector<double>(3, v++), r.get##Name()) << #Name;
@@ -352,15 +353,15 @@ TEST_F(DrugRecordTest, ColumnValuesFromTheRecordAndTheDivisors)
   r.setPerCompConcentration(7.0);
   r.setIntMacConcentration(8.0);
   double area = 100.0;
-  for (auto set : {&AntibioticSimulationGrid::setDrugConcentrationAreaBlood,
-                   &AntibioticSimulationGrid::setDrugConcentrationAreaNorm,
-                   &AntibioticSimulationGrid::setDrugConcentrationAreaGran,
-                   &AntibioticSimulationGrid::setDrugConcentrationAreaCaseum,
-                   &AntibioticSimulationGrid::setDrugConcentrationArea,
-                   &AntibioticSimulationGrid::setDrugConcentrationAreaZere,
-                   &AntibioticSimulationGrid::setDrugConcentrationAreaPeriph, &AntibioticSimulationGrid::setCmaxBlood,
-                   &AntibioticSimulationGrid::setCmaxNorm, &AntibioticSimulationGrid::setCmaxGran,
-                   &AntibioticSimulationGrid::setCmaxCaseum, &AntibioticSimulationGrid::setCmax})
+  for (auto set :
+       {&AntibioticSimulationGrid::setDrugConcentrationAreaBlood,
+        &AntibioticSimulationGrid::setDrugConcentrationAreaNorm,
+        &AntibioticSimulationGrid::setDrugConcentrationAreaGran,
+        &AntibioticSimulationGrid::setDrugConcentrationAreaCaseum, &AntibioticSimulationGrid::setDrugConcentrationArea,
+        &AntibioticSimulationGrid::setDrugConcentrationAreaZere,
+        &AntibioticSimulationGrid::setDrugConcentrationAreaPeriph, &AntibioticSimulationGrid::setCmaxBlood,
+        &AntibioticSimulationGrid::setCmaxNorm, &AntibioticSimulationGrid::setCmaxGran,
+        &AntibioticSimulationGrid::setCmaxCaseum, &AntibioticSimulationGrid::setCmax})
     (r.*set)(area++);
   r.getDrugDistStat().add(4.0);
   r.getDrugDistStat().add(1.5);

@@ -14,7 +14,10 @@ class DeliveryReleaseTest : public DeliveryTest
 protected:
   DeliveryReleaseTest() { params().DDTS_particleSizeDev = 0.0; }
 
-  void secrete(Delivery& d, double dt) { d.secrete(_grid, false, false, false, false, false, TGFB_NONE, false, false, dt); }
+  void secrete(Delivery& d, double dt)
+  {
+    d.secrete(_grid, false, false, false, false, false, TGFB_NONE, false, false, dt);
+  }
 
   // Drug j's free concentration at the particle's compartment (2, 2).
   double free(std::size_t j) const { return _records[j]->getCurrentGrid()->getFreeConcentration(Pos2D(2, 2)); }
@@ -142,7 +145,8 @@ TEST_F(DeliveryReleaseTest, OneShellIntoAnEmptyOutside)
     const double dr = 1.0;
     const double V1 = SPHERE * dr * dr * dr;
     const double D = type == 3 ? 3e-6 / 0.5 : 3e-6;
-    EXPECT_NEAR(6.0 * D / (dr * dr * dr) * 1.5 * dr * c1 * V1, released[0], 1e-9 * released[0]);  // a difference of two near totals
+    EXPECT_NEAR(6.0 * D / (dr * dr * dr) * 1.5 * dr * c1 * V1, released[0],
+                1e-9 * released[0]);  // a difference of two near totals
     EXPECT_DOUBLE_EQ(c1 - 6.0 * D * 1.5 * c1, shell(*d, 0)[0]->getConcentration());
   }
 }
@@ -181,9 +185,9 @@ TEST_F(DeliveryReleaseTest, TheOutsideOfEachLocation)
     Delivery::DeliveryLocation location;
     double D, cOut;
   } cases[] = {
-    {Delivery::DIFFUSIVITY_INTRACELLULAR, Delivery::LOCATION_MAC, 0.9e-6, 1e-15 * 0.3},
-    {Delivery::DIFFUSIVITY_MATRIX, Delivery::LOCATION_ZERE, 1.85e-6, 1e-15 * 0.02 / 0.00875},
-    {Delivery::DIFFUSIVITY_BULK, Delivery::LOCATION_ZERE_MAC, 3e-6, 1e-15 * 0.7},
+      {Delivery::DIFFUSIVITY_INTRACELLULAR, Delivery::LOCATION_MAC, 0.9e-6, 1e-15 * 0.3},
+      {Delivery::DIFFUSIVITY_MATRIX, Delivery::LOCATION_ZERE, 1.85e-6, 1e-15 * 0.02 / 0.00875},
+      {Delivery::DIFFUSIVITY_BULK, Delivery::LOCATION_ZERE_MAC, 3e-6, 1e-15 * 0.7},
   };
   for (const auto& c : cases)
   {
@@ -195,16 +199,16 @@ TEST_F(DeliveryReleaseTest, TheOutsideOfEachLocation)
   }
   std::unique_ptr<Delivery> d = make();
   std::valarray<double> released(0.0, 2);
-  EXPECT_EQ("Invalid location flag - Release Diff Control",
-            errorOf([&] {
-              d->releaseDiffControl(6.0, static_cast<Delivery::DeliveryDiffusivity>(7),
-                                    static_cast<Delivery::DeliveryLocation>(4), mac, released);
-            }));
-  EXPECT_EQ("Invalid diffusivity flag - Release Diff Control",
-            errorOf([&] {
-              d->releaseDiffControl(6.0, static_cast<Delivery::DeliveryDiffusivity>(3), Delivery::LOCATION_MAC, mac,
-                                    released);
-            }));
+  EXPECT_EQ("Invalid location flag - Release Diff Control", errorOf(
+                                                                [&]
+                                                                {
+    d->releaseDiffControl(6.0, static_cast<Delivery::DeliveryDiffusivity>(7),
+                          static_cast<Delivery::DeliveryLocation>(4), mac, released);
+  }));
+  EXPECT_EQ("Invalid diffusivity flag - Release Diff Control", errorOf(
+                                                                   [&] {
+    d->releaseDiffControl(6.0, static_cast<Delivery::DeliveryDiffusivity>(3), Delivery::LOCATION_MAC, mac, released);
+  }));
   std::vector<AntibioticConcentration*> shortList(mac.begin(), mac.begin() + 1);
   EXPECT_THROW(d->releaseDiffControl(6.0, Delivery::DIFFUSIVITY_MATRIX, Delivery::LOCATION_MAC, shortList, released),
                std::out_of_range);

@@ -146,8 +146,8 @@ TEST_F(DeliveryParticleTest, StatisticsCountADeadParticleAsAnAgentOnly)
 {
   Stats stats(10, false, false, 10, 10);
   std::unique_ptr<Delivery> d = make();
-  for (Delivery::State s : {Delivery::DELIVERY_EXT, Delivery::DELIVERY_INT, Delivery::DELIVERY_INT,
-                            Delivery::DELIVERY_DEAD})
+  for (Delivery::State s :
+       {Delivery::DELIVERY_EXT, Delivery::DELIVERY_INT, Delivery::DELIVERY_INT, Delivery::DELIVERY_DEAD})
   {
     d->setState(s);
     d->updateStatistics(stats);
@@ -266,9 +266,9 @@ TEST_F(DeliveryParticleTest, ACloneSharesNothingAndIsRePointedOnDemand)
   for (bool current : {true, false})
   {
     const Delivery::DeliveryIntervalAbxConcList& from =
-      current ? *d->getCurrentDeliveryIntervalAbxConcList() : *d->getNextDeliveryIntervalAbxConcList();
+        current ? *d->getCurrentDeliveryIntervalAbxConcList() : *d->getNextDeliveryIntervalAbxConcList();
     const Delivery::DeliveryIntervalAbxConcList& to =
-      current ? *c.getCurrentDeliveryIntervalAbxConcList() : *c.getNextDeliveryIntervalAbxConcList();
+        current ? *c.getCurrentDeliveryIntervalAbxConcList() : *c.getNextDeliveryIntervalAbxConcList();
     ASSERT_EQ(from.size(), to.size());
     for (std::size_t i = 0; i < from.size(); ++i)
     {
@@ -299,7 +299,7 @@ TEST_F(DeliveryParticleTest, ACloneSharesNothingAndIsRePointedOnDemand)
   testing::internal::CaptureStderr();
   EXPECT_EQ("Fatal error", errorOf([&] { c.updateAllDeliveryIntervalAbxConcList({&x}); }));
   EXPECT_EQ("YbSimulation::clone:\nThe antibiotic concentration list for Delivery " + std::to_string(c.getID()) +
-              " has size 2, which does not match the antibiotic simulation grid list size of 1.\n",
+                " has size 2, which does not match the antibiotic simulation grid list size of 1.\n",
             testing::internal::GetCapturedStderr());
 }
 

@@ -61,8 +61,7 @@ protected:
     p.Core_Mac_initDensity = 0.1;
   }
 
-  std::unique_ptr<Delivery> make(Delivery::State state = Delivery::DELIVERY_EXT, int time = 10,
-                                 Pos2D pos = Pos2D(2, 2))
+  std::unique_ptr<Delivery> make(Delivery::State state = Delivery::DELIVERY_EXT, int time = 10, Pos2D pos = Pos2D(2, 2))
   {
     return std::unique_ptr<Delivery>(new Delivery(time, pos, state, _grid));
   }

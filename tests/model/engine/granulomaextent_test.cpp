@@ -78,7 +78,7 @@ TEST_F(ExtentTest, MembershipRules)
       setGroup(Pos2D(x, y), 0.0);
 
   const Pos2D caseated(1, 1), caseatedWithMtb(1, 4), trapped(1, 7), treg(4, 1), active(4, 4), infected(4, 7),
-    chronic(7, 1), tgam(7, 4), tcyt(7, 7);
+      chronic(7, 1), tgam(7, 4), tcyt(7, 7);
   grid().setIndexedValue(YbGrid::N_KILLINGS, caseated, 10.0);
   grid().setIndexedValue(YbGrid::N_KILLINGS, caseatedWithMtb, 12.0);
   setGroup(caseatedWithMtb, 3.0);

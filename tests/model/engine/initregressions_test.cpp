@@ -33,12 +33,12 @@ struct InitRegression
 // drug's position error was not shown at all: the run's drug list reports
 // only "Fatal error".
 const InitRegression cases[] = {
-  {"mac-offset-beyond-int", "Init Mac X Coordinate out of bounds,  x + offset = 2147483652\n", "Fatal error"},
-  {"layer-offset-beyond-int",
-   "YbGrid::initNonAgentGrid: TNFY Coordinate out of bounds,  y + offset = 2147483652\n", "Fatal error"},
-  {"drug-offset-beyond-int",
-   "DrugSimulationGrid::initFromParameterFile: INHX Coordinate out of bounds,  x + offset = -2147483643\n",
-   "Fatal error"},
+    {"mac-offset-beyond-int", "Init Mac X Coordinate out of bounds,  x + offset = 2147483652\n", "Fatal error"},
+    {"layer-offset-beyond-int", "YbGrid::initNonAgentGrid: TNFY Coordinate out of bounds,  y + offset = 2147483652\n",
+     "Fatal error"},
+    {"drug-offset-beyond-int",
+     "DrugSimulationGrid::initFromParameterFile: INHX Coordinate out of bounds,  x + offset = -2147483643\n",
+     "Fatal error"},
 };
 
 std::ostream& operator<<(std::ostream& os, const InitRegression& c)
@@ -76,11 +76,12 @@ TEST_P(InitRegressionTest, EndsWithItsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, InitRegressionTest, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<InitRegression>& info) {
-                           std::string name = info.param.file;
-                           for (char& ch : name)
-                             if (ch == '-')
-                               ch = '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<InitRegression>& info)
+                         {
+  std::string name = info.param.file;
+  for (char& ch : name)
+    if (ch == '-')
+      ch = '_';
+  return name;
+});
 }  // namespace

@@ -47,8 +47,8 @@ protected:
     shared->surfTNFR2 = 500.0;
     shared->surfIL10R = 300.0;
     tcell.reset(new Tgam(0, sharedAt, Tgam::TGAM_ACTIVE, true, true));
-    own.reset(new OwnUptakeMac(0, ownAt, Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0,
-                               grid()));
+    own.reset(
+        new OwnUptakeMac(0, ownAt, Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0, grid()));
     greedy = mac(greedyAt);
     greedy->surfTNFR1 = 1e30;  // takes all there is
     greedy->surfIL10R = 1e30;
@@ -108,8 +108,8 @@ TEST_F(PlannedUptakeTest, TheListTakesUpWhatTheCellsTakeUp)
   const double nan = std::nan("");
   // TNF and IL-10 in every compartment: plain, nothing, negative, not a
   // number, infinite, tiny.
-  const std::vector<std::pair<double, double>> levels = {{5e4, 2e3},  {0.0, 0.0},      {-4.0, -0.0},
-                                                         {nan, 7.0},  {INFINITY, nan}, {1e-300, 5e-324}};
+  const std::vector<std::pair<double, double>> levels = {{5e4, 2e3}, {0.0, 0.0},      {-4.0, -0.0},
+                                                         {nan, 7.0}, {INFINITY, nan}, {1e-300, 5e-324}};
   for (const auto& [tnf, il10] : levels)
   {
     for (const Pos2D& p : {sharedAt, ownAt, greedyAt})
@@ -149,7 +149,7 @@ TEST_F(PlannedUptakeTest, BlocksOfManyCellsTakeUpWhatTheCellsTakeUp)
                                          10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
   const double nan = std::nan("");
   const std::vector<std::pair<double, double>> levels = {
-      {5e4, 2e3}, {0.0, -0.0},       {-4.0, 7.0},   {nan, 1e3},   {INFINITY, nan},
+      {5e4, 2e3},       {0.0, -0.0},     {-4.0, 7.0}, {nan, 1e3},      {INFINITY, nan},
       {1e-300, 5e-324}, {3e2, INFINITY}, {-0.0, 0.0}, {1e308, 1e-310}, {7.5, 0.25}};
   std::vector<std::unique_ptr<mactest::MacProbe>> owned;
   std::vector<Agent*> list;
@@ -164,7 +164,8 @@ TEST_F(PlannedUptakeTest, BlocksOfManyCellsTakeUpWhatTheCellsTakeUp)
     list.push_back(owned.back().get());
   }
   owned[3]->surfTNFR1 = 1e30;  // takes all there is
-  const auto layers = [this] {
+  const auto layers = [this]
+  {
     std::vector<double> v;
     for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::IL10})
       for (const YbGrid::Layer* layer : {&sim->getCurrentGrid().molecule(idx), &sim->getCurrentGrid().moleculeU(idx),

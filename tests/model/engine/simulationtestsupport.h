@@ -64,7 +64,6 @@ protected:
             agents.insert(grid.getAgent(Pos2D(x, y), k));
     return agents;
   }
-
 };
 
 #endif

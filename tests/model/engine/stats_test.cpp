@@ -26,40 +26,190 @@ class StatsTest : public statstest::StatsParamsTest
 
 // The fields of the table by what the time step does to them.
 const std::vector<std::string> STEP_FIELDS = {
-    "TotExtMtb", "TotNonRepExtMtb", "TotIntMtb", "TotMtb", "TotExtRes", "TotIntRes", "TotO2", "TotGlc", "TotTag",
-    "NormMacApopTNF", "NormMacNFkBTNF", "AvgIntMtbTime", "DCellStimulated", "DCellExitedZere",
-    "DCellExitedLymphatics", "IFNProducingTgam", "TNFProducingTgam", "TNFProducingTcyt", "TotTNF", "TotIL10",
-    "TotCCL2", "TotCCL5", "TotCXCL9", "TotMacAttractant", "TotTGFBActive", "TotTGFBInactive", "AvgGranTNF",
-    "AvgGranIL10", "AvgGranCCL2", "AvgGranCCL5", "AvgGranCXCL9", "TotPethot", "nrPethotCompartments", "collagen",
-    "TotmTNF", "BloodConcEtan", "freeEtan", "EtansTNF", "EtanmTNF", "BloodConcIfx", "freeIfx", "Ifx1sTNF", "Ifx2sTNF",
-    "Ifx3sTNF", "Ifx1mTNF", "Ifx2mTNF", "Ifx3mTNF", "NrCaseated", "AreaTNF", "NrOfMacsInGran", "NrOfDCellsInGran",
-    "NrOfTcellsInGran", "NrOfFibroblastsInGran", "NrOfMyoFibroblastsInGran", "NrOfMacsInPreFibrosisGran",
-    "NrOfFibroblastsInPreFibrosisGran", "NrOfMyoFibroblastsInPreFibrosisGran", "RecRate", "RecRateCognate",
-    "RecRateNonCognate", "NrSources", "NrSourcesActive", "NrSourcesCrowded", "NrRecruited", "NrRecruitedCognate",
-    "NrRecruitedNonCognate", "NrRecruitedExtraGran", "NrRecruitedCognateExtraGran", "NrRecruitedNonCognateExtraGran",
-    "NrTcellsInteractWithMacs", "NrTcellsInteractWithExposedMacs",
+    "TotExtMtb",
+    "TotNonRepExtMtb",
+    "TotIntMtb",
+    "TotMtb",
+    "TotExtRes",
+    "TotIntRes",
+    "TotO2",
+    "TotGlc",
+    "TotTag",
+    "NormMacApopTNF",
+    "NormMacNFkBTNF",
+    "AvgIntMtbTime",
+    "DCellStimulated",
+    "DCellExitedZere",
+    "DCellExitedLymphatics",
+    "IFNProducingTgam",
+    "TNFProducingTgam",
+    "TNFProducingTcyt",
+    "TotTNF",
+    "TotIL10",
+    "TotCCL2",
+    "TotCCL5",
+    "TotCXCL9",
+    "TotMacAttractant",
+    "TotTGFBActive",
+    "TotTGFBInactive",
+    "AvgGranTNF",
+    "AvgGranIL10",
+    "AvgGranCCL2",
+    "AvgGranCCL5",
+    "AvgGranCXCL9",
+    "TotPethot",
+    "nrPethotCompartments",
+    "collagen",
+    "TotmTNF",
+    "BloodConcEtan",
+    "freeEtan",
+    "EtansTNF",
+    "EtanmTNF",
+    "BloodConcIfx",
+    "freeIfx",
+    "Ifx1sTNF",
+    "Ifx2sTNF",
+    "Ifx3sTNF",
+    "Ifx1mTNF",
+    "Ifx2mTNF",
+    "Ifx3mTNF",
+    "NrCaseated",
+    "AreaTNF",
+    "NrOfMacsInGran",
+    "NrOfDCellsInGran",
+    "NrOfTcellsInGran",
+    "NrOfFibroblastsInGran",
+    "NrOfMyoFibroblastsInGran",
+    "NrOfMacsInPreFibrosisGran",
+    "NrOfFibroblastsInPreFibrosisGran",
+    "NrOfMyoFibroblastsInPreFibrosisGran",
+    "RecRate",
+    "RecRateCognate",
+    "RecRateNonCognate",
+    "NrSources",
+    "NrSourcesActive",
+    "NrSourcesCrowded",
+    "NrRecruited",
+    "NrRecruitedCognate",
+    "NrRecruitedNonCognate",
+    "NrRecruitedExtraGran",
+    "NrRecruitedCognateExtraGran",
+    "NrRecruitedNonCognateExtraGran",
+    "NrTcellsInteractWithMacs",
+    "NrTcellsInteractWithExposedMacs",
 };
 const std::vector<std::string> AGENT_FIELDS = {
-    "NrOfAgents", "NrOfMacs", "NrOfDCells", "NrOfTgams", "NrOfTcyts", "NrOfTregs", "NrOfFibroblasts", "NrOfDelivery",
-    "MacNFkB", "MacStat1", "MacDeact", "MacIntDelivery", "MacM1Phenotype", "MacM2Phenotype", "MacExposedToMtb",
-    "Proliferated", "DeferredProliferation", "ReachedMaxDivisions", "NrOfTgamsCognate", "NrOfTcytsCognate",
-    "NrOfTregsCognate", "NrOfTgamsCognateStimulated", "NrOfTcytsCognateStimulated", "NrOfTregsCognateStimulated",
-    "NrOfTgamsNonCognate", "NrOfTcytsNonCognate", "NrOfTregsNonCognate", "NrOfTgamsNonCognateStimulated",
-    "NrOfTcytsNonCognateStimulated", "NrOfTregsNonCognateStimulated",
+    "NrOfAgents",
+    "NrOfMacs",
+    "NrOfDCells",
+    "NrOfTgams",
+    "NrOfTcyts",
+    "NrOfTregs",
+    "NrOfFibroblasts",
+    "NrOfDelivery",
+    "MacNFkB",
+    "MacStat1",
+    "MacDeact",
+    "MacIntDelivery",
+    "MacM1Phenotype",
+    "MacM2Phenotype",
+    "MacExposedToMtb",
+    "Proliferated",
+    "DeferredProliferation",
+    "ReachedMaxDivisions",
+    "NrOfTgamsCognate",
+    "NrOfTcytsCognate",
+    "NrOfTregsCognate",
+    "NrOfTgamsCognateStimulated",
+    "NrOfTcytsCognateStimulated",
+    "NrOfTregsCognateStimulated",
+    "NrOfTgamsNonCognate",
+    "NrOfTcytsNonCognate",
+    "NrOfTregsNonCognate",
+    "NrOfTgamsNonCognateStimulated",
+    "NrOfTcytsNonCognateStimulated",
+    "NrOfTregsNonCognateStimulated",
 };
 const std::vector<std::string> KEPT_FIELDS = {
-    "TotalMac", "TotalDCell", "TotalTgam", "TotalTcyt", "TotalTreg", "FixedMtbCEQ", "TotDrugKill", "TotApopKill",
-    "TotCytoKill", "TotFasKill", "TotActMacKill", "TotStarveKill", "TotUptakeKillAct", "TotUptakeKillRest",
-    "TotCaseatKill", "MaxExtMtbGrowthRate", "MinExtMtbGrowthRate", "MaxIntMtbGrowthRate", "MinIntMtbGrowthRate",
-    "MaxTotMtbGrowthRate", "MinTotMtbGrowthRate", "TotTagLost", "MacApoptosisTNF", "MacNFkBTNF", "MacActivation",
-    "MacDeactivation", "BurstMci", "TotalIntMtbTime", "TotalDCellStimulated", "TotalDCellExitedZere",
-    "TotalDCellExitedLymphatics", "ApoptosisFasFasL", "KillCytotoxic", "TcellApoptosisTNF", "TgamDeactivation",
-    "TcytDeactivation", "ProliferatedCumulative", "DeferredProliferationCumulative", "ReachedMaxDivisionsCumulative",
-    "NrHealedCaseation", "NBactAct", "Status", "NrRec", "NrRecCognate", "NrRecNonCognate", "NrRecExtraGran",
-    "NrRecCognateExtraGran", "NrRecNonCognateExtraGran", "APC", "LnN4C", "LnP4C", "LnE4C", "LnCM4C", "LnEM4C",
-    "BlN4C", "BlE4C", "BlCM4C", "BlEM4C", "LnN8C", "LnP8C", "LnE8C", "LnCM8C", "LnEM8C", "BlN8C", "BlE8C", "BlCM8C",
-    "BlEM8C", "LnN4NC", "LnCM4NC", "BlN4NC", "BlE4NC", "BlCM4NC", "BlEM4NC", "LnN8NC", "LnCM8NC", "BlN8NC", "BlE8NC",
-    "BlCM8NC", "BlEM8NC",
+    "TotalMac",
+    "TotalDCell",
+    "TotalTgam",
+    "TotalTcyt",
+    "TotalTreg",
+    "FixedMtbCEQ",
+    "TotDrugKill",
+    "TotApopKill",
+    "TotCytoKill",
+    "TotFasKill",
+    "TotActMacKill",
+    "TotStarveKill",
+    "TotUptakeKillAct",
+    "TotUptakeKillRest",
+    "TotCaseatKill",
+    "MaxExtMtbGrowthRate",
+    "MinExtMtbGrowthRate",
+    "MaxIntMtbGrowthRate",
+    "MinIntMtbGrowthRate",
+    "MaxTotMtbGrowthRate",
+    "MinTotMtbGrowthRate",
+    "TotTagLost",
+    "MacApoptosisTNF",
+    "MacNFkBTNF",
+    "MacActivation",
+    "MacDeactivation",
+    "BurstMci",
+    "TotalIntMtbTime",
+    "TotalDCellStimulated",
+    "TotalDCellExitedZere",
+    "TotalDCellExitedLymphatics",
+    "ApoptosisFasFasL",
+    "KillCytotoxic",
+    "TcellApoptosisTNF",
+    "TgamDeactivation",
+    "TcytDeactivation",
+    "ProliferatedCumulative",
+    "DeferredProliferationCumulative",
+    "ReachedMaxDivisionsCumulative",
+    "NrHealedCaseation",
+    "NBactAct",
+    "Status",
+    "NrRec",
+    "NrRecCognate",
+    "NrRecNonCognate",
+    "NrRecExtraGran",
+    "NrRecCognateExtraGran",
+    "NrRecNonCognateExtraGran",
+    "APC",
+    "LnN4C",
+    "LnP4C",
+    "LnE4C",
+    "LnCM4C",
+    "LnEM4C",
+    "BlN4C",
+    "BlE4C",
+    "BlCM4C",
+    "BlEM4C",
+    "LnN8C",
+    "LnP8C",
+    "LnE8C",
+    "LnCM8C",
+    "LnEM8C",
+    "BlN8C",
+    "BlE8C",
+    "BlCM8C",
+    "BlEM8C",
+    "LnN4NC",
+    "LnCM4NC",
+    "BlN4NC",
+    "BlE4NC",
+    "BlCM4NC",
+    "BlEM4NC",
+    "LnN8NC",
+    "LnCM8NC",
+    "BlN8NC",
+    "BlE8NC",
+    "BlCM8NC",
+    "BlEM8NC",
 };
 
 std::set<std::string> join(std::initializer_list<const std::vector<std::string>*> lists)
@@ -78,8 +228,8 @@ void fillEveryField(Stats& s)
 #define YB_STATS_MTB_STATS()
 #define YB_STATS_EXTENTS()
 #define YB_STATS_SCALAR(type, name, Acc, desc, reset) s.set##Acc(type(1));
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset)    \
-  for (int i = 0; i < StatsIndexTraits<Index>::size; ++i) \
+#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
+  for (int i = 0; i < StatsIndexTraits<Index>::size; ++i)   \
     s.set##Acc(i, type(1));
 #include "model/engine/stats.def"
 #undef YB_STATS_ARRAY
@@ -124,12 +274,19 @@ TEST_F(StatsTest, VisitWalksTheGroupsInTableOrder)
   for (const std::string& line : v.lines)
     if (line.rfind("group|", 0) == 0)
       groups.push_back(line);
-  const std::vector<std::string> expected = {
-    "group|Agent State Stats||",     "group|Bacteria Stats||",  "group|Macrophage Stats||",
-    "group|DCell Stats||",           "group|T Cell Stats||",    "group|Grid Stats||",
-    "group|Anti-TNF Drug Stats||",   "group|Granuloma Stats||", "group|Recruitment Stats||",
-    "group|ODE Agent State Stats||", "group|ODE Stats||",       "group|Tcell Exhaustion Stats||",
-    "group|Misc||"};
+  const std::vector<std::string> expected = {"group|Agent State Stats||",
+                                             "group|Bacteria Stats||",
+                                             "group|Macrophage Stats||",
+                                             "group|DCell Stats||",
+                                             "group|T Cell Stats||",
+                                             "group|Grid Stats||",
+                                             "group|Anti-TNF Drug Stats||",
+                                             "group|Granuloma Stats||",
+                                             "group|Recruitment Stats||",
+                                             "group|ODE Agent State Stats||",
+                                             "group|ODE Stats||",
+                                             "group|Tcell Exhaustion Stats||",
+                                             "group|Misc||"};
   EXPECT_EQ(groups, expected);
   // 13 titles and the 196 table rows, of which the three per-extent rows come once per extent.
   EXPECT_EQ(v.lines.size(), 13u + 196u - 3u + 3u * 3u);
@@ -147,29 +304,28 @@ TEST_F(StatsTest, MiscGroupEndsWithGrowthStatisticsAndExtents)
   const auto misc = std::find(v.lines.begin(), v.lines.end(), "group|Misc||");
   ASSERT_NE(misc, v.lines.end());
   const std::vector<std::string> tail(misc + 1, v.lines.end());
-  const std::vector<std::string> expected = {
-    "int|growthRateSamples|10|",
-    "int|biomassSamples|0|",
-    "int|reserveSamples|0|",
-    "text|mtb stat type|intra-cellular|",
-    "double|minGrowthRate|0.10000000000000001|",
-    "double|maxGrowthRate|0.20000000000000001|",
-    "text|mtb stat type|extra-cellular|",
-    "double|minGrowthRate|0.050000000000000003|",
-    "double|maxGrowthRate|0.29999999999999999|",
-    "text|mtb stat type|total|",
-    "double|minGrowthRate|0.050000000000000003|",
-    "double|maxGrowthRate|0.29999999999999999|",
-    "double|TimePerStep|0|Wall-Time per simulation step (seconds)",
-    "int|AreaCellDensityCompartmentCount|100|",
-    "double|AreaCellDensityDiameterMM|0.22567583344028638|",
-    "double|AreaCellDensityScalingFactor|7.5225277813428786|",
-    "int|MtbCompartmentCount|0|",
-    "double|MtbDiameterMM|0|",
-    "double|MtbScalingFactor|1|",
-    "int|TcellCompartmentCount|0|",
-    "double|TcellDiameterMM|0|",
-    "double|TcellScalingFactor|1|"};
+  const std::vector<std::string> expected = {"int|growthRateSamples|10|",
+                                             "int|biomassSamples|0|",
+                                             "int|reserveSamples|0|",
+                                             "text|mtb stat type|intra-cellular|",
+                                             "double|minGrowthRate|0.10000000000000001|",
+                                             "double|maxGrowthRate|0.20000000000000001|",
+                                             "text|mtb stat type|extra-cellular|",
+                                             "double|minGrowthRate|0.050000000000000003|",
+                                             "double|maxGrowthRate|0.29999999999999999|",
+                                             "text|mtb stat type|total|",
+                                             "double|minGrowthRate|0.050000000000000003|",
+                                             "double|maxGrowthRate|0.29999999999999999|",
+                                             "double|TimePerStep|0|Wall-Time per simulation step (seconds)",
+                                             "int|AreaCellDensityCompartmentCount|100|",
+                                             "double|AreaCellDensityDiameterMM|0.22567583344028638|",
+                                             "double|AreaCellDensityScalingFactor|7.5225277813428786|",
+                                             "int|MtbCompartmentCount|0|",
+                                             "double|MtbDiameterMM|0|",
+                                             "double|MtbScalingFactor|1|",
+                                             "int|TcellCompartmentCount|0|",
+                                             "double|TcellDiameterMM|0|",
+                                             "double|TcellScalingFactor|1|"};
   EXPECT_EQ(tail, expected);
 }
 
@@ -178,27 +334,30 @@ TEST_F(StatsTest, EachArrayIsVisitedWithItsIndexEnumeration)
   const Stats stats(10, false, false, 10, 10);
   RecordingVisitor v;
   stats.visit(v);
-  const std::vector<std::pair<std::string, std::string>> cases = {
-    {"NrOfAgents", "array/agent type"},     {"NrOfMacs", "array/Mac state"},
-    {"NrOfDCells", "array/Mac state"},      {"NrOfTgams", "array/Tgam state"},
-    {"NrOfTcyts", "array/Tcyt state"},      {"NrOfTregs", "array/Treg state"},
-    {"NrOfFibroblasts", "array/Fibroblast state"}, {"NrOfDelivery", "array/Delivery state"},
-    {"NormMacApopTNF", "array/Mac state"},  {"RecRate", "array/agent type"},
-    {"Status", "array/outcome test"},       {"TgamDeactivation", "array/Tgam state"}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"NrOfAgents", "array/agent type"},
+                                                                  {"NrOfMacs", "array/Mac state"},
+                                                                  {"NrOfDCells", "array/Mac state"},
+                                                                  {"NrOfTgams", "array/Tgam state"},
+                                                                  {"NrOfTcyts", "array/Tcyt state"},
+                                                                  {"NrOfTregs", "array/Treg state"},
+                                                                  {"NrOfFibroblasts", "array/Fibroblast state"},
+                                                                  {"NrOfDelivery", "array/Delivery state"},
+                                                                  {"NormMacApopTNF", "array/Mac state"},
+                                                                  {"RecRate", "array/agent type"},
+                                                                  {"Status", "array/outcome test"},
+                                                                  {"TgamDeactivation", "array/Tgam state"}};
   for (const auto& c : cases)
   {
     const auto it = std::find_if(v.fields.begin(), v.fields.end(), [&](const auto& f) { return f.name == c.first; });
     ASSERT_NE(it, v.fields.end()) << c.first;
     EXPECT_EQ(it->kind, c.second) << c.first;
   }
-  const auto status = std::find_if(v.lines.begin(), v.lines.end(), [](const std::string& l) {
-    return l.find("|Status|") != std::string::npos;
-  });
+  const auto status = std::find_if(v.lines.begin(), v.lines.end(),
+                                   [](const std::string& l) { return l.find("|Status|") != std::string::npos; });
   ASSERT_NE(status, v.lines.end());
   EXPECT_EQ(*status, "array/outcome test|Status|0=0,1=0|");
-  const auto tgam = std::find_if(v.lines.begin(), v.lines.end(), [](const std::string& l) {
-    return l.find("|NrOfTgams|") != std::string::npos;
-  });
+  const auto tgam = std::find_if(v.lines.begin(), v.lines.end(),
+                                 [](const std::string& l) { return l.find("|NrOfTgams|") != std::string::npos; });
   EXPECT_EQ(*tgam, "array/Tgam state|NrOfTgams|Active=0,Down Regulated=0,Active Double=0,Induced Regulatory=0,"
                    "Exhausted=0,Dead=0|Number of Tgams");
 }
@@ -247,23 +406,23 @@ TEST_F(StatsTest, ConstructorChecksTheSampleCounts)
 {
   const std::string growth = "\n*** ERROR: invalid mtb number of random growth samples of -1, it should be >= 0.\n\n";
   const std::vector<CountCase> cases = {
-    {10, false, false, 10, 10, "", 0, 0, 10, 10},
-    {-1, false, false, 10, 10, growth, 0, 0, 0, 0},
-    {-1, true, true, -1, 0, growth, 0, 0, 0, 0},
-    {10, false, true, -1, 10,
-     "\n*** ERROR: invalid mtb number of biomass samples of -1, it should be >= 0.\n\n", 0, 0, 0, 0},
-    {10, true, false, 10, 0,
-     "\n*** ERROR: invalid mtb number of reserve samples of 0, it should be >= 1.\n\n", 0, 0, 0, 0},
-    {10, false, true, 0, 10, "", 0, 0, 0, 10},
-    {10, true, true, 3, 4, "", 3, 4, 3, 4},
-    {10, false, false, -3, -4, "", 0, 0, 0, 0},  // negative counts with their switches off: no bins
+      {10, false, false, 10, 10, "", 0, 0, 10, 10},
+      {-1, false, false, 10, 10, growth, 0, 0, 0, 0},
+      {-1, true, true, -1, 0, growth, 0, 0, 0, 0},
+      {10, false, true, -1, 10, "\n*** ERROR: invalid mtb number of biomass samples of -1, it should be >= 0.\n\n", 0,
+       0, 0, 0},
+      {10, true, false, 10, 0, "\n*** ERROR: invalid mtb number of reserve samples of 0, it should be >= 1.\n\n", 0, 0,
+       0, 0},
+      {10, false, true, 0, 10, "", 0, 0, 0, 10},
+      {10, true, true, 3, 4, "", 3, 4, 3, 4},
+      {10, false, false, -3, -4, "", 0, 0, 0, 0},  // negative counts with their switches off: no bins
   };
   for (const CountCase& c : cases)
   {
     testing::internal::CaptureStderr();
     std::unique_ptr<Stats> stats;
     const std::string what =
-      errorOf([&] { stats.reset(new Stats(c.growth, c.useFba, c.mtbAsAgents, c.biomass, c.reserve)); });
+        errorOf([&] { stats.reset(new Stats(c.growth, c.useFba, c.mtbAsAgents, c.biomass, c.reserve)); });
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrText) << c.growth << " " << c.biomass << " " << c.reserve;
     if (!c.stderrText.empty())
     {
@@ -288,8 +447,7 @@ TEST_F(StatsTest, BurstCountSizesTheIntracellularHistogram)
   EXPECT_TRUE(Stats(10, false, false, 10, 10).getIntMtbFreq().empty());
   ZereParam::getInstance()->Core_Mac_nrIntMtbBurstCInf = -2;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(errorOf([] { Stats(10, false, false, 10, 10); }),
-            "Stats: Core.Mac.nrIntMtbBurstCInf of -2 is below -1");
+  EXPECT_EQ(errorOf([] { Stats(10, false, false, 10, 10); }), "Stats: Core.Mac.nrIntMtbBurstCInf of -2 is below -1");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "*** ERROR: invalid Core.Mac.nrIntMtbBurstCInf of -2, it should be >= -1.\n");
 }
@@ -323,9 +481,9 @@ TEST_F(StatsTest, ResetsZeroTheirFieldsOfTheTable)
   std::set<std::string> stepZeroed = join({&STEP_FIELDS});
   stepZeroed.insert("TimePerStep");
   const std::vector<ResetCase> cases = {
-    {"step", [](Stats& s) { s.resetStepStats(); }, stepZeroed},
-    {"agent", [](Stats& s) { s.resetAgentStats(); }, join({&AGENT_FIELDS})},
-    {"clear", [](Stats& s) { s.clear(); }, join({&STEP_FIELDS, &AGENT_FIELDS, &KEPT_FIELDS})},
+      {"step", [](Stats& s) { s.resetStepStats(); }, stepZeroed},
+      {"agent", [](Stats& s) { s.resetAgentStats(); }, join({&AGENT_FIELDS})},
+      {"clear", [](Stats& s) { s.clear(); }, join({&STEP_FIELDS, &AGENT_FIELDS, &KEPT_FIELDS})},
   };
   for (const ResetCase& c : cases)
   {
@@ -340,7 +498,8 @@ TEST_F(StatsTest, ResetsZeroTheirFieldsOfTheTable)
 TEST_F(StatsTest, ResetsOfAccumulatorsHistogramsAndInteractionVectors)
 {
   Stats stats(10, false, true, 10, 10);
-  auto fill = [](Stats& s) {
+  auto fill = [](Stats& s)
+  {
     s.getMacIntMtbByState(Mac::MAC_INFECTED)(3.0);
     s.getMtbStatsIntra().getGrowthRateStats()(0.1);
     s.getMtbStatsTotal().getGrowthRateFreq()[2] = 5.0;
@@ -364,7 +523,7 @@ TEST_F(StatsTest, ResetsOfAccumulatorsHistogramsAndInteractionVectors)
   EXPECT_EQ(stats.getMtbStatsExtra().getBiomassRateFreq(), std::vector<double>(10, 0.0));
   EXPECT_EQ(stats.getMtbStatsExtra().getReserveRateFreq(), std::vector<double>(10, 0.0));
   EXPECT_EQ(acc::count(stats.getO2WholeGrid()) + acc::count(stats.getO2Granuloma()) +
-              acc::count(stats.getO2NormalTissue()),
+                acc::count(stats.getO2NormalTissue()),
             0u);
   EXPECT_EQ(stats.getIntMtbFreq(), std::vector<std::uint32_t>(6, 0u));
   EXPECT_EQ(acc::count(stats.getMacStat1Stat3All()) + acc::count(stats.getMacStat1Stat3NotResting()), 0u);
@@ -433,7 +592,8 @@ TEST_F(StatsTest, CopiesOwnTheirExtents)
   stats.getAreaCellDensityExtent()->setCompartmentCount(100);
   stats.getMtbExtent()->setCompartmentCount(7);
   stats.setTotExtMtb(3.0);
-  auto expectOwnClones = [&](const Stats& copy) {
+  auto expectOwnClones = [&](const Stats& copy)
+  {
     ASSERT_EQ(copy.getGranulomaExtent().size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
     {
@@ -466,7 +626,10 @@ TEST_F(StatsTest, ReplacingTheExtentsTakesOwnershipOfThreeInOrder)
   AreaCellDensityExtent* area = new AreaCellDensityExtent("AreaCellDensity");
   MtbExtent* mtb = new MtbExtent("Mtb");
   TcellExtent* tcell = new TcellExtent("Tcell");
-  EXPECT_EQ(errorOf([&] { stats.replaceGranulomaExtents({mtb, area, tcell}); }),
+  EXPECT_EQ(errorOf(
+                [&] {
+    stats.replaceGranulomaExtents({mtb, area, tcell});
+  }),
             "Stats::replaceGranulomaExtents: expected an AreaCellDensity, an Mtb and a Tcell extent");
   EXPECT_EQ(stats.getGranulomaExtent().size(), 3u);
   stats.replaceGranulomaExtents({area, mtb, tcell});

@@ -138,10 +138,10 @@ TEST_F(TTestTest, BacteriaTestVerdicts)
     YbStatus expected;
   };
   const std::vector<Case> cases = {
-    {{10, 11, 12, 13}, 12, 1, YB_DISSEMINATION},
-    {{10, 11, 12, 13}, 1, 12, YB_DISSEMINATION_UNCERTAIN},
-    {{1, 2, 3, 4}, 1, 3, YB_CONTAINMENT},
-    {{1, 2, 3, 4}, 3, 1, YB_CONTAINMENT_UNCERTAIN},
+      {{10, 11, 12, 13}, 12, 1, YB_DISSEMINATION},
+      {{10, 11, 12, 13}, 1, 12, YB_DISSEMINATION_UNCERTAIN},
+      {{1, 2, 3, 4}, 1, 3, YB_CONTAINMENT},
+      {{1, 2, 3, 4}, 3, 1, YB_CONTAINMENT_UNCERTAIN},
   };
   for (const Case& c : cases)
   {

@@ -18,8 +18,8 @@ class DepartureTest : public mactest::MacTest
 protected:
   mactest::DCellProbe* addDCell(const Pos2D& p)
   {
-    auto* dc = new mactest::DCellProbe(0, p, Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0,
-                                       grid());
+    auto* dc =
+        new mactest::DCellProbe(0, p, Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0, grid());
     sim->getDcellList().push_back(dc);
     grid().addAgent(dc, p);
     return dc;

@@ -72,60 +72,66 @@ struct Scene
   std::function<void(YbSimulation&)> after;
 };
 
-const Scene scenes[] = {
-  {"crowded", "",
-   [](YbSimulation& sim) {
-     Pos2D p(2, 3);
-     for (int s : {Mac::MAC_RESTING, Mac::MAC_INFECTED, Mac::MAC_ACTIVE, Mac::MAC_INFECTED, Mac::MAC_RESTING})
-       sim.createMac(p = freeFrom(sim, p), 0, s, s == Mac::MAC_INFECTED ? 4 : 0);
-     sim.createDCellZere(p = freeFrom(sim, p), 0, Mac::MAC_RESTING);
-     sim.createTgam(p = freeFrom(sim, p), 0, true);
-     sim.createTgam(p = freeFrom(sim, p), 0, false);
-     sim.createTreg(p = freeFrom(sim, p), 0);
-     sim.createTcyt(p = freeFrom(sim, p), 0, true);
-     sim.createFibroblast(p = freeFrom(sim, p), 0, Fibroblast::FIB_ACTIVE);
-     sim.createFibroblast(p = freeFrom(sim, p), 0, Fibroblast::FIB_ACTIVE);
-   },
-   2,
-   [](YbSimulation& sim) {
-     // A dendritic cell where the other scenes list a macrophage, a cell
-     // holding particles and one holding bacterium agents, and a layer
-     // that is no longer known to be zero.
-     place(sim, sim.getMacList(),
-           static_cast<Mac*>(new DCellZere(0, freeFrom(sim, Pos2D(9, 9)), Mac::MAC_RESTING, 0.0, false, false, false,
-                                           false, false, false, 0, 0, 0, sim.getCurrentGrid())),
-           1);
-     place(sim, sim.getMacList(), newMac(sim, Pos2D(12, 0), Mac::MAC_RESTING, 0.0, false, 2));
-     place(sim, sim.getMacList(), newMac(sim, Pos2D(14, 0), Mac::MAC_INFECTED, 3.0, true, 0));
-     sim.getCurrentGrid().setTGFBActive(Pos2D(4, 4), 2.5);
-   }},
-  {"sparse", "INH,RIF", [](YbSimulation&) {}, 1,
-   [](YbSimulation& sim) {
-     keepMacs(sim, 1);
-     // Values no few steps reach, at the index every scene has a macrophage.
-     sim.getMacList()[0]->setDeactivationVariables(true, true, 7, 8, 9, 10, 11, 12, 13);
-     sim.getMacList()[0]->getNutrients() = Nutrients(1.5, 0.25, 2.0);
-     sim.getMacList()[0]->getAbxConcentrationList().at(1)->setConcentration(0.75);
-     sim.createTgam(freeFrom(sim, Pos2D(5, 5)), 1, true);
-   }},
-  {"drugs", "INH,RIF",
-   [](YbSimulation& sim) {
-     Pos2D p(7, 1);
-     for (int i = 0; i < 3; ++i)
-       sim.createMac(p = freeFrom(sim, p), 0, Mac::MAC_INFECTED, 2 + i);
-     sim.createTcyt(p = freeFrom(sim, p), 0, false);
-     sim.createFibroblast(p = freeFrom(sim, p), 0, Fibroblast::FIB_ACTIVE);
-   },
-   3,
-   [](YbSimulation& sim) {
-     // At the crowded scene's dendritic cell's index, a stimulated one.
-     sim.createDCellZere(freeFrom(sim, Pos2D(3, 8)), 0, Mac::MAC_RESTING)
-         ->checkForStimulation(sim.getTime(), sim.getCurrentGrid(), sim.getStats());
-     // Drug in the tissue, which the other drug scene has none of.
-     for (AntibioticSimulationGrid* record : sim.getCurrentGrid().getAntibioticSimulationGridList())
-       record->getCurrentGrid()->setFreeConcentration(Pos2D(6, 2), 0.5);
-   }},
-};
+const Scene scenes[] =
+    {
+        {"crowded", "",
+         [](YbSimulation& sim)
+         {
+  Pos2D p(2, 3);
+  for (int s : {Mac::MAC_RESTING, Mac::MAC_INFECTED, Mac::MAC_ACTIVE, Mac::MAC_INFECTED, Mac::MAC_RESTING})
+    sim.createMac(p = freeFrom(sim, p), 0, s, s == Mac::MAC_INFECTED ? 4 : 0);
+  sim.createDCellZere(p = freeFrom(sim, p), 0, Mac::MAC_RESTING);
+  sim.createTgam(p = freeFrom(sim, p), 0, true);
+  sim.createTgam(p = freeFrom(sim, p), 0, false);
+  sim.createTreg(p = freeFrom(sim, p), 0);
+  sim.createTcyt(p = freeFrom(sim, p), 0, true);
+  sim.createFibroblast(p = freeFrom(sim, p), 0, Fibroblast::FIB_ACTIVE);
+  sim.createFibroblast(p = freeFrom(sim, p), 0, Fibroblast::FIB_ACTIVE);
+         },
+         2,
+         [](YbSimulation& sim)
+         {
+  // A dendritic cell where the other scenes list a macrophage, a cell
+  // holding particles and one holding bacterium agents, and a layer
+  // that is no longer known to be zero.
+  place(sim, sim.getMacList(),
+        static_cast<Mac*>(new DCellZere(0, freeFrom(sim, Pos2D(9, 9)), Mac::MAC_RESTING, 0.0, false, false, false,
+                                        false, false, false, 0, 0, 0, sim.getCurrentGrid())),
+        1);
+  place(sim, sim.getMacList(), newMac(sim, Pos2D(12, 0), Mac::MAC_RESTING, 0.0, false, 2));
+  place(sim, sim.getMacList(), newMac(sim, Pos2D(14, 0), Mac::MAC_INFECTED, 3.0, true, 0));
+  sim.getCurrentGrid().setTGFBActive(Pos2D(4, 4), 2.5);
+        }},
+            {"sparse", "INH,RIF", [](YbSimulation&) {}, 1,
+             [](YbSimulation& sim)
+             {
+  keepMacs(sim, 1);
+  // Values no few steps reach, at the index every scene has a macrophage.
+  sim.getMacList()[0]->setDeactivationVariables(true, true, 7, 8, 9, 10, 11, 12, 13);
+  sim.getMacList()[0]->getNutrients() = Nutrients(1.5, 0.25, 2.0);
+  sim.getMacList()[0]->getAbxConcentrationList().at(1)->setConcentration(0.75);
+  sim.createTgam(freeFrom(sim, Pos2D(5, 5)), 1, true);
+             }},
+    {"drugs", "INH,RIF",
+     [](YbSimulation& sim)
+     {
+  Pos2D p(7, 1);
+  for (int i = 0; i < 3; ++i)
+    sim.createMac(p = freeFrom(sim, p), 0, Mac::MAC_INFECTED, 2 + i);
+  sim.createTcyt(p = freeFrom(sim, p), 0, false);
+  sim.createFibroblast(p = freeFrom(sim, p), 0, Fibroblast::FIB_ACTIVE);
+     },
+     3,
+     [](YbSimulation& sim)
+     {
+  // At the crowded scene's dendritic cell's index, a stimulated one.
+  sim.createDCellZere(freeFrom(sim, Pos2D(3, 8)), 0, Mac::MAC_RESTING)
+      ->checkForStimulation(sim.getTime(), sim.getCurrentGrid(), sim.getStats());
+  // Drug in the tissue, which the other drug scene has none of.
+  for (AntibioticSimulationGrid* record : sim.getCurrentGrid().getAntibioticSimulationGridList())
+    record->getCurrentGrid()->setFreeConcentration(Pos2D(6, 2), 0.5);
+    }},
+    };
 
 class CloneIntoCopyTest : public SavedStateTest
 {

@@ -67,7 +67,8 @@ protected:
   static std::vector<const AntibioticConcentration*> drugStates(YbSimulation& model)
   {
     std::vector<const AntibioticConcentration*> all;
-    auto addParticles = [&all](const std::vector<Delivery*>& list) {
+    auto addParticles = [&all](const std::vector<Delivery*>& list)
+    {
       for (const Delivery* d : list)
       {
         const std::vector<const AntibioticConcentration*> e = entriesOf(*d);
@@ -89,8 +90,7 @@ protected:
   // slot 1, and one particle in each vascular list.
   void populate()
   {
-    Mac* m = new Mac(0, Pos2D(1, 1), Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 1, 0,
-                     grid());
+    Mac* m = new Mac(0, Pos2D(1, 1), Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 1, 0, grid());
     sim->getMacList().push_back(m);
     grid().addAgent(m, m->getPosition());
     Delivery* d = new Delivery(0, Pos2D(3, 2), Delivery::DELIVERY_EXT, grid());
@@ -98,8 +98,7 @@ protected:
     grid().setAgent(Pos2D(3, 2), 1, d);
     sim->getNextGrid().setAgent(Pos2D(3, 2), 1, d);
     sim->getVascular()->getDeliveryList().push_back(new Delivery(0, Pos2D(0, 0), Delivery::DELIVERY_EXT, grid()));
-    sim->getVascular()->getIntDeliveryList().push_back(
-        new Delivery(0, Pos2D(0, 0), Delivery::DELIVERY_INT, grid()));
+    sim->getVascular()->getIntDeliveryList().push_back(new Delivery(0, Pos2D(0, 0), Delivery::DELIVERY_INT, grid()));
   }
 
   const AntibioticSimulationGrid* record(YbSimulation& model) const
@@ -148,7 +147,7 @@ TEST_F(SimulationDeliveryTest, ACloneRepointsEveryParticleAndMacrophageAtItsOwnR
   sim.reset();
   EXPECT_EQ(1u + 4 * 4, drugStates(*copy).size());
   EXPECT_DOUBLE_EQ(2e-9 / (4.188790204 * std::pow(0.5 * copy->getDeliveryList()[0]->getSize(), 3)),
-            entriesOf(*copy->getDeliveryList()[0])[0]->getConcentration());
+                   entriesOf(*copy->getDeliveryList()[0])[0]->getConcentration());
 }
 
 TEST_F(SimulationDeliveryTest, ADoseAddsTheLungsShareAsTwoVascularRecords)

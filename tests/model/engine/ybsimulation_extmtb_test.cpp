@@ -220,14 +220,14 @@ TEST_F(ExtMtbTest, CaseumKillsUntilADrugActingInCaseumIsDosed)
 {
   // Drugs_dosageStartTime is 2.
   const CaseumCase cases[] = {
-    {{}, 5, MTB_EXTRACELLULAR_NONREP, true},
-    {{"MXF"}, 1, MTB_EXTRACELLULAR_NONREP, true},
-    {{"MXF"}, 2, MTB_EXTRACELLULAR_NONREP, false},
-    {{"INH", "LVX"}, 5, MTB_EXTRACELLULAR_NONREP, false},
-    {{"GFX"}, 1, MTB_EXTRACELLULAR_NONREP, true},
-    {{"GFX"}, 3, MTB_EXTRACELLULAR_NONREP, false},
-    {{"INH", "RIF"}, 5, MTB_EXTRACELLULAR_NONREP, true},
-    {{"INH"}, 1, MTB_EXTRACELLULAR, false},  // only bacteria in caseum
+      {{}, 5, MTB_EXTRACELLULAR_NONREP, true},
+      {{"MXF"}, 1, MTB_EXTRACELLULAR_NONREP, true},
+      {{"MXF"}, 2, MTB_EXTRACELLULAR_NONREP, false},
+      {{"INH", "LVX"}, 5, MTB_EXTRACELLULAR_NONREP, false},
+      {{"GFX"}, 1, MTB_EXTRACELLULAR_NONREP, true},
+      {{"GFX"}, 3, MTB_EXTRACELLULAR_NONREP, false},
+      {{"INH", "RIF"}, 5, MTB_EXTRACELLULAR_NONREP, true},
+      {{"INH"}, 1, MTB_EXTRACELLULAR, false},  // only bacteria in caseum
   };
   const Pos2D p(2, 3);
   for (const CaseumCase& c : cases)
@@ -263,11 +263,12 @@ TEST_F(ExtMtbTest, NegativeSeedingCountsAreRefusedByName)
     const char* error;
   };
   const Case cases[] = {
-    {-1, 5,
-     "YbSimulation::addRandomResistantBugs: Drugs.numberOfRandomMultiResistantBugsToAdd must not be negative, it is "
-     "-1"},
-    {0, -2, "YbSimulation::addRandomMonoResistantBugs: INH.numberOfRandomMonoResistantBugsToAdd must not be "
-            "negative, it is -2"},
+      {-1, 5,
+       "YbSimulation::addRandomResistantBugs: Drugs.numberOfRandomMultiResistantBugsToAdd must not be negative, it is "
+       "-1"},
+      {0, -2,
+       "YbSimulation::addRandomMonoResistantBugs: INH.numberOfRandomMonoResistantBugsToAdd must not be "
+       "negative, it is -2"},
   };
   for (const Case& c : cases)
   {
@@ -315,8 +316,8 @@ TEST_F(ExtMtbTest, ACompartmentWithoutBacteriaIsTrappedOnlyAmongEightCaseatedOth
     Pos2D dim;
     bool spareOne;  // leave the far corner uncaseated
     bool trapped;
-  } cases[] = {{Pos2D(3, 3), false, true}, {Pos2D(3, 3), true, false}, {Pos2D(2, 2), false, true},
-               {Pos2D(2, 2), true, false}, {Pos2D(4, 5), false, true}, {Pos2D(4, 5), true, false},
+  } cases[] = {{Pos2D(3, 3), false, true},  {Pos2D(3, 3), true, false}, {Pos2D(2, 2), false, true},
+               {Pos2D(2, 2), true, false},  {Pos2D(4, 5), false, true}, {Pos2D(4, 5), true, false},
                {Pos2D(1, 3), false, false}, {Pos2D(3, 1), false, false}};
   for (const auto& c : cases)
   {

@@ -113,9 +113,9 @@ TEST_F(InitTest, PlacementErrorsNameTheirKind)
     const char* err;
   };
   const Case cases[] = {
-    {"<Source pos=\"center\"/><Source pos=\"center\"/>",
-     "Already <init> Source at: (50, 50)\ninit Source Fatal error\n"},
-    {"<Mac pos=\"center\" row=\"3\"/>", "Init Mac Row error - can't have row with pos\n"},
+      {"<Source pos=\"center\"/><Source pos=\"center\"/>",
+       "Already <init> Source at: (50, 50)\ninit Source Fatal error\n"},
+      {"<Mac pos=\"center\" row=\"3\"/>", "Init Mac Row error - can't have row with pos\n"},
   };
   for (const Case& c : cases)
   {
@@ -154,8 +154,7 @@ TEST_F(InitTest, ImpossibleRandomPlacementEndsWithAMessage)
 TEST_F(InitTest, InitMacIsInfectedAndCountedOnce)
 {
   auto sim = model();
-  ASSERT_EQ(runInit(*sim, treeWithInit("<Mac pos=\"center\"/><ExtMtb pos=\"(3, 4)\"/><ExtMtb pos=\"(3, 4)\"/>"))
-              .error,
+  ASSERT_EQ(runInit(*sim, treeWithInit("<Mac pos=\"center\"/><ExtMtb pos=\"(3, 4)\"/><ExtMtb pos=\"(3, 4)\"/>")).error,
             "<no error>");
   ASSERT_EQ(sim->getMacList().size(), 1u);
   EXPECT_EQ(sim->getMacList()[0]->getState(), Mac::MAC_INFECTED);

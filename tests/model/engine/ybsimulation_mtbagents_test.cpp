@@ -60,8 +60,7 @@ TEST_F(SimulationMtbAgentsTest, ACloneRepointsTheBacteriaAtItsOwnRecords)
   grid().addAgent(mac, Pos2D(2, 2));
 
   std::unique_ptr<YbSimulation> copy(sim->clone(nullptr));
-  ASSERT_NE(copy->getCurrentGrid().getAntibioticSimulationGridList()[0],
-            grid().getAntibioticSimulationGridList()[0]);
+  ASSERT_NE(copy->getCurrentGrid().getAntibioticSimulationGridList()[0], grid().getAntibioticSimulationGridList()[0]);
   expectOwnRecords(*copy, 5);
   sim->clone(copy.get());
   expectOwnRecords(*copy, 5);

@@ -25,11 +25,7 @@ namespace
 class CountingMac : public testagents::TestMac
 {
 public:
-  explicit CountingMac(const Pos2D& p)
-      : TestMac(p)
-  {
-    intMtb = new MtbNumberGroup();
-  }
+  explicit CountingMac(const Pos2D& p) : TestMac(p) { intMtb = new MtbNumberGroup(); }
 
   void secrete(YbGrid&, bool, bool, bool, bool, bool, TgfbrDynamicsMethod, bool, bool, double dt) override
   {
@@ -69,7 +65,7 @@ protected:
   std::unique_ptr<YbSimulation> model(bool fba)
   {
     auto sim =
-      std::unique_ptr<YbSimulation>(new YbSimulation(Pos2D(6, 5), 2, false, false, fba, false, false, 10, 10, 10));
+        std::unique_ptr<YbSimulation>(new YbSimulation(Pos2D(6, 5), 2, false, false, fba, false, false, 10, 10, 10));
     sim->setRecruitmentMethod(RECR_PROB, nullptr, 288, false);
     return sim;
   }
@@ -91,7 +87,7 @@ struct SubStepCase
   bool fba;
   std::size_t oxygenUptakes;
 };
-} // namespace
+}  // namespace
 
 TEST_F(PhasesTest, EachSubStepCallsTheSourcesTwiceAndDiffusesOnce)
 {
@@ -192,10 +188,10 @@ TEST_F(PhasesTest, TcellRecruitmentStartsAboveTheBacterialLoad)
     bool begun;
   };
   const Case cases[] = {
-    {100, 100.0, 1, false}, // exactly the threshold is not above it
-    {100, 100.5, 1, true},
-    {0, 0.0, 4, false}, // without a threshold: the step of _tcellActualRecEnabled
-    {0, 0.0, 5, true},
+      {100, 100.0, 1, false},  // exactly the threshold is not above it
+      {100, 100.5, 1, true},
+      {0, 0.0, 4, false},  // without a threshold: the step of _tcellActualRecEnabled
+      {0, 0.0, 5, true},
   };
   for (const Case& c : cases)
   {

@@ -86,10 +86,9 @@ TEST_F(MacSecretionAgainTest, AQuietCellIsCalledWhenItsIL10FactorIsNotANumber)
     bool called;
   };
   const double nan = std::nan("");
-  const std::vector<Case> cases = {{-1.0, 0.5, true},   {nan, 0.5, true},      {INFINITY, 0.5, true},
-                                   {-INFINITY, 0.5, true}, {2.0, 0.0, true},    {0.0, 0.0, false},
-                                   {-0.0, 0.5, false}, {5e-324, 0.5, false}, {1e308, 0.5, false},
-                                   {2.0, 0.5, false}};
+  const std::vector<Case> cases = {
+      {-1.0, 0.5, true}, {nan, 0.5, true},   {INFINITY, 0.5, true}, {-INFINITY, 0.5, true}, {2.0, 0.0, true},
+      {0.0, 0.0, false}, {-0.0, 0.5, false}, {5e-324, 0.5, false},  {1e308, 0.5, false},    {2.0, 0.5, false}};
   for (const Case& c : cases)
   {
     ZereParam::getInstance()->Core_LinkLogBeta = c.logBeta;
@@ -228,7 +227,7 @@ TEST_F(TcellSecretionAgainTest, ThePlanWalksCompartmentsAndDoesWhatTheCallsDo)
   sim->getTregList() = {new Treg(0, shared, Treg::TREG_ACTIVE), new Treg(0, Pos2D(0, 6), Treg::TREG_ACTIVE)};
   const double nan = std::nan("");
   const std::vector<std::pair<Pos2D, std::pair<double, double>>> levels = {
-      {shared, {40.0, 3.0}},    {Pos2D(5, 5), {20.0, -0.0}}, {Pos2D(4, 2), {1.0, nan}},
+      {shared, {40.0, 3.0}},      {Pos2D(5, 5), {20.0, -0.0}},   {Pos2D(4, 2), {1.0, nan}},
       {Pos2D(3, 3), {-0.0, 2.0}}, {Pos2D(6, 0), {-0.0, 5e-324}}, {Pos2D(0, 6), {7.0, 0.0}}};
   for (const auto& [at, level] : levels)
   {

@@ -35,7 +35,7 @@ protected:
   static std::unique_ptr<YbSimulation> model(bool fba)
   {
     auto sim =
-      std::unique_ptr<YbSimulation>(new YbSimulation(Pos2D(6, 5), 2, false, false, fba, false, false, 10, 10, 10));
+        std::unique_ptr<YbSimulation>(new YbSimulation(Pos2D(6, 5), 2, false, false, fba, false, false, 10, 10, 10));
     sim->setRecruitmentMethod(RECR_PROB, nullptr, 288, false);
     return sim;
   }
@@ -94,6 +94,6 @@ TEST_F(SubStepTest, DrugDeliveryRefusesADosingIntervalBelowOne)
     sim->getCurrentGrid().setDDTSDynamics(true);
     EXPECT_EQ(errorOf([&] { sim->solve(false); }),
               "YbSimulation::solve: DDTS.dosageInterval must be > 0 with drug delivery, it is " +
-                std::to_string(interval));
+                  std::to_string(interval));
   }
 }

@@ -94,10 +94,10 @@ TEST_F(SimulationTest, TimeStepsMustBePositive)
     const char* message;
   };
   const Case cases[] = {
-    {0.0, 6.0, "YbSimulation, Core.timestepDiffusion must be greater than 0, not 0"},
-    {-6.0, 6.0, "YbSimulation, Core.timestepDiffusion must be greater than 0, not -6"},
-    {6.0, 0.0, "YbSimulation, Core.timestepMolecular must be greater than 0, not 0"},
-    {6.0, -1.5, "YbSimulation, Core.timestepMolecular must be greater than 0, not -1.5"},
+      {0.0, 6.0, "YbSimulation, Core.timestepDiffusion must be greater than 0, not 0"},
+      {-6.0, 6.0, "YbSimulation, Core.timestepDiffusion must be greater than 0, not -6"},
+      {6.0, 0.0, "YbSimulation, Core.timestepMolecular must be greater than 0, not 0"},
+      {6.0, -1.5, "YbSimulation, Core.timestepMolecular must be greater than 0, not -1.5"},
   };
   for (const Case& c : cases)
   {

@@ -163,7 +163,7 @@ TEST_F(CaseationTest, DrugsDispersedOnceDosingHasBegun)
   } const cases[] = {
       {"no drugs, no particles", false, false, 500, false}, {"drugs before dosing", true, false, 99, false},
       {"drugs from dosing on", true, false, 100, true},     {"particles before dosing", false, true, 199, false},
-      {"particles from dosing on", false, true, 200, true},  {"both, only drugs dosing", true, true, 150, true},
+      {"particles from dosing on", false, true, 200, true}, {"both, only drugs dosing", true, true, 150, true},
   };
   for (const Case& c : cases)
   {
@@ -273,7 +273,8 @@ TEST_F(CaseationTest, StressMetricAndClass)
   // Blood oxygen 1000 per compartment: a full block has no oxygen deficit,
   // so the metric is killings / (10 x 9) x 0.5.
   ZereParam::getInstance()->Fba_O2_bloodConcentration = 1.0 / 32.0;
-  auto fillBlock = [&](double o2, int killingsAtCentre) {
+  auto fillBlock = [&](double o2, int killingsAtCentre)
+  {
     for (int x = 0; x < 3; ++x)
       for (int y = 0; y < 3; ++y)
       {
@@ -287,8 +288,8 @@ TEST_F(CaseationTest, StressMetricAndClass)
     int killings;
     double metric;
     int stressClass;
-  } const cases[] = {{0, 0.0, 0}, {53, 53 / 90.0 * 0.5, 0}, {54, 0.3, 1}, {125, 125 / 90.0 * 0.5, 1},
-                     {126, 0.7, 2}, {180, 1.0, 2}};
+  } const cases[] = {{0, 0.0, 0},  {53, 53 / 90.0 * 0.5, 0}, {54, 0.3, 1}, {125, 125 / 90.0 * 0.5, 1}, {126, 0.7, 2},
+                     {180, 1.0, 2}};
   for (const Case& c : cases)
   {
     fillBlock(1000.0, c.killings);

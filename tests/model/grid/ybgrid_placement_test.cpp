@@ -29,17 +29,12 @@ std::unique_ptr<Agent> makeAgent(char kind, const Pos2D& p)
 {
   switch (kind)
   {
-  case 'm':
-  case 'd':
-    return std::unique_ptr<Agent>(new TestMac(p));
-  case 'f':
-    return std::unique_ptr<Agent>(testagents::fibroblast(p));
-  case 't':
-    return std::unique_ptr<Agent>(testagents::tcell(p));
-  case 'p':
-    return std::unique_ptr<Agent>(testagents::particle(p));
-  default:
-    return std::unique_ptr<Agent>(testagents::bacterium(p));
+    case 'm':
+    case 'd': return std::unique_ptr<Agent>(new TestMac(p));
+    case 'f': return std::unique_ptr<Agent>(testagents::fibroblast(p));
+    case 't': return std::unique_ptr<Agent>(testagents::tcell(p));
+    case 'p': return std::unique_ptr<Agent>(testagents::particle(p));
+    default: return std::unique_ptr<Agent>(testagents::bacterium(p));
   }
 }
 
@@ -118,10 +113,10 @@ TEST_F(PlacementTest, StandardRules)
     bool caseated;
     double mac, tcell, fibroblast;
   } const cases[] = {
-      {"", false, 1, 1, 1},   {"t", false, 1, 1, 1},  {"m", false, 0, 1, 0},  {"d", false, 0, 1, 0},
-      {"f", false, 0, 1, 0},  {"tt", false, 0, 0, 0}, {"mt", false, 0, 0, 0}, {"ft", false, 0, 0, 0},
-      {"p", false, 1, 1, 1},  {"pp", false, 1, 1, 1}, {"pt", false, 1, 1, 1}, {"pm", false, 0, 1, 0},
-      {"", true, 0, 0, 0},    {"t", true, 0, 0, 0},
+      {"", false, 1, 1, 1},  {"t", false, 1, 1, 1},  {"m", false, 0, 1, 0},  {"d", false, 0, 1, 0},
+      {"f", false, 0, 1, 0}, {"tt", false, 0, 0, 0}, {"mt", false, 0, 0, 0}, {"ft", false, 0, 0, 0},
+      {"p", false, 1, 1, 1}, {"pp", false, 1, 1, 1}, {"pt", false, 1, 1, 1}, {"pm", false, 0, 1, 0},
+      {"", true, 0, 0, 0},   {"t", true, 0, 0, 0},
   };
   for (const Case& c : cases)
   {
@@ -237,11 +232,10 @@ TEST_F(PlacementTest, AddAgentByKind)
     bool ddts;
     int placed;
   } const cases[] = {
-      {"t", 'm', false, 1}, {"t", 'f', false, 1}, {"m", 'm', false, 0}, {"m", 'f', false, 0},
+      {"t", 'm', false, 1}, {"t", 'f', false, 1},  {"m", 'm', false, 0},  {"m", 'f', false, 0},
       {"m", 't', false, 1}, {"mt", 't', false, 0}, {"tt", 'b', false, 0},  // rule passes, no slot free
-      {"t", 'b', false, 1}, {"t", 'p', false, 1}, {"", 'd', false, 1},
-      {"m", 't', true, 1},  // pTM > 0
-      {"mt", 'p', true, 0}, {"p", 'm', true, 1}, {"t", 'm', true, 1},
+      {"t", 'b', false, 1}, {"t", 'p', false, 1},  {"", 'd', false, 1},   {"m", 't', true, 1},  // pTM > 0
+      {"mt", 'p', true, 0}, {"p", 'm', true, 1},   {"t", 'm', true, 1},
   };
   for (const Case& c : cases)
   {
@@ -297,14 +291,14 @@ TEST_F(PlacementTest, OccupiedNeighboursWrapAround)
   const Pos2D corner(0, 0);
   EXPECT_EQ(grid().getOccupiedNeighborCount(corner), 0);
 
-  fill(Pos2D(3, 4), "t");                                  // a cell across both edges
+  fill(Pos2D(3, 4), "t");                                         // a cell across both edges
   grid().setIndexedValue(YbGrid::N_KILLINGS, Pos2D(0, 4), 10.0);  // caseum across one edge
   delete grid().getExtMtb(Pos2D(3, 0));
   grid().setExtMtb(Pos2D(3, 0), new testagents::CountGroup(2.0, 0.0));  // active bacteria
   delete grid().getExtMtb(Pos2D(1, 1));
   grid().setExtMtb(Pos2D(1, 1), new testagents::CountGroup(0.0, 5.0));  // dead only: not counted
-  fill(Pos2D(1, 0), "p");                                  // a particle is no cell
-  fill(Pos2D(2, 2), "t");                                  // outside the block
+  fill(Pos2D(1, 0), "p");                                               // a particle is no cell
+  fill(Pos2D(2, 2), "t");                                               // outside the block
 
   EXPECT_EQ(grid().getOccupiedNeighborCount(corner), 3);
   EXPECT_DOUBLE_EQ(grid().getCellDensity(corner), 3 / 9.0);

@@ -28,29 +28,53 @@ struct MoleculeAccess
 };
 
 const MoleculeAccess MOLECULES[] = {
-  {YbGrid::TNF, &YbGrid::getTNF, &YbGrid::setTNF, &YbGrid::incTNF},
-  {YbGrid::MAC_ATTRACTANT, &YbGrid::getMacAttractant, &YbGrid::setMacAttractant, &YbGrid::incMacAttractant},
-  {YbGrid::CCL2, &YbGrid::getCCL2, &YbGrid::setCCL2, &YbGrid::incCCL2},
-  {YbGrid::CCL5, &YbGrid::getCCL5, &YbGrid::setCCL5, &YbGrid::incCCL5},
-  {YbGrid::CXCL9, &YbGrid::getCXCL9, &YbGrid::setCXCL9, &YbGrid::incCXCL9},
-  {YbGrid::SHED_TNFR2, &YbGrid::getShedTNFR2, &YbGrid::setShedTNFR2, &YbGrid::incShedTNFR2},
-  {YbGrid::IL10, &YbGrid::getIl10, &YbGrid::setIl10, &YbGrid::incIl10},
-  {YbGrid::O2, &YbGrid::getO2, &YbGrid::setO2, &YbGrid::incO2},
-  {YbGrid::ETANERCEPT, &YbGrid::getEtanercept, &YbGrid::setEtanercept, &YbGrid::incEtanercept},
-  {YbGrid::INFLIXIMAB, &YbGrid::getInfliximab, &YbGrid::setInfliximab, &YbGrid::incInfliximab},
-  {YbGrid::ETAN_TNF, &YbGrid::getEtanTNF, &YbGrid::setEtanTNF, &YbGrid::incEtanTNF},
-  {YbGrid::IFX1_TNF, &YbGrid::getIfx1TNF, &YbGrid::setIfx1TNF, &YbGrid::incIfx1TNF},
-  {YbGrid::IFX2_TNF, &YbGrid::getIfx2TNF, &YbGrid::setIfx2TNF, &YbGrid::incIfx2TNF},
-  {YbGrid::IFX3_TNF, &YbGrid::getIfx3TNF, &YbGrid::setIfx3TNF, &YbGrid::incIfx3TNF},
-  {YbGrid::TGFB_INACTIVE, &YbGrid::getTGFBInactive, &YbGrid::setTGFBInactive, &YbGrid::incTGFBInactive},
-  {YbGrid::TGFB_ACTIVE, &YbGrid::getTGFBActive, &YbGrid::setTGFBActive, &YbGrid::incTGFBActive},
+    {YbGrid::TNF, &YbGrid::getTNF, &YbGrid::setTNF, &YbGrid::incTNF},
+    {YbGrid::MAC_ATTRACTANT, &YbGrid::getMacAttractant, &YbGrid::setMacAttractant, &YbGrid::incMacAttractant},
+    {YbGrid::CCL2, &YbGrid::getCCL2, &YbGrid::setCCL2, &YbGrid::incCCL2},
+    {YbGrid::CCL5, &YbGrid::getCCL5, &YbGrid::setCCL5, &YbGrid::incCCL5},
+    {YbGrid::CXCL9, &YbGrid::getCXCL9, &YbGrid::setCXCL9, &YbGrid::incCXCL9},
+    {YbGrid::SHED_TNFR2, &YbGrid::getShedTNFR2, &YbGrid::setShedTNFR2, &YbGrid::incShedTNFR2},
+    {YbGrid::IL10, &YbGrid::getIl10, &YbGrid::setIl10, &YbGrid::incIl10},
+    {YbGrid::O2, &YbGrid::getO2, &YbGrid::setO2, &YbGrid::incO2},
+    {YbGrid::ETANERCEPT, &YbGrid::getEtanercept, &YbGrid::setEtanercept, &YbGrid::incEtanercept},
+    {YbGrid::INFLIXIMAB, &YbGrid::getInfliximab, &YbGrid::setInfliximab, &YbGrid::incInfliximab},
+    {YbGrid::ETAN_TNF, &YbGrid::getEtanTNF, &YbGrid::setEtanTNF, &YbGrid::incEtanTNF},
+    {YbGrid::IFX1_TNF, &YbGrid::getIfx1TNF, &YbGrid::setIfx1TNF, &YbGrid::incIfx1TNF},
+    {YbGrid::IFX2_TNF, &YbGrid::getIfx2TNF, &YbGrid::setIfx2TNF, &YbGrid::incIfx2TNF},
+    {YbGrid::IFX3_TNF, &YbGrid::getIfx3TNF, &YbGrid::setIfx3TNF, &YbGrid::incIfx3TNF},
+    {YbGrid::TGFB_INACTIVE, &YbGrid::getTGFBInactive, &YbGrid::setTGFBInactive, &YbGrid::incTGFBInactive},
+    {YbGrid::TGFB_ACTIVE, &YbGrid::getTGFBActive, &YbGrid::setTGFBActive, &YbGrid::incTGFBActive},
 };
 
-const char* const LAYER_NAMES[YbGrid::GRID_COUNT] = {
-  "nKillings", "trappedCaseation", "nDeaths", "healingTime", "nRecruitments", "nRecruitmentsMac",
-  "nRecruitmentsTgam", "nRecruitmentsTcyt", "nRecruitmentsTreg", "nSecretions", "nCells", "inGran", "TNF",
-  "macAttractant", "CCL2", "CCL5", "CXCL9", "shedTNFR2", "il10", "O2", "Etanercept", "Infliximab", "EtanTNF",
-  "Ifx1TNF", "Ifx2TNF", "Ifx3TNF", "TGFBInactive", "TGFBActive", "collagen"};
+const char* const LAYER_NAMES[YbGrid::GRID_COUNT] = {"nKillings",
+                                                     "trappedCaseation",
+                                                     "nDeaths",
+                                                     "healingTime",
+                                                     "nRecruitments",
+                                                     "nRecruitmentsMac",
+                                                     "nRecruitmentsTgam",
+                                                     "nRecruitmentsTcyt",
+                                                     "nRecruitmentsTreg",
+                                                     "nSecretions",
+                                                     "nCells",
+                                                     "inGran",
+                                                     "TNF",
+                                                     "macAttractant",
+                                                     "CCL2",
+                                                     "CCL5",
+                                                     "CXCL9",
+                                                     "shedTNFR2",
+                                                     "il10",
+                                                     "O2",
+                                                     "Etanercept",
+                                                     "Infliximab",
+                                                     "EtanTNF",
+                                                     "Ifx1TNF",
+                                                     "Ifx2TNF",
+                                                     "Ifx3TNF",
+                                                     "TGFBInactive",
+                                                     "TGFBActive",
+                                                     "collagen"};
 
 // Every layer of every compartment as text, through the dump: a change
 // anywhere shows up as a difference.
@@ -224,15 +248,15 @@ TEST_F(YbGridTest, SetIndexedValueConvertsPerLayer)
     int (YbGrid::*get)(const Pos2D&) const;
   };
   const IntLayer ints[] = {
-    {YbGrid::N_DEATHS, &YbGrid::getNDeaths},
-    {YbGrid::HEALING_TIME, &YbGrid::getHealingTime},
-    {YbGrid::N_RECRUITMENTS, &YbGrid::getNRecruitments},
-    {YbGrid::N_RECRUITMENTS_MAC, &YbGrid::getNRecruitmentsMac},
-    {YbGrid::N_RECRUITMENTS_TGAM, &YbGrid::getNRecruitmentsTgam},
-    {YbGrid::N_RECRUITMENTS_TCYT, &YbGrid::getNRecruitmentsTcyt},
-    {YbGrid::N_RECRUITMENTS_TREG, &YbGrid::getNRecruitmentsTreg},
-    {YbGrid::N_SECRETIONS, &YbGrid::getNSecretions},
-    {YbGrid::IN_GRAN, &YbGrid::getInGran},
+      {YbGrid::N_DEATHS, &YbGrid::getNDeaths},
+      {YbGrid::HEALING_TIME, &YbGrid::getHealingTime},
+      {YbGrid::N_RECRUITMENTS, &YbGrid::getNRecruitments},
+      {YbGrid::N_RECRUITMENTS_MAC, &YbGrid::getNRecruitmentsMac},
+      {YbGrid::N_RECRUITMENTS_TGAM, &YbGrid::getNRecruitmentsTgam},
+      {YbGrid::N_RECRUITMENTS_TCYT, &YbGrid::getNRecruitmentsTcyt},
+      {YbGrid::N_RECRUITMENTS_TREG, &YbGrid::getNRecruitmentsTreg},
+      {YbGrid::N_SECRETIONS, &YbGrid::getNSecretions},
+      {YbGrid::IN_GRAN, &YbGrid::getInGran},
   };
   for (std::size_t k = 0; k < sizeof(ints) / sizeof(ints[0]); ++k)
   {
@@ -455,7 +479,7 @@ TEST_F(YbGridTest, ANewGridKnowsItsZeroLayersAndCopiesCarryIt)
     GroupsOwner gridGroups(grid);
     for (const MoleculeAccess& m : MOLECULES)
       EXPECT_EQ(grid.isKnownZero(m.idx, YbGrid::ZERO_ALL), !(useFba && m.idx == YbGrid::O2))
-        << printed(m.idx) << " fba " << useFba;
+          << printed(m.idx) << " fba " << useFba;
     expectClaimsHold(grid, "new");
 
     grid.setTNF(Pos2D(1, 1), 2.0);
@@ -484,12 +508,13 @@ TEST_F(YbGridTest, EveryWriterForgetsWhatItMayChange)
     unsigned forgets;
     std::function<void(YbGrid&, const MoleculeAccess&)> write;
   } writers[] = {
-    {"set", YbGrid::ZERO_ALL, [&](YbGrid& g, const MoleculeAccess& m) { (g.*m.set)(p, 0.0); }},
-    {"inc", YbGrid::ZERO_ALL, [&](YbGrid& g, const MoleculeAccess& m) { (g.*m.inc)(p, 0.0); }},
-    {"setIndexedValue", YbGrid::ZERO_ALL, [&](YbGrid& g, const MoleculeAccess& m) { g.setIndexedValue(m.idx, p, 1.0); }},
-    {"molecule", YbGrid::ZERO_X, [](YbGrid& g, const MoleculeAccess& m) { g.molecule(m.idx)[0] = -0.0; }},
-    {"moleculeU", YbGrid::ZERO_U, [](YbGrid& g, const MoleculeAccess& m) { g.moleculeU(m.idx)[7] = 1.0; }},
-    {"moleculeV", YbGrid::ZERO_V, [](YbGrid& g, const MoleculeAccess& m) { g.moleculeV(m.idx).back() = 1.0; }},
+      {"set", YbGrid::ZERO_ALL, [&](YbGrid& g, const MoleculeAccess& m) { (g.*m.set)(p, 0.0); }},
+      {"inc", YbGrid::ZERO_ALL, [&](YbGrid& g, const MoleculeAccess& m) { (g.*m.inc)(p, 0.0); }},
+      {"setIndexedValue", YbGrid::ZERO_ALL,
+       [&](YbGrid& g, const MoleculeAccess& m) { g.setIndexedValue(m.idx, p, 1.0); }},
+      {"molecule", YbGrid::ZERO_X, [](YbGrid& g, const MoleculeAccess& m) { g.molecule(m.idx)[0] = -0.0; }},
+      {"moleculeU", YbGrid::ZERO_U, [](YbGrid& g, const MoleculeAccess& m) { g.moleculeU(m.idx)[7] = 1.0; }},
+      {"moleculeV", YbGrid::ZERO_V, [](YbGrid& g, const MoleculeAccess& m) { g.moleculeV(m.idx).back() = 1.0; }},
   };
   for (const auto& w : writers)
     for (const MoleculeAccess& m : MOLECULES)
@@ -500,7 +525,7 @@ TEST_F(YbGridTest, EveryWriterForgetsWhatItMayChange)
       for (const MoleculeAccess& other : MOLECULES)
         for (unsigned array : {YbGrid::ZERO_X, YbGrid::ZERO_U, YbGrid::ZERO_V})
           EXPECT_EQ(grid.isKnownZero(other.idx, array), other.idx != m.idx || (w.forgets & array) == 0)
-            << w.writer << " " << printed(m.idx) << ": " << printed(other.idx) << " array " << array;
+              << w.writer << " " << printed(m.idx) << ": " << printed(other.idx) << " array " << array;
       expectClaimsHold(grid, w.writer);
     }
 }

@@ -94,18 +94,18 @@ TEST_F(YbGridDiagnosticsTest, DumpAntibiotics)
 
   testing::internal::CaptureStderr();
   EXPECT_THROW(
-    {
-      try
       {
-        _grid->dumpAntibiotics({&one, &two}, 8);
-      }
-      catch (const std::runtime_error& e)
-      {
-        EXPECT_STREQ(e.what(), "Fatal error");
-        throw;
-      }
-    },
-    std::runtime_error);
+        try
+        {
+          _grid->dumpAntibiotics({&one, &two}, 8);
+        }
+        catch (const std::runtime_error& e)
+        {
+          EXPECT_STREQ(e.what(), "Fatal error");
+          throw;
+        }
+      },
+      std::runtime_error);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "YbGrid::dumpAntibiotics, the number of output streams to dump to, 2, does not match the number of "
             "antibiotics to dump, 1.\n");
@@ -121,12 +121,11 @@ TEST_F(YbGridDiagnosticsTest, PrintMtbLocations)
   grid.printMtbLocations();
   const std::string out = testing::internal::GetCapturedStdout();
   freeGroups(grid);
-  EXPECT_EQ(out,
-            "======================= Printing Mtb locations =========================\n"
-            "-------\nlinear position index: 0\npos: (0, 0)\ngroup: 0\nlocation: 1\n"
-            "-------\nlinear position index: 1\npos: (0, 1)\ngroup: 0\nlocation: 1\n"
-            "-------\nlinear position index: 2\npos: (1, 0)\ngroup: 0\nlocation: 2\n"
-            "-------\nlinear position index: 3\npos: (1, 1)\ngroup: 0\nlocation: 1\n");
+  EXPECT_EQ(out, "======================= Printing Mtb locations =========================\n"
+                 "-------\nlinear position index: 0\npos: (0, 0)\ngroup: 0\nlocation: 1\n"
+                 "-------\nlinear position index: 1\npos: (0, 1)\ngroup: 0\nlocation: 1\n"
+                 "-------\nlinear position index: 2\npos: (1, 0)\ngroup: 0\nlocation: 2\n"
+                 "-------\nlinear position index: 3\npos: (1, 1)\ngroup: 0\nlocation: 1\n");
 }
 
 TEST_F(YbGridDiagnosticsTest, CheckAgentPlacement)

@@ -139,26 +139,28 @@ TEST_F(YbGridInitTest, BadEntriesAreReported)
     const char* stderrText;
   };
   const Case cases[] = {
-    {R"x(<TNF pos="all"/>)x", "YbGrid::initNonAgentGrid: TNF, no value was specified.\n"},
-    {R"x(<nKillings value="-1" pos="all"/>)x", "YbGrid::initNonAgentGrid: nKillings, invalid value of  -1, it is < 0.0\n"},
-    {R"x(<CCL2 value="1"/>)x", "YbGrid::initNonAgentGrid: CCL2Row error - missing or invalid data\n"},
-    {R"x(<nDeaths value="1" row="100" col="0"/>)x",
-     "YbGrid::initNonAgentGrid: nDeathsX Coordinate out of bounds,  x coordinate = 100\n"},
-    {R"x(<O2 value="1" pos="(3,4" />)x",
-     "YbGrid::initNonAgentGrid: O2Form error: missing ) or extra digits in y-coordinate in (3,4\n"},
-    {R"x(<TNF value="abc" pos="all"/>)x", "YbGrid::initNonAgentGrid: TNF, invalid value of  abc, it is not a number\n"},
-    {R"x(<TNF value="" pos="all"/>)x", "YbGrid::initNonAgentGrid: TNF, invalid value of  , it is not a number\n"},
-    {R"x(<TNF value="0.5abc" pos="all"/>)x",
-     "YbGrid::initNonAgentGrid: TNF, invalid value of  0.5abc, it is not a number\n"},
-    {R"x(<nKillings value="3e9" pos="all"/>)x",
-     "YbGrid::initNonAgentGrid: nKillings, invalid value of  3e9, it does not fit the layer (largest value "
-     "2147483647)\n"},
-    {R"x(<nKillings value="1e300" pos="(1, 1)"/>)x",
-     "YbGrid::initNonAgentGrid: nKillings, invalid value of  1e300, it does not fit the layer (largest value "
-     "2147483647)\n"},
-    {R"x(<trappedCaseation value="65537" pos="all"/>)x",
-     "YbGrid::initNonAgentGrid: trappedCaseation, invalid value of  65537, it does not fit the layer (largest "
-     "value 32767)\n"},
+      {R"x(<TNF pos="all"/>)x", "YbGrid::initNonAgentGrid: TNF, no value was specified.\n"},
+      {R"x(<nKillings value="-1" pos="all"/>)x",
+       "YbGrid::initNonAgentGrid: nKillings, invalid value of  -1, it is < 0.0\n"},
+      {R"x(<CCL2 value="1"/>)x", "YbGrid::initNonAgentGrid: CCL2Row error - missing or invalid data\n"},
+      {R"x(<nDeaths value="1" row="100" col="0"/>)x",
+       "YbGrid::initNonAgentGrid: nDeathsX Coordinate out of bounds,  x coordinate = 100\n"},
+      {R"x(<O2 value="1" pos="(3,4" />)x",
+       "YbGrid::initNonAgentGrid: O2Form error: missing ) or extra digits in y-coordinate in (3,4\n"},
+      {R"x(<TNF value="abc" pos="all"/>)x",
+       "YbGrid::initNonAgentGrid: TNF, invalid value of  abc, it is not a number\n"},
+      {R"x(<TNF value="" pos="all"/>)x", "YbGrid::initNonAgentGrid: TNF, invalid value of  , it is not a number\n"},
+      {R"x(<TNF value="0.5abc" pos="all"/>)x",
+       "YbGrid::initNonAgentGrid: TNF, invalid value of  0.5abc, it is not a number\n"},
+      {R"x(<nKillings value="3e9" pos="all"/>)x",
+       "YbGrid::initNonAgentGrid: nKillings, invalid value of  3e9, it does not fit the layer (largest value "
+       "2147483647)\n"},
+      {R"x(<nKillings value="1e300" pos="(1, 1)"/>)x",
+       "YbGrid::initNonAgentGrid: nKillings, invalid value of  1e300, it does not fit the layer (largest value "
+       "2147483647)\n"},
+      {R"x(<trappedCaseation value="65537" pos="all"/>)x",
+       "YbGrid::initNonAgentGrid: trappedCaseation, invalid value of  65537, it does not fit the layer (largest "
+       "value 32767)\n"},
   };
   for (const Case& c : cases)
   {

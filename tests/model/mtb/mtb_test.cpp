@@ -218,12 +218,10 @@ TEST_F(MtbTest, CumulativeCountersByResistanceKind)
     int cumResistant, cumCompensated, cumMdr, cumMdrCompensated, cumMdrDouble;  // of drug 0
   };
   const Case cases[] = {
-    {2, {true, false}, {true, false}, 1, 1, 0, 0, 0},
-    {2, {true, true}, {true, false}, 0, 0, 1, 1, 0},
-    {2, {true, true}, {true, true}, 0, 0, 1, 0, 1},
-    {2, {false, false}, {false, false}, 0, 0, 0, 0, 0},
-    {1, {true, false}, {false, false}, 0, 0, 1, 0, 0},  // one drug: resistant is MDR
-    {1, {true, false}, {true, false}, 0, 0, 1, 0, 1},   // and compensated is double-compensated
+      {2, {true, false}, {true, false}, 1, 1, 0, 0, 0},  {2, {true, true}, {true, false}, 0, 0, 1, 1, 0},
+      {2, {true, true}, {true, true}, 0, 0, 1, 0, 1},    {2, {false, false}, {false, false}, 0, 0, 0, 0, 0},
+      {1, {true, false}, {false, false}, 0, 0, 1, 0, 0},  // one drug: resistant is MDR
+      {1, {true, false}, {true, false}, 0, 0, 1, 0, 1},   // and compensated is double-compensated
   };
   for (const Case& c : cases)
   {

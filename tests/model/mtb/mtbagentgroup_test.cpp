@@ -549,14 +549,14 @@ TEST_F(MtbAgentGroupStatsTest, HistogramBinsStayInside)
     int reserveBin, biomassBin;
   };
   const Case cases[] = {
-    {2.0, 0.25, 2.0, 0.0, 1.125, 0, 2},   // reserve 0; biomass mid-range
-    {2.0, 0.25, 2.0, 2.0, 2.0, 3, 3},     // the upper ends fall into the last bins
-    {2.0, 0.25, 2.0, 0.7, 0.1, 1, 0},     // biomass below the death threshold: bin 0
-    {0.0, 0.25, 2.0, 0.5, 1.0, 3, 1},     // no reserve range: the last bin
-    {2.0, 1.0, 1.0, 0.5, 1.0, 1, 0},      // equal thresholds, biomass on them: bin 0
-    {2.0, 1.0, 1.0, 0.5, 1.5, 1, 3},      // and above them: the last bin
-    {2.0, 0.25, 2.0, -1.0, -2.0, 0, 0},   // negative values: bin 0
-    {2.0, 0.25, 2.0, 1e300, 1e300, 3, 3}, // far above: the last bin
+      {2.0, 0.25, 2.0, 0.0, 1.125, 0, 2},    // reserve 0; biomass mid-range
+      {2.0, 0.25, 2.0, 2.0, 2.0, 3, 3},      // the upper ends fall into the last bins
+      {2.0, 0.25, 2.0, 0.7, 0.1, 1, 0},      // biomass below the death threshold: bin 0
+      {0.0, 0.25, 2.0, 0.5, 1.0, 3, 1},      // no reserve range: the last bin
+      {2.0, 1.0, 1.0, 0.5, 1.0, 1, 0},       // equal thresholds, biomass on them: bin 0
+      {2.0, 1.0, 1.0, 0.5, 1.5, 1, 3},       // and above them: the last bin
+      {2.0, 0.25, 2.0, -1.0, -2.0, 0, 0},    // negative values: bin 0
+      {2.0, 0.25, 2.0, 1e300, 1e300, 3, 3},  // far above: the last bin
   };
   for (const Case& c : cases)
   {
@@ -641,17 +641,18 @@ TEST_F(MtbAgentGroupTest, ResistanceAndEffluxCounters)
     std::vector<std::vector<int>> expected;  // per drug, in the order of counters()
   };
   const Case cases[] = {
-    {"none", {{false, false, false}, {false, false, false}}, {{0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}}},
-    {"one resistant and compensated, one pump",
-     {{true, true, true}, {false, false, false}},
-     {{1, 1, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0, 0}}},
-    {"both resistant, the second compensated, both pumps",
-     {{true, false, true}, {true, true, true}},
-     {{0, 0, 1, 0, 0, 0, 1}, {0, 0, 1, 1, 0, 0, 1}}},
-    {"both resistant and compensated", {{true, true, false}, {true, true, false}},
-     {{0, 0, 1, 0, 1, 0, 0}, {0, 0, 1, 0, 1, 0, 0}}},
-    {"one drug, resistant", {{true, false, false}}, {{0, 0, 1, 0, 0, 0, 0}}},
-    {"one drug, resistant and compensated, pumps", {{true, true, true}}, {{0, 0, 1, 0, 1, 0, 1}}},
+      {"none", {{false, false, false}, {false, false, false}}, {{0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}}},
+      {"one resistant and compensated, one pump",
+       {{true, true, true}, {false, false, false}},
+       {{1, 1, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0, 0}}},
+      {"both resistant, the second compensated, both pumps",
+       {{true, false, true}, {true, true, true}},
+       {{0, 0, 1, 0, 0, 0, 1}, {0, 0, 1, 1, 0, 0, 1}}},
+      {"both resistant and compensated",
+       {{true, true, false}, {true, true, false}},
+       {{0, 0, 1, 0, 1, 0, 0}, {0, 0, 1, 0, 1, 0, 0}}},
+      {"one drug, resistant", {{true, false, false}}, {{0, 0, 1, 0, 0, 0, 0}}},
+      {"one drug, resistant and compensated, pumps", {{true, true, true}}, {{0, 0, 1, 0, 1, 0, 1}}},
   };
   for (const Case& c : cases)
   {

@@ -42,12 +42,12 @@ TEST_F(MtbFbaLookupTest, NearestPointRoundsHalvesUpAndClamps)
     double expected;  // level of the point taken
   };
   const Case cases[] = {
-    {0.625, 0.75},  // 2.5 spacings: point 3
-    {0.3, 0.25},    // 1.2 spacings: point 1
-    {-0.2, 0.0},    // negative: point 0
-    {40.0, 0.75},   // far beyond: the last point
-    {1e300, 0.75},  // beyond any int
-    {std::numeric_limits<double>::quiet_NaN(), 0.0},
+      {0.625, 0.75},  // 2.5 spacings: point 3
+      {0.3, 0.25},    // 1.2 spacings: point 1
+      {-0.2, 0.0},    // negative: point 0
+      {40.0, 0.75},   // far beyond: the last point
+      {1e300, 0.75},  // beyond any int
+      {std::numeric_limits<double>::quiet_NaN(), 0.0},
   };
   for (const Case& c : cases)
   {
@@ -67,14 +67,14 @@ TEST_F(MtbFbaLookupTest, InterpolationIsMultilinearAndExtrapolates)
   {
     double o2;
     double glc;
-    double expectedO2;   // the level the affine table is evaluated at
+    double expectedO2;  // the level the affine table is evaluated at
     double expectedGlc;
   };
   const Case cases[] = {
-    {0.375, 0.0625, 0.375, 0.0625},  // inside a cell
-    {0.75, 0.25, 0.75, 0.25},        // exactly on the last points
-    {0.75 + 1.5 * 0.25, 0.25, 1.125, 0.25},  // 1.5 spacings beyond: last + 1.5 x last difference
-    {-0.125, 0.0, -0.125, 0.0},      // below 0: from the first two points
+      {0.375, 0.0625, 0.375, 0.0625},          // inside a cell
+      {0.75, 0.25, 0.75, 0.25},                // exactly on the last points
+      {0.75 + 1.5 * 0.25, 0.25, 1.125, 0.25},  // 1.5 spacings beyond: last + 1.5 x last difference
+      {-0.125, 0.0, -0.125, 0.0},              // below 0: from the first two points
   };
   for (const Case& c : cases)
   {
@@ -180,7 +180,7 @@ TEST_F(MtbFbaTest, LookupsNeedATable)
   EXPECT_EQ(errorOf([] { MtbFba::getTableMaxGrowthRate(); }),
             "ERROR: MtbFba::getTableMaxGrowthRate, the lookup table is empty\n");
   const std::string twoPoints =
-    "ERROR: MtbFba::fbaLookupInterpolate, the lookup table needs at least 2 points in every dimension\n";
+      "ERROR: MtbFba::fbaLookupInterpolate, the lookup table needs at least 2 points in every dimension\n";
   EXPECT_EQ(errorOf([] { MtbFba::fbaLookupInterpolate(0, 0, 0, 0, 0); }), twoPoints);
 
   // One point in the TAG dimension: nearest lookups work, interpolation does not.

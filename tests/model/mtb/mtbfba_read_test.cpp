@@ -29,7 +29,7 @@ void expectEmptyTable()
   EXPECT_EQ(MtbFba::nrFbaFluxItems, 0);
   EXPECT_EQ(MtbFba::nrFbaMembers, 0);
   EXPECT_EQ(MtbFba::nrEtaIntervals + MtbFba::nrO2Intervals + MtbFba::nrGlucoseIntervals + MtbFba::nrTagIntervals +
-              MtbFba::nrReserveIntervals,
+                MtbFba::nrReserveIntervals,
             0);
   EXPECT_EQ(MtbFba::reserveIntervalSize, 0.0);
   EXPECT_EQ(MtbFba::lookupFile, "");
@@ -103,7 +103,8 @@ TEST_F(MtbFbaTest, EntryFaultsResetTheTable)
     std::string message;
   };
   std::string fiveOnLine7 = entries(SMALL, 0, 32);
-  const std::size_t line7 = [&] {
+  const std::size_t line7 = [&]
+  {
     std::size_t at = 0;
     for (int k = 0; k < 3; ++k)
       at = fiveOnLine7.find('\n', at) + 1;
@@ -112,18 +113,18 @@ TEST_F(MtbFbaTest, EntryFaultsResetTheTable)
   fiveOnLine7.erase(fiveOnLine7.rfind(' ', fiveOnLine7.find('\n', line7)),
                     fiveOnLine7.find('\n', line7) - fiveOnLine7.rfind(' ', fiveOnLine7.find('\n', line7)));
   const Case cases[] = {
-    {"one line too many", entries(SMALL, 0, 32) + tableEntry(SMALL, 0),
-     "FILE ERROR: Too many entries in lookup table for number of indices.\n"
-     "FILE ERROR: Expected 35 lines, Encountered 36 lines.\n"},
-    {"one line short", entries(SMALL, 0, 31),
-     "FILE ERROR: Not enough entries in lookup table for number of indices.\n"
-     "FILE ERROR: Expected 35 lines, Encountered 34 lines.\n"},
-    {"five values on line 7", fiveOnLine7,
-     "FILE ERROR: Bad or not enough input for one of the FbaFluxItem members \n"
-     ".. on line 7 found 5 items, expected 6 items.\n"},
-    {"a trailing empty line", entries(SMALL, 0, 32) + "\n",
-     "FILE ERROR: Bad or not enough input for one of the FbaFluxItem members \n"
-     ".. on line 36 found 0 items, expected 6 items.\n"},
+      {"one line too many", entries(SMALL, 0, 32) + tableEntry(SMALL, 0),
+       "FILE ERROR: Too many entries in lookup table for number of indices.\n"
+       "FILE ERROR: Expected 35 lines, Encountered 36 lines.\n"},
+      {"one line short", entries(SMALL, 0, 31),
+       "FILE ERROR: Not enough entries in lookup table for number of indices.\n"
+       "FILE ERROR: Expected 35 lines, Encountered 34 lines.\n"},
+      {"five values on line 7", fiveOnLine7,
+       "FILE ERROR: Bad or not enough input for one of the FbaFluxItem members \n"
+       ".. on line 7 found 5 items, expected 6 items.\n"},
+      {"a trailing empty line", entries(SMALL, 0, 32) + "\n",
+       "FILE ERROR: Bad or not enough input for one of the FbaFluxItem members \n"
+       ".. on line 36 found 0 items, expected 6 items.\n"},
   };
   for (const Case& c : cases)
   {
@@ -145,46 +146,50 @@ TEST_F(MtbFbaTest, HeaderFaultsResetTheTable)
   };
   const std::string bad = "FILE ERROR: Bad or incomplete lookup table header, expected 29 labels and 10 numbers.\n";
   // SMALL's header with number k (counts 0-4, spacings 5-9) replaced.
-  auto headerWith = [](int k, const std::string& text) {
+  auto headerWith = [](int k, const std::string& text)
+  {
     std::string numbers[10];
     headerNumbers(SMALL, numbers);
     numbers[k] = text;
     return headerText(numbers, false);
   };
-  const Case cases[] = {
-    {"too few tokens", "eta_intervals count: 2 Number of O2_intervals: 2\n", bad},
-    {"empty file", "", bad},
-    {"a count that is not a whole integer", headerWith(1, "2x"), bad},
-    {"a spacing that is not a number", headerWith(7, "wide"), bad},
-    {"a spacing with a tail", headerWith(7, "0.5kg"), bad},
-    {"no eta points", headerWith(0, "0"),
-     "FILE ERROR: Number of eta intervals in lookup table header is 0, it must be at least 1.\n"},
-    {"negative O2 points", headerWith(1, "-3"),
-     "FILE ERROR: Number of O2 intervals in lookup table header is -3, it must be at least 1.\n"},
-    {"no glucose points", headerWith(2, "0"),
-     "FILE ERROR: Number of glucose intervals in lookup table header is 0, it must be at least 1.\n"},
-    {"no TAG points", headerWith(3, "0"),
-     "FILE ERROR: Number of TAG intervals in lookup table header is 0, it must be at least 1.\n"},
-    {"no reserve points", headerWith(4, "0"),
-     "FILE ERROR: Number of reserve intervals in lookup table header is 0, it must be at least 1.\n"},
-    {"zero O2 spacing", headerWith(6, "0"),
-     "FILE ERROR: Size of O2 intervals in lookup table header is 0, it must be a positive number.\n"},
-    {"negative eta spacing", headerWith(5, "-0.5"),
-     "FILE ERROR: Size of eta intervals in lookup table header is -0.5, it must be a positive number.\n"},
-    {"infinite reserve spacing", headerWith(9, "inf"),
-     "FILE ERROR: Size of reserve intervals in lookup table header is inf, it must be a positive number.\n"},
-    {"NaN TAG spacing", headerWith(8, "nan"),
-     "FILE ERROR: Size of TAG intervals in lookup table header is nan, it must be a positive number.\n"},
-    {"a count beyond int", headerWith(3, "2147483648"),
-     "FILE ERROR: Lookup table header gives more than 2147483647 entries.\n"},
-    {"a product beyond int", [&] {
-       std::string numbers[10];
-       headerNumbers(SMALL, numbers);
-       numbers[0] = numbers[2] = "65536";  // 2^32 x 8 entries
-       return headerText(numbers, true);
-     }(),
-     "FILE ERROR: Lookup table header gives more than 2147483647 entries.\n"},
-    {"a count beyond 64 bits", headerWith(0, "99999999999999999999"), bad},
+  const Case cases[] =
+      {
+          {"too few tokens", "eta_intervals count: 2 Number of O2_intervals: 2\n", bad},
+          {"empty file", "", bad},
+          {"a count that is not a whole integer", headerWith(1, "2x"), bad},
+          {"a spacing that is not a number", headerWith(7, "wide"), bad},
+          {"a spacing with a tail", headerWith(7, "0.5kg"), bad},
+          {"no eta points", headerWith(0, "0"),
+           "FILE ERROR: Number of eta intervals in lookup table header is 0, it must be at least 1.\n"},
+          {"negative O2 points", headerWith(1, "-3"),
+           "FILE ERROR: Number of O2 intervals in lookup table header is -3, it must be at least 1.\n"},
+          {"no glucose points", headerWith(2, "0"),
+           "FILE ERROR: Number of glucose intervals in lookup table header is 0, it must be at least 1.\n"},
+          {"no TAG points", headerWith(3, "0"),
+           "FILE ERROR: Number of TAG intervals in lookup table header is 0, it must be at least 1.\n"},
+          {"no reserve points", headerWith(4, "0"),
+           "FILE ERROR: Number of reserve intervals in lookup table header is 0, it must be at least 1.\n"},
+          {"zero O2 spacing", headerWith(6, "0"),
+           "FILE ERROR: Size of O2 intervals in lookup table header is 0, it must be a positive number.\n"},
+          {"negative eta spacing", headerWith(5, "-0.5"),
+           "FILE ERROR: Size of eta intervals in lookup table header is -0.5, it must be a positive number.\n"},
+          {"infinite reserve spacing", headerWith(9, "inf"),
+           "FILE ERROR: Size of reserve intervals in lookup table header is inf, it must be a positive number.\n"},
+          {"NaN TAG spacing", headerWith(8, "nan"),
+           "FILE ERROR: Size of TAG intervals in lookup table header is nan, it must be a positive number.\n"},
+          {"a count beyond int", headerWith(3, "2147483648"),
+           "FILE ERROR: Lookup table header gives more than 2147483647 entries.\n"},
+          {"a product beyond int",
+           [&]
+           {
+    std::string numbers[10];
+    headerNumbers(SMALL, numbers);
+    numbers[0] = numbers[2] = "65536";  // 2^32 x 8 entries
+    return headerText(numbers, true);
+           }(),
+           "FILE ERROR: Lookup table header gives more than 2147483647 entries.\n"},
+          {"a count beyond 64 bits", headerWith(0, "99999999999999999999"), bad},
   };
   for (const Case& c : cases)
   {
@@ -246,8 +251,7 @@ TEST_F(MtbFbaTest, TheShippedTableIsTheScriptOutput)
 {
   const std::string source = YB_SOURCE_DIR;
   const std::string made = _dir + "/made.txt";
-  const std::string command = "bash " + source + "/scripts/make-lookup-table.sh 2 2 2 2 2 1 0.6 0.15 0.05 0.02 " +
-                              made;
+  const std::string command = "bash " + source + "/scripts/make-lookup-table.sh 2 2 2 2 2 1 0.6 0.15 0.05 0.02 " + made;
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(made, std::ios::binary);
   const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -276,8 +280,11 @@ TEST_F(MtbFbaTest, TheShippedTableIsTheScriptOutput)
 
   // The script's binary-spaced tables read exactly as the formula gives them.
   const std::string exact = _dir + "/exact.txt";
-  ASSERT_EQ(std::system(("bash " + source + "/scripts/make-lookup-table.sh --ten-line-header 2 4 3 2 2 0.5 0.25 "
-                                            "0.125 1 2 " + exact).c_str()),
+  ASSERT_EQ(std::system(("bash " + source +
+                         "/scripts/make-lookup-table.sh --ten-line-header 2 4 3 2 2 0.5 0.25 "
+                         "0.125 1 2 " +
+                         exact)
+                            .c_str()),
             0);
   MtbFba::readLookupTable(exact);
   const TableSpec layout = {{2, 4, 3, 2, 2}, {0.5, 0.25, 0.125, 1.0, 2.0}, true};
@@ -288,8 +295,8 @@ TEST_F(MtbFbaTest, TheShippedTableIsTheScriptOutput)
     MtbFba::FbaFluxItem e = MtbFba::fbaTable[static_cast<std::size_t>(r)];
     EXPECT_EQ(line, tableEntry(layout, r));
     EXPECT_EQ(number(e.growthRate) + " " + number(e.reserveProduction) + " " + number(e.O2delta) + " " +
-                number(e.GlcDelta) + " " + number(e.TAGdelta) + " " + number(e.reserveConsumption) + "\n",
+                  number(e.GlcDelta) + " " + number(e.TAGdelta) + " " + number(e.reserveConsumption) + "\n",
               line)
-      << r;
+        << r;
   }
 }

@@ -42,7 +42,9 @@ TEST_F(MtbGroupTest, HistogramWarningsAreLimited)
   testing::internal::CaptureStderr();
   for (int call = 1; call <= 10; ++call)
     MtbGroup::growthRateHistogramWarning("MtbNumberGroup::updateMtbStats", 0.5, "ext", 0.3, 12);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), [&] {
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            [&]
+            {
     std::string ten;
     for (int k = 0; k < 10; ++k)
       ten += line;
@@ -74,14 +76,14 @@ TEST_F(MtbGroupTest, HistogramBins)
   };
   // Range [0, 1) in 10 bins: 0.1 per bin.
   const Case cases[] = {
-    {0.55, 10, 5, ""},
-    {0.0, 10, 0, ""},
-    {0.999, 10, 9, ""},
-    {-0.05, 10, 0, ""},  // less than one bin below the minimum
-    {-0.15, 10, 0, "w, Warning: mtb growth rate  = -0.15 higher than s growth rate max = 1, idx: -1\n"},
-    {1.0, 10, 9, "w, Warning: mtb growth rate  = 1 higher than s growth rate max = 1, idx: 10\n"},
-    {1e300, 10, 9, "w, Warning: mtb growth rate  = 1e+300 higher than s growth rate max = 1, idx: 2147483647\n"},
-    {0.5, 0, -1, ""},  // no bins: nothing recorded
+      {0.55, 10, 5, ""},
+      {0.0, 10, 0, ""},
+      {0.999, 10, 9, ""},
+      {-0.05, 10, 0, ""},  // less than one bin below the minimum
+      {-0.15, 10, 0, "w, Warning: mtb growth rate  = -0.15 higher than s growth rate max = 1, idx: -1\n"},
+      {1.0, 10, 9, "w, Warning: mtb growth rate  = 1 higher than s growth rate max = 1, idx: 10\n"},
+      {1e300, 10, 9, "w, Warning: mtb growth rate  = 1e+300 higher than s growth rate max = 1, idx: 2147483647\n"},
+      {0.5, 0, -1, ""},  // no bins: nothing recorded
   };
   for (const Case& c : cases)
   {

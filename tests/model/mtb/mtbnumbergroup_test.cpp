@@ -127,12 +127,8 @@ TEST_F(MtbNumberGroupTest, KillingLeavesAtLeastOneOrNone)
     double left;
   };
   const Case cases[] = {
-    {1.2, 0.5, 1.2, 0.0},  // 0.7 would remain
-    {1.2, 0.2, 0.2, 1.0},
-    {5.0, 5.0, 5.0, 0.0},
-    {5.0, 7.0, 5.0, 0.0},
-    {5.0, 4.0, 4.0, 1.0},
-    {0.0, 1.0, 0.0, 0.0},
+      {1.2, 0.5, 1.2, 0.0},  // 0.7 would remain
+      {1.2, 0.2, 0.2, 1.0}, {5.0, 5.0, 5.0, 0.0}, {5.0, 7.0, 5.0, 0.0}, {5.0, 4.0, 4.0, 1.0}, {0.0, 1.0, 0.0, 0.0},
   };
   for (const Case& c : cases)
   {
@@ -164,14 +160,14 @@ TEST_F(MtbNumberGroupTest, IntracellularGrowth)
     double fixed;
   };
   const Case cases[] = {
-    {"grows", 10.0, 0.1, 0, 11.0, 0.0, 1.0},
-    {"shrinks", 10.0, -0.1, 0, 9.0, 1.0, 0.0},
-    {"grows to 0.6 and starves", 0.5, 0.2, 0, 0.0, 0.6, 0.0},
-    {"0.6 without growth starves", 0.6, 0.0, 0, 0.0, 0.6, 0.0},
-    {"empty", 0.0, 0.1, 0, 0.0, 0.0, 0.0},
-    // Adaptive immunity from 10 + 0.5: at step 10 not yet (an integer delay would be 0).
-    {"before the factor", 10.0, 0.2, 10, 12.0, 0.0, 2.0},
-    {"after the factor", 10.0, 0.2, 11, 11.0, 0.0, 1.0},
+      {"grows", 10.0, 0.1, 0, 11.0, 0.0, 1.0},
+      {"shrinks", 10.0, -0.1, 0, 9.0, 1.0, 0.0},
+      {"grows to 0.6 and starves", 0.5, 0.2, 0, 0.0, 0.6, 0.0},
+      {"0.6 without growth starves", 0.6, 0.0, 0, 0.0, 0.6, 0.0},
+      {"empty", 0.0, 0.1, 0, 0.0, 0.0, 0.0},
+      // Adaptive immunity from 10 + 0.5: at step 10 not yet (an integer delay would be 0).
+      {"before the factor", 10.0, 0.2, 10, 12.0, 0.0, 2.0},
+      {"after the factor", 10.0, 0.2, 11, 11.0, 0.0, 1.0},
   };
   for (const Case& c : cases)
   {
@@ -199,12 +195,12 @@ TEST_F(MtbNumberGroupTest, ExtracellularGrowthByBoundAndCaseation)
   };
   const double f = 1.0 - 10.0 / 100.0;
   const Case cases[] = {
-    {"below the first threshold", 10.0, 1, 0.1 * f},
-    {"between the thresholds", 10.0, 3, (0.1 / 3) * f},
-    {"at the second threshold", 10.0, 5, 0.0},
-    {"caseated", 10.0, 9, 0.0},
-    {"at the bound", 100.0, 0, 0.0},
-    {"above the bound", 150.0, 0, 0.0},
+      {"below the first threshold", 10.0, 1, 0.1 * f},
+      {"between the thresholds", 10.0, 3, (0.1 / 3) * f},
+      {"at the second threshold", 10.0, 5, 0.0},
+      {"caseated", 10.0, 9, 0.0},
+      {"at the bound", 100.0, 0, 0.0},
+      {"above the bound", 150.0, 0, 0.0},
   };
   for (const Case& c : cases)
   {

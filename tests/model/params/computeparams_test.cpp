@@ -36,19 +36,27 @@ protected:
 
 TEST_F(ComputeParams, RestingMacrophagesFromDensityOrNumber)
 {
-  struct Case { bool density; double densityValue; bool number; int numberValue; int expNumber; double expDensity; };
+  struct Case
+  {
+    bool density;
+    double densityValue;
+    bool number;
+    int numberValue;
+    int expNumber;
+    double expDensity;
+  };
   const Case cases[] = {
-    {true, 0.0105, false, 0, 105, 0.0105},
-    {true, 0.01234, false, 0, 123, 0.01234},
-    {false, 0, true, 105, 105, 0.0105},
-    {false, 0, true, 250, 250, 0.025},
-    {true, 0.02, true, 7, 200, 0.02},
+      {true, 0.0105, false, 0, 105, 0.0105}, {true, 0.01234, false, 0, 123, 0.01234},
+      {false, 0, true, 105, 105, 0.0105},    {false, 0, true, 250, 250, 0.025},
+      {true, 0.02, true, 7, 200, 0.02},
   };
   for (const Case& c : cases)
   {
     auto p = makeSet(Pos2D(100, 100));
-    if (c.density) given(p->Core_Mac_initDensity, p->Core_Mac_initDensity_desc, c.densityValue);
-    if (c.number) given(p->Core_Mac_initNumber, p->Core_Mac_initNumber_desc, c.numberValue);
+    if (c.density)
+      given(p->Core_Mac_initDensity, p->Core_Mac_initDensity_desc, c.densityValue);
+    if (c.number)
+      given(p->Core_Mac_initNumber, p->Core_Mac_initNumber_desc, c.numberValue);
     p->computeParams();
     EXPECT_EQ(p->Core_Mac_initNumber, c.expNumber);
     EXPECT_DOUBLE_EQ(p->Core_Mac_initDensity, c.expDensity);
@@ -129,16 +137,23 @@ TEST_F(ComputeParams, DoseScalesWithGridArea)
 
 TEST_F(ComputeParams, UnusableInputsAreReportedNotTruncated)
 {
-  struct Case { const char* what; void (*spoil)(Params&); const char* fragment; };
+  struct Case
+  {
+    const char* what;
+    void (*spoil)(Params&);
+    const char* fragment;
+  };
   const Case cases[] = {
-    {"zero particle size", [](Params& p) { p.DDTS_particleSize = 0.0; }, "DDTS.particleSize must be positive"},
-    {"negative particle size", [](Params& p) { p.DDTS_particleSize = -1.0; }, "DDTS.particleSize must be positive"},
-    {"zero dose grid", [](Params& p) { p.DDTS_doseFractionGridSize = 0; }, "DDTS.doseFractionGridSize must be positive"},
-    {"huge dose grid", [](Params& p) { p.DDTS_doseFractionGridSize = 100000; }, "DDTS.doseFractionGridSize is too large"},
-    {"NaN density", [](Params& p) { p.Core_Mac_initDensity = std::nan(""); }, "Core.Mac.initNumber"},
-    {"huge dose", [](Params& p) { p.DDTS_particleDoseZere = 1e300; }, "DDTS.particleDose"},
-    {"infinite efficiency", [](Params& p) { p.DDTS_packingEfficiency = std::numeric_limits<double>::infinity(); },
-     "DDTS.maxAgentsPerCell"},
+      {"zero particle size", [](Params& p) { p.DDTS_particleSize = 0.0; }, "DDTS.particleSize must be positive"},
+      {"negative particle size", [](Params& p) { p.DDTS_particleSize = -1.0; }, "DDTS.particleSize must be positive"},
+      {"zero dose grid", [](Params& p) { p.DDTS_doseFractionGridSize = 0; },
+       "DDTS.doseFractionGridSize must be positive"},
+      {"huge dose grid", [](Params& p) { p.DDTS_doseFractionGridSize = 100000; },
+       "DDTS.doseFractionGridSize is too large"},
+      {"NaN density", [](Params& p) { p.Core_Mac_initDensity = std::nan(""); }, "Core.Mac.initNumber"},
+      {"huge dose", [](Params& p) { p.DDTS_particleDoseZere = 1e300; }, "DDTS.particleDose"},
+      {"infinite efficiency", [](Params& p) { p.DDTS_packingEfficiency = std::numeric_limits<double>::infinity(); },
+       "DDTS.maxAgentsPerCell"},
   };
   for (const Case& c : cases)
   {

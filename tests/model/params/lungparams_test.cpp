@@ -54,64 +54,72 @@ TEST_F(CheckLoadedParams, ConsistencyChecks)
     std::function<void(Params&)> change;
     const char* messages;
   };
-  const Case cases[] = {
-    {"nothing wrong", [](Params&) {}, ""},
-    {"bonus factors of exactly 1 pass",
-     [](Params& p) {
-       p.Core_Mac_movementBonusFactor = 1.0;
-       p.Core_Tcell_movementBonusFactor = 1.0;
-     },
-     ""},
-    {"the Mac factor ends the checks, whatever else is wrong",
-     [](Params& p) {
-       p.Core_Mac_movementBonusFactor = 0.5;
-       p.Core_Tcell_movementBonusFactor = 0.5;
-       p.Core_Mac_nrIntMtbCInf = 30;
-       p.Mtb_Numbers_growthRateExtMtbCaseatedFrac = 0.5;
-     },
-     "The Core Mac movement bonus factor of 0.5 is < 1.0.\n"},
-    {"the Tcell factor ends the checks",
-     [](Params& p) {
-       p.Core_Tcell_movementBonusFactor = 0.99;
-       p.Core_Mac_nrIntMtbCInf = 30;
-     },
-     "The Core Tcell movement bonus factor of 0.99 is < 1.0.\n"},
-    {"checks 3 to 5 each report",
-     [](Params& p) {
-       p.Core_Mac_nrIntMtbCInf = 10;
-       p.Core_Mac_nrIntMtbBurstCInf = 10;
-       p.Mtb_Numbers_growthRateExtMtbCaseatedFrac = 0.5;
-       p.Mtb_Numbers_noGrowthExtMtbCaseatedFrac = 0.5;
-       p.Mtb_Numbers_growthRateExtMtbCaseated = 4;
-       p.Mtb_Numbers_noGrowthExtMtbCaseated = 4;
-     },
-     " nrIntMtbCInf, 10, is >= nrIntMtbBurstCInf, 10\n"
-     " noGrowthExtMtbCaseatedFrac, 0.5, is < growthRateExtMtbCaseatedFrac, 0.5\n"
-     " noGrowthExtMtbCaseated, 4, is < growthRateExtMtbCaseated, 4\n"},
-    {"a zero fraction switches its check off",
-     [](Params& p) {
-       p.Mtb_Numbers_growthRateExtMtbCaseatedFrac = 0.3;
-       p.Mtb_Numbers_noGrowthExtMtbCaseatedFrac = 0.0;
-       p.Mtb_Numbers_growthRateExtMtbCaseated = 2;
-       p.Mtb_Numbers_noGrowthExtMtbCaseated = 0;
-     },
-     ""},
-    {"fractions that differ can give equal counts",
-     [](Params& p) {
-       p.Mtb_Numbers_growthRateExtMtbCaseatedFrac = 0.23;
-       p.Mtb_Numbers_noGrowthExtMtbCaseatedFrac = 0.24;
-       p.Mtb_Numbers_growthRateExtMtbCaseated = 2;
-       p.Mtb_Numbers_noGrowthExtMtbCaseated = 2;
-     },
-     " noGrowthExtMtbCaseated, 2, is < growthRateExtMtbCaseated, 2\n"},
-    {"a failed range test ends the checks",
-     [](Params& p) {
-       p.Mtb_Agents_elongationRateFactor = 0.0;
-       p.Core_sourceDensity = std::numeric_limits<double>::quiet_NaN();
-       p.Core_Mac_movementBonusFactor = 0.5;
-     },
-     "Invalid parameter for Mtb.Agents.elongationRateFactor\nInvalid parameter for Core.sourceDensity\n"},
-  };
+  const Case cases[] =
+      {
+          {"nothing wrong", [](Params&) {}, ""},
+          {"bonus factors of exactly 1 pass",
+           [](Params& p)
+           {
+    p.Core_Mac_movementBonusFactor = 1.0;
+    p.Core_Tcell_movementBonusFactor = 1.0;
+           },
+           ""},
+          {"the Mac factor ends the checks, whatever else is wrong",
+           [](Params& p)
+           {
+    p.Core_Mac_movementBonusFactor = 0.5;
+    p.Core_Tcell_movementBonusFactor = 0.5;
+    p.Core_Mac_nrIntMtbCInf = 30;
+    p.Mtb_Numbers_growthRateExtMtbCaseatedFrac = 0.5;
+           },
+           "The Core Mac movement bonus factor of 0.5 is < 1.0.\n"},
+             {"the Tcell factor ends the checks",
+              [](Params& p)
+              {
+    p.Core_Tcell_movementBonusFactor = 0.99;
+    p.Core_Mac_nrIntMtbCInf = 30;
+              },
+              "The Core Tcell movement bonus factor of 0.99 is < 1.0.\n"},
+      {"checks 3 to 5 each report",
+       [](Params& p)
+       {
+    p.Core_Mac_nrIntMtbCInf = 10;
+    p.Core_Mac_nrIntMtbBurstCInf = 10;
+    p.Mtb_Numbers_growthRateExtMtbCaseatedFrac = 0.5;
+    p.Mtb_Numbers_noGrowthExtMtbCaseatedFrac = 0.5;
+    p.Mtb_Numbers_growthRateExtMtbCaseated = 4;
+    p.Mtb_Numbers_noGrowthExtMtbCaseated = 4;
+       },
+       " nrIntMtbCInf, 10, is >= nrIntMtbBurstCInf, 10\n"
+       " noGrowthExtMtbCaseatedFrac, 0.5, is < growthRateExtMtbCaseatedFrac, 0.5\n"
+       " noGrowthExtMtbCaseated, 4, is < growthRateExtMtbCaseated, 4\n"},
+      {"a zero fraction switches its check off",
+       [](Params& p)
+       {
+    p.Mtb_Numbers_growthRateExtMtbCaseatedFrac = 0.3;
+    p.Mtb_Numbers_noGrowthExtMtbCaseatedFrac = 0.0;
+    p.Mtb_Numbers_growthRateExtMtbCaseated = 2;
+    p.Mtb_Numbers_noGrowthExtMtbCaseated = 0;
+       },
+       ""},
+      {"fractions that differ can give equal counts",
+       [](Params& p)
+       {
+    p.Mtb_Numbers_growthRateExtMtbCaseatedFrac = 0.23;
+    p.Mtb_Numbers_noGrowthExtMtbCaseatedFrac = 0.24;
+    p.Mtb_Numbers_growthRateExtMtbCaseated = 2;
+    p.Mtb_Numbers_noGrowthExtMtbCaseated = 2;
+       },
+       " noGrowthExtMtbCaseated, 2, is < growthRateExtMtbCaseated, 2\n"},
+      {"a failed range test ends the checks",
+       [](Params& p)
+       {
+    p.Mtb_Agents_elongationRateFactor = 0.0;
+    p.Core_sourceDensity = std::numeric_limits<double>::quiet_NaN();
+    p.Core_Mac_movementBonusFactor = 0.5;
+       },
+       "Invalid parameter for Mtb.Agents.elongationRateFactor\nInvalid parameter for Core.sourceDensity\n"},
+      };
   for (const Case& c : cases)
   {
     SetUp();
@@ -142,9 +150,8 @@ TEST(LoadSequence, AValueOutOfRangeIsReportedTwiceAndEndsInvalid)
   const LoadResult r = loadSet(tree, Pos2D(100, 100));
   EXPECT_FALSE(r.accepted);
   EXPECT_EQ(r.status, PARAM_INVALID);
-  EXPECT_EQ(r.messages,
-            "Parameter outside of range: Mtb.Numbers.decayRate\nValue =  1.5 Range: 0 , 1\n"
-            "Invalid parameter for Mtb.Numbers.decayRate\n");
+  EXPECT_EQ(r.messages, "Parameter outside of range: Mtb.Numbers.decayRate\nValue =  1.5 Range: 0 , 1\n"
+                        "Invalid parameter for Mtb.Numbers.decayRate\n");
 }
 
 TEST(LoadSequence, AMissingRowFailsTheLoadAlthoughEveryCheckPasses)
@@ -164,9 +171,8 @@ TEST(LoadSequence, AMissingRowOutsideItsRangeAtZeroEndsInvalid)
   const LoadResult r = loadSet(tree, Pos2D(100, 100));
   EXPECT_FALSE(r.accepted);
   EXPECT_EQ(r.status, PARAM_INVALID);
-  EXPECT_EQ(r.messages,
-            "Invalid or missing parameter: Mtb.Agents.elongationRateFactor\n"
-            "Invalid parameter for Mtb.Agents.elongationRateFactor\n");
+  EXPECT_EQ(r.messages, "Invalid or missing parameter: Mtb.Agents.elongationRateFactor\n"
+                        "Invalid parameter for Mtb.Agents.elongationRateFactor\n");
 }
 
 TEST(LoadSequence, ARejectedWalkIsNotCompleted)
@@ -192,8 +198,8 @@ TEST(LoadSequence, APairGivenInNeitherFormIsReportedAfterTheWalk)
     const char* second;
     const char* error;
   } const cases[] = {
-    {"YB.Core.Mac.<xmlattr>", "initDensity", "initNumber", "Initial resting macs not specified in parameter file"},
-    {"YB.Core.<xmlattr>", "sourceDensity", "nrSources", "Sources not specified in parameter file"},
+      {"YB.Core.Mac.<xmlattr>", "initDensity", "initNumber", "Initial resting macs not specified in parameter file"},
+      {"YB.Core.<xmlattr>", "sourceDensity", "nrSources", "Sources not specified in parameter file"},
   };
   for (const Case& c : cases)
   {

@@ -63,7 +63,8 @@ class CommaLocale
 {
 public:
   CommaLocale()
-    : _locale(std::locale::classic(), new CommaNumpunct), _oldGlobal(std::locale::global(_locale)),
+    : _locale(std::locale::classic(), new CommaNumpunct),
+      _oldGlobal(std::locale::global(_locale)),
       _oldCerr(std::cerr.imbue(_locale))
   {
   }
@@ -120,24 +121,24 @@ TEST(ParamFileLoad, OneBadRowIsReported)
     const char* messages;
   };
   const Case cases[] = {
-    {"Core.Mac", "nrIntMtbCInf", nullptr, PARAM_MISSING, "Invalid or missing parameter: Core.Mac.nrIntMtbCInf\n"},
-    {"Core.Mac", "nrIntMtbCInf", "1.5", PARAM_MISSING, "Invalid or missing parameter: Core.Mac.nrIntMtbCInf\n"},
-    {"Mtb", "growthExtMtbBound", "12abc", PARAM_MISSING, "Invalid or missing parameter: Mtb.growthExtMtbBound\n"},
-    {"Mtb", "growthExtMtbBound", "", PARAM_MISSING, "Invalid or missing parameter: Mtb.growthExtMtbBound\n"},
-    // Rows with a default: a value that is there but unreadable is not replaced silently.
-    {"Core", "timestepDiffusion", "6,0", PARAM_MISSING, "Invalid or missing parameter: Core.timestepDiffusion\n"},
-    {"Core", "timestepDiffusion", "abc", PARAM_MISSING, "Invalid or missing parameter: Core.timestepDiffusion\n"},
-    {"DDTS", "maxAgentsPerCell", "-1", PARAM_MISSING, "Invalid or missing parameter: DDTS.maxAgentsPerCell\n"},
-    {"", "mtbStopppingTimeStep", "x", PARAM_MISSING, "Invalid or missing parameter: .mtbStopppingTimeStep\n"},
-    {"Core.Mac", "nrIntMtbCInf", " 12\t", PARAM_OK, ""},
-    {"Mtb.Numbers", "decayRate", "1", PARAM_OK, ""},
-    {"Mtb.Numbers", "decayRate", "0", PARAM_OK, ""},
-    {"Mtb.Numbers", "decayRate", "1.0000001", PARAM_OUT_OF_RANGE,
-     "Parameter outside of range: Mtb.Numbers.decayRate\nValue =  1 Range: 0 , 1\n"},
-    {"Mtb.Agents", "elongationRateFactor", "2.5", PARAM_OUT_OF_RANGE,
-     "Parameter outside of range: Mtb.Agents.elongationRateFactor\nValue =  2.5 Range: 1 , 2\n"},
-    {"Drugs.INH", "partitionUsingSteadyState", "2", PARAM_OUT_OF_RANGE,
-     "Parameter outside of range: Drugs.INH.partitionUsingSteadyState\nValue =  2 Range: 0 , 1\n"},
+      {"Core.Mac", "nrIntMtbCInf", nullptr, PARAM_MISSING, "Invalid or missing parameter: Core.Mac.nrIntMtbCInf\n"},
+      {"Core.Mac", "nrIntMtbCInf", "1.5", PARAM_MISSING, "Invalid or missing parameter: Core.Mac.nrIntMtbCInf\n"},
+      {"Mtb", "growthExtMtbBound", "12abc", PARAM_MISSING, "Invalid or missing parameter: Mtb.growthExtMtbBound\n"},
+      {"Mtb", "growthExtMtbBound", "", PARAM_MISSING, "Invalid or missing parameter: Mtb.growthExtMtbBound\n"},
+      // Rows with a default: a value that is there but unreadable is not replaced silently.
+      {"Core", "timestepDiffusion", "6,0", PARAM_MISSING, "Invalid or missing parameter: Core.timestepDiffusion\n"},
+      {"Core", "timestepDiffusion", "abc", PARAM_MISSING, "Invalid or missing parameter: Core.timestepDiffusion\n"},
+      {"DDTS", "maxAgentsPerCell", "-1", PARAM_MISSING, "Invalid or missing parameter: DDTS.maxAgentsPerCell\n"},
+      {"", "mtbStopppingTimeStep", "x", PARAM_MISSING, "Invalid or missing parameter: .mtbStopppingTimeStep\n"},
+      {"Core.Mac", "nrIntMtbCInf", " 12\t", PARAM_OK, ""},
+      {"Mtb.Numbers", "decayRate", "1", PARAM_OK, ""},
+      {"Mtb.Numbers", "decayRate", "0", PARAM_OK, ""},
+      {"Mtb.Numbers", "decayRate", "1.0000001", PARAM_OUT_OF_RANGE,
+       "Parameter outside of range: Mtb.Numbers.decayRate\nValue =  1 Range: 0 , 1\n"},
+      {"Mtb.Agents", "elongationRateFactor", "2.5", PARAM_OUT_OF_RANGE,
+       "Parameter outside of range: Mtb.Agents.elongationRateFactor\nValue =  2.5 Range: 1 , 2\n"},
+      {"Drugs.INH", "partitionUsingSteadyState", "2", PARAM_OUT_OF_RANGE,
+       "Parameter outside of range: Drugs.INH.partitionUsingSteadyState\nValue =  2 Range: 0 , 1\n"},
   };
   for (const Case& c : cases)
   {
@@ -180,21 +181,21 @@ TEST(ParamFileLoad, SeveralProblemsAreReportedInTableOrderAndTheLastSetsTheStatu
     const char* messages;  // nullptr: only the status is compared
   };
   const Case cases[] = {
-    // Mtb.Numbers.decayRate comes before Core.Mac.nrIntMtbCInf in the table.
-    {{{"Core.Mac", "nrIntMtbCInf", nullptr}, {"Mtb.Numbers", "decayRate", "1.5"}},
-     PARAM_MISSING,
-     "Parameter outside of range: Mtb.Numbers.decayRate\nValue =  1.5 Range: 0 , 1\n"
-     "Invalid or missing parameter: Core.Mac.nrIntMtbCInf\n"},
-    {{{"Mtb", "growthExtMtbBound", nullptr},
-      {"Core", "sourceDensity", "1.5"},
-      {"NFkB", "NFkBTimeCoefficient", nullptr},
-      {"Recruit.Prob.Tcell.Tgam", "maxRecProb", "-0.5"}},
-     PARAM_MISSING,
-     "Invalid or missing parameter: Mtb.growthExtMtbBound\n"
-     "Parameter outside of range: Core.sourceDensity\nValue =  1.5 Range: 0 , 1\n"
-     "Parameter outside of range: Recruit.Prob.Tcell.Tgam.maxRecProb\nValue =  -0.5 Range: 0 , 1\n"
-     "Invalid or missing parameter: NFkB.NFkBTimeCoefficient\n"},
-    {{{"Mtb", "growthExtMtbBound", nullptr}, {"Core", "sourceDensity", "1.5"}}, PARAM_OUT_OF_RANGE, nullptr},
+      // Mtb.Numbers.decayRate comes before Core.Mac.nrIntMtbCInf in the table.
+      {{{"Core.Mac", "nrIntMtbCInf", nullptr}, {"Mtb.Numbers", "decayRate", "1.5"}},
+       PARAM_MISSING,
+       "Parameter outside of range: Mtb.Numbers.decayRate\nValue =  1.5 Range: 0 , 1\n"
+       "Invalid or missing parameter: Core.Mac.nrIntMtbCInf\n"},
+      {{{"Mtb", "growthExtMtbBound", nullptr},
+        {"Core", "sourceDensity", "1.5"},
+        {"NFkB", "NFkBTimeCoefficient", nullptr},
+        {"Recruit.Prob.Tcell.Tgam", "maxRecProb", "-0.5"}},
+       PARAM_MISSING,
+       "Invalid or missing parameter: Mtb.growthExtMtbBound\n"
+       "Parameter outside of range: Core.sourceDensity\nValue =  1.5 Range: 0 , 1\n"
+       "Parameter outside of range: Recruit.Prob.Tcell.Tgam.maxRecProb\nValue =  -0.5 Range: 0 , 1\n"
+       "Invalid or missing parameter: NFkB.NFkBTimeCoefficient\n"},
+      {{{"Mtb", "growthExtMtbBound", nullptr}, {"Core", "sourceDensity", "1.5"}}, PARAM_OUT_OF_RANGE, nullptr},
   };
   for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
   {
@@ -239,9 +240,8 @@ TEST(ParamFileLoad, NumbersAreReadAndReportedInTheClassicLocaleWhateverTheProces
     const WalkResult r = loadWalk(tree, p);
     EXPECT_EQ(p.Core_kDeg, 0.00158);
     EXPECT_EQ(p.Mtb_growthExtMtbBound, 1.0);
-    EXPECT_EQ(r.messages,
-              "Parameter outside of range: Mtb.Numbers.decayRate\nValue =  1.25 Range: 0 , 1\n"
-              "Invalid or missing parameter: Core.timestepMolecular\n");
+    EXPECT_EQ(r.messages, "Parameter outside of range: Mtb.Numbers.decayRate\nValue =  1.25 Range: 0 , 1\n"
+                          "Invalid or missing parameter: Core.timestepMolecular\n");
   }
   {
     Params p(Pos2D(100, 100));
@@ -285,8 +285,8 @@ TEST(ParamFileSave, ValuesAreWrittenWithSixteenSignificantDigits)
     double value;
     const char* text;
   };
-  const Case cases[] = {{0.30000000000000004, "0.3"}, {0.1, "0.1"},     {1e-10, "1e-10"},
-                        {2.5e16, "2.5e+16"},          {-40.0, "-40"},   {1.0 / 3.0, "0.3333333333333333"},
+  const Case cases[] = {{0.30000000000000004, "0.3"}, {0.1, "0.1"},        {1e-10, "1e-10"},
+                        {2.5e16, "2.5e+16"},          {-40.0, "-40"},      {1.0 / 3.0, "0.3333333333333333"},
                         {5.2e-08, "5.2e-08"},         {123456.0, "123456"}};
   ptree tree = shippedTree();
   Params p(Pos2D(100, 100));
@@ -439,8 +439,8 @@ TEST_F(ParamFileWrite, AFolderThatDoesNotExistIsReported)
   }
   catch (const std::runtime_error& e)
   {
-    EXPECT_EQ(std::string(e.what()),
-              "Unable to save parameter file '" + name + "': cannot create a file beside it: No such file or directory");
+    EXPECT_EQ(std::string(e.what()), "Unable to save parameter file '" + name +
+                                         "': cannot create a file beside it: No such file or directory");
   }
   EXPECT_TRUE(entries().empty());
 }

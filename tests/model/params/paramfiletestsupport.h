@@ -111,7 +111,8 @@ inline void saveWalk(const Params& params, ptree& tree)
 inline void expectSameSet(const Params& a, const Params& b)
 {
   EXPECT_EQ(a.getDim(), b.getDim());
-  auto same = [](const auto& va, const auto& vb, const auto& da, const auto& db) {
+  auto same = [](const auto& va, const auto& vb, const auto& da, const auto& db)
+  {
     const std::string& key = da._fullPath;
     EXPECT_EQ(va, vb) << key;
     ASSERT_EQ(bool(da._range), bool(db._range)) << key;

@@ -27,17 +27,23 @@ struct TableCensus
     if (first.empty())
       first = d._fullPath;
     last = d._fullPath;
-    if (std::is_same<T, double>::value) ++doubles;
-    if (std::is_same<T, int>::value) ++ints;
-    if (std::is_same<T, unsigned int>::value) ++unsigneds;
-    if (d._default) ++defaults;
+    if (std::is_same<T, double>::value)
+      ++doubles;
+    if (std::is_same<T, int>::value)
+      ++ints;
+    if (std::is_same<T, unsigned int>::value)
+      ++unsigneds;
+    if (d._default)
+      ++defaults;
     if (d._range)
     {
       ++ranges;
       EXPECT_EQ(d._range->_distribution, 0) << d._fullPath;
     }
-    if (d._fromFile) ++fromFile;
-    if (value != (d._default ? *d._default : T(0))) ++notAtDefault;
+    if (d._fromFile)
+      ++fromFile;
+    if (value != (d._default ? *d._default : T(0)))
+      ++notAtDefault;
     EXPECT_EQ(d._fullPath, d._path + "." + d._name);
     keys.insert(d._fullPath);
     pathsByName[d._name].insert(d._path);
@@ -134,14 +140,19 @@ TEST(ParamDescriptorTest, RangeRules)
   ASSERT_TRUE(flat._default);
   EXPECT_EQ(*flat._default, 0.5);
 
-  struct Case { std::string what; std::function<void()> build; std::string message; };
+  struct Case
+  {
+    std::string what;
+    std::function<void()> build;
+    std::string message;
+  };
   const Case cases[] = {
-    {"double", [] { ParamDescriptor<double>(2.0, 1.0, "n", boost::none, "", "A.B", ""); },
-     "Range error: A.B.n  Min = 2 Max = 1"},
-    {"six digits", [] { ParamDescriptor<double>(0.123456789, 0.1, "n", boost::none, "", "P", ""); },
-     "Range error: P.n  Min = 0.123457 Max = 0.1"},
-    {"int", [] { ParamDescriptor<int>(0, -1, "k", boost::none, "", "Core", ""); },
-     "Range error: Core.k  Min = 0 Max = -1"},
+      {"double", [] { ParamDescriptor<double>(2.0, 1.0, "n", boost::none, "", "A.B", ""); },
+       "Range error: A.B.n  Min = 2 Max = 1"},
+      {"six digits", [] { ParamDescriptor<double>(0.123456789, 0.1, "n", boost::none, "", "P", ""); },
+       "Range error: P.n  Min = 0.123457 Max = 0.1"},
+      {"int", [] { ParamDescriptor<int>(0, -1, "k", boost::none, "", "Core", ""); },
+       "Range error: Core.k  Min = 0 Max = -1"},
   };
   for (const Case& c : cases)
   {

@@ -15,19 +15,18 @@ const std::string HEADER = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
 TEST(XMLWriter, WorkedExampleByteForByte)
 {
-  const ptree tree =
-    readTree("<?xml version=\"1.0\"?>\n<YB>\n<!-- c -->\n<Core a=\"1\" b=\"2\" c=\"3\">\n  <Mac x=\"5\"/>\n</Core>\n</YB>\n");
-  EXPECT_EQ(writeTree(tree), HEADER +
-                               "<YB>\n"
-                               "    <!-- c -->\n"
-                               "    <Core\n"
-                               "        a = \"1\"\n"
-                               "        b = \"2\"\n"
-                               "        c = \"3\"\n"
-                               "        >\n"
-                               "        <Mac x = \"5\"             />\n"
-                               "    </Core>\n"
-                               "</YB>\n");
+  const ptree tree = readTree(
+      "<?xml version=\"1.0\"?>\n<YB>\n<!-- c -->\n<Core a=\"1\" b=\"2\" c=\"3\">\n  <Mac x=\"5\"/>\n</Core>\n</YB>\n");
+  EXPECT_EQ(writeTree(tree), HEADER + "<YB>\n"
+                                      "    <!-- c -->\n"
+                                      "    <Core\n"
+                                      "        a = \"1\"\n"
+                                      "        b = \"2\"\n"
+                                      "        c = \"3\"\n"
+                                      "        >\n"
+                                      "        <Mac x = \"5\"             />\n"
+                                      "    </Core>\n"
+                                      "</YB>\n");
 }
 
 TEST(XMLWriter, LayoutRules)
@@ -39,16 +38,16 @@ TEST(XMLWriter, LayoutRules)
     const char* out;
   };
   const Case cases[] = {
-    {"no children at all", "", ""},
-    {"comment at the top level", "<!--top--><YB/>", "<!--top-->\n<YB    />\n"},
-    {"empty element", "<YB><E/></YB>", "<YB>\n    <E        />\n</YB>\n"},
-    {"two attributes stay on the start line, no children", "<YB a='1' b='2'/>", "<YB a = \"1\" b = \"2\"     />\n"},
-    {"two attributes with children", "<YB a='1' b='2'><E/></YB>",
-     "<YB a = \"1\" b = \"2\"     >\n    <E        />\n</YB>\n"},
-    {"three attributes, no children", "<YB a='1' b='2' c='3'/>",
-     "<YB\n    a = \"1\"\n    b = \"2\"\n    c = \"3\"\n    />\n"},
-    {"only child a comment", "<YB><E><!--x--></E></YB>", "<YB>\n    <E>\n        <!--x-->\n    </E>\n</YB>\n"},
-    {"element text is not written", "<YB><E>text</E></YB>", "<YB>\n    <E        />\n</YB>\n"},
+      {"no children at all", "", ""},
+      {"comment at the top level", "<!--top--><YB/>", "<!--top-->\n<YB    />\n"},
+      {"empty element", "<YB><E/></YB>", "<YB>\n    <E        />\n</YB>\n"},
+      {"two attributes stay on the start line, no children", "<YB a='1' b='2'/>", "<YB a = \"1\" b = \"2\"     />\n"},
+      {"two attributes with children", "<YB a='1' b='2'><E/></YB>",
+       "<YB a = \"1\" b = \"2\"     >\n    <E        />\n</YB>\n"},
+      {"three attributes, no children", "<YB a='1' b='2' c='3'/>",
+       "<YB\n    a = \"1\"\n    b = \"2\"\n    c = \"3\"\n    />\n"},
+      {"only child a comment", "<YB><E><!--x--></E></YB>", "<YB>\n    <E>\n        <!--x-->\n    </E>\n</YB>\n"},
+      {"element text is not written", "<YB><E>text</E></YB>", "<YB>\n    <E        />\n</YB>\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(writeTree(readTree(c.in)), HEADER + c.out) << c.what;
@@ -68,11 +67,10 @@ TEST(XMLWriter, KeptTextIsEscapedSoTheFileStaysWellFormed)
                               "<!-- ends with --->\n</YB>");
   ASSERT_EQ(tree.get<std::string>("YB.<xmlattr>.note"), "say \"a<b\" & \ttab\nline");
   const std::string text = writeTree(tree);
-  EXPECT_EQ(text, HEADER +
-                    "<YB note = \"say &quot;a&lt;b&quot; &amp; &#9;tab&#10;line\"     >\n"
-                    "    <!-- a - - b -->\n"
-                    "    <!-- ends with - -->\n"
-                    "</YB>\n");
+  EXPECT_EQ(text, HEADER + "<YB note = \"say &quot;a&lt;b&quot; &amp; &#9;tab&#10;line\"     >\n"
+                           "    <!-- a - - b -->\n"
+                           "    <!-- ends with - -->\n"
+                           "</YB>\n");
   const ptree again = readTree(text);
   EXPECT_EQ(again.get<std::string>("YB.<xmlattr>.note"), "say \"a<b\" & \ttab\nline");
 }

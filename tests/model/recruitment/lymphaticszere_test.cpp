@@ -17,7 +17,9 @@ class Traveller : public testagents::TestAgent
 {
 public:
   Traveller(std::string name, std::vector<std::string>& log)
-    : TestAgent(AgentType::Mac, Pos2D(-1, -1)), _name(std::move(name)), _log(&log)
+    : TestAgent(AgentType::Mac, Pos2D(-1, -1)),
+      _name(std::move(name)),
+      _log(&log)
   {
   }
   ~Traveller() override { _log->push_back("delete " + _name); }

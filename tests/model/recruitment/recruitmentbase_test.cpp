@@ -29,7 +29,7 @@ protected:
     SigFigCmp::setSigFig(7);
     Params& p = params();
     p.Core_Mac_dCCL2 = 2.0;
-    p.Core_Mac_dCCL5 = 1.0;  // CCL5 thresholds at half those of CCL2
+    p.Core_Mac_dCCL5 = 1.0;   // CCL5 thresholds at half those of CCL2
     p.Core_Mac_dCXCL9 = 4.0;  // CXCL9 thresholds at twice
     p.Recruit_Prob_Tcell_Tgam_thresholdRecChemokine = 100.0;
     p.Recruit_Prob_Tcell_Tgam_recruitmentHalfSatChemokine = 10.0;

@@ -284,8 +284,7 @@ TEST_F(SourceTest, ACreatorRefusedByTheGridNamesThePosition)
             "Attempt to add Tcyt to position (7, 2), which has no room.");
   EXPECT_EQ(errorOf([&] { sim->createTgam(p, 1, true); }),
             "Attempt to add Tgam to position (7, 2), which has no room.");
-  EXPECT_EQ(errorOf([&] { sim->createTreg(p, 1); }),
-            "Attempt to add Treg to position (7, 2), which has no room.");
+  EXPECT_EQ(errorOf([&] { sim->createTreg(p, 1); }), "Attempt to add Treg to position (7, 2), which has no room.");
   EXPECT_EQ(sim->getTcytList().size(), 1u) << "the refused cell stays listed";
 }
 

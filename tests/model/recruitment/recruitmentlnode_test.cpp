@@ -72,7 +72,7 @@ TEST_F(RecruitmentLnTest, OneStepIsAHundredEulerStepsFromTheStartOfEachSubStep)
 
 TEST_F(RecruitmentLnTest, ConversionMovesAtMostTheNonCognatePool)
 {
-  params().Recruit_ODE_BlCM4Ag2Convert = 10.0;   // pool 263.7: 10 moves
+  params().Recruit_ODE_BlCM4Ag2Convert = 10.0;    // pool 263.7: 10 moves
   params().Recruit_ODE_BlEM4Ag2Convert = 1000.0;  // pool 181.8: all of it
   params().Recruit_ODE_BlCM8Ag2Convert = 0.0;
   params().Recruit_ODE_BlEM8Ag2Convert = 5.0;

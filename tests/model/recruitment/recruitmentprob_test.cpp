@@ -160,10 +160,10 @@ TEST_F(RecruitmentProbDrawTest, ALoneOccupantCostsTheTcellTestsAnExtraDraw)
     int drawsPerTcellTest;
   };
   const Case cases[] = {
-    {AgentType::Mac, 1.0, 0},         // never next to a macrophage: no draw at all
-    {AgentType::Tgam, 0.0, 1},        // the extra draw fails
-    {AgentType::Fibroblast, 0.0, 1},
-    {AgentType::Tcyt, 1.0, 2},        // it passes: r3 follows
+      {AgentType::Mac, 1.0, 0},   // never next to a macrophage: no draw at all
+      {AgentType::Tgam, 0.0, 1},  // the extra draw fails
+      {AgentType::Fibroblast, 0.0, 1},
+      {AgentType::Tcyt, 1.0, 2},  // it passes: r3 follows
   };
   sim->setTcellRecruitmentBegun(true);
   for (const Case& c : cases)
@@ -195,7 +195,9 @@ TEST_F(RecruitmentProbDrawTest, ATregJoinsALoneTcellAfterTheExtraDraw)
   Rand expected = afterReals(2 + 3 * 2 + 1);
   const int age = expected.getInt(1, 49);
   std::swap(g_Rand, expected);
-  { Treg probe(200 - age, source, Treg::TREG_ACTIVE); }
+  {
+    Treg probe(200 - age, source, Treg::TREG_ACTIVE);
+  }
   std::swap(g_Rand, expected);
 
   strategy.recruit(*sim, 200, false, false);

@@ -32,10 +32,25 @@ std::locale withFacet()
 // sequence, plus the edges.
 std::vector<double> values()
 {
-  std::vector<double> v = {0.0, -0.0, 1.0, -1.0, 0.1, 1e-300, 4.9406564584124654e-324, 2.2250738585072014e-308,
-                           1.7976931348623157e308, 123456789.0, 0.5, 1e22, 1e23, 5e-324, 9.999999999999999e22,
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+  std::vector<double> v = {0.0,
+                           -0.0,
+                           1.0,
+                           -1.0,
+                           0.1,
+                           1e-300,
+                           4.9406564584124654e-324,
+                           2.2250738585072014e-308,
+                           1.7976931348623157e308,
+                           123456789.0,
+                           0.5,
+                           1e22,
+                           1e23,
+                           5e-324,
+                           9.999999999999999e22,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(),
+                           -std::numeric_limits<double>::quiet_NaN()};
   std::uint64_t x = 0x9E3779B97F4A7C15ull;
   for (int i = 0; i < 5000; ++i)
   {
@@ -67,14 +82,14 @@ struct Settings
 };
 
 const Settings settings[] = {
-  {"scientific 17 (a double)", [](std::ostream& os) { os << std::setprecision(17) << std::scientific; }},
-  {"scientific 9 (a float)", [](std::ostream& os) { os << std::setprecision(9) << std::scientific; }},
-  {"scientific 0", [](std::ostream& os) { os << std::setprecision(0) << std::scientific; }},
-  {"default", [](std::ostream&) {}},
-  {"fixed 3", [](std::ostream& os) { os << std::setprecision(3) << std::fixed; }},
-  {"scientific, width 30", [](std::ostream& os) { os << std::setprecision(17) << std::scientific << std::setw(30); }},
-  {"scientific, showpos and uppercase",
-   [](std::ostream& os) { os << std::setprecision(17) << std::scientific << std::showpos << std::uppercase; }},
+    {"scientific 17 (a double)", [](std::ostream& os) { os << std::setprecision(17) << std::scientific; }},
+    {"scientific 9 (a float)", [](std::ostream& os) { os << std::setprecision(9) << std::scientific; }},
+    {"scientific 0", [](std::ostream& os) { os << std::setprecision(0) << std::scientific; }},
+    {"default", [](std::ostream&) {}},
+    {"fixed 3", [](std::ostream& os) { os << std::setprecision(3) << std::fixed; }},
+    {"scientific, width 30", [](std::ostream& os) { os << std::setprecision(17) << std::scientific << std::setw(30); }},
+    {"scientific, showpos and uppercase",
+     [](std::ostream& os) { os << std::setprecision(17) << std::scientific << std::showpos << std::uppercase; }},
 };
 }  // namespace
 
@@ -83,7 +98,7 @@ TEST(ArchiveNumbers, TheWriterWritesTheLibraryFacetsText)
   for (const Settings& s : settings)
     for (double v : values())
       ASSERT_EQ(written<ArchiveNumPut>(v, s.apply), written<boost::math::nonfinite_num_put<char>>(v, s.apply))
-        << s.label << " " << std::hexfloat << v;
+          << s.label << " " << std::hexfloat << v;
 }
 
 namespace
@@ -114,12 +129,50 @@ Read read(const std::string& text)
 
 TEST(ArchiveNumbers, TheReaderTakesWhatTheLibraryFacetTakes)
 {
-  std::vector<std::string> texts = {
-    "0", "00012", "1.5", ".5", "5.", ".", "1e5", "1E5", "1e+05", "1e-05", "1e", "1e+", "1e+x", "1.5.3", "1e5.3",
-    "1e5e6", "0e0", "00.000e-0001", "1.7976931348623157e308", "1.8e308", "1e999", "1e-400", "4.9e-324",
-    "2.4703282292062327e-324", "123456789012345678901234567890", "1.5</item>", "7<", "3.0e+00 ", "-1.5", "+2",
-    "--1", "nan", "-nan", "inf", "-inf", "infinity", "nanq", "x", "", " 1", "0x10", "1,5", "9.99999999999999999999e22",
-    "0.000000000000000000000000000000000000001e-290"};
+  std::vector<std::string> texts = {"0",
+                                    "00012",
+                                    "1.5",
+                                    ".5",
+                                    "5.",
+                                    ".",
+                                    "1e5",
+                                    "1E5",
+                                    "1e+05",
+                                    "1e-05",
+                                    "1e",
+                                    "1e+",
+                                    "1e+x",
+                                    "1.5.3",
+                                    "1e5.3",
+                                    "1e5e6",
+                                    "0e0",
+                                    "00.000e-0001",
+                                    "1.7976931348623157e308",
+                                    "1.8e308",
+                                    "1e999",
+                                    "1e-400",
+                                    "4.9e-324",
+                                    "2.4703282292062327e-324",
+                                    "123456789012345678901234567890",
+                                    "1.5</item>",
+                                    "7<",
+                                    "3.0e+00 ",
+                                    "-1.5",
+                                    "+2",
+                                    "--1",
+                                    "nan",
+                                    "-nan",
+                                    "inf",
+                                    "-inf",
+                                    "infinity",
+                                    "nanq",
+                                    "x",
+                                    "",
+                                    " 1",
+                                    "0x10",
+                                    "1,5",
+                                    "9.99999999999999999999e22",
+                                    "0.000000000000000000000000000000000000001e-290"};
   for (double v : values())
   {
     std::ostringstream os;

@@ -32,8 +32,7 @@ inline std::locale archiveLocale()
 
 // Before writes: called with the open archive before the object (type registrations).
 template <class T>
-std::string saveText(const char* name, const T& object,
-                     const std::function<void(yb_archive::OArchive&)>& before = {})
+std::string saveText(const char* name, const T& object, const std::function<void(yb_archive::OArchive&)>& before = {})
 {
   std::ostringstream os;
   os.imbue(archiveLocale());

@@ -170,22 +170,22 @@ TEST_F(DrugsArchiveTest, RecordsWhoseSizesDoNotFitTheirGridAreRefused)
     std::function<void(AntibioticSimulationGrid&)> spoil;
     const char* message;
   } cases[] = {
-    {[](AntibioticSimulationGrid& r) { r.getTotalGrid().resize(11); },
-     "Invalid saved state: AntibioticSimulationGrid INH _totalGrid has 11 entries, expected 12"},
-    {[](AntibioticSimulationGrid& r) { r.getCmaxTotalGrid().clear(); },
-     "Invalid saved state: AntibioticSimulationGrid INH _cmaxTotalGrid has 0 entries, expected 12"},
-    {[](AntibioticSimulationGrid& r) { r.getPMat().resize(29); },
-     "Invalid saved state: AntibioticSimulationGrid INH _pMat has 29 entries, expected 30"},
-    {[](AntibioticSimulationGrid& r) { r.getInitvector().resize(4); },
-     "Invalid saved state: AntibioticSimulationGrid INH _initvector has 4 entries, expected 5"},
-    {[](AntibioticSimulationGrid& r) { r.getDrugConcentrationPeriph().push_back(0.0); },
-     "Invalid saved state: AntibioticSimulationGrid INH _drugConcentrationPeriph has 4 entries, expected 3"},
-    {[](AntibioticSimulationGrid& r) { r.getCurrentGrid()->_v_grid.resize(20); },
-     "Invalid saved state: AntibioticGrid _v_grid has 20 entries, expected 30"},
-    {[](AntibioticSimulationGrid& r) { r.getNextGrid()->_dim = Pos2D(4, 3); },
-     "Invalid saved state: AntibioticSimulationGrid INH concentration grids are not of the record's size"},
-    {[](AntibioticSimulationGrid& r) { r.getNextGrid()->_dim = Pos2D(-1, 3); },
-     "Invalid saved state: AntibioticGrid _dim x is -1, expected 0 to 32768"},
+      {[](AntibioticSimulationGrid& r) { r.getTotalGrid().resize(11); },
+       "Invalid saved state: AntibioticSimulationGrid INH _totalGrid has 11 entries, expected 12"},
+      {[](AntibioticSimulationGrid& r) { r.getCmaxTotalGrid().clear(); },
+       "Invalid saved state: AntibioticSimulationGrid INH _cmaxTotalGrid has 0 entries, expected 12"},
+      {[](AntibioticSimulationGrid& r) { r.getPMat().resize(29); },
+       "Invalid saved state: AntibioticSimulationGrid INH _pMat has 29 entries, expected 30"},
+      {[](AntibioticSimulationGrid& r) { r.getInitvector().resize(4); },
+       "Invalid saved state: AntibioticSimulationGrid INH _initvector has 4 entries, expected 5"},
+      {[](AntibioticSimulationGrid& r) { r.getDrugConcentrationPeriph().push_back(0.0); },
+       "Invalid saved state: AntibioticSimulationGrid INH _drugConcentrationPeriph has 4 entries, expected 3"},
+      {[](AntibioticSimulationGrid& r) { r.getCurrentGrid()->_v_grid.resize(20); },
+       "Invalid saved state: AntibioticGrid _v_grid has 20 entries, expected 30"},
+      {[](AntibioticSimulationGrid& r) { r.getNextGrid()->_dim = Pos2D(4, 3); },
+       "Invalid saved state: AntibioticSimulationGrid INH concentration grids are not of the record's size"},
+      {[](AntibioticSimulationGrid& r) { r.getNextGrid()->_dim = Pos2D(-1, 3); },
+       "Invalid saved state: AntibioticGrid _dim x is -1, expected 0 to 32768"},
   };
   for (const auto& c : cases)
   {

@@ -80,26 +80,29 @@ TEST_F(MtbArchiveTest, EveryGroupKindReadsBackAsItsOwnClassWithTheSameContent)
     const char* kind;
     std::function<MtbGroup*()> make;
     double active, dead;
-  } cases[] = {
-    {"numbers", [] { return new MtbNumberGroup(12, false, 0.0, 0.0, 0.25, MTB_EXTRACELLULAR_NONREP); }, 12, 0},
-    {"numbers with metabolism", [] { return new MtbNumberFbaGroup(5, MTB_INTRACELLULAR); }, 5, 0},
-    {"agents",
-     [] {
-       MtbAgentGroup* g = new MtbAgentGroup(MTB_EXTRACELLULAR);
-       g->getMtbList(MtbStateDef::MTB_ACTIVE).push_back(bacterium(0.5, 0));
-       g->getMtbList(MtbStateDef::MTB_ACTIVE).push_back(bacterium(0.75, 0));
-       g->getMtbList(MtbStateDef::MTB_DEAD).push_back(bacterium(0.0, 3));
-       return g;
-     },
-     2, 1},
-    {"agents with metabolism",
-     [] {
-       MtbAgentFbaGroup* g = new MtbAgentFbaGroup();
-       g->getMtbList(MtbStateDef::MTB_ACTIVE).push_back(bacterium(0.125, 0));
-       return g;
-     },
-     1, 0},
-  };
+  } cases[] =
+      {
+          {"numbers", [] { return new MtbNumberGroup(12, false, 0.0, 0.0, 0.25, MTB_EXTRACELLULAR_NONREP); }, 12, 0},
+          {"numbers with metabolism", [] { return new MtbNumberFbaGroup(5, MTB_INTRACELLULAR); }, 5, 0},
+          {"agents",
+           []
+           {
+    MtbAgentGroup* g = new MtbAgentGroup(MTB_EXTRACELLULAR);
+    g->getMtbList(MtbStateDef::MTB_ACTIVE).push_back(bacterium(0.5, 0));
+    g->getMtbList(MtbStateDef::MTB_ACTIVE).push_back(bacterium(0.75, 0));
+    g->getMtbList(MtbStateDef::MTB_DEAD).push_back(bacterium(0.0, 3));
+    return g;
+           },
+           2, 1},
+          {"agents with metabolism",
+           []
+           {
+    MtbAgentFbaGroup* g = new MtbAgentFbaGroup();
+    g->getMtbList(MtbStateDef::MTB_ACTIVE).push_back(bacterium(0.125, 0));
+    return g;
+           },
+           1, 0},
+    };
   for (const auto& c : cases)
   {
     const std::unique_ptr<MtbGroup> saved(c.make());
@@ -159,11 +162,26 @@ TEST_F(MtbArchiveTest, ABacteriumKeepsItsElementsAndANaNRate)
   EXPECT_EQ(m->getState(), MtbStateDef::MTB_ACTIVE);
 
   const std::vector<std::string> names = childNames(text, "boost_serialization.group.mtb.item.item");
-  EXPECT_EQ(names, std::vector<std::string>({"Agent", "state", "nextState", "biomass", "reserve", "storedGrowthRate",
-                                             "mtbTracking", "reserveProduction", "reserveConsumption", "O2delta",
-                                             "GlcDelta", "TAGdelta", "biomassDegRate", "effectiveGrowthRate",
-                                             "tagLostMaxReserveCorrection", "generationTime", "nrDivisions",
-                                             "parentID", "abxConcentrationList", "_decayClock"}));
+  EXPECT_EQ(names, std::vector<std::string>({"Agent",
+                                             "state",
+                                             "nextState",
+                                             "biomass",
+                                             "reserve",
+                                             "storedGrowthRate",
+                                             "mtbTracking",
+                                             "reserveProduction",
+                                             "reserveConsumption",
+                                             "O2delta",
+                                             "GlcDelta",
+                                             "TAGdelta",
+                                             "biomassDegRate",
+                                             "effectiveGrowthRate",
+                                             "tagLostMaxReserveCorrection",
+                                             "generationTime",
+                                             "nrDivisions",
+                                             "parentID",
+                                             "abxConcentrationList",
+                                             "_decayClock"}));
 }
 
 TEST_F(MtbArchiveTest, BadGroupAndBacteriumContentIsRefused)
@@ -175,11 +193,13 @@ TEST_F(MtbArchiveTest, BadGroupAndBacteriumContentIsRefused)
   {
     const char *from, *to, *message;
   } cases[] = {
-    {"<_location>1</_location>", "<_location>3</_location>", "Invalid saved state: MtbGroup _location is 3, expected 0 to 2"},
-    {"<_groupType>1</_groupType>", "<_groupType>-1</_groupType>",
-     "Invalid saved state: MtbGroup _groupType is -1, expected 0 to 1"},
-    {"<state>0</state>", "<state>2</state>", "Invalid saved state: Mtb state is 2, expected 0 to 1"},
-    {"<nextState>0</nextState>", "<nextState>9</nextState>", "Invalid saved state: Mtb nextState is 9, expected 0 to 1"},
+      {"<_location>1</_location>", "<_location>3</_location>",
+       "Invalid saved state: MtbGroup _location is 3, expected 0 to 2"},
+      {"<_groupType>1</_groupType>", "<_groupType>-1</_groupType>",
+       "Invalid saved state: MtbGroup _groupType is -1, expected 0 to 1"},
+      {"<state>0</state>", "<state>2</state>", "Invalid saved state: Mtb state is 2, expected 0 to 1"},
+      {"<nextState>0</nextState>", "<nextState>9</nextState>",
+       "Invalid saved state: Mtb nextState is 9, expected 0 to 1"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(anyErrorOf([&] { loadGroup(replaced(text, c.from, c.to)); }), c.message) << c.to;
@@ -195,7 +215,8 @@ TEST_F(MtbArchiveTest, BadGroupAndBacteriumContentIsRefused)
 TEST_F(MtbArchiveTest, AGroupPointerToAnotherClassIsRefusedAndKeepsNoObject)
 {
   // Read with Nutrients registered first, the file's class 0 is Nutrients.
-  const auto nutrientsFirst = [](yb_archive::IArchive& ar) {
+  const auto nutrientsFirst = [](yb_archive::IArchive& ar)
+  {
     ar.template register_type<Nutrients>();
     registerGroups(ar);
   };
@@ -207,7 +228,8 @@ TEST_F(MtbArchiveTest, AGroupPointerToAnotherClassIsRefusedAndKeepsNoObject)
   // The second pointer names the object the first one read.
   Nutrients n(1.0, 2.0, 3.0);
   const std::pair<Nutrients*, Nutrients*> same(&n, &n);
-  const std::string text = saveText("pair", same, [](yb_archive::OArchive& ar) { ar.template register_type<Nutrients>(); });
+  const std::string text =
+      saveText("pair", same, [](yb_archive::OArchive& ar) { ar.template register_type<Nutrients>(); });
   std::pair<Nutrients*, MtbGroup*> read(nullptr, nullptr);
   EXPECT_NE(anyErrorOf([&] { loadText(text, "pair", read, nutrientsFirst); }), "<no error>");
   ASSERT_NE(read.first, nullptr);

@@ -64,7 +64,10 @@ inline std::vector<std::string> childNames(const ptree& node)
   return names;
 }
 
-inline const ptree& root(const ptree& doc) { return doc.get_child("boost_serialization.YB"); }
+inline const ptree& root(const ptree& doc)
+{
+  return doc.get_child("boost_serialization.YB");
+}
 
 // The text with the first occurrence of from replaced by to (which must exist).
 inline std::string replaced(std::string text, const std::string& from, const std::string& to)

@@ -122,9 +122,10 @@ TEST_F(StatsArchiveTest, ElementsStandInTableOrderWithTheLibraryForms)
   EXPECT_EQ(childNames(text, "boost_serialization.stats.NrOfMacs.elems").size(), 10u);
   EXPECT_EQ(childNames(text, "boost_serialization.stats._mtbStatsTotal"),
             std::vector<std::string>(
-              {"name", "minGrowthRate", "maxGrowthRate", "growthRateFreq", "biomassRateFreq", "reserveRateFreq"}));
-  EXPECT_NE(text.find("<Status class_id=\"8\" tracking_level=\"0\" version=\"0\">\n\t\t<elems>\n\t\t\t<count>2</count>"),
-            std::string::npos);
+                {"name", "minGrowthRate", "maxGrowthRate", "growthRateFreq", "biomassRateFreq", "reserveRateFreq"}));
+  EXPECT_NE(
+      text.find("<Status class_id=\"8\" tracking_level=\"0\" version=\"0\">\n\t\t<elems>\n\t\t\t<count>2</count>"),
+      std::string::npos);
   EXPECT_NE(text.find("class_name=\"AreaCellDensityExtent\" tracking_level=\"1\" version=\"0\" object_id=\"_0\">\n"
                       "\t\t\t<GranulomaExtent class_id=\"16\" tracking_level=\"0\" version=\"0\">\n"
                       "\t\t\t\t<_name>AreaCellDensity</_name>"),
@@ -138,9 +139,9 @@ TEST_F(StatsArchiveTest, ArrayCountsBelowTheLengthReadOnlyTheLeadingItems)
   Stats saved(3, false, false, 2, 2);
   saved.setStatus(0, YB_CLEARANCE);
   saved.setStatus(1, YB_CLEARANCE);
-  const std::string text = replaced(saveText("stats", saved),
-                                    "<count>2</count>\n\t\t\t<item>2</item>\n\t\t\t<item>2</item>",
-                                    "<count>1</count>\n\t\t\t<item>2</item>");
+  const std::string text =
+      replaced(saveText("stats", saved), "<count>2</count>\n\t\t\t<item>2</item>\n\t\t\t<item>2</item>",
+               "<count>1</count>\n\t\t\t<item>2</item>");
   Stats loaded(3, false, false, 2, 2);
   loaded.setStatus(1, YB_UNKNOWN);
   loadText(text, "stats", loaded);
@@ -160,18 +161,18 @@ TEST_F(StatsArchiveTest, BadContentIsRefusedWithItsMessage)
   {
     std::string from, to, message;
   } cases[] = {
-    {"<count>2</count>\n\t\t\t<item>2</item>\n\t\t\t<item>2</item>",
-     "<count>3</count>\n\t\t\t<item>2</item>\n\t\t\t<item>2</item>\n\t\t\t<item>2</item>", "array size too short"},
-    {"<item>2</item>\n\t\t\t<item>2</item>", "<item>7</item>\n\t\t\t<item>2</item>",
-     "Invalid saved state: _stats Status is 7, expected 0 to 6"},
-    {"<item>2</item>\n\t\t\t<item>2</item>", "<item>-1</item>\n\t\t\t<item>2</item>",
-     "Invalid saved state: _stats Status is -1, expected 0 to 6"},
-    {nineItems, "<count>1</count>\n\t\t<item_version>0</item_version>\n\t\t<item>0</item>\n\t</tcellMacInteraction>",
-     "Invalid saved state: _stats tcellMacInteraction has 1 entries, expected 9"},
-    {"<pMtbExtent class_id_reference=\"17\" object_id_reference=\"_1\"></pMtbExtent>",
-     "<pMtbExtent class_id_reference=\"17\" object_id=\"_3\"><GranulomaExtent><_name>Mtb</_name>"
-     "<_compartmentCount>0</_compartmentCount></GranulomaExtent></pMtbExtent>",
-     "Invalid saved state: _stats pMtbExtent is not the second entry of granulomaExtent"},
+      {"<count>2</count>\n\t\t\t<item>2</item>\n\t\t\t<item>2</item>",
+       "<count>3</count>\n\t\t\t<item>2</item>\n\t\t\t<item>2</item>\n\t\t\t<item>2</item>", "array size too short"},
+      {"<item>2</item>\n\t\t\t<item>2</item>", "<item>7</item>\n\t\t\t<item>2</item>",
+       "Invalid saved state: _stats Status is 7, expected 0 to 6"},
+      {"<item>2</item>\n\t\t\t<item>2</item>", "<item>-1</item>\n\t\t\t<item>2</item>",
+       "Invalid saved state: _stats Status is -1, expected 0 to 6"},
+      {nineItems, "<count>1</count>\n\t\t<item_version>0</item_version>\n\t\t<item>0</item>\n\t</tcellMacInteraction>",
+       "Invalid saved state: _stats tcellMacInteraction has 1 entries, expected 9"},
+      {"<pMtbExtent class_id_reference=\"17\" object_id_reference=\"_1\"></pMtbExtent>",
+       "<pMtbExtent class_id_reference=\"17\" object_id=\"_3\"><GranulomaExtent><_name>Mtb</_name>"
+       "<_compartmentCount>0</_compartmentCount></GranulomaExtent></pMtbExtent>",
+       "Invalid saved state: _stats pMtbExtent is not the second entry of granulomaExtent"},
   };
   for (const auto& c : cases)
   {
@@ -188,8 +189,9 @@ TEST_F(StatsArchiveTest, ThreeExtentsOfTheRecordClassesAreRequired)
   const std::string third = "\t\t<item class_id=\"18\" class_name=\"TcellExtent\" tracking_level=\"1\" version=\"0\" "
                             "object_id=\"_2\">\n\t\t\t<GranulomaExtent>\n\t\t\t\t<_name>Tcell</_name>\n\t\t\t\t"
                             "<_compartmentCount>0</_compartmentCount>\n\t\t\t</GranulomaExtent>\n\t\t</item>\n";
-  const std::string two = replaced(replaced(text, third, ""), "version=\"0\">\n\t\t<count>3</count>\n\t\t<item_version>",
-                                     "version=\"0\">\n\t\t<count>2</count>\n\t\t<item_version>");
+  const std::string two =
+      replaced(replaced(text, third, ""), "version=\"0\">\n\t\t<count>3</count>\n\t\t<item_version>",
+               "version=\"0\">\n\t\t<count>2</count>\n\t\t<item_version>");
   Stats loaded(3, false, false, 2, 2);
   EXPECT_EQ(anyErrorOf([&] { loadText(two, "stats", loaded); }),
             "Invalid saved state: _stats granulomaExtent has 2 entries, expected 3");

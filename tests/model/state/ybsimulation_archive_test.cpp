@@ -150,11 +150,11 @@ TEST_F(RootElementsTest, OtherVersionsWarnAndReadOn)
   {
     std::string from, to, warning;
   } cases[] = {
-    {"version=\"4386\"", "version=\"4385\"",
-     "Warning: Serialization version mismatch!  Trying to serialize 4385 but program is 4386\n"},
-    {"<boost_version>" + std::to_string(BOOST_VERSION) + "</boost_version>", "<boost_version>104800</boost_version>",
-     "Warning: Boost library version for serialized RNG is not the same.  Continuing simulation may lead to "
-     "unexpected results\n"},
+      {"version=\"4386\"", "version=\"4385\"",
+       "Warning: Serialization version mismatch!  Trying to serialize 4385 but program is 4386\n"},
+      {"<boost_version>" + std::to_string(BOOST_VERSION) + "</boost_version>", "<boost_version>104800</boost_version>",
+       "Warning: Boost library version for serialized RNG is not the same.  Continuing simulation may lead to "
+       "unexpected results\n"},
   };
   for (const Case& c : cases)
   {

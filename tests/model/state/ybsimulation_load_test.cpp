@@ -105,24 +105,25 @@ TEST_F(LoadTest, AFailedLoadLeavesModelStaticsAndGeneratorAsTheyWere)
     std::string text;
     std::string message;  // empty: the archive's own error
   } cases[] = {
-    {"truncated", _text.substr(0, _text.size() / 2), ""},
-    {"misnamed element", replaced(replaced(_text, "<_areaThresholdTNF>", "<_areaThresholdTNX>"),
-                                  "</_areaThresholdTNF>", "</_areaThresholdTNX>"),
-     "Invalid saved state: element <_areaThresholdTNF> ends with </_areaThresholdTNX>"},
-    // The expected name is a prefix of the file's, and the file's of it.
-    {"longer end tag", replaced(_text, "</_areaThresholdTNF>", "</_areaThresholdTNF_and_a_longer_name>"),
-     "Invalid saved state: element <_areaThresholdTNF> ends with </_areaThresholdTNF_and_a_longer_name>"},
-    {"shorter end tag", replaced(_text, "</_areaThresholdTNF>", "</_area>"),
-     "Invalid saved state: element <_areaThresholdTNF> ends with </_area>"},
-    {"short layer", replaced(_text, elementText(_text, "_nKillings"), shortKillings),
-     "Invalid saved state: CurrentGrid _nKillings has 5 entries, expected 400"},
-    {"state out of range", badState, "state is 42, expected 0 to "},
-    // The archive library trusts these numbers: outside its class table, an
-    // object of another class for a pointer.
-    {"class id beyond the known classes", replaced(_text, vascularClass, "<_pVascular class_id=\"5000\""),
-     "Invalid saved state: class_id is 5000, expected -1 to "},
-    {"reference to an object of another class", replaced(_text, lymphaticsObject, vascularReference),
-     "Invalid saved state: object_id_reference _" + vascularObject + " is not an object of class_id "},
+      {"truncated", _text.substr(0, _text.size() / 2), ""},
+      {"misnamed element",
+       replaced(replaced(_text, "<_areaThresholdTNF>", "<_areaThresholdTNX>"), "</_areaThresholdTNF>",
+                "</_areaThresholdTNX>"),
+       "Invalid saved state: element <_areaThresholdTNF> ends with </_areaThresholdTNX>"},
+      // The expected name is a prefix of the file's, and the file's of it.
+      {"longer end tag", replaced(_text, "</_areaThresholdTNF>", "</_areaThresholdTNF_and_a_longer_name>"),
+       "Invalid saved state: element <_areaThresholdTNF> ends with </_areaThresholdTNF_and_a_longer_name>"},
+      {"shorter end tag", replaced(_text, "</_areaThresholdTNF>", "</_area>"),
+       "Invalid saved state: element <_areaThresholdTNF> ends with </_area>"},
+      {"short layer", replaced(_text, elementText(_text, "_nKillings"), shortKillings),
+       "Invalid saved state: CurrentGrid _nKillings has 5 entries, expected 400"},
+      {"state out of range", badState, "state is 42, expected 0 to "},
+      // The archive library trusts these numbers: outside its class table, an
+      // object of another class for a pointer.
+      {"class id beyond the known classes", replaced(_text, vascularClass, "<_pVascular class_id=\"5000\""),
+       "Invalid saved state: class_id is 5000, expected -1 to "},
+      {"reference to an object of another class", replaced(_text, lymphaticsObject, vascularReference),
+       "Invalid saved state: object_id_reference _" + vascularObject + " is not an object of class_id "},
   };
   for (const Case& c : cases)
   {
@@ -142,8 +143,7 @@ TEST_F(LoadTest, ATimeStepRefusalAndTheCheckHookLeaveTheModelAsItWas)
 {
   {
     const Snapshot before = snapshot(*_target);
-    EXPECT_EQ(loadError(*_target, _text, [](const YbSimulation&) { throw std::runtime_error("refused"); }),
-              "refused");
+    EXPECT_EQ(loadError(*_target, _text, [](const YbSimulation&) { throw std::runtime_error("refused"); }), "refused");
     expectUnchanged(before, *_target, "hook");
   }
   params().Core_timestepMolecular = 40;

@@ -221,8 +221,7 @@ TEST_F(VascularDeliveryTest, AnUnknownReleaseTypeIsRefusedAtTheFirstParticle)
   addInt()->setNumIntDelivery(100.0);
   params().DDTS_releaseType = 4;
   EXPECT_EQ("Invalid Delivery Release Type - Delivery Secrete", errorOf([&] { _vascular.solveZereDelivery(3.0); }));
-  EXPECT_EQ("Invalid Delivery Release Type - Delivery Secrete",
-            errorOf([&] { _vascular.solveIntZereDelivery(3.0); }));
+  EXPECT_EQ("Invalid Delivery Release Type - Delivery Secrete", errorOf([&] { _vascular.solveIntZereDelivery(3.0); }));
   EXPECT_EQ(0.0, lung(0));
   EXPECT_EQ(0.0, lungMacs(0));
 }

@@ -89,7 +89,7 @@ TEST_F(VascularTest, FluxChecks)
                         "fabs((permCoeff*bloodconc-localconc))*MW\nlocalconc: 0\nbloodconc: 1e-06\ndt: 6\n"
                         "permeability: 0.0001\nMW: 1000\npermCoeff: 1\nvascularSurfaceArea: 1.6e-05\nchange: 0.0012\n"
                         "fabs(change): 0.0012\nbloodconc-localconc: 1e-06\n")
-              .substr(0, 260));
+                .substr(0, 260));
   const std::string all = errorOf([] { Vascular::calculateFluxChangeDrugs(0, 1e-6, 6, 1e-4, 1000, 1); });
   EXPECT_NE(all.find("\nfabs((permCoeff*bloodconc-localconc))*MW: 0.001\n"), std::string::npos) << all;
 
@@ -131,8 +131,7 @@ TEST_F(VascularTest, DosingTimes)
   EXPECT_EQ(errorOf([&] { vascular.solveVascularSources(*sim, grid(), 3.0, 5, 0, ODESolvers::RK4); }),
             "Vascular, Drugs.MXF.dosageInterval must not be 0 for a dosed drug or biologic");
   drug->setDose(0.0);
-  EXPECT_EQ(errorOf([&] { vascular.solveVascularSources(*sim, grid(), 3.0, 5, 0, ODESolvers::RK4); }),
-            "<no error>");
+  EXPECT_EQ(errorOf([&] { vascular.solveVascularSources(*sim, grid(), 3.0, 5, 0, ODESolvers::RK4); }), "<no error>");
 }
 
 TEST_F(VascularTest, DrugExchangeAtSources)
@@ -219,8 +218,8 @@ TEST_F(VascularTest, BloodModels)
     bool ddts;
     bool bloodAfterOneStep;
   };
-  for (const Case& c : {Case{"INH", false, false}, Case{"RIF", false, false}, Case{"MXF", false, true},
-                        Case{"INH", true, false}})
+  for (const Case& c :
+       {Case{"INH", false, false}, Case{"RIF", false, false}, Case{"MXF", false, true}, Case{"INH", true, false}})
   {
     drug->setName(c.name);
     sim->setDDTSDynamics(c.ddts);
@@ -295,9 +294,8 @@ void exchangeAfresh(const YbGrid& grid, const AntibioticSimulationGrid& drug, st
       continue;
     const std::size_t j = grid.paddedIndex(p);
     const double local = Vascular::getAverageOfNeighbours(field, p, grid.getRange(), drug.getMW());
-    const double flux = Vascular::calculateFluxChangeDrugs(local, drug.getBloodConcentration(), dt,
-                                                           drug.getVascularPermeability(), drug.getMW(),
-                                                           drug.getPermCoeff());
+    const double flux = Vascular::calculateFluxChangeDrugs(
+        local, drug.getBloodConcentration(), dt, drug.getVascularPermeability(), drug.getMW(), drug.getPermCoeff());
     field[j] += std::max(grid.getCellDensity(p) >= 0.8 ? drug.getVesselActivity() * flux : flux, -field[j]);
   }
 }
