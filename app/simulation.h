@@ -3,6 +3,7 @@
 
 #include "model/core/pos2d.h"
 #include "model/core/rand.h"
+#include "vis/displaycopy.h"
 
 #include <QMutex>
 #include <QRecursiveMutex>
@@ -29,7 +30,7 @@ class YbSimulation;
 // Only one chain of step/update calls is alive at a time: queueStep posts a
 // step only when no chain is running or waiting, so display copies and
 // outputs never skip a time step.
-class Simulation : public QThread
+class Simulation : public QThread, public DisplayCopy
 {
   Q_OBJECT
 
@@ -40,15 +41,15 @@ public:
              bool randomizeGrowthRate, bool mtbAsAgents, int growthRateSamples, int biomassSamples, int reserveSamples);
   ~Simulation() override;
 
-  void lock() const { _displayMutex.lock(); }
-  void unlock() const { _displayMutex.unlock(); }
+  void lock() const override { _displayMutex.lock(); }
+  void unlock() const override { _displayMutex.unlock(); }
   QRecursiveMutex& getModelMutex() const { return _modelMutex; }
 
   YbSimulation& getModelSimulation() { return *_pModelSimulation; }
   const YbSimulation& getModelSimulation() const { return *_pModelSimulation; }
   YbSimulation& getDisplaySimulation() { return *_pDisplaySimulation; }
-  const YbSimulation& getDisplaySimulation() const { return *_pDisplaySimulation; }
-  int getDisplayTime() const { return _displayTime.load(); }
+  const YbSimulation& getDisplaySimulation() const override { return *_pDisplaySimulation; }
+  int getDisplayTime() const override { return _displayTime.load(); }
   const Rand& getDisplayRand() const { return _displayRand; }
   bool isRefreshPending() const { return _refresh.load() != 0; }
   void clearRefresh() { _refresh.store(0); }
