@@ -2,6 +2,9 @@
 
 #include "app/simulation.h"
 #include "gui/scalardatasets.h"
+#include "vis/blackwhite.h"
+#include "vis/fixed.h"
+#include "vis/rainbow.h"
 
 MainInterface::MainInterface(const Pos2D& dim, unsigned int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents,
                              bool fba, bool interpolateLookup, bool immunoMod, int growthRateSamples,
@@ -33,9 +36,15 @@ MainInterface::MainInterface(const Pos2D& dim, unsigned int maxAgents, bool rand
     _pScalarHeightDataset(new ScalarIndexedDataset(YbGrid::TNF)),
     _pScalarHeightColorDataset(new ScalarIndexedDataset(YbGrid::TNF)),
     _pScalarGranulomaDataset(new ScalarTnfAttrExtMtb()),
+    _pSmokeColorMap(new ColorMapRainbow()),
+    _pGlyphColorMap(new ColorMapBlackWhite()),
+    _pIsolinesColorMap(new ColorMapRainbow()),
+    _pHeightColorMap(new ColorMapRainbow()),
+    _pGranulomaColorMap(new ColorMapFixed(QColor(255, 0, 0))),
     _elapsedTime(0),
     _quality(0)
 {
+  _pGranulomaColorMap->_alpha = 0.9f;
 }
 
 MainInterface::~MainInterface()
@@ -47,9 +56,15 @@ MainInterface::~MainInterface()
   delete _pScalarHeightDataset;
   delete _pScalarHeightColorDataset;
   delete _pScalarGranulomaDataset;
+  delete _pSmokeColorMap;
+  delete _pGlyphColorMap;
+  delete _pIsolinesColorMap;
+  delete _pHeightColorMap;
+  delete _pGranulomaColorMap;
 }
 
-void MainInterface::replace(ScalarDataset*& slot, ScalarDataset* d)
+template <class T>
+void MainInterface::replace(T*& slot, T* d)
 {
   if (d == slot)
     return;
@@ -80,6 +95,23 @@ void MainInterface::setScalarHeightColorDataset(ScalarDataset* d)
 void MainInterface::setScalarGranulomaDataset(ScalarDataset* d)
 {
   replace(_pScalarGranulomaDataset, d);
+}
+
+void MainInterface::setSmokeColorMap(ColorMap* m)
+{
+  replace(_pSmokeColorMap, m);
+}
+void MainInterface::setGlyphColorMap(ColorMap* m)
+{
+  replace(_pGlyphColorMap, m);
+}
+void MainInterface::setIsolinesColorMap(ColorMap* m)
+{
+  replace(_pIsolinesColorMap, m);
+}
+void MainInterface::setHeightColorMap(ColorMap* m)
+{
+  replace(_pHeightColorMap, m);
 }
 
 void MainInterface::rerange(ScalarNormalizer& normalizer, const ScalarGrid& grid)

@@ -8,6 +8,7 @@
 
 #include <ostream>
 
+class ColorMap;
 class ScalarDataset;
 class Simulation;
 
@@ -43,6 +44,19 @@ public:
   void setScalarHeightColorDataset(ScalarDataset* d);
   void setScalarGranulomaDataset(ScalarDataset* d);
 
+  // The colour maps of the smoke (and hot spots), glyph, iso-line and height
+  // layers; each setter deletes the map it replaces. The border's map (opaque
+  // red) is never replaced.
+  ColorMap* getSmokeColorMap() const { return _pSmokeColorMap; }
+  ColorMap* getGlyphColorMap() const { return _pGlyphColorMap; }
+  ColorMap* getIsolinesColorMap() const { return _pIsolinesColorMap; }
+  ColorMap* getHeightColorMap() const { return _pHeightColorMap; }
+  ColorMap* getGranulomaColorMap() const { return _pGranulomaColorMap; }
+  void setSmokeColorMap(ColorMap* m);
+  void setGlyphColorMap(ColorMap* m);
+  void setIsolinesColorMap(ColorMap* m);
+  void setHeightColorMap(ColorMap* m);
+
   int getElapsedTime() const { return _elapsedTime; }
   void addElapsedTime(int ms) { _elapsedTime += ms; }
 
@@ -69,7 +83,8 @@ public:
   bool _blend;
 
 private:
-  static void replace(ScalarDataset*& slot, ScalarDataset* d);
+  template <class T>
+  static void replace(T*& slot, T* d);
   static void rerange(ScalarNormalizer& normalizer, const ScalarGrid& grid);
 
   Simulation* _pSimulation;
@@ -79,6 +94,11 @@ private:
   ScalarDataset* _pScalarHeightDataset;
   ScalarDataset* _pScalarHeightColorDataset;
   ScalarDataset* _pScalarGranulomaDataset;
+  ColorMap* _pSmokeColorMap;
+  ColorMap* _pGlyphColorMap;
+  ColorMap* _pIsolinesColorMap;
+  ColorMap* _pHeightColorMap;
+  ColorMap* _pGranulomaColorMap;
   int _elapsedTime;
   int _quality;
 };
