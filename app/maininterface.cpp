@@ -28,6 +28,7 @@ MainInterface::MainInterface(const Pos2D& dim, unsigned int maxAgents, bool rand
     _drawHeightPlot(false),
     _drawGranulomaBorder(true),
     _blend(false),
+    _invisibleQuadVisualisation(dim.x),
     _pSimulation(new Simulation(dim, maxAgents, fba, interpolateLookup, immunoMod, randomizeGrowthRate, mtbAsAgents,
                                 growthRateSamples, biomassSamples, reserveSamples)),
     _pScalarSmokeDataset(new ScalarIndexedDataset(YbGrid::TNF)),
@@ -146,6 +147,21 @@ void MainInterface::updateGrids()
   rerange(_heightNormalizer, _scalarHeightGrid);
   rerange(_heightColorNormalizer, _scalarHeightColorGrid);
   sim.unlock();
+}
+
+void MainInterface::visualize()
+{
+  _invisibleQuadVisualisation.visualize(_blend, nullptr, nullptr, _quality);
+}
+
+const DisplayCopy& MainInterface::getDisplayCopy() const
+{
+  return *_pSimulation;
+}
+
+QString MainInterface::getTimeStr(int timeStep, int elapsedMs) const
+{
+  return Simulation::getTimeStr(timeStep, elapsedMs);
 }
 
 void MainInterface::serializeGrids(std::ostream& out) const

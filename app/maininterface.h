@@ -3,6 +3,8 @@
 
 #include "model/core/pos2d.h"
 #include "vis/scalargrid.h"
+#include "vis/glscene.h"
+#include "vis/invisiblequadvisualisation.h"
 #include "vis/scalarnormalizer.h"
 #include "vis/vectorgrid.h"
 
@@ -15,14 +17,14 @@ class Simulation;
 // How the windows reach the model: it owns the simulation thread (with the
 // model and display copies) and turns the display copy into the grids that
 // the views draw and the grid dumps write. GUI thread only.
-class MainInterface
+class MainInterface : public GLScene
 {
 public:
   // The switches in the model's own order; the thread takes them in the
   // command line's order and builds both copies with them.
   MainInterface(const Pos2D& dim, unsigned int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool fba,
                 bool interpolateLookup, bool immunoMod, int growthRateSamples, int biomassSamples, int reserveSamples);
-  virtual ~MainInterface();
+  ~MainInterface() override;
   MainInterface(const MainInterface&) = delete;
   MainInterface& operator=(const MainInterface&) = delete;
 
@@ -35,6 +37,12 @@ public:
   // The five dump sections: smoke, glyph, vector glyph, height, height colour.
   void serializeGrids(std::ostream& out) const;
   virtual void setQuality(int) {}
+  // Draws the enabled layers in their order: glyphs, iso-lines, granuloma
+  // border, agents, then one of smoke (or hot spots), height plot or the
+  // depth-only backdrop.
+  void visualize() override;
+  const DisplayCopy& getDisplayCopy() const override;
+  QString getTimeStr(int timeStep, int elapsedMs) const override;
 
   // Replace a view's dataset; the one replaced is deleted.
   void setScalarSmokeDataset(ScalarDataset* d);
@@ -57,7 +65,7 @@ public:
   void setIsolinesColorMap(ColorMap* m);
   void setHeightColorMap(ColorMap* m);
 
-  int getElapsedTime() const { return _elapsedTime; }
+  int getElapsedTime() const override { return _elapsedTime; }
   void addElapsedTime(int ms) { _elapsedTime += ms; }
 
   ScalarNormalizer _smokeNormalizer;
@@ -81,6 +89,8 @@ public:
   bool _drawHeightPlot;
   bool _drawGranulomaBorder;
   bool _blend;
+
+  InvisibleQuadVisualisation _invisibleQuadVisualisation;
 
 private:
   template <class T>

@@ -2,6 +2,7 @@
 
 #include "app/maininterface.h"
 #include "app/options.h"
+#include "app/platform.h"
 #include "app/runcontrol.h"
 #include "app/simulation.h"
 #include "app/snapshot.h"
@@ -12,6 +13,8 @@
 #include "model/grid/ybgrid.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/params/zereparam.h"
+#include "app/version.h"
+#include "vis/glwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -176,6 +179,54 @@ Snapshot* setupOutput(const std::string& outputDir, bool writeCsv, YbSimulation&
   return new Snapshot(dir, csvName, model, csvInterval);
 }
 
+// The visualisation window of a script run, made when the platform can draw:
+// shown unless --quiet, and the source of the periodic pictures. Each
+// refresh copies the outcome statuses into it and asks for one repaint.
+class ScriptViewHost
+{
+public:
+  ScriptViewHost(MainInterface* itfc, RunControl& control, const StartupSettings& s, bool show)
+    : _pItfc(itfc),
+      _window(itfc, s.resWidth, s.resHeight)
+  {
+    const Pos2D dim = itfc->getSimulation().getDisplaySimulation().getCurrentGrid().getRange();
+    _window.setWindowTitle(QString("Visualization - %1 x %2 - %3").arg(dim.x).arg(dim.y).arg(YB_REVISION));
+    Simulation& sim = itfc->getSimulation();
+    // After the run control's own refresh of the same signal.
+    QObject::connect(&sim, &Simulation::updated, &_window, [this]() { refresh(); });
+    QObject::connect(&sim, &Simulation::stopConditionMet, &_window,
+                     [this]()
+                     {
+      _window.setWindowTitle(QStringLiteral("Visualization (stopped)"));
+      refresh();
+    });
+    control.setPictureSource(
+        [this]()
+        {
+      refresh();
+      return _window.grabFrameBuffer();
+    });
+    if (show)
+      _window.show();
+  }
+
+  void setRunning() { _window.setWindowTitle(QStringLiteral("Visualization (running)")); }
+
+private:
+  void refresh()
+  {
+    const Simulation& sim = _pItfc->getSimulation();
+    DisplayLock lock(sim);
+    const Stats& stats = sim.getDisplaySimulation().getStats();
+    for (int k = 0; k < 2; ++k)
+      _window._outcomeStatus[k] = stats.getStatus(k);
+    _window.updateWindow();
+  }
+
+  MainInterface* _pItfc;
+  GLWindow _window;
+};
+
 int runChecked(QApplication& app, StartupArguments& args, const std::string& programName)
 {
   const StartupSettings& s = args._settings;
@@ -219,6 +270,11 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   if (given(v, "output"))
     control.setSnapshot(setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
 
+  // Without a display the run is quiet whatever was asked (start-up has
+  // refused pictures there).
+  std::unique_ptr<ScriptViewHost> view;
+  if (platformCanDraw())
+    view = std::make_unique<ScriptViewHost>(itfc, control, s, !given(v, "quiet"));
   simulation.update();
   itfc->updateGrids();
   // The first outputs are written before the event loop runs, where a
@@ -232,6 +288,8 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   // Script mode: the run starts at once and the program ends with it.
   control.setQuitOnStop(true);
   control.switchStatus(SIM_RUNNING);
+  if (view)
+    view->setRunning();
   const int status = app.exec();
   control.shutdown();
   return simulation.hasFailed() ? 1 : status;
@@ -263,16 +321,10 @@ void setupRecruitment(Simulation& simulation, int method, int timeSteps)
 int runModel(QApplication& app, StartupArguments& args, const std::string& programName)
 {
   const StartupSettings& s = args._settings;
-  // Until the windows exist, only script mode can run, and without pictures.
+  // Until the main window exists, only script mode can run.
   if (!given(args._values, "script"))
   {
     std::cerr << "*** ERROR: window mode needs the main window, which this build does not have yet; use --script."
-              << std::endl;
-    return 1;
-  }
-  if (s.pngInterval > 0)
-  {
-    std::cerr << "*** ERROR: PNG snapshots (--png-interval) need the OpenGL view, which this build does not have yet."
               << std::endl;
     return 1;
   }

@@ -23,7 +23,9 @@ void GuiTest::whenModal(std::function<void(QWidget*)> answer)
 {
   // Polled from the event loop the dialog runs, so no sleep is needed.
   auto* timer = new QTimer;
-  QObject::connect(timer, &QTimer::timeout, [timer, answer]() {
+  QObject::connect(timer, &QTimer::timeout,
+                   [timer, answer]()
+                   {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr)
       return;
@@ -57,7 +59,7 @@ void GuiTest::settle()
   const QColor c = image.pixelColor(x, y);
   if (std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance && std::abs(c.blue() - b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << c.red() << ", " << c.green() << ", "
-                                       << c.blue() << "), expected (" << r << ", " << g << ", " << b << ") within "
-                                       << tolerance;
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << c.red() << ", " << c.green()
+                                       << ", " << c.blue() << "), expected (" << r << ", " << g << ", " << b
+                                       << ") within " << tolerance;
 }

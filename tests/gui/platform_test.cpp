@@ -53,4 +53,4 @@ TEST_F(PlatformTest, FixedFunctionDrawingWorksShownAndHidden)
       saveScreenshot(grab, "platform-half-red");
   }
 }
-} // namespace
+}  // namespace

@@ -1,0 +1,75 @@
+// Script mode on an X server: the periodic pictures of the hidden (or
+// shown) visualisation window.
+#include "tests/gui/guitest.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace
+{
+class ScriptPicturesTest : public GuiTest
+{
+protected:
+  // Runs the simulator with the shipped parameters into the temporary
+  // folder; returns the exit status (-1 when it did not end in time).
+  int run(const QStringList& extra, QString* err = nullptr)
+  {
+    QProcess p;
+    QStringList args = {"--script", "--seed", "1", "--output", _dir.path()};
+    args << extra << QStringLiteral(YB_SOURCE_DIR "/simulation/params.xml");
+    p.setWorkingDirectory(_dir.path());
+    p.start(QStringLiteral(YB_SIMULATOR_PATH), args);
+    if (!p.waitForFinished(240000))
+    {
+      p.kill();
+      p.waitForFinished();
+      return -1;
+    }
+    if (err)
+      *err = QString::fromLocal8Bit(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+
+  QTemporaryDir _dir;
+};
+
+bool redIn(const QImage& image, int x0, int y0, int x1, int y1)
+{
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+    {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() >= 200 && c.green() <= 60 && c.blue() <= 60)
+        return true;
+    }
+  return false;
+}
+}  // namespace
+
+TEST_F(ScriptPicturesTest, PicturesEveryHalfDay)
+{
+  ASSERT_TRUE(_dir.isValid());
+  QString err;
+  ASSERT_EQ(run({"--quiet", "--timesteps", "144", "--png-interval", "72"}, &err), 0) << err.toStdString();
+  for (const char* name : {"000d00h00m.png", "000d12h00m.png", "001d00h00m.png"})
+  {
+    const QImage picture(_dir.filePath(name));
+    ASSERT_FALSE(picture.isNull()) << name;
+    EXPECT_EQ(picture.size(), QSize(512, 512)) << name;
+    EXPECT_TRUE(redIn(picture, 312, 6, 511, 22)) << name << ": time";
+    EXPECT_TRUE(redIn(picture, 312, 26, 511, 42)) << name << ": outcome";
+    EXPECT_TRUE(redIn(picture, 15, 486, 140, 487)) << name << ": legend";
+    if (QString(name) == "001d00h00m.png")
+      saveScreenshot(picture, "script-001d00h00m");
+  }
+  EXPECT_EQ(QDir(_dir.path()).entryList({"*.png"}, QDir::Files).size(), 3);
+}
+
+TEST_F(ScriptPicturesTest, PictureSizeFromTheResolution)
+{
+  ASSERT_EQ(run({"--quiet", "--timesteps", "1", "--png-interval", "1", "--res", "300x200"}), 0);
+  const QImage picture(_dir.filePath("000d00h00m.png"));
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.size(), QSize(300, 200));
+}

@@ -1,0 +1,89 @@
+#ifndef YB_VIS_GLWINDOW_H
+#define YB_VIS_GLWINDOW_H
+
+#include "model/engine/ybstatus.h"
+#include "ui_glwindow.h"
+
+#include <QImage>
+#include <QWidget>
+
+class ColorMap;
+class GLScene;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The window of the grid view: the view with the colour bar and its five
+// value labels under it, and a Help button. Over the layers it writes the
+// simulated and wall-clock time, the two outcome statuses, a length legend
+// and, during a left drag, the measure line with its length. It owns the
+// "Agent Information" window (a top-level tree, shown while a compartment
+// is selected). GUI thread only; the display copy is read under its lock.
+class GLWindow : public QWidget
+{
+  Q_OBJECT
+
+public:
+  GLWindow(GLScene* scene, int width, int height, QWidget* parent = nullptr);
+  ~GLWindow() override;
+
+  // One complete frame of the view, texts included, shown or hidden.
+  QImage grabFrameBuffer();
+  // Resizes the window so that the view gets width x height.
+  void resizeGLWidget(int width, int height);
+  void printDistanceLegend();
+  void printOutcome(int x);
+  void displayMeasureLine();
+
+  int _trackedAgentId;
+  Ui_GLWindowClass _ui;
+  GLScene* _pScene;
+  int _selectedRow;
+  int _selectedCol;
+  YbStatus _outcomeStatus[2];
+  bool _printTime;
+  bool _printOutcome;
+  bool _printLengthScale;
+  QTreeWidget* _pAgentInfoTree;
+  bool _quitOnClose;
+
+signals:
+  void updateSelection(int row, int col);
+  void disableSliceSelection();
+  void enableSliceSelection();
+  void setSlice(int slice);
+  void set2DView();
+  void updateView();
+  void updateGL();
+  void closing();
+  void showHelp();
+
+public slots:
+  void setColorMap(ColorMap* pCurrentColorMap);
+  void updateWindow();
+  void updateColorMapLabels(float min, float max);
+  void toggleFullScreen();
+  void updateSelectedCellStats();
+  void selectCell(int row, int col);
+  void moveSelectionLeft();
+  void moveSelectionRight();
+  void moveSelectionUp();
+  void moveSelectionDown();
+  void visualize();
+  void printText();
+  void setPrintTime(bool value);
+  void setPrintOutcome(bool value);
+  void setPrintLengthScale(bool value);
+  void resetCamera();
+  void set3DView();
+
+protected slots:
+  void updateTracking(QTreeWidgetItem* item);
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void setLegendLabelsVisible(bool visible);
+};
+
+#endif
