@@ -1,13 +1,6 @@
 // One smoke frame's worth of colour look-ups (100 x 100 vertices) per map.
-#include "vis/blackwhite.h"
-#include "vis/coolwarm.h"
-#include "vis/fire.h"
-#include "vis/fixed.h"
-#include "vis/greenred.h"
-#include "vis/rainbow.h"
-#include "vis/singlecolor-blue.h"
-#include "vis/singlecolor-green.h"
-#include "vis/singlecolor-red.h"
+#include "vis/colormap.h"
+#include "vis/colormapfactory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,25 +8,9 @@
 
 namespace
 {
-std::unique_ptr<ColorMap> makeMap(int type)
-{
-  switch (type)
-  {
-    case 0: return std::make_unique<ColorMapRainbow>();
-    case 1: return std::make_unique<ColorMapBlackWhite>();
-    case 2: return std::make_unique<ColorMapFire>();
-    case 3: return std::make_unique<ColorMapCoolWarm>();
-    case 4: return std::make_unique<ColorMapGreenRed>();
-    case 5: return std::make_unique<ColorMapFixed>(QColor(255, 0, 0));
-    case 6: return std::make_unique<ColorMapSingleColorRed>();
-    case 7: return std::make_unique<ColorMapSingleColorGreen>();
-    default: return std::make_unique<ColorMapSingleColorBlue>();
-  }
-}
-
 void BM_SmokeFrameOfColours(benchmark::State& state)
 {
-  const std::unique_ptr<ColorMap> map = makeMap(static_cast<int>(state.range(0)));
+  const std::unique_ptr<ColorMap> map(newColorMap(static_cast<int>(state.range(0))));
   state.SetLabel(map->getName().toStdString());
   for (auto _ : state)
   {

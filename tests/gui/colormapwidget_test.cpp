@@ -3,6 +3,7 @@
 #include "tests/gui/guitest.h"
 
 #include "vis/blackwhite.h"
+#include "vis/colormapfactory.h"
 #include "vis/colormapwidget.h"
 #include "vis/coolwarm.h"
 #include "vis/fire.h"
@@ -101,15 +102,8 @@ TEST_F(ColorMapWidgetTest, OneBinNoMapAndNoBins)
 TEST_F(ColorMapWidgetTest, TheNineBars)
 {
   std::vector<std::unique_ptr<ColorMap>> maps;
-  maps.push_back(std::make_unique<ColorMapRainbow>());
-  maps.push_back(std::make_unique<ColorMapBlackWhite>());
-  maps.push_back(std::make_unique<ColorMapFire>());
-  maps.push_back(std::make_unique<ColorMapCoolWarm>());
-  maps.push_back(std::make_unique<ColorMapGreenRed>());
-  maps.push_back(std::make_unique<ColorMapFixed>(QColor(255, 255, 255)));
-  maps.push_back(std::make_unique<ColorMapSingleColorRed>());
-  maps.push_back(std::make_unique<ColorMapSingleColorGreen>());
-  maps.push_back(std::make_unique<ColorMapSingleColorBlue>());
+  for (int type = 0; type < 9; ++type)
+    maps.emplace_back(newColorMap(type));
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);

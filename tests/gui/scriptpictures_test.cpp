@@ -1,6 +1,6 @@
 // Script mode on an X server: the periodic pictures of the hidden (or
 // shown) visualisation window.
-#include "tests/gui/guitest.h"
+#include "tests/gui/viewtest.h"
 
 #include <QDir>
 #include <QProcess>
@@ -34,17 +34,6 @@ protected:
   QTemporaryDir _dir;
 };
 
-bool redIn(const QImage& image, int x0, int y0, int x1, int y1)
-{
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x)
-    {
-      const QColor c = image.pixelColor(x, y);
-      if (c.red() >= 200 && c.green() <= 60 && c.blue() <= 60)
-        return true;
-    }
-  return false;
-}
 }  // namespace
 
 TEST_F(ScriptPicturesTest, PicturesEveryHalfDay)
@@ -57,9 +46,9 @@ TEST_F(ScriptPicturesTest, PicturesEveryHalfDay)
     const QImage picture(_dir.filePath(name));
     ASSERT_FALSE(picture.isNull()) << name;
     EXPECT_EQ(picture.size(), QSize(512, 512)) << name;
-    EXPECT_TRUE(redIn(picture, 312, 6, 511, 22)) << name << ": time";
-    EXPECT_TRUE(redIn(picture, 312, 26, 511, 42)) << name << ": outcome";
-    EXPECT_TRUE(redIn(picture, 15, 486, 140, 487)) << name << ": legend";
+    EXPECT_TRUE(hasRed(picture, 312, 6, 511, 22)) << name << ": time";
+    EXPECT_TRUE(hasRed(picture, 312, 26, 511, 42)) << name << ": outcome";
+    EXPECT_TRUE(hasRed(picture, 15, 486, 140, 487)) << name << ": legend";
     if (QString(name) == "001d00h00m.png")
       saveScreenshot(picture, "script-001d00h00m");
   }

@@ -1,4 +1,5 @@
 #include "vis/blackwhite.h"
+#include "vis/colormapfactory.h"
 #include "vis/coolwarm.h"
 #include "vis/fire.h"
 #include "vis/fixed.h"
@@ -19,20 +20,12 @@
 
 namespace
 {
+// Type 5 red here, as the granuloma border has it.
 std::unique_ptr<ColorMap> makeMap(int type)
 {
-  switch (type)
-  {
-    case 0: return std::make_unique<ColorMapRainbow>();
-    case 1: return std::make_unique<ColorMapBlackWhite>();
-    case 2: return std::make_unique<ColorMapFire>();
-    case 3: return std::make_unique<ColorMapCoolWarm>();
-    case 4: return std::make_unique<ColorMapGreenRed>();
-    case 5: return std::make_unique<ColorMapFixed>(QColor(255, 0, 0));
-    case 6: return std::make_unique<ColorMapSingleColorRed>();
-    case 7: return std::make_unique<ColorMapSingleColorGreen>();
-    default: return std::make_unique<ColorMapSingleColorBlue>();
-  }
+  if (type == 5)
+    return std::make_unique<ColorMapFixed>(QColor(255, 0, 0));
+  return std::unique_ptr<ColorMap>(newColorMap(type));
 }
 
 struct Rgb
@@ -172,6 +165,20 @@ TEST(ColorMapTest, NotANumberAndHugeValues)
   ColorMapRainbow rainbow;
   EXPECT_TRUE(near(colourOf(rainbow, 1e30f), {0.8f, 0, 0}, 1e-6f));
   EXPECT_TRUE(near(colourOf(rainbow, -1e30f), {0, 0, 0.8f}, 1e-6f));
+}
+
+TEST(ColorMapTest, FactoryMakesTheNineTypes)
+{
+  for (int type = 0; type < 9; ++type)
+  {
+    const std::unique_ptr<ColorMap> m(newColorMap(type));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->getType(), type);
+  }
+  const std::unique_ptr<ColorMap> white(newColorMap(5));
+  EXPECT_TRUE(near(colourOf(*white, 0.3f), {1, 1, 1}));
+  EXPECT_EQ(newColorMap(9), nullptr);
+  EXPECT_EQ(newColorMap(-1), nullptr);
 }
 
 TEST(ColorMapTest, BinsEdgesAndCountsBelowOne)
