@@ -29,6 +29,13 @@ MainInterface::MainInterface(const Pos2D& dim, unsigned int maxAgents, bool rand
     _drawGranulomaBorder(true),
     _blend(false),
     _invisibleQuadVisualisation(dim.x),
+    _smokeVisualization(dim.x, &_smokeNormalizer, &_scalarSmokeGrid),
+    _glyphVisualization(dim.x, &_glyphNormalizer, &_scalarGlyphGrid, &_vectorGlyphGrid),
+    _isolinesVisualization(dim.x, &_isolinesNormalizer, &_scalarSmokeGrid),
+    _heightPlotVisualization(dim.x, &_heightNormalizer, &_heightColorNormalizer, &_scalarHeightGrid,
+                             &_scalarHeightColorGrid, new VectorGradientDataset(&_scalarHeightGrid)),
+    _granulomaVisualization(dim.x, &_granulomaNormalizer, &_scalarGranulomaGrid),
+    _petHotVisualization(dim.x, &_smokeNormalizer, &_scalarSmokeGrid),
     _pSimulation(new Simulation(dim, maxAgents, fba, interpolateLookup, immunoMod, randomizeGrowthRate, mtbAsAgents,
                                 growthRateSamples, biomassSamples, reserveSamples)),
     _pScalarSmokeDataset(new ScalarIndexedDataset(YbGrid::TNF)),
@@ -45,6 +52,8 @@ MainInterface::MainInterface(const Pos2D& dim, unsigned int maxAgents, bool rand
     _elapsedTime(0),
     _quality(0)
 {
+  _granulomaVisualization._isoValues.assign(1, 0.5f);
+  _granulomaVisualization._lineWidth = 5.0f;
   _pGranulomaColorMap->_alpha = 0.9f;
 }
 
@@ -151,7 +160,27 @@ void MainInterface::updateGrids()
 
 void MainInterface::visualize()
 {
-  _invisibleQuadVisualisation.visualize(_blend, nullptr, nullptr, _quality);
+  const Simulation* sim = _pSimulation;
+  if (_drawGlyphs)
+    _glyphVisualization.visualize(_blend, sim, _pGlyphColorMap, _quality);
+  if (_drawIsolines)
+    _isolinesVisualization.visualize(_blend, sim, _pIsolinesColorMap, _quality);
+  if (_drawGranulomaBorder)
+    _granulomaVisualization.visualize(_blend, sim, _pGranulomaColorMap, _quality);
+  if (_drawSmoke)
+  {
+    if (_pScalarSmokeDataset->_kind > 0)
+      _petHotVisualization.visualize(_blend, nullptr, _pSmokeColorMap, _quality);
+    else
+      _smokeVisualization.visualize(_blend, nullptr, _pSmokeColorMap, _quality);
+  }
+  else if (_drawHeightPlot)
+  {
+    DisplayLock lock(*sim);
+    _heightPlotVisualization.visualize(_blend, sim, _pHeightColorMap, _quality);
+  }
+  else
+    _invisibleQuadVisualisation.visualize(_blend, nullptr, nullptr, _quality);
 }
 
 const DisplayCopy& MainInterface::getDisplayCopy() const

@@ -4,8 +4,13 @@
 #include "model/core/pos2d.h"
 #include "vis/scalargrid.h"
 #include "vis/glscene.h"
+#include "vis/glyphvisualization.h"
+#include "vis/heightplotvisualization.h"
 #include "vis/invisiblequadvisualisation.h"
+#include "vis/isolinesvisualization.h"
+#include "vis/pethotvisualization.h"
 #include "vis/scalarnormalizer.h"
+#include "vis/smokevisualization.h"
 #include "vis/vectorgrid.h"
 
 #include <ostream>
@@ -91,6 +96,12 @@ public:
   bool _blend;
 
   InvisibleQuadVisualisation _invisibleQuadVisualisation;
+  SmokeVisualization _smokeVisualization;
+  GlyphVisualization _glyphVisualization;
+  IsolinesVisualization _isolinesVisualization;
+  HeightPlotVisualization _heightPlotVisualization;
+  IsolinesVisualization _granulomaVisualization;
+  PetHotVisualization _petHotVisualization;
 
 private:
   template <class T>

@@ -1,5 +1,6 @@
 // One frame of the 512 x 512 grid view over a fresh 100 x 100 model (clear,
-// layers, texts), and one picture (the frame grabbed and written as PNG).
+// default layers, texts), the field layers one at a time, and one picture
+// (the frame grabbed and written as PNG).
 // Runs on an X server: xvfb-run -a -s "-screen 0 1600x1200x24 +extension GLX".
 #include "app/maininterface.h"
 #include "app/platform.h"
@@ -29,6 +30,28 @@ void BM_ViewFrame(benchmark::State& state)
   }
 }
 BENCHMARK(BM_ViewFrame)->Unit(benchmark::kMillisecond);
+
+// The field layers over a 100 x 100 grid: 0 smoke with the granuloma
+// border (the default), 1 the height plot with its reference grid, 2 the
+// hedgehog glyph field.
+void BM_ViewLayers(benchmark::State& state)
+{
+  MainInterface& itfc = *g_pItfc;
+  const int which = static_cast<int>(state.range(0));
+  itfc._drawSmoke = which == 0;
+  itfc._drawGranulomaBorder = which == 0;
+  itfc._drawHeightPlot = which == 1;
+  itfc._drawGlyphs = which == 2;
+  itfc.updateGrids();
+  for (auto _ : state)
+  {
+    const QImage frame = g_pWindow->grabFrameBuffer();
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  itfc._drawSmoke = itfc._drawGranulomaBorder = true;
+  itfc._drawHeightPlot = itfc._drawGlyphs = false;
+}
+BENCHMARK(BM_ViewLayers)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_ViewPicture(benchmark::State& state)
 {

@@ -11,8 +11,14 @@ public:
   ScalarNormalizer(float minimum, float maximum) : _min(minimum), _max(maximum), _fixed(true) {}
   virtual ~ScalarNormalizer() {}
 
-  // Clamped into the range, then scaled: below gives 0, above gives 1.
-  float normalize(float value) const { return (std::min(std::max(value, _min), _max) - _min) / (_max - _min); }
+  // Clamped into the range, then scaled: below gives 0, above gives 1. A
+  // range of zero width (a constant field) gives 0 rather than 0/0.
+  float normalize(float value) const
+  {
+    if (_max == _min)
+      return 0;
+    return (std::min(std::max(value, _min), _max) - _min) / (_max - _min);
+  }
   float denormalize(float t) const { return (_max - _min) * t + _min; }
 
   float _min;

@@ -49,6 +49,13 @@ TEST_F(ScriptPicturesTest, PicturesEveryHalfDay)
     EXPECT_TRUE(hasRed(picture, 312, 6, 511, 22)) << name << ": time";
     EXPECT_TRUE(hasRed(picture, 312, 26, 511, 42)) << name << ": outcome";
     EXPECT_TRUE(hasRed(picture, 15, 486, 140, 487)) << name << ": legend";
+    if (QString(name) == "000d00h00m.png")
+    {
+      // TNF smoke of 0 in the grid's corner, black beside the grid.
+      EXPECT_TRUE(pixelNear(picture, 40, 470, 0, 0, 204)) << name;
+      EXPECT_TRUE(pixelNear(picture, 10, 256, 0, 0, 0, 0)) << name;
+      saveScreenshot(picture, "script-000d00h00m");
+    }
     if (QString(name) == "001d00h00m.png")
       saveScreenshot(picture, "script-001d00h00m");
   }

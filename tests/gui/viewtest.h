@@ -10,6 +10,7 @@
 #include "vis/glwidget.h"
 #include "vis/glwindow.h"
 
+#include <functional>
 #include <memory>
 
 // The scene of a 100 x 100 main interface whose display time and run clock
@@ -20,7 +21,14 @@ public:
   explicit TestScene(MainInterface& itfc) : _itfc(itfc) {}
 
   const DisplayCopy& getDisplayCopy() const override { return *this; }
-  void visualize() override { _itfc.visualize(); }
+  // The interface's layers, or what a test draws instead.
+  void visualize() override
+  {
+    if (_draw)
+      _draw();
+    else
+      _itfc.visualize();
+  }
   int getElapsedTime() const override { return _elapsedMs; }
   QString getTimeStr(int timeStep, int elapsedMs) const override { return Simulation::getTimeStr(timeStep, elapsedMs); }
 
@@ -30,6 +38,7 @@ public:
   int getDisplayTime() const override { return _timeStep; }
 
   MainInterface& _itfc;
+  std::function<void()> _draw;
   int _timeStep = 0;
   int _elapsedMs = 0;
 };
