@@ -157,6 +157,15 @@ TEST_F(AgentSettingsTest, ColourTextIsPercentGOfEachComponent)
   const float colours[][4] = {{1.0f, 0.65f, 0.0f, 1.0f}, {0.5f, 1e-7f, 0.123456789f, 0.3f}};
   EXPECT_EQ(getColorQString(colours[0]), "1 0.65 0 1");
   EXPECT_EQ(getColorQString(colours[1]), "0.5 1e-07 0.123457 0.3");
+
+  // Written and read the same way whatever the user's locale.
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(getColorQString(colours[0]), "1 0.65 0 1");
+  writeKeys({{"MiColor", "0.25 0.5 0.75 1"}});
+  _panel->loadSettings();
+  expectColor(_layer._macColor[Mac::MAC_INFECTED], 0.25f, 0.5f, 0.75f, 1.0f);
+  QLocale::setDefault(before);
 }
 
 TEST_F(AgentSettingsTest, ALoadGivesBackEveryStoredControlAndColour)
