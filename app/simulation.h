@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -50,7 +51,7 @@ public:
   YbSimulation& getDisplaySimulation() { return *_pDisplaySimulation; }
   const YbSimulation& getDisplaySimulation() const override { return *_pDisplaySimulation; }
   int getDisplayTime() const override { return _displayTime.load(); }
-  const Rand& getDisplayRand() const { return _displayRand; }
+  const Rand& getDisplayRand() const { return _displayValues.rand; }
   bool isRefreshPending() const { return _refresh.load() != 0; }
   void clearRefresh() { _refresh.store(0); }
 
@@ -113,6 +114,20 @@ protected:
   void run() override;
 
 private:
+  // The process-wide values a saved state carries besides the model (the
+  // generator, the next agent id, the centre, the bacteria warning count).
+  // The model thread moves them on while a display copy waits to be saved,
+  // so they are kept as they stood when the copy was made.
+  struct ProcessValues
+  {
+    Rand rand;
+    std::uint64_t nextID;
+    Pos2D center;
+    int warningCount;
+    static ProcessValues current();
+    void install() const;
+  };
+
   bool stopConditionLocked() const;
   void publish();
   void refreshDisplay(bool inChain);
@@ -122,7 +137,7 @@ private:
   mutable QRecursiveMutex _modelMutex;
   std::atomic<int> _refresh;
   std::atomic<int> _displayTime;
-  Rand _displayRand;
+  ProcessValues _displayValues;
   YbSimulation* _pModelSimulation;
   YbSimulation* _pDisplaySimulation;
   std::atomic<int> _delay;
