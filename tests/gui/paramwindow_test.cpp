@@ -11,6 +11,7 @@
 #include "tests/gui/dialogscript.h"
 #include "tests/gui/guitest.h"
 #include "tests/model/params/paramfiletestsupport.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -27,8 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sys/resource.h>
-#include <csignal>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -427,18 +426,12 @@ TEST_F(ParamWindowTest, AFailedSaveLeavesTheChosenFileAsItWas)
 {
   const std::string dir = tempFolder("full");
   const std::string name = writeFileNamed(dir, "params.xml", "the run's own file");
-  // A file system that takes only a few bytes, as a full disk would.
-  rlimit old;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 64;
-  void (*oldHandler)(int) = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   DialogScript dialogs;
   dialogs.chooseFile(QString::fromStdString(name));
-  clickSave();
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, oldHandler);
+  {
+    const FileSizeLimit full(64);
+    clickSave();
+  }
   // The dialog asks before replacing the file; then the failure's box.
   ASSERT_EQ(dialogs.boxes().size(), 2u);
   EXPECT_EQ(dialogs.boxes()[1].text, "Unable to save file:\n" + QString::fromStdString(name));
