@@ -52,6 +52,7 @@ MainInterface::MainInterface(const Pos2D& dim, unsigned int maxAgents, bool rand
     _elapsedTime(0),
     _quality(0)
 {
+  _pAgentsVisualization.reset(new AgentsVisualization(dim, maxAgents));
   _granulomaVisualization._isoValues.assign(1, 0.5f);
   _granulomaVisualization._lineWidth = 5.0f;
   _pGranulomaColorMap->_alpha = 0.9f;

@@ -2,6 +2,7 @@
 #define YB_APP_MAININTERFACE_H
 
 #include "model/core/pos2d.h"
+#include "vis/agentsvisualization.h"
 #include "vis/scalargrid.h"
 #include "vis/glscene.h"
 #include "vis/glyphvisualization.h"
@@ -13,6 +14,7 @@
 #include "vis/smokevisualization.h"
 #include "vis/vectorgrid.h"
 
+#include <memory>
 #include <ostream>
 
 class ColorMap;
@@ -70,6 +72,9 @@ public:
   void setIsolinesColorMap(ColorMap* m);
   void setHeightColorMap(ColorMap* m);
 
+  // The agent layer, for the agent panel; never null.
+  AgentsVisualization* getAgentsVisualization() const { return _pAgentsVisualization.get(); }
+
   int getElapsedTime() const override { return _elapsedTime; }
   void addElapsedTime(int ms) { _elapsedTime += ms; }
 
@@ -122,6 +127,7 @@ private:
   ColorMap* _pGranulomaColorMap;
   int _elapsedTime;
   int _quality;
+  std::unique_ptr<AgentsVisualization> _pAgentsVisualization;
 };
 
 #endif
