@@ -209,7 +209,15 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
       std::cerr << "Saved state " << s.savedState << " does not exist." << std::endl;
       throw StartupExit{1};
     }
-    control.loadState(s.savedState);
+    try
+    {
+      control.loadState(s.savedState);
+    }
+    catch (const SavedStateUnreadable& e)
+    {
+      std::cerr << "*** ERROR: " << e.what() << std::endl;
+      throw StartupExit{1};
+    }
     checkLoadedState(simulation, args);
   }
   std::cout << "Simulation grid size:   " << simulation.getDisplaySimulation().getCurrentGrid().getRange() << std::endl;
@@ -234,7 +242,15 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   control.switchStatus(SIM_RUNNING);
   const int status = app.exec();
   control.shutdown();
-  return simulation.hasFailed() ? 1 : status;
+  if (simulation.hasFailed())
+    return 1;
+  // The run went on past outputs it could not write; the end says so.
+  if (const int lost = control.getLostOutputs(); lost > 0)
+  {
+    std::cerr << "*** ERROR: " << lost << (lost == 1 ? " output" : " outputs") << " could not be written." << std::endl;
+    return 1;
+  }
+  return status;
 }
 }  // namespace
 
