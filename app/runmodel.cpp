@@ -225,7 +225,17 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   simulation.setStopTimeStep(s.timeSteps);
   control.setIntervals({s.pngInterval, s.csvInterval, s.stateInterval, s.dumpGridsInterval});
   if (given(v, "output"))
-    control.setSnapshot(setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
+  {
+    try
+    {
+      control.setSnapshot(
+          setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
+    }
+    catch (const StatsFileError&)
+    {
+      throw StartupExit{1};  // the snapshot has said why
+    }
+  }
 
   simulation.update();
   itfc->updateGrids();

@@ -34,7 +34,9 @@ Snapshot::Snapshot(const QString& outputDir, const QString& statsFileName, YbSim
   if (!stream->good())
   {
     delete stream;
-    throw std::runtime_error("Cannot open stats output file '" + name + "'.");
+    const std::string text = "Cannot open stats output file '" + name + "'.";
+    std::cerr << text << std::endl;
+    throw StatsFileError(text);
   }
   _pStats = new GeneralStats(stream, sim, "seed", name, csvInterval);
 }

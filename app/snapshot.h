@@ -4,12 +4,21 @@
 #include <QImage>
 #include <QString>
 
+#include <stdexcept>
 #include <string>
 
 class GeneralStats;
 class MainInterface;
 class Simulation;
 class YbSimulation;
+
+// The statistics file of a new snapshot cannot be opened; its text is on
+// standard error already.
+class StatsFileError : public std::runtime_error
+{
+public:
+  using std::runtime_error::runtime_error;
+};
 
 // Writer of the periodic outputs of one output directory: statistics CSV
 // rows, PNG pictures, grid dumps and gzip-compressed saved states, each file
@@ -19,8 +28,9 @@ class Snapshot
 public:
   // Removes the temporaries an earlier run killed while writing left in the
   // folder. With a statistics file name, opens it (truncating) and writes
-  // the CSV header from sim. An unusable file throws std::runtime_error
-  // "Cannot open stats output file '<name>'." (the caller reports it).
+  // the CSV header from sim. An unusable file prints "Cannot open stats
+  // output file '<name>'." on standard error and throws StatsFileError
+  // with it.
   Snapshot(const QString& outputDir, const QString& statsFileName, YbSimulation& sim, int csvInterval);
   ~Snapshot();
   Snapshot(const Snapshot&) = delete;
