@@ -379,6 +379,15 @@ TEST_F(ParamWindowTest, AnAcceptedEditIsStoredUnderBothLocksDisplayFirst)
     typeInto("Mtb.Numbers.growthRateIntMtb", "2");
   }
   EXPECT_TRUE(locks.events.empty());
+
+  // Load copies the whole accepted set under the same two locks, once.
+  const std::string name =
+      writeFileNamed(tempFolder("locks"), "p.xml", shippedWith({{"Mtb.Numbers", "growthRateIntMtb", "0.25"}}));
+  DialogScript dialogs;
+  dialogs.chooseFile(QString::fromStdString(name));
+  QTest::mouseClick(child<QPushButton>(window, "pushButtonLoad"), Qt::LeftButton);
+  EXPECT_TRUE(dialogs.boxes().empty());
+  EXPECT_EQ(locks.events, std::vector<std::string>({"display+ 0.5", "model+ 0.5", "display- 0.25", "model- 0.25"}));
 }
 
 TEST_F(ParamWindowTest, SaveWritesTheEditedValueIntoTheFileItWasReadFrom)
