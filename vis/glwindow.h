@@ -1,7 +1,7 @@
 #ifndef YB_VIS_GLWINDOW_H
 #define YB_VIS_GLWINDOW_H
 
-#include "model/engine/ybstatus.h"
+#include "model/stats/ybstatus.h"
 #include "ui_glwindow.h"
 
 #include <QImage>
