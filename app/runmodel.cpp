@@ -6,6 +6,7 @@
 #include "app/simulation.h"
 #include "app/snapshot.h"
 #include "app/startup.h"
+#include "gui/mainwindow.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/core/rand.h"
 #include "model/engine/ybsimulation.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <filesystem>
@@ -176,6 +178,26 @@ Snapshot* setupOutput(const std::string& outputDir, bool writeCsv, YbSimulation&
   return new Snapshot(dir, csvName, model, csvInterval);
 }
 
+// The main window's controls from the options; each control applies its
+// value through its own slot.
+void setControls(MainWindow& window, const StartupArguments& args)
+{
+  const StartupSettings& s = args._settings;
+  Ui_MainWindowClass& ui = window.ui();
+  ui.comboBoxDiffusion->setCurrentIndex(static_cast<int>(s.diffusionMethod));
+  // Two changes, so that the second reaches the box's slot with the final value.
+  if (s.timeSteps < ui.spinBoxStopTime->maximum())
+    ui.spinBoxStopTime->setValue(s.timeSteps + 1);
+  else
+    ui.spinBoxStopTime->setValue(s.timeSteps - 1);
+  ui.spinBoxStopTime->setValue(s.timeSteps);
+  ui.spinBoxSnapshotCsvInterval->setValue(s.csvInterval);
+  ui.spinBoxSnapshotPicInterval->setValue(s.pngInterval);
+  ui.spinBoxSnapshotStateInterval->setValue(s.stateInterval);
+  ui.spinBoxSnapshotDumpGridsInterval->setValue(s.dumpGridsInterval);
+  ui.checkBoxDrawGranulomaBorder->setChecked(given(args._values, "border"));
+}
+
 int runChecked(QApplication& app, StartupArguments& args, const std::string& programName)
 {
   const StartupSettings& s = args._settings;
@@ -188,7 +210,12 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
                         given(v, "interpolate-lookup"), given(v, "immuno-mod"), static_cast<int>(s.randGrowthSamples),
                         static_cast<int>(s.biomassSamples), static_cast<int>(s.reserveSamples));
   Simulation& simulation = itfc->getSimulation();
-  RunControl control(itfc, args._paramTree);
+  const QDir paramDir = QFileInfo(QString::fromStdString(s.inputFile)).absoluteDir();
+  // Neither window is shown yet; both live until the process ends.
+  auto* agentsWidget = new StandInAgentsWidget();
+  auto* window =
+      new MainWindow(itfc, agentsWidget, nullptr, paramDir, s.resWidth, s.resHeight, args._paramTree, nullptr);
+  RunControl& control = window->getRunControl();
   checkMethods(args, programName);
   copySwitches(simulation.getModelSimulation(), args, programName);
   for (int k = 0; k < 2; ++k)
@@ -214,8 +241,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   }
   std::cout << "Simulation grid size:   " << simulation.getDisplaySimulation().getCurrentGrid().getRange() << std::endl;
 
-  simulation.setStopTimeStep(s.timeSteps);
-  control.setIntervals({s.pngInterval, s.csvInterval, s.stateInterval, s.dumpGridsInterval});
+  setControls(*window, args);
   if (given(v, "output"))
     control.setSnapshot(setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
 
@@ -229,10 +255,24 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     return 1;
   }
 
-  // Script mode: the run starts at once and the program ends with it.
-  control.setQuitOnStop(true);
-  control.switchStatus(SIM_RUNNING);
-  const int status = app.exec();
+  int status = 0;
+  if (given(v, "script"))
+  {
+    // The run starts at once and the program ends with it.
+    window->setQuitOnStop(true);
+    if (!given(v, "quiet"))
+      window->showGraphics();
+    setupScriptingMode(window);
+    status = app.exec();
+  }
+  else
+  {
+    window->show();
+    if (!given(v, "quiet"))
+      window->showGraphics();
+    status = app.exec();
+  }
+  // The thread ends before main does, whichever way the loop ended.
   control.shutdown();
   return simulation.hasFailed() ? 1 : status;
 }
@@ -260,16 +300,20 @@ void setupRecruitment(Simulation& simulation, int method, int timeSteps)
   simulation.getModelMutex().unlock();
 }
 
+void setupScriptingMode(MainWindow* window)
+{
+  Ui_MainWindowClass& ui = window->ui();
+  ui.pushButtonAnimation->click();
+  ui.groupBoxOutput->setEnabled(false);
+  ui.groupBoxStoppingCriteria->setEnabled(false);
+  ui.horizontalSliderGranulomaBorderThreshold->setEnabled(false);
+  window->hide();
+}
+
 int runModel(QApplication& app, StartupArguments& args, const std::string& programName)
 {
   const StartupSettings& s = args._settings;
-  // Until the windows exist, only script mode can run, and without pictures.
-  if (!given(args._values, "script"))
-  {
-    std::cerr << "*** ERROR: window mode needs the main window, which this build does not have yet; use --script."
-              << std::endl;
-    return 1;
-  }
+  // Until the OpenGL view exists, runs go without pictures.
   if (s.pngInterval > 0)
   {
     std::cerr << "*** ERROR: PNG snapshots (--png-interval) need the OpenGL view, which this build does not have yet."
