@@ -2,8 +2,10 @@
 
 #include "app/maininterface.h"
 #include "app/simulation.h"
+#include "gui/graphcontroller.h"
 #include "gui/scalardatasetfactory.h"
 #include "gui/scalardatasetnames.h"
+#include "gui/statwidget.h"
 #include "model/core/rand.h"
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
@@ -27,6 +29,8 @@ constexpr int FIRST_DIFFUSION_METHOD = DIFF_REC_EQ_SWAP;
 constexpr int LAST_DIFFUSION_METHOD = DIFF_FFT_ESTIMATE;
 // The smoke layer starts on TNF.
 constexpr int START_SMOKE_DATASET = YbGrid::TNF;
+// Samples the graphs keep: 200 days of time steps.
+constexpr unsigned long GRAPH_CAPACITY = 28800;
 }  // namespace
 
 MainWindow* MainWindow::_pMainWindow = nullptr;
@@ -36,9 +40,10 @@ MainWindow::MainWindow(MainInterface* itfc, QWidget* agentsWidget, QWidget* para
   : QMainWindow(parent),
     _pItfc(itfc),
     _pAgentHistogram(new StandInAgentHistogram()),
+    _pGraphController(new GraphController(itfc->getSimulation().getDisplaySimulation().getStats(), GRAPH_CAPACITY)),
     _pGLWindow(new StandInGLWindow(resW, resH)),
     _pParamWindow(paramWindow),
-    _pStatWidget(new StandInStatWidget()),
+    _pStatWidget(new StatWidget(itfc->getSimulation().getDisplaySimulation().getStats())),
     _pAgentsWidget(agentsWidget),
     _paramDir(paramDir),
     _paramTree(paramTree),
@@ -76,6 +81,7 @@ MainWindow::MainWindow(MainInterface* itfc, QWidget* agentsWidget, QWidget* para
 MainWindow::~MainWindow()
 {
   delete _pAgentHistogram;
+  delete _pGraphController;
   delete _pGLWindow;
   delete _pStatWidget;
   delete _pAgentsWidget;
@@ -168,9 +174,12 @@ void MainWindow::showStatus(SimStatus status)
   _ui.comboBoxDiffusion->setEnabled(status == SIM_STOPPED);
 }
 
-void MainWindow::refreshViews(int)
+void MainWindow::refreshViews(int timeStep)
 {
+  const Stats& stats = _pItfc->getSimulation().getDisplaySimulation().getStats();
+  _pGraphController->update(stats, timeStep);
   updateWindowStatus();
+  _pStatWidget->updateLabels(stats);
   emit updateSelectedCellStats();
   const ScalarNormalizer& smoke = _pItfc->_smokeNormalizer;
   if (!smoke._fixed)
@@ -197,6 +206,7 @@ void MainWindow::refreshViews(int)
 
 void MainWindow::showStopped()
 {
+  _pStatWidget->updateLabels(_pItfc->getSimulation().getDisplaySimulation().getStats());
   updateWindowStatus();
   emit updateGL();
 }

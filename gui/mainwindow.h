@@ -12,8 +12,10 @@
 
 #include <string>
 
+class GraphController;
 class MainInterface;
 class QCloseEvent;
+class StatWidget;
 class QComboBox;
 class ScalarDataset;
 class Snapshot;
@@ -103,9 +105,10 @@ private:
   Ui_MainWindowClass _ui;
   MainInterface* _pItfc;
   StandInAgentHistogram* _pAgentHistogram;
+  GraphController* _pGraphController;
   StandInGLWindow* _pGLWindow;
   QWidget* _pParamWindow;
-  StandInStatWidget* _pStatWidget;
+  StatWidget* _pStatWidget;
   QWidget* _pAgentsWidget;
   QDir _paramDir;
   boost::property_tree::ptree _paramTree;

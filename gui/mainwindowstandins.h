@@ -21,13 +21,6 @@ public:
   void updateWindow() { update(); }
 };
 
-// The statistics panel of the page "Statistics".
-class StandInStatWidget : public QWidget
-{
-public:
-  StandInStatWidget() : QWidget(nullptr) { setObjectName("StatWidget"); }
-};
-
 // The agent display panel of the page "Agents".
 class StandInAgentsWidget : public QWidget
 {
