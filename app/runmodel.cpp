@@ -4,9 +4,11 @@
 #include "app/options.h"
 #include "app/runcontrol.h"
 #include "app/simulation.h"
+#include "app/simulationparamlocks.h"
 #include "app/snapshot.h"
 #include "app/startup.h"
 #include "gui/mainwindow.h"
+#include "gui/paramwindow.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/core/rand.h"
 #include "model/engine/ybsimulation.h"
@@ -210,11 +212,15 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
                         given(v, "interpolate-lookup"), given(v, "immuno-mod"), static_cast<int>(s.randGrowthSamples),
                         static_cast<int>(s.biomassSamples), static_cast<int>(s.reserveSamples));
   Simulation& simulation = itfc->getSimulation();
+  // The parameter editor over the live set and the tree the file was read
+  // into; the main window shows it on request.
+  const SimulationParamLocks paramLocks(simulation);
+  ParamWindow paramWindow(paramLocks, ZereParam::getInstance(), args._paramTree);
   const QDir paramDir = QFileInfo(QString::fromStdString(s.inputFile)).absoluteDir();
   // Neither window is shown yet; both live until the process ends.
   auto* agentsWidget = new StandInAgentsWidget();
   auto* window =
-      new MainWindow(itfc, agentsWidget, nullptr, paramDir, s.resWidth, s.resHeight, args._paramTree, nullptr);
+      new MainWindow(itfc, agentsWidget, &paramWindow, paramDir, s.resWidth, s.resHeight, args._paramTree, nullptr);
   RunControl& control = window->getRunControl();
   checkMethods(args, programName);
   copySwitches(simulation.getModelSimulation(), args, programName);
