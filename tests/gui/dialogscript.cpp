@@ -37,11 +37,11 @@ void DialogScript::cancelFile()
 void DialogScript::poll()
 {
   QWidget* modal = QApplication::activeModalWidget();
-  if (modal == nullptr || modal == _answered)
+  if (modal == nullptr || modal == _answeredDialog || modal == _answeredBox)
     return;
-  _answered = modal;
   if (auto* box = qobject_cast<QMessageBox*>(modal))
   {
+    _answeredBox = box;
     _boxes.push_back({box->windowTitle(), box->text()});
     // Answered from the event loop, after this poll has returned.
     QMetaObject::invokeMethod(
@@ -62,10 +62,13 @@ void DialogScript::poll()
   }
   if (auto* dialog = qobject_cast<QFileDialog*>(modal))
   {
+    _answeredDialog = dialog;
     ++_fileDialogs;
     if (_fileAnswers.empty())
     {
-      ADD_FAILURE() << "an unexpected file dialog \"" << dialog->windowTitle().toStdString() << "\"";
+      ADD_FAILURE() << "an unexpected file dialog \"" << dialog->windowTitle().toStdString() << "\" " << dialog
+                    << " visible " << dialog->isVisible() << " files "
+                    << dialog->selectedFiles().join(",").toStdString();
       QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
       return;
     }
@@ -93,6 +96,7 @@ void DialogScript::poll()
         Qt::QueuedConnection);
     return;
   }
+  _answeredDialog = modal;
   ADD_FAILURE() << "an unexpected modal " << modal->metaObject()->className();
   QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
 }

@@ -58,7 +58,10 @@ private:
   void poll();
 
   QTimer _timer;
-  QPointer<QWidget> _answered;
+  // The dialog and the box last answered: each is answered once, also when
+  // it is the active modal widget again after a box it opened has closed.
+  QPointer<QWidget> _answeredDialog;
+  QPointer<QWidget> _answeredBox;
   std::deque<FileAnswer> _fileAnswers;
   std::vector<Box> _boxes;
   int _fileDialogs = 0;

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -121,6 +122,18 @@ std::string writeFileNamed(const std::string& dir, const std::string& name, cons
   const std::string path = dir + "/" + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
+}
+
+// Standard error without the lines Qt's own logging may add (the X
+// connection's).
+std::string withoutQtLines(const std::string& text)
+{
+  std::istringstream in(text);
+  std::string kept;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("qt.", 0) != 0)
+      kept += line + "\n";
+  return kept;
 }
 
 // The set of the shipped parameter file, read once.
@@ -379,6 +392,15 @@ TEST_F(ParamWindowTest, AnAcceptedEditIsStoredUnderBothLocksDisplayFirst)
     typeInto("Mtb.Numbers.growthRateIntMtb", "2");
   }
   EXPECT_TRUE(locks.events.empty());
+
+  // Load copies the whole accepted set under the same two locks, once.
+  const std::string name =
+      writeFileNamed(tempFolder("locks"), "p.xml", shippedWith({{"Mtb.Numbers", "growthRateIntMtb", "0.25"}}));
+  DialogScript dialogs;
+  dialogs.chooseFile(QString::fromStdString(name));
+  QTest::mouseClick(child<QPushButton>(window, "pushButtonLoad"), Qt::LeftButton);
+  EXPECT_TRUE(dialogs.boxes().empty());
+  EXPECT_EQ(locks.events, std::vector<std::string>({"display+ 0.5", "model+ 0.5", "display- 0.25", "model- 0.25"}));
 }
 
 TEST_F(ParamWindowTest, SaveWritesTheEditedValueIntoTheFileItWasReadFrom)
@@ -504,7 +526,7 @@ TEST_F(ParamWindowTest, LoadOfAValidFileReplacesTheLiveValuesAndRebuildsTheTree)
     dialogs.chooseFile(QString::fromStdString(name));
     testing::internal::CaptureStderr();
     clickLoad();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(withoutQtLines(testing::internal::GetCapturedStderr()), "");
     EXPECT_TRUE(dialogs.boxes().empty());
   }
   EXPECT_EQ(&live(), before);  // overwritten in place
@@ -553,7 +575,7 @@ TEST_F(ParamWindowTest, ARejectedLoadKeepsTheLiveSetAndTheKeptFile)
       dialogs.chooseFile(QString::fromStdString(name));
       testing::internal::CaptureStderr();
       clickLoad();
-      EXPECT_EQ(testing::internal::GetCapturedStderr(), c.messages);
+      EXPECT_EQ(withoutQtLines(testing::internal::GetCapturedStderr()), c.messages);
       ASSERT_EQ(dialogs.boxes().size(), 1u);
       EXPECT_EQ(dialogs.boxes()[0].title, "Error");
       EXPECT_EQ(dialogs.boxes()[0].text, "Unable to load file:\nSee log for details");

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -53,7 +55,10 @@ TEST_F(StartupDialogTest, AChosenNameWithAnAccentIsTheFileRead)
   testing::internal::CaptureStderr();
   const std::optional<int> status = processArguments(2, argv, args);
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  // Nothing of start-up's own (the X connection may log lines of Qt's).
+  std::istringstream messages(testing::internal::GetCapturedStderr());
+  for (std::string line; std::getline(messages, line);)
+    EXPECT_EQ(line.rfind("qt.", 0), 0u) << line;
   EXPECT_FALSE(status.has_value()) << *status;
   EXPECT_EQ(dialogs.fileDialogs(), 1);
   EXPECT_EQ(QFile::decodeName(args._settings.inputFile.c_str()), name);
