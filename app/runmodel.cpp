@@ -242,14 +242,32 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
       std::cerr << "Saved state " << s.savedState << " does not exist." << std::endl;
       throw StartupExit{1};
     }
-    control.loadState(s.savedState);
+    try
+    {
+      control.loadState(s.savedState);
+    }
+    catch (const SavedStateUnreadable& e)
+    {
+      std::cerr << "*** ERROR: " << e.what() << std::endl;
+      throw StartupExit{1};
+    }
     checkLoadedState(simulation, args);
   }
   std::cout << "Simulation grid size:   " << simulation.getDisplaySimulation().getCurrentGrid().getRange() << std::endl;
 
   setControls(*window, args);
   if (given(v, "output"))
-    control.setSnapshot(setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
+  {
+    try
+    {
+      control.setSnapshot(
+          setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
+    }
+    catch (const StatsFileError&)
+    {
+      throw StartupExit{1};  // the snapshot has said why
+    }
+  }
 
   simulation.update();
   itfc->updateGrids();
@@ -280,7 +298,15 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   }
   // The thread ends before main does, whichever way the loop ended.
   control.shutdown();
-  return simulation.hasFailed() ? 1 : status;
+  if (simulation.hasFailed())
+    return 1;
+  // The run went on past outputs it could not write; the end says so.
+  if (const int lost = control.getLostOutputs(); lost > 0)
+  {
+    std::cerr << "*** ERROR: " << lost << (lost == 1 ? " output" : " outputs") << " could not be written." << std::endl;
+    return 1;
+  }
+  return status;
 }
 }  // namespace
 
