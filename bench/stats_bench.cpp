@@ -12,9 +12,9 @@
 
 #include "gui/graphcontroller.h"
 #include "gui/statwidget.h"
-#include "model/engine/granulomaextent.h"
-#include "model/engine/stats.h"
 #include "model/params/zereparam.h"
+#include "model/stats/granulomaextent.h"
+#include "model/stats/stats.h"
 
 namespace
 {

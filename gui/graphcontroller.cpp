@@ -1,7 +1,7 @@
 #include "gui/graphcontroller.h"
 
 #include "gui/graphcontrollervisitors.h"
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 
 #include <stdexcept>
 
