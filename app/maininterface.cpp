@@ -36,6 +36,7 @@ MainInterface::MainInterface(const Pos2D& dim, unsigned int maxAgents, bool rand
     _elapsedTime(0),
     _quality(0)
 {
+  _pAgentsVisualization.reset(new AgentsVisualization(dim, maxAgents));
 }
 
 MainInterface::~MainInterface()

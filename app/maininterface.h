@@ -2,10 +2,12 @@
 #define YB_APP_MAININTERFACE_H
 
 #include "model/core/pos2d.h"
+#include "vis/agentsvisualization.h"
 #include "vis/scalargrid.h"
 #include "vis/scalarnormalizer.h"
 #include "vis/vectorgrid.h"
 
+#include <memory>
 #include <ostream>
 
 class ScalarDataset;
@@ -42,6 +44,9 @@ public:
   void setScalarHeightDataset(ScalarDataset* d);
   void setScalarHeightColorDataset(ScalarDataset* d);
   void setScalarGranulomaDataset(ScalarDataset* d);
+
+  // The agent layer, for the agent panel; never null.
+  AgentsVisualization* getAgentsVisualization() const { return _pAgentsVisualization.get(); }
 
   int getElapsedTime() const { return _elapsedTime; }
   void addElapsedTime(int ms) { _elapsedTime += ms; }
@@ -81,6 +86,7 @@ private:
   ScalarDataset* _pScalarGranulomaDataset;
   int _elapsedTime;
   int _quality;
+  std::unique_ptr<AgentsVisualization> _pAgentsVisualization;
 };
 
 #endif
