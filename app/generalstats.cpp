@@ -3,6 +3,9 @@
 #include "app/csvcolumns.h"
 #include "model/engine/ybsimulation.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
@@ -51,6 +54,7 @@ GeneralStats::GeneralStats(std::ostream* stream, const YbSimulation& sim, const 
 {
   _stream->exceptions(std::ios::badbit | std::ios::failbit);
   outputHeader(sim);
+  _wholeLength = static_cast<std::uintmax_t>(_stream->tellp());
 }
 
 GeneralStats::Layout GeneralStats::layoutOf(const YbSimulation& sim)
@@ -105,7 +109,19 @@ void GeneralStats::saveRow(const YbSimulation& sim)
               << std::endl;
     std::cerr << "Statistics that use this as a divisor will be set to 0." << std::endl;
   }
-  RowSink sink(*this);
-  walkCsvColumns(sink, sim);
-  endLine();
+  try
+  {
+    RowSink sink(*this);
+    walkCsvColumns(sink, sim);
+    endLine();
+  }
+  catch (const std::ios_base::failure&)
+  {
+    // A full disk: the row is lost, but the file keeps only whole rows.
+    const int error = errno;
+    std::error_code ignored;
+    std::filesystem::resize_file(_fileName, _wholeLength, ignored);
+    throw std::runtime_error("Cannot write the statistics file '" + _fileName + "': " + std::strerror(error));
+  }
+  _wholeLength = static_cast<std::uintmax_t>(_stream->tellp());
 }

@@ -3,6 +3,7 @@
 
 #include "app/csvstream.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@
 // they cannot drift apart; a row whose drugs, extents or TGF-beta receptor
 // mode differ from the header's is refused rather than written misaligned.
 //
-// The stream throws std::ios_base::failure on a failed write (bad bit or
-// fail bit); the cells written before it stay in the file.
+// A row that cannot be written (a full disk) throws std::runtime_error
+// naming the file and the system's reason, and the file is cut back to its
+// last whole row.
 class GeneralStats : public oCSVStream
 {
 public:
@@ -35,6 +37,8 @@ private:
   static bool sameLayout(const Layout& layout, const YbSimulation& sim);
 
   Layout _layout;
+  // The file's length up to the end of its last whole line.
+  std::uintmax_t _wholeLength = 0;
 };
 
 #endif

@@ -5,13 +5,23 @@
 #include "app/simulation.h"
 #include "app/snapshot.h"
 #include "model/engine/ybsimulation.h"
+#include "model/state/statecheck.h"
+
+#include <boost/archive/archive_exception.hpp>
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
 
+#include <filesystem>
+#include <ios>
 #include <sstream>
 #include <stdexcept>
+
+namespace
+{
+const char* const cutShort = "it is cut short, corrupt or not a saved state";
+}  // namespace
 
 RunControl::RunControl(MainInterface* itfc, const boost::property_tree::ptree& paramTree)
   : QObject(nullptr),
@@ -55,9 +65,17 @@ void RunControl::shutdown()
 
 void RunControl::setSnapshot(Snapshot* snapshot)
 {
-  if (snapshot != _pSnapshot)
+  if (snapshot != _pSnapshot && _pSnapshot)
+  {
+    _lostOutputs += _pSnapshot->getLostOutputs();
     delete _pSnapshot;
+  }
   _pSnapshot = snapshot;
+}
+
+int RunControl::getLostOutputs() const
+{
+  return _lostOutputs + (_pSnapshot ? _pSnapshot->getLostOutputs() : 0);
 }
 
 bool RunControl::isTimeForAction(int interval, int timeStep) const
@@ -194,18 +212,25 @@ void RunControl::onFailed()
     QCoreApplication::exit(1);
 }
 
+SavedStateUnreadable::SavedStateUnreadable(const std::string& fileName, const std::string& cause)
+  : std::runtime_error("Cannot load saved state '" + fileName + "': " + cause),
+    _cause(cause)
+{
+}
+
 void RunControl::loadState(const std::string& fileName)
 {
   Simulation& sim = _pItfc->getSimulation();
   const Pos2D before = sim.getDisplaySimulation().getCurrentGrid().getRange();
   if (_status == SIM_RUNNING)
     switchStatus(SIM_PAUSED);
+  if (std::filesystem::is_directory(fileName))
+    throw SavedStateUnreadable(fileName, "it is a directory");
   std::unique_ptr<std::istream> in = openMaybeGzipped(fileName);
   if (!in)
     throw std::runtime_error("Failed to open file '" + fileName + "'.");
-  sim.loadState(*in,
-                [&](const YbSimulation& loaded)
-                {
+  const auto sameSize = [&](const YbSimulation& loaded)
+  {
     const Pos2D after = loaded.getCurrentGrid().getRange();
     if (after == before)
       return;
@@ -213,7 +238,25 @@ void RunControl::loadState(const std::string& fileName)
     text << "Dimension mismatch loading state from file " << fileName << "." << std::endl
          << "The command line dimension is " << before << ", the loaded dimension is " << after << ".";
     throw std::runtime_error(text.str());
-  });
+  };
+  try
+  {
+    sim.loadState(*in, sameSize);
+  }
+  catch (const InvalidSavedState& e)
+  {
+    throw SavedStateUnreadable(fileName, e.what());
+  }
+  // The archive library's and the stream's own failures say only "input
+  // stream error" (with whatever errno held): the file is not a whole state.
+  catch (const boost::archive::archive_exception&)
+  {
+    throw SavedStateUnreadable(fileName, cutShort);
+  }
+  catch (const std::ios_base::failure&)
+  {
+    throw SavedStateUnreadable(fileName, cutShort);
+  }
   {
     QMutexLocker model(&sim.getModelMutex());
     YbSimulation& m = sim.getModelSimulation();

@@ -8,6 +8,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 class MainInterface;
@@ -19,6 +20,18 @@ enum SimStatus
   SIM_RUNNING = 0,
   SIM_PAUSED = 1,
   SIM_STOPPED = 2
+};
+
+// A saved state that is not a whole, valid state file: names the file and
+// why ("Cannot load saved state '<file>': <cause>").
+class SavedStateUnreadable : public std::runtime_error
+{
+public:
+  SavedStateUnreadable(const std::string& fileName, const std::string& cause);
+  const std::string& cause() const { return _cause; }
+
+private:
+  std::string _cause;
 };
 
 // Run control without windows: the run state with its display lock, the
@@ -51,6 +64,9 @@ public:
 
   // Ownership of the snapshot passes to the run control.
   void setSnapshot(Snapshot* snapshot);
+  // The pictures, dumps and states that could not be written, over every
+  // snapshot this run control has held.
+  int getLostOutputs() const;
   Snapshot* getSnapshot() { return _pSnapshot; }
   void setIntervals(const Intervals& intervals) { _intervals = intervals; }
   void setQuitOnStop(bool on) { _quitOnStop = on; }
@@ -63,7 +79,11 @@ public:
 
   // Loads a saved state (gzip or plain, told by its first bytes) into the
   // model and publishes it. The model stays as it was when the file cannot be
-  // read, is not a valid state or holds another grid size.
+  // read, is not a valid state or holds another grid size. A file that
+  // cannot be opened throws "Failed to open file '<name>'."; one that is not
+  // a whole saved state (cut short, corrupt, a directory, a failed gzip
+  // check, malformed) throws SavedStateUnreadable; another grid size throws
+  // the two dimension lines.
   void loadState(const std::string& fileName);
 
   // Ends the thread: releases the display lock, quits its loop and waits.
@@ -95,6 +115,7 @@ private:
   // The time step each output was last written for, so the stop writes the
   // last step's outputs once.
   int _lastWritten[4];
+  int _lostOutputs = 0;
   int _exitStatus;
 };
 

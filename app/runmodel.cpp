@@ -215,7 +215,15 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
       std::cerr << "Saved state " << s.savedState << " does not exist." << std::endl;
       throw StartupExit{1};
     }
-    control.loadState(s.savedState);
+    try
+    {
+      control.loadState(s.savedState);
+    }
+    catch (const SavedStateUnreadable& e)
+    {
+      std::cerr << "*** ERROR: " << e.what() << std::endl;
+      throw StartupExit{1};
+    }
     checkLoadedState(simulation, args);
   }
   std::cout << "Simulation grid size:   " << simulation.getDisplaySimulation().getCurrentGrid().getRange() << std::endl;
@@ -223,7 +231,17 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   simulation.setStopTimeStep(s.timeSteps);
   control.setIntervals({s.pngInterval, s.csvInterval, s.stateInterval, s.dumpGridsInterval});
   if (given(v, "output"))
-    control.setSnapshot(setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
+  {
+    try
+    {
+      control.setSnapshot(
+          setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
+    }
+    catch (const StatsFileError&)
+    {
+      throw StartupExit{1};  // the snapshot has said why
+    }
+  }
 
   simulation.update();
   itfc->updateGrids();
@@ -240,7 +258,15 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   control.switchStatus(SIM_RUNNING);
   const int status = app.exec();
   control.shutdown();
-  return simulation.hasFailed() ? 1 : status;
+  if (simulation.hasFailed())
+    return 1;
+  // The run went on past outputs it could not write; the end says so.
+  if (const int lost = control.getLostOutputs(); lost > 0)
+  {
+    std::cerr << "*** ERROR: " << lost << (lost == 1 ? " output" : " outputs") << " could not be written." << std::endl;
+    return 1;
+  }
+  return status;
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "app/snapshot.h"
 
+#include "app/atomicfile.h"
 #include "app/generalstats.h"
 #include "app/gzipfile.h"
 #include "app/maininterface.h"
@@ -24,6 +25,8 @@ Snapshot::Snapshot(const QString& outputDir, const QString& statsFileName, YbSim
   : _outputDir(outputDir),
     _pStats(nullptr)
 {
+  if (!outputDir.isEmpty())
+    removeStaleTemporaries(latin1(outputDir));
   if (statsFileName.isEmpty())
     return;
   const std::string name = latin1(statsFileName);
@@ -33,7 +36,7 @@ Snapshot::Snapshot(const QString& outputDir, const QString& statsFileName, YbSim
     delete stream;
     const std::string text = "Cannot open stats output file '" + name + "'.";
     std::cerr << text << std::endl;
-    throw std::runtime_error(text);
+    throw StatsFileError(text);
   }
   _pStats = new GeneralStats(stream, sim, "seed", name, csvInterval);
 }
@@ -70,32 +73,39 @@ void Snapshot::takePicture(int timeStep, const QImage& image, int slice, QString
   const QString suffix = slice == -1 ? QString(".png") : QString("-slice%1.png").arg(slice, 3, 10, QChar('0'));
   const QString file = path(prefix + timeStamp(timeStep) + suffix);
   if (image.isNull() || !image.save(file, "PNG"))
+  {
     std::cerr << "Failed to save picture '" << latin1(file) << "'." << std::endl;
+    ++_lostOutputs;
+  }
 }
 
 void Snapshot::takeDumpGridsSnapshot(int timeStep, MainInterface* itfc)
 {
   const std::string file = latin1(path(timeStamp(timeStep) + ".dumpgrids.csv"));
-  std::ofstream out(file, std::ios::out | std::ios::trunc);
-  if (!out.good())
-  {
-    std::cerr << "Failed to open/create file '" << file << "' for dumping grids." << std::endl;
+  bool created = false;
+  const bool written = writeFileAtomically(file,
+                                           [&](std::ostream& out)
+                                           {
+    created = true;
+    itfc->serializeGrids(out);
+    out.flush();
+    return out.good();
+  });
+  if (written)
     return;
-  }
-  itfc->serializeGrids(out);
-  out.flush();
-  out.close();
-  // A dump cut short (a full disk, say) must not stay behind looking whole.
-  if (out.fail())
-  {
+  ++_lostOutputs;
+  if (created)
     std::cerr << "Failed to write file '" << file << "' for dumping grids." << std::endl;
-    std::remove(file.c_str());
-  }
+  else
+    std::cerr << "Failed to open/create file '" << file << "' for dumping grids." << std::endl;
 }
 
 void Snapshot::takeStateSnapshot(int timeStep, const Simulation& sim)
 {
   const std::string file = latin1(path(timeStamp(timeStep) + ".state.gz"));
   if (!writeGzipFileAtomically(file, [&sim](std::ostream& os) { sim.saveState(os); }))
+  {
     std::cerr << " Snapshot::takeStateSnapshot, unable to save state to " << file << std::endl;
+    ++_lostOutputs;
+  }
 }

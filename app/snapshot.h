@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+#include <stdexcept>
 #include <string>
 
 class GeneralStats;
@@ -11,15 +12,25 @@ class MainInterface;
 class Simulation;
 class YbSimulation;
 
+// The statistics file of a new snapshot cannot be opened; its text is on
+// standard error already.
+class StatsFileError : public std::runtime_error
+{
+public:
+  using std::runtime_error::runtime_error;
+};
+
 // Writer of the periodic outputs of one output directory: statistics CSV
 // rows, PNG pictures, grid dumps and gzip-compressed saved states, each file
 // named by the simulated time it shows (e.g. 006d22h40m for step 1000).
 class Snapshot
 {
 public:
-  // With a statistics file name, opens it (truncating) and writes the CSV
-  // header from sim. An unusable file prints "Cannot open stats output file
-  // '<name>'." on standard error and throws std::runtime_error with it.
+  // Removes the temporaries an earlier run killed while writing left in the
+  // folder. With a statistics file name, opens it (truncating) and writes
+  // the CSV header from sim. An unusable file prints "Cannot open stats
+  // output file '<name>'." on standard error and throws StatsFileError
+  // with it.
   Snapshot(const QString& outputDir, const QString& statsFileName, YbSimulation& sim, int csvInterval);
   ~Snapshot();
   Snapshot(const Snapshot&) = delete;
@@ -28,18 +39,23 @@ public:
   GeneralStats* getStatsWriter() { return _pStats; }
 
   // One CSV row of sim; nothing without a statistics file. A failed write
-  // throws std::ios_base::failure; the rows before it stay in the file.
+  // throws std::runtime_error naming the file; the file keeps its whole rows.
   void takeSnapshot(const YbSimulation& sim);
   // Saves the image as "<prefix><stamp>.png" ("-slice%03d.png" with a
   // slice); a failed save prints "Failed to save picture '<path>'.".
   void takePicture(int timeStep, const QImage& image, int slice, QString prefix);
-  // "<stamp>.dumpgrids.csv"; a file that cannot be opened or written is
-  // reported on standard error and removed, and the run goes on.
+  // "<stamp>.dumpgrids.csv", written to a temporary file in the same folder
+  // and renamed when complete (runs sharing a folder never see a partial
+  // dump); a file that cannot be created or written is reported on standard
+  // error, and the run goes on.
   void takeDumpGridsSnapshot(int timeStep, MainInterface* itfc);
   // "<stamp>.state.gz", the display copy's saved state, gzip-compressed. It
   // is written to a temporary file in the same folder and renamed when
   // complete, so a failure never leaves a half-written state behind.
   void takeStateSnapshot(int timeStep, const Simulation& sim);
+
+  // The pictures, dumps and states that could not be written so far.
+  int getLostOutputs() const { return _lostOutputs; }
 
   // "%03dd%02dh%02dm" of a time step (144 to a day, 6 to an hour).
   static QString timeStamp(int timeStep);
@@ -48,6 +64,7 @@ public:
 private:
   QString _outputDir;
   GeneralStats* _pStats;
+  int _lostOutputs = 0;
 };
 
 #endif

@@ -79,8 +79,13 @@ void AntibioticSimulationGrid::loadParameters(const boost::property_tree::ptree&
 {
   const std::string drugsPath = "YB.Drugs." + _name;
   const std::string ddtsPath = "YB.DDTS." + _name;
-  const boost::optional<const boost::property_tree::ptree&> drugs = tree.get_child_optional(drugsPath);
-  const boost::optional<const boost::property_tree::ptree&> ddts = tree.get_child_optional(ddtsPath);
+  // An empty name (",INH" on the command line) would find "YB.Drugs" itself:
+  // it is a drug without a section like any unknown name.
+  const boost::optional<const boost::property_tree::ptree&> none;
+  const boost::optional<const boost::property_tree::ptree&> drugs =
+      _name.empty() ? none : tree.get_child_optional(drugsPath);
+  const boost::optional<const boost::property_tree::ptree&> ddts =
+      _name.empty() ? none : tree.get_child_optional(ddtsPath);
 
   if (!drugs)
   {

@@ -11,7 +11,6 @@
 #include <boost/archive/impl/basic_xml_grammar.hpp>
 #include <boost/archive/impl/basic_xml_iarchive.ipp>
 #include <boost/archive/xml_archive_exception.hpp>
-#include <boost/core/uncaught_exceptions.hpp>
 
 #include <cstring>
 
@@ -44,11 +43,10 @@ XmlStateIArchive::XmlStateIArchive(std::istream& is, unsigned int flags)
   }
 }
 
-XmlStateIArchive::~XmlStateIArchive()
+XmlStateIArchive::~XmlStateIArchive() = default;
+
+void XmlStateIArchive::finish()
 {
-  // Reading the closing tag of a failed archive would only fail again.
-  if (boost::core::uncaught_exceptions() > 0)
-    return;
   if (0 == (get_flags() & boost::archive::no_header))
     _grammar->windup(is);
 }

@@ -57,7 +57,13 @@ class XmlStateIArchive : public boost::archive::basic_text_iprimitive<std::istre
 public:
   // Reads the archive header unless flags hold no_header.
   XmlStateIArchive(std::istream& is, unsigned int flags = 0);
+  // Reads nothing: a destructor must not throw, and the closing tags of a
+  // file cut short would make it. finish() reads them.
   ~XmlStateIArchive() override;
+
+  // Reads the archive's closing tag (unless flags hold no_header): the last
+  // step of a load, which fails like any other read on a file cut short.
+  void finish();
 
   // The library's archive interface calls these; not for direct use.
   template <class T>

@@ -17,7 +17,10 @@
 
 #include <boost/archive/codecvt_null.hpp>
 
+#include <boost/archive/archive_exception.hpp>
+
 #include <algorithm>
+#include <limits>
 #include <istream>
 #include <locale>
 #include <memory>
@@ -99,6 +102,12 @@ void YbSimulation::readSavedState(std::istream& is)
   is.imbue(archiveLocale<ArchiveNumGet>());
   yb_archive::IArchive archive(is, boost::archive::no_codecvt);
   archive >> boost::serialization::make_nvp("YB", *this);
+  archive.finish();
+  // A gzip file's check (its CRC and length) is only tested once its data
+  // has been read to the end, which the archive never asks for.
+  is.ignore(std::numeric_limits<std::streamsize>::max());
+  if (is.bad())
+    throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
 }
 
 YbSimulation* YbSimulation::newForLoad() const

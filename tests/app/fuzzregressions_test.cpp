@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Fuzz, CommandLineRegression, ::testing::ValuesIn(cases)
 
 // Saved states the fuzz target found faults with (tests/fuzz/regressions/
 // state: a first byte 0, then the file as --load-state reads it, gzip or
-// plain), loaded into a 10 x 10 script run: each must end with its message
-// and status 1.
+// plain), loaded into a 10 x 10 script run: each must be refused, naming
+// the file and the cause, with status 1.
 namespace
 {
 // An end tag longer than the element's name was compared past the name's end.
@@ -135,7 +135,7 @@ const RegressionCase stateCases[] = {
     {"class-id-beyond-the-known-classes-gzip", "Invalid saved state: class_id is 5000, expected -1 to 33\n"},
     {"reference-to-an-object-of-another-class-gzip",
      "Invalid saved state: object_id_reference _107 is not an object of class_id 36 read through a pointer\n"},
-    {"group-pointer-to-another-class-gzip", "input stream error\n"},
+    {"group-pointer-to-another-class-gzip", "it is cut short, corrupt or not a saved state\n"},
 };
 
 using SavedStateRegression = PrivateFolderRun<RegressionCase>;
@@ -156,7 +156,7 @@ TEST_P(SavedStateRegression, EndsWithItsMessage)
                                     {"--script", "--quiet", "--dim", "10", "--load-state", state,
                                      std::string(YB_SOURCE_DIR) + "/simulation/params.xml"},
                                     _dir);
-  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(run.err, "*** ERROR: Cannot load saved state '" + state + "': " + c.err);
   EXPECT_EQ(run.status, 1);
 }
 

@@ -1,9 +1,11 @@
 #include "tests/app/programrun.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -55,6 +57,13 @@ ProgramRun runProgram(const std::string& program, const std::string& name, const
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (env.leaveRuntimeDirUnset)
       unsetenv("XDG_RUNTIME_DIR");
+    if (env.fileSizeLimit >= 0)
+    {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(env.fileSizeLimit), static_cast<rlim_t>(env.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        _exit(126);
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }

@@ -19,6 +19,9 @@ struct RunEnvironment
 {
   bool leavePlatformUnset = false;
   bool leaveRuntimeDirUnset = false;
+  // When not negative, the largest file the program may write (bytes), as
+  // on a full disk: a longer write fails with EFBIG (SIGXFSZ is ignored).
+  long long fileSizeLimit = -1;
 };
 
 // Runs program with argv[0] = name and the given arguments in workDir,

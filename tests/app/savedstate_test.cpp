@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -147,6 +148,50 @@ TEST_F(SavedStateTest, ChecksAndWarningsAfterTheLoad)
     const ProgramRun run = simulate(c.options, work);
     EXPECT_EQ(run.err, c.err) << c.options[1];
     EXPECT_EQ(run.status, c.status) << c.options[1];
+  }
+  fs::remove_all(work);
+}
+
+// States that are not whole: cut inside the closing tags (plain and gzip),
+// a gzip check that fails although the data inflates (the archive never
+// reads past its end), an empty file and a directory. Each is refused with
+// the file and the cause, status 1, and no output of the run.
+TEST_F(SavedStateTest, AStateThatIsNotWholeIsRefusedNamingTheFile)
+{
+  const fs::path work = _dir / "broken";
+  fs::create_directories(work / "out");
+  const fs::path good = _dir / "whole" / "001d00h00m.state.gz";
+  const auto write = [&work](const char* name, const std::string& bytes)
+  { std::ofstream(work / name, std::ios::binary) << bytes; };
+  const std::string xml = gunzip(good);
+  std::string gz;
+  {
+    std::ifstream in(good, std::ios::binary);
+    gz.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(gz.size(), 16u);
+  write("cut.state", xml.substr(0, xml.size() - 10));
+  write("cut.state.gz", gz.substr(0, gz.size() - 16));
+  std::string flipped = gz;
+  flipped[flipped.size() - 8] = static_cast<char>(flipped[flipped.size() - 8] ^ 0x01);  // the CRC's first byte
+  write("crc.state.gz", flipped);
+  write("empty.state", "");
+  fs::create_directories(work / "dir.state");
+  const std::string notWhole = "it is cut short, corrupt or not a saved state";
+  const struct
+  {
+    const char* file;
+    std::string cause;
+  } cases[] = {
+      {"cut.state", notWhole},   {"cut.state.gz", notWhole},         {"crc.state.gz", notWhole},
+      {"empty.state", notWhole}, {"dir.state", "it is a directory"},
+  };
+  for (const auto& c : cases)
+  {
+    const ProgramRun run = simulate({"--load-state", c.file, "--timesteps", "150", "--output", "out"}, work);
+    EXPECT_EQ(run.err, "*** ERROR: Cannot load saved state '" + std::string(c.file) + "': " + c.cause + "\n") << c.file;
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_FALSE(fs::exists(work / "out" / "001d00h10m.state.gz")) << c.file;
   }
   fs::remove_all(work);
 }

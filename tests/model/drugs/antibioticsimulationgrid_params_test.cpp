@@ -87,6 +87,12 @@ TEST_F(DrugParamsTest, MissingSectionsThrowAfterTheirMessage)
   const Built noDDTS = build("INH", tree);
   EXPECT_EQ("Antibiotic name INH does not exist in the DDTS section of the parameter file.\n", noDDTS.messages);
   EXPECT_EQ("Fatal error reading DDTS drug parameters", noDDTS.error);
+
+  // An empty name (",INH" or "INH,,RIF" on the command line) is no drug: the
+  // path "YB.Drugs." must not find the Drugs element itself.
+  const Built unnamed = build("", shippedTree());
+  EXPECT_EQ("Antibiotic name  does not exist in the Drug section of the parameter file.\n", unnamed.messages);
+  EXPECT_EQ("Fatal error reading Drug parameters", unnamed.error);
 }
 
 TEST_F(DrugParamsTest, AnElementWithoutAttributesIsNamedBeforeTheLookupFails)

@@ -55,6 +55,7 @@ void loadText(const std::string& text, const char* name, T& object,
   if (before)
     before(ar);
   ar >> boost::serialization::make_nvp(name, object);
+  ar.finish();
 }
 
 // The message of whatever f throws; "<no error>" when it returns.

@@ -1,0 +1,186 @@
+// Outputs that cannot be written in script mode: the run goes on, says what
+// was lost and ends with status 1; no file is left half written, and runs
+// sharing a folder never see each other's partial files.
+
+#include "tests/app/filelines.h"
+#include "tests/app/programrun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
+
+// A folder of its own per test, removed afterwards.
+class LostOutputsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    _dir = fs::temp_directory_path() /
+           ("yb-lost-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
+    fs::remove_all(_dir);
+    fs::create_directories(_dir / "out");
+  }
+  void TearDown() override { fs::remove_all(_dir); }
+
+  ProgramRun simulate(const std::vector<std::string>& options, RunEnvironment env = RunEnvironment(),
+                      const fs::path& workDir = fs::path(), const char* side = "20")
+  {
+    std::vector<std::string> args = {"--script", "--quiet", "--dim", side};
+    if (std::find(options.begin(), options.end(), "--seed") == options.end())
+      args.insert(args.end(), {"--seed", "1"});
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(shippedParams);
+    return runProgram(YB_SIMULATOR_PATH, "simulator", args, (workDir.empty() ? _dir : workDir).string(), env);
+  }
+
+  std::vector<std::string> filesIn(const fs::path& folder) const
+  {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path _dir;
+};
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+}  // namespace
+
+// A disk too small for the states: every state is lost, the statistics are
+// whole to the last step, and the end counts what was lost.
+TEST_F(LostOutputsTest, StatesThatCannotBeWrittenEndTheRunWithStatusOne)
+{
+  RunEnvironment small;
+  small.fileSizeLimit = 64 * 1024;  // a 100 x 100 state is some hundred kB
+  const ProgramRun run = simulate(
+      {"--timesteps", "12", "--csv-interval", "6", "--state-interval", "6", "--output", "out"}, small, _dir, "100");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find(" Snapshot::takeStateSnapshot, unable to save state to out//000d00h00m.state.gz\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(endsWith(run.err, "*** ERROR: 3 outputs could not be written.\n")) << run.err;
+  EXPECT_EQ(filesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
+  const std::vector<std::string> rows = fileLines(_dir / "out" / "seed1.csv");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(std::stoi(rows.back()), 12);
+}
+
+// The statistics file fills the disk: the run stops with status 1, naming
+// the file and the reason, and the file keeps only whole rows.
+TEST_F(LostOutputsTest, AFullDiskUnderTheStatisticsFileCutsItBackToItsLastWholeRow)
+{
+  // Room for the header and a few rows, not for ten.
+  const ProgramRun probe = simulate({"--timesteps", "1", "--csv-interval", "1", "--output", "out"});
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  const std::vector<std::string> two = fileLines(_dir / "out" / "seed1.csv");
+  ASSERT_EQ(two.size(), 3u);
+  fs::remove_all(_dir / "out");
+  fs::create_directories(_dir / "out");
+  RunEnvironment small;
+  small.fileSizeLimit = static_cast<long long>(two[0].size() + 1 + 3 * (two[1].size() + 1) + two[1].size() / 2);
+
+  const ProgramRun run = simulate({"--timesteps", "10", "--csv-interval", "1", "--output", "out"}, small);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Cannot write the statistics file 'out//seed1.csv': File too large"), std::string::npos)
+      << run.err;
+  std::ifstream in(_dir / "out" / "seed1.csv", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n') << "a half-written row was left";
+  const std::vector<std::string> rows = textLines(text);
+  EXPECT_GE(rows.size(), 2u);
+  EXPECT_LT(rows.size(), 11u);
+  for (const std::string& row : rows)
+    EXPECT_EQ(std::count(row.begin(), row.end(), ','), std::count(rows[0].begin(), rows[0].end(), ','));
+}
+
+// A folder nobody may create files in (/proc, also for root): the
+// statistics file cannot be opened, which is said once, and the run does not
+// start.
+TEST_F(LostOutputsTest, AnUnusableStatisticsFileIsReportedOnce)
+{
+  const ProgramRun run = simulate({"--timesteps", "2", "--csv-interval", "1", "--output", "/proc"});
+  EXPECT_EQ(run.status, 1);
+  const std::string line = "Cannot open stats output file '/proc//seed1.csv'.\n";
+  const std::size_t first = run.err.find(line);
+  ASSERT_NE(first, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("Cannot open stats output file", first + 1), std::string::npos) << run.err;
+}
+
+// Two runs given one folder write the same dump names at the same steps:
+// each dump left there is one run's whole dump, never lines of both.
+TEST_F(LostOutputsTest, DumpsOfTwoRunsInOneFolderAreEachWhole)
+{
+  const fs::path shared = _dir / "out";
+  fs::create_directories(_dir / "a");
+  fs::create_directories(_dir / "b");
+  ProgramRun runs[2];
+  std::thread second(
+      [&]
+      {
+    runs[1] = simulate({"--seed", "2", "--timesteps", "24", "--dump-grids-interval", "1", "--output", shared.string()},
+                       RunEnvironment(), _dir / "b");
+  });
+  runs[0] = simulate({"--timesteps", "24", "--dump-grids-interval", "1", "--output", shared.string()}, RunEnvironment(),
+                     _dir / "a");
+  second.join();
+  ASSERT_EQ(runs[0].status, 0) << runs[0].err << runs[0].out;
+  ASSERT_EQ(runs[1].status, 0) << runs[1].err << runs[1].out;
+  int dumps = 0;
+  std::size_t length = 0;
+  for (const std::string& name : filesIn(shared))
+  {
+    EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    if (!endsWith(name, ".dumpgrids.csv"))
+      continue;
+    ++dumps;
+    // One dump: its five section titles once each, and as many lines as
+    // every other (interleaved writes would add lines or titles).
+    const std::vector<std::string> lines = fileLines(shared / name);
+    for (const char* title : {"Scalar Smoke Grid", "Scalar Glyph Grid", "Vector Glyph Grid", "Scalar Height Grid",
+                              "Scalar Height Color Grid"})
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(title)), 1) << name << ": " << title;
+    if (length == 0)
+      length = lines.size();
+    EXPECT_EQ(lines.size(), length) << name;
+  }
+  EXPECT_EQ(dumps, 25);
+}
+
+// A run killed while writing leaves a temporary beside its output; the next
+// run in that folder removes such leftovers of the periodic names, once they
+// are a minute old.
+TEST_F(LostOutputsTest, StaleTemporariesOfTheRunsNamesAreRemovedAtStart)
+{
+  const fs::path out = _dir / "out";
+  const char* const names[] = {"000d01h00m.state.gz.tmp-Ab12Cd", "000d01h00m.dumpgrids.csv.tmp-x9Y8z7",
+                               "notes.txt.tmp-Ab12Cd", "000d02h00m.state.gz.tmp-Zz99Yy"};
+  for (const char* name : names)
+    std::ofstream(out / name) << "partial";
+  // The last one is being written right now, by another run in the folder.
+  for (int i = 0; i < 3; ++i)
+    fs::last_write_time(out / names[i], fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const ProgramRun run = simulate({"--timesteps", "1", "--output", "out"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(filesIn(out), (std::vector<std::string>{"000d02h00m.state.gz.tmp-Zz99Yy", "notes.txt.tmp-Ab12Cd"}));
+}
