@@ -9,10 +9,10 @@
 
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/areacelldensityextent.h"
-#include "model/engine/granulomaextent.h"
-#include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
+#include "model/stats/areacelldensityextent.h"
+#include "model/stats/granulomaextent.h"
+#include "model/stats/stats.h"
 
 #include <array>
 #include <cmath>

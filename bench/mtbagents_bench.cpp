@@ -16,11 +16,11 @@
 
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbagentgroup.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 namespace
 {

@@ -12,10 +12,10 @@
 
 #include "model/core/ode/odebase.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentprob.h"
+#include "model/stats/stats.h"
 #include "model/vascular/vascular.h"
 
 namespace

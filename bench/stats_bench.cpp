@@ -22,9 +22,11 @@
 #include <qwt_plot_curve.h>
 
 #include <QRecursiveMutex>
-#include "model/engine/granulomaextent.h"
-#include "model/engine/stats.h"
+#include "model/stats/granulomaextent.h"
+#include "model/stats/stats.h"
 #include "model/params/zereparam.h"
+#include "model/stats/granulomaextent.h"
+#include "model/stats/stats.h"
 
 namespace
 {

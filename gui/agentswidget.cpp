@@ -3,7 +3,7 @@
 #include "gui/agentcolors.h"
 #include "gui/agentforms.h"
 #include "gui/agentformssquare.h"
-#include "model/agent/agenttype.h"
+#include "model/core/agenttype.h"
 #include "vis/agentsvisualization.h"
 
 #include <QButtonGroup>

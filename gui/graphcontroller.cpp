@@ -2,7 +2,7 @@
 
 #include "gui/graphcontrollervisitors.h"
 #include "gui/graphviewer.h"
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 #define YB_GUI_GRAPHCONTROLLERVISITORS_H
 
 #include "gui/graphcontroller.h"
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 
 #include <array>
 #include <cstddef>

@@ -1,8 +1,8 @@
 #ifndef YB_GUI_STATTEXT_H
 #define YB_GUI_STATTEXT_H
 
-#include "model/engine/statsindex.h"
-#include "model/engine/ybstatus.h"
+#include "model/stats/statsindex.h"
+#include "model/stats/ybstatus.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "gui/statwidget.h"
 
 #include "gui/statwidgetvisitors.h"
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 
 #include <QAbstractItemModel>
 #include <QTreeWidgetItem>

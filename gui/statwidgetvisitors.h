@@ -2,7 +2,7 @@
 #define YB_GUI_STATWIDGETVISITORS_H
 
 #include "gui/stattext.h"
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 
 #include <QString>
 

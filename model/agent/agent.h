@@ -1,11 +1,11 @@
 #ifndef YB_MODEL_AGENT_AGENT_H
 #define YB_MODEL_AGENT_AGENT_H
 
-#include "model/state/archivefwd.h"
-#include "model/agent/agenttype.h"
 #include "model/agent/odeblocks.h"
 #include "model/agent/stepswitches.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/core/agenttype.h"
+#include "model/core/archivefwd.h"
 #include "model/core/grid2d.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"

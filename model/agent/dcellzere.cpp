@@ -1,10 +1,10 @@
 #include "model/agent/dcellzere.h"
 
-#include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/lymphaticszere.h"
+#include "model/stats/stats.h"
 
 DCellZere::DCellZere(int birthTime_, Pos2D pos_, Mac::State state_, double intMtbCount, bool NFkB_, bool stat1_,
                      bool nfkbDynamics, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime,

@@ -1,8 +1,8 @@
 #ifndef YB_MODEL_AGENT_DCELLZERE_H
 #define YB_MODEL_AGENT_DCELLZERE_H
 
-#include "model/state/archivefwd.h"
 #include "model/agent/mac.h"
+#include "model/core/archivefwd.h"
 
 // A dendritic cell of the lung: a macrophage in every respect (it reports the
 // macrophage agent type) that, once exposed to bacteria, is stimulated and

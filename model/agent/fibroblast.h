@@ -1,8 +1,8 @@
 #ifndef YB_MODEL_AGENT_FIBROBLAST_H
 #define YB_MODEL_AGENT_FIBROBLAST_H
 
-#include "model/state/archivefwd.h"
 #include "model/agent/agent.h"
+#include "model/core/archivefwd.h"
 #include "model/core/ode/odebase.h"
 
 #include <iosfwd>

@@ -5,12 +5,12 @@
 
 #include "model/agent/zerefunc.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbagentfbagroup.h"
 #include "model/mtb/mtbnumberfbagroup.h"
 #include "model/mtb/mtbnumbergroup.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 #include <cmath>
 #include <iostream>

@@ -7,10 +7,10 @@
 #include "model/core/grid2d.h"
 #include "model/core/prefetch.h"
 #include "model/core/rand.h"
-#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 #include <algorithm>
 

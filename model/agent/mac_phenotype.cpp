@@ -4,9 +4,9 @@
 
 #include "model/agent/mac.h"
 
-#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 
 #include "model/agent/mac.h"
 
-#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 #include <algorithm>
 #include <stdexcept>

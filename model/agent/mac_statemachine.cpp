@@ -8,11 +8,11 @@
 #include "model/core/rand.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -5,8 +5,8 @@
 
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/stats.h"
 #include "model/mtb/mtbgroup.h"
+#include "model/stats/stats.h"
 
 #include <iostream>
 

@@ -2,10 +2,10 @@
 
 #include "model/agent/mac.h"
 #include "model/core/rand.h"
-#include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 namespace
 {

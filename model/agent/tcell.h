@@ -1,9 +1,9 @@
 #ifndef YB_MODEL_AGENT_TCELL_H
 #define YB_MODEL_AGENT_TCELL_H
 
-#include "model/state/archivefwd.h"
 #include "model/agent/agent.h"
 #include "model/agent/tcellsecretionrecipe.h"
+#include "model/core/archivefwd.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #ifndef YB_MODEL_AGENT_TCYT_H
 #define YB_MODEL_AGENT_TCYT_H
 
-#include "model/state/archivefwd.h"
 #include "model/agent/tcell.h"
+#include "model/core/archivefwd.h"
 
 #include <iosfwd>
 

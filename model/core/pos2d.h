@@ -2,7 +2,7 @@
 #define YB_MODEL_CORE_POS2D_H
 
 #include <boost/property_tree/ptree_fwd.hpp>
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 #include <iosfwd>
 #include <string>
 

@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_CORE_RAND_H
 #define YB_MODEL_CORE_RAND_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 #include <array>
 #include <cmath>
 #include <cstdint>

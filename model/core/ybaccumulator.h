@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 
 // One-pass statistics of a stream of samples (Welford's method): count, sum,
 // running mean, running sum of squared deviations from the mean, minimum

@@ -1,8 +1,8 @@
 #ifndef YB_MODEL_DRUGS_ANTIBIOTICCONCENTRATION_H
 #define YB_MODEL_DRUGS_ANTIBIOTICCONCENTRATION_H
 
-#include "model/state/archivefwd.h"
-#include "model/agent/agenttype.h"
+#include "model/core/agenttype.h"
+#include "model/core/archivefwd.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_DRUGS_ANTIBIOTICGRID_H
 #define YB_MODEL_DRUGS_ANTIBIOTICGRID_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 #include "model/core/pos2d.h"
 
 #include <cstddef>

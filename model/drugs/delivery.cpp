@@ -3,9 +3,9 @@
 #include "model/core/rand.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 #include <cmath>
 #include <iostream>

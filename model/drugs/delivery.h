@@ -1,8 +1,8 @@
 #ifndef YB_MODEL_DRUGS_DELIVERY_H
 #define YB_MODEL_DRUGS_DELIVERY_H
 
-#include "model/state/archivefwd.h"
 #include "model/agent/agent.h"
+#include "model/core/archivefwd.h"
 
 #include <cstddef>
 #include <iosfwd>

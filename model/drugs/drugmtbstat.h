@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_DRUGS_DRUGMTBSTAT_H
 #define YB_MODEL_DRUGS_DRUGMTBSTAT_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 #include "model/mtb/mtbgrouplocation.h"
 
 // Bacteria of one resistance or efflux status for one drug, counted by where

@@ -1,4 +1,4 @@
-#include "model/engine/areacelldensityextent.h"
+#include "model/stats/areacelldensityextent.h"
 
 #include "model/engine/ybsimulation.h"
 

@@ -1,6 +1,6 @@
 #include "model/engine/areatest.h"
 
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 
 void AreaTest::evaluate(int index, Stats& stats, double dof)
 {

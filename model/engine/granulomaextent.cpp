@@ -1,4 +1,4 @@
-#include "model/engine/granulomaextent.h"
+#include "model/stats/granulomaextent.h"
 
 #include "model/core/pos2d.h"
 #include "model/engine/ybsimulation.h"

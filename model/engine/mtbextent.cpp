@@ -1,4 +1,4 @@
-#include "model/engine/mtbextent.h"
+#include "model/stats/mtbextent.h"
 
 #include "model/engine/ybsimulation.h"
 #include "model/mtb/mtbgroup.h"

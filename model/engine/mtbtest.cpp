@@ -1,6 +1,6 @@
 #include "model/engine/mtbtest.h"
 
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 
 void MtbTest::evaluate(int index, Stats& stats, double dof)
 {

@@ -1,4 +1,4 @@
-#include "model/engine/occupiedneighbourcounts.h"
+#include "model/stats/occupiedneighbourcounts.h"
 
 #include "model/grid/ybgrid.h"
 

@@ -1,4 +1,4 @@
-#include "model/engine/tcellextent.h"
+#include "model/stats/tcellextent.h"
 
 #include "model/engine/ybsimulation.h"
 

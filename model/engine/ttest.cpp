@@ -1,6 +1,6 @@
 #include "model/engine/ttest.h"
 
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 
 #include <boost/math/distributions/students_t.hpp>
 

@@ -1,8 +1,8 @@
 #ifndef YB_MODEL_ENGINE_TTEST_H
 #define YB_MODEL_ENGINE_TTEST_H
 
-#include "model/engine/onlinestat.h"
 #include "model/engine/outcomemethod.h"
+#include "model/stats/onlinestat.h"
 
 #include <string>
 

@@ -1,21 +1,21 @@
 #ifndef YB_MODEL_ENGINE_YBSIMULATION_H
 #define YB_MODEL_ENGINE_YBSIMULATION_H
 
-#include "model/state/archivefwd.h"
 #include "model/agent/secretionrecipe.h"
 #include "model/agent/stepswitches.h"
 #include "model/agent/tcellsecretionrecipe.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/core/archivefwd.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/outcomemethod.h"
 #include "model/engine/planneduptake.h"
-#include "model/engine/stats.h"
 #include "model/engine/stepphasetimes.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/mtb/mtbgrouplocation.h"
 #include "model/recruitment/recruitmentmethod.h"
+#include "model/stats/stats.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 

@@ -10,10 +10,10 @@
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
-#include "model/drugs/delivery.h"
-#include "model/engine/blockprefetch.h"
-#include "model/mtb/mtbgroup.h"
 #include "model/core/rand.h"
+#include "model/drugs/delivery.h"
+#include "model/grid/blockprefetch.h"
+#include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
 #include "model/vascular/vascular.h"
 

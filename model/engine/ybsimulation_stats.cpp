@@ -9,10 +9,10 @@
 #include "model/agent/mac.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/areacelldensityextent.h"
-#include "model/engine/granulomaextent.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
+#include "model/stats/areacelldensityextent.h"
+#include "model/stats/granulomaextent.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,15 +14,15 @@
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/core/prefetch.h"
-#include "model/engine/compartmentsort.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/drugs/delivery.h"
-#include "model/engine/blockprefetch.h"
-#include "model/engine/granulomaextent.h"
+#include "model/engine/compartmentsort.h"
+#include "model/grid/blockprefetch.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentbase.h"
+#include "model/stats/granulomaextent.h"
 #include "model/vascular/vascular.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #ifndef YB_MODEL_GRID_YBGRID_H
 #define YB_MODEL_GRID_YBGRID_H
 
-#include "model/state/archivefwd.h"
-#include "model/agent/agenttype.h"
+#include "model/core/agenttype.h"
+#include "model/core/archivefwd.h"
 #include "model/core/pos2d.h"
 #include "model/mtb/nutrients.h"
 

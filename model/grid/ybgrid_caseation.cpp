@@ -6,10 +6,10 @@
 #include "model/agent/agent.h"
 #include "model/agent/mac.h"
 #include "model/core/grid2d.h"
-#include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 #include <algorithm>
 #include <iostream>

@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_GRID_YBSIMULATIONGRID_H
 #define YB_MODEL_GRID_YBSIMULATIONGRID_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 #include "model/grid/ybgrid.h"
 
 #include <memory>

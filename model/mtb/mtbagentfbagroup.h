@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_MTB_MTBAGENTFBAGROUP_H
 #define YB_MODEL_MTB_MTBAGENTFBAGROUP_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 #include "model/mtb/mtbagentgroup.h"
 
 // Bacteria kept as agents that grow from the metabolic lookup table (which

@@ -4,11 +4,11 @@
 #include "model/core/grid2d.h"
 #include "model/core/rand.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/engine/mtbextent.h"
-#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtb.h"
 #include "model/params/zereparam.h"
+#include "model/stats/mtbextent.h"
+#include "model/stats/stats.h"
 
 #include <algorithm>
 #include <cmath>

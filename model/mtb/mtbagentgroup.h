@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_MTB_MTBAGENTGROUP_H
 #define YB_MODEL_MTB_MTBAGENTGROUP_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 #include "model/mtb/mtbgroup.h"
 
 #include <vector>

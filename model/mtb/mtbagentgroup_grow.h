@@ -2,9 +2,9 @@
 #define YB_MODEL_MTB_MTBAGENTGROUP_GROW_H
 
 // The growth step shared by the agent groups (for their sources only).
-#include "model/engine/stats.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbagentgroup.h"
+#include "model/stats/stats.h"
 
 template <class GrowOne>
 void MtbAgentGroup::growActive(Stats& stats, GrowOne growOne)

@@ -3,11 +3,11 @@
 
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/mtbstats.h"
-#include "model/engine/stats.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbhistogrambin.h"
 #include "model/params/zereparam.h"
+#include "model/stats/mtbstats.h"
+#include "model/stats/stats.h"
 
 namespace
 {

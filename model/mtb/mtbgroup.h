@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_MTB_MTBGROUP_H
 #define YB_MODEL_MTB_MTBGROUP_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 #include "model/core/pos2d.h"
 #include "model/mtb/mtbgrouplocation.h"
 #include "model/mtb/mtbstate.h"

@@ -1,9 +1,9 @@
 #include "model/mtb/mtbnumberfbagroup.h"
 
-#include "model/engine/stats.h"
 #include "model/mtb/mtbgrowthlaw.h"
 #include "model/mtb/nutrients.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_MTB_MTBNUMBERFBAGROUP_H
 #define YB_MODEL_MTB_MTBNUMBERFBAGROUP_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 #include "model/mtb/mtbfba.h"
 #include "model/mtb/mtbnumbergroup.h"
 

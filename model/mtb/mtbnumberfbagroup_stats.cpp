@@ -1,10 +1,10 @@
 // Reserve, biomass and growth-rate statistics of counted bacteria with metabolism.
 #include "model/mtb/mtbnumberfbagroup.h"
 
-#include "model/engine/mtbstats.h"
-#include "model/engine/stats.h"
 #include "model/mtb/mtbhistogrambin.h"
 #include "model/params/zereparam.h"
+#include "model/stats/mtbstats.h"
+#include "model/stats/stats.h"
 
 #include <vector>
 

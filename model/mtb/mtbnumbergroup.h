@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_MTB_MTBNUMBERGROUP_H
 #define YB_MODEL_MTB_MTBNUMBERGROUP_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 #include "model/mtb/mtbgroup.h"
 
 // Bacteria kept as two real-valued counts (active, dead) with one growth

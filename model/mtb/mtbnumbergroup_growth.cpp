@@ -2,9 +2,9 @@
 #include "model/mtb/mtbnumbergroup.h"
 
 #include "model/core/rand.h"
-#include "model/engine/stats.h"
 #include "model/mtb/mtbgrowthlaw.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 #include <cmath>
 

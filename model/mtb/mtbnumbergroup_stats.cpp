@@ -1,9 +1,9 @@
 // Growth-rate statistics of bacteria kept as counts.
 #include "model/mtb/mtbnumbergroup.h"
 
-#include "model/engine/mtbstats.h"
-#include "model/engine/stats.h"
 #include "model/mtb/nutrients.h"
+#include "model/stats/mtbstats.h"
+#include "model/stats/stats.h"
 
 namespace
 {

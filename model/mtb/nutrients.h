@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_MTB_NUTRIENTS_H
 #define YB_MODEL_MTB_NUTRIENTS_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 
 // Oxygen, glucose and triacylglycerol held by one compartment or one
 // macrophage, amounts in fmol. The metabolic growth of the bacteria reads and

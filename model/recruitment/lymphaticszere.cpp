@@ -4,8 +4,8 @@
 #include "model/agent/mac.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/engine/ybsimulation.h"
-#include "model/engine/stats.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_RECRUITMENT_LYMPHATICSZERE_H
 #define YB_MODEL_RECRUITMENT_LYMPHATICSZERE_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 #include <cstddef>
 #include <deque>
 #include <utility>

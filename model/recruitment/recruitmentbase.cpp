@@ -1,8 +1,8 @@
 #include "model/recruitment/recruitmentbase.h"
 
-#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 #include <sstream>
 #include <stdexcept>

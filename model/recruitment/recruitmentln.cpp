@@ -1,14 +1,14 @@
 #include "model/recruitment/recruitmentln.h"
 
-#include "model/agent/agenttype.h"
 #include "model/agent/mac.h"
+#include "model/core/agenttype.h"
 #include "model/core/rand.h"
 #include "model/core/sigfigcmp.h"
-#include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/lymphaticszere.h"
+#include "model/stats/stats.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_RECRUITMENT_RECRUITMENTLN_H
 #define YB_MODEL_RECRUITMENT_RECRUITMENTLN_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 #include "model/core/pos2d.h"
 #include "model/recruitment/recruitmentbase.h"
 

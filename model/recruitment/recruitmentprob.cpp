@@ -4,12 +4,12 @@
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/core/rand.h"
-#include "model/engine/blockprefetch.h"
-#include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
+#include "model/grid/blockprefetch.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 
 #include <algorithm>
 #include <memory>

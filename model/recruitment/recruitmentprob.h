@@ -1,8 +1,8 @@
 #ifndef YB_MODEL_RECRUITMENT_RECRUITMENTPROB_H
 #define YB_MODEL_RECRUITMENT_RECRUITMENTPROB_H
 
-#include "model/state/archivefwd.h"
 #include "model/agent/mac.h"
+#include "model/core/archivefwd.h"
 #include "model/recruitment/recruitmentbase.h"
 
 class YbGrid;

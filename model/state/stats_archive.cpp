@@ -1,11 +1,11 @@
 #include "model/state/archive.h"
 
-#include "model/engine/areacelldensityextent.h"
-#include "model/engine/granulomaextent.h"
-#include "model/engine/mtbextent.h"
-#include "model/engine/mtbstats.h"
-#include "model/engine/stats.h"
-#include "model/engine/tcellextent.h"
+#include "model/stats/areacelldensityextent.h"
+#include "model/stats/granulomaextent.h"
+#include "model/stats/mtbextent.h"
+#include "model/stats/mtbstats.h"
+#include "model/stats/stats.h"
+#include "model/stats/tcellextent.h"
 
 #include <boost/serialization/array.hpp>
 
@@ -135,7 +135,7 @@ void Stats::serialize(Archive& ar, const unsigned int)
     StatsReset_config,
     StatsReset_timing
   };
-#include "model/engine/stats.def"
+#include "model/stats/stats.def"
 #undef YB_STATS_EXTENTS
 #undef YB_STATS_MTB_STATS
 #undef YB_STATS_ARRAY

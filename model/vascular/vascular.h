@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_VASCULAR_VASCULAR_H
 #define YB_MODEL_VASCULAR_VASCULAR_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
 

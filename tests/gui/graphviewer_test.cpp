@@ -3,7 +3,7 @@
 // through the save dialog.
 #include "gui/graphcontroller.h"
 #include "gui/graphviewer.h"
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 #include "tests/gui/guitest.h"
 #include "tests/support/statsfill.h"
 

@@ -3,7 +3,7 @@
 #include "gui/stattext.h"
 #include "gui/statwidget.h"
 #include "gui/statwidgetvisitors.h"
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 #include "tests/gui/guitest.h"
 #include "tests/support/statsfill.h"
 

@@ -1,9 +1,9 @@
 #ifndef YB_TESTS_SUPPORT_STATSFILL_H
 #define YB_TESTS_SUPPORT_STATSFILL_H
 
-#include "model/engine/granulomaextent.h"
-#include "model/engine/stats.h"
 #include "model/params/zereparam.h"
+#include "model/stats/granulomaextent.h"
+#include "model/stats/stats.h"
 
 // Gives every visible field of a statistics record a value of its own:
 // running from first, one per scalar and array element in table order, ints
@@ -45,7 +45,7 @@ inline void fill(Stats& s, int first)
     s.set##Acc(i, value<type>(k++));
 #define YB_STATS_MTB_STATS()
 #define YB_STATS_EXTENTS()
-#include "model/engine/stats.def"
+#include "model/stats/stats.def"
 #undef YB_STATS_EXTENTS
 #undef YB_STATS_MTB_STATS
 #undef YB_STATS_ARRAY

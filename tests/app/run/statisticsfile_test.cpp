@@ -1,9 +1,9 @@
 #include "app/generalstats.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/areacelldensityextent.h"
-#include "model/engine/mtbextent.h"
 #include "model/engine/ybsimulation.h"
+#include "model/stats/areacelldensityextent.h"
+#include "model/stats/mtbextent.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>

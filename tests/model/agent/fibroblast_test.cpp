@@ -1,9 +1,9 @@
 #include "model/agent/fibroblast.h"
 
 #include "model/core/rand.h"
-#include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
+#include "model/stats/stats.h"
 #include "tests/model/agent/fibroblasttestsupport.h"
 #include "tests/model/agent/testagents.h"
 #include "tests/support/errorof.h"

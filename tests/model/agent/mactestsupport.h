@@ -8,12 +8,12 @@
 
 #include "model/agent/dcellzere.h"
 #include "model/agent/mac.h"
-#include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/mtb/mtbnumbergroup.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 #include "tests/support/modeltest.h"
 
 #include <algorithm>

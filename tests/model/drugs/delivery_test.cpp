@@ -1,6 +1,6 @@
 #include "model/drugs/delivery.h"
-#include "model/engine/stats.h"
 #include "model/engine/ybsimulation.h"
+#include "model/stats/stats.h"
 #include "tests/model/drugs/deliverytestsupport.h"
 #include "tests/support/errorof.h"
 

@@ -1,4 +1,4 @@
-#include "model/engine/granulomaextent.h"
+#include "model/stats/granulomaextent.h"
 
 #include "model/engine/ybsimulation.h"
 #include "tests/model/engine/simulationtestsupport.h"

@@ -1,6 +1,6 @@
-#include "model/engine/areacelldensityextent.h"
-#include "model/engine/mtbextent.h"
-#include "model/engine/tcellextent.h"
+#include "model/stats/areacelldensityextent.h"
+#include "model/stats/mtbextent.h"
+#include "model/stats/tcellextent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "model/engine/occupiedneighbourcounts.h"
+#include "model/stats/occupiedneighbourcounts.h"
 
-#include "model/engine/areacelldensityextent.h"
 #include "model/engine/ybsimulation.h"
+#include "model/stats/areacelldensityextent.h"
 #include "tests/model/engine/simulationtestsupport.h"
 
 #include <gtest/gtest.h>

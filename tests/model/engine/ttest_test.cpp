@@ -1,8 +1,8 @@
 #include "model/engine/areatest.h"
 #include "model/engine/mtbtest.h"
-#include "model/engine/stats.h"
-#include "model/engine/ybstatus.h"
-#include "statstestsupport.h"
+#include "model/stats/stats.h"
+#include "model/stats/ybstatus.h"
+#include "tests/model/stats/statstestsupport.h"
 #include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>

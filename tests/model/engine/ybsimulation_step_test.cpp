@@ -1,7 +1,7 @@
 #include "model/engine/ybsimulation.h"
 #include "model/recruitment/recruitmentmethod.h"
-#include "tests/model/engine/statstestsupport.h"
 #include "tests/model/params/paramfiletestsupport.h"
+#include "tests/model/stats/statstestsupport.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "model/mtb/mtbagentfbagroup.h"
 
 #include "model/core/rand.h"
-#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/nutrients.h"
+#include "model/stats/stats.h"
 #include "tests/model/grid/groupsowner.h"
 #include "tests/model/mtb/mtbfbatestsupport.h"
 

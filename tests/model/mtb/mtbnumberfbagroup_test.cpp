@@ -1,9 +1,9 @@
 #include "model/mtb/mtbnumberfbagroup.h"
 
-#include "model/engine/mtbstats.h"
-#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/nutrients.h"
+#include "model/stats/mtbstats.h"
+#include "model/stats/stats.h"
 #include "tests/model/grid/groupsowner.h"
 #include "tests/model/mtb/mtbfbatestsupport.h"
 #include "tests/support/errorof.h"

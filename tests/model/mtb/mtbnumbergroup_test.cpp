@@ -4,10 +4,10 @@
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/mtbstats.h"
-#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/nutrients.h"
+#include "model/stats/mtbstats.h"
+#include "model/stats/stats.h"
 #include "tests/model/grid/groupsowner.h"
 #include "tests/support/modeltest.h"
 

@@ -1,6 +1,6 @@
 #include "model/recruitment/lymphaticszere.h"
 
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 #include "tests/model/agent/testagents.h"
 #include "tests/model/engine/simulationtestsupport.h"
 

@@ -1,9 +1,9 @@
 #include "model/recruitment/recruitmentbase.h"
 
 #include "model/core/sigfigcmp.h"
-#include "model/engine/stats.h"
 #include "model/grid/ybgrid.h"
 #include "model/recruitment/submodeloptions.h"
+#include "model/stats/stats.h"
 #include "tests/support/errorof.h"
 #include "tests/support/modeltest.h"
 

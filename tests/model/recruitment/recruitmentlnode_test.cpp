@@ -1,6 +1,6 @@
 #include "model/recruitment/recruitmentlnode.h"
 
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 #include "tests/model/recruitment/recruitmenttestsupport.h"
 #include "tests/support/errorof.h"
 

@@ -4,7 +4,7 @@
 #include "model/agent/treg.h"
 #include "model/core/rand.h"
 #include "model/core/sigfigcmp.h"
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 #include "tests/model/engine/simulationtestsupport.h"
 #include "tests/support/errorof.h"
 

@@ -1,8 +1,8 @@
 #include "model/core/ybaccumulator.h"
-#include "model/engine/areacelldensityextent.h"
-#include "model/engine/mtbextent.h"
-#include "model/engine/stats.h"
-#include "model/engine/tcellextent.h"
+#include "model/stats/areacelldensityextent.h"
+#include "model/stats/mtbextent.h"
+#include "model/stats/stats.h"
+#include "model/stats/tcellextent.h"
 
 #include "tests/model/state/archivetestsupport.h"
 #include "tests/support/modeltest.h"

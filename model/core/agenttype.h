@@ -1,5 +1,5 @@
-#ifndef YB_MODEL_AGENT_AGENTTYPE_H
-#define YB_MODEL_AGENT_AGENTTYPE_H
+#ifndef YB_MODEL_CORE_AGENTTYPE_H
+#define YB_MODEL_CORE_AGENTTYPE_H
 
 // What an agent is, as it answers getAgentType(). Dendritic cells answer Mac
 // through the macrophage class, so no agent answers DCellZere.

@@ -1,7 +1,7 @@
-#ifndef YB_MODEL_ENGINE_GRANULOMAEXTENT_H
-#define YB_MODEL_ENGINE_GRANULOMAEXTENT_H
+#ifndef YB_MODEL_STATS_GRANULOMAEXTENT_H
+#define YB_MODEL_STATS_GRANULOMAEXTENT_H
 
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
 
 #include <string>
 
@@ -11,7 +11,10 @@ class YbSimulation;
 // One measure of what counts as granuloma: a rule that decides for one
 // compartment whether it belongs to the granuloma, and the number of
 // compartments for which the rule held at the last recount (0 at
-// construction). The statistics record owns its extents.
+// construction). The statistics record owns its extents. The rules read the
+// whole simulation, so they and the recount are defined in model/engine/
+// (granulomaextent.cpp, mtbextent.cpp, ...); the record only holds, copies and
+// saves them.
 class GranulomaExtent
 {
 public:

@@ -1,8 +1,8 @@
-#ifndef YB_TESTS_MODEL_ENGINE_STATSTESTSUPPORT_H
-#define YB_TESTS_MODEL_ENGINE_STATSTESTSUPPORT_H
+#ifndef YB_TESTS_MODEL_STATS_STATSTESTSUPPORT_H
+#define YB_TESTS_MODEL_STATS_STATSTESTSUPPORT_H
 
-#include "model/engine/stats.h"
 #include "model/params/zereparam.h"
+#include "model/stats/stats.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 
 #include "model/core/grid2d.h"
-#include "model/engine/areacelldensityextent.h"
-#include "model/engine/mtbextent.h"
-#include "model/engine/tcellextent.h"
 #include "model/params/zereparam.h"
+#include "model/stats/areacelldensityextent.h"
+#include "model/stats/mtbextent.h"
+#include "model/stats/tcellextent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +125,7 @@ Stats::Stats(const Stats& other)
   :
 #define YB_STATS_SCALAR(type, name, Acc, desc, reset) _##name(other._##name),
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) _##name(other._##name),
-#include "model/engine/stats.def"
+#include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
     _macIntMtbByState(other._macIntMtbByState),
@@ -154,7 +154,7 @@ Stats& Stats::operator=(const Stats& other)
   std::vector<GranulomaExtent*> extents = cloneExtents(other._granulomaExtent);
 #define YB_STATS_SCALAR(type, name, Acc, desc, reset) _##name = other._##name;
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) _##name = other._##name;
-#include "model/engine/stats.def"
+#include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
   _macIntMtbByState = other._macIntMtbByState;
@@ -186,7 +186,7 @@ void Stats::resetStepStats()
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
   if (zeroedByStep(StatsReset::reset))                      \
     _##name.fill(type());
-#include "model/engine/stats.def"
+#include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
 }
@@ -199,7 +199,7 @@ void Stats::resetAgentStats()
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
   if (zeroedByAgentReset(StatsReset::reset))                \
     _##name.fill(type());
-#include "model/engine/stats.def"
+#include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
   _macIntMtbByState.fill(StatsAccumulator());
@@ -223,7 +223,7 @@ void Stats::clear()
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
   if (zeroedByClear(StatsReset::reset))                     \
     _##name.fill(type());
-#include "model/engine/stats.def"
+#include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
   _macIntMtbByState.fill(StatsAccumulator());

@@ -1,4 +1,4 @@
-#include "model/engine/ybstatus.h"
+#include "model/stats/ybstatus.h"
 
 const char* ybStatusText(YbStatus status)
 {

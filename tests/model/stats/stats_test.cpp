@@ -1,9 +1,9 @@
-#include "model/engine/stats.h"
+#include "model/stats/stats.h"
 
 #include "model/agent/mac.h"
-#include "model/engine/areacelldensityextent.h"
-#include "model/engine/mtbextent.h"
-#include "model/engine/tcellextent.h"
+#include "model/stats/areacelldensityextent.h"
+#include "model/stats/mtbextent.h"
+#include "model/stats/tcellextent.h"
 #include "statstestsupport.h"
 #include "tests/support/errorof.h"
 
@@ -231,7 +231,7 @@ void fillEveryField(Stats& s)
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
   for (int i = 0; i < StatsIndexTraits<Index>::size; ++i)   \
     s.set##Acc(i, type(1));
-#include "model/engine/stats.def"
+#include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
 #undef YB_STATS_EXTENTS

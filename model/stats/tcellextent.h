@@ -1,8 +1,8 @@
-#ifndef YB_MODEL_ENGINE_TCELLEXTENT_H
-#define YB_MODEL_ENGINE_TCELLEXTENT_H
+#ifndef YB_MODEL_STATS_TCELLEXTENT_H
+#define YB_MODEL_STATS_TCELLEXTENT_H
 
-#include "model/engine/granulomaextent.h"
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
+#include "model/stats/granulomaextent.h"
 
 // Granuloma extent by T cells: the compartment holds a Tgam or a Tcyt.
 class TcellExtent : public GranulomaExtent

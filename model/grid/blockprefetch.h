@@ -1,5 +1,5 @@
-#ifndef YB_MODEL_ENGINE_BLOCKPREFETCH_H
-#define YB_MODEL_ENGINE_BLOCKPREFETCH_H
+#ifndef YB_MODEL_GRID_BLOCKPREFETCH_H
+#define YB_MODEL_GRID_BLOCKPREFETCH_H
 
 #include "model/core/pos2d.h"
 #include "model/core/prefetch.h"

@@ -1,8 +1,8 @@
-#ifndef YB_MODEL_ENGINE_MTBSTATS_H
-#define YB_MODEL_ENGINE_MTBSTATS_H
+#ifndef YB_MODEL_STATS_MTBSTATS_H
+#define YB_MODEL_STATS_MTBSTATS_H
 
-#include "model/engine/statsaccumulator.h"
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
+#include "model/stats/statsaccumulator.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-#ifndef YB_MODEL_ENGINE_OCCUPIEDNEIGHBOURCOUNTS_H
-#define YB_MODEL_ENGINE_OCCUPIEDNEIGHBOURCOUNTS_H
+#ifndef YB_MODEL_STATS_OCCUPIEDNEIGHBOURCOUNTS_H
+#define YB_MODEL_STATS_OCCUPIEDNEIGHBOURCOUNTS_H
 
 #include "model/core/pos2d.h"
 
@@ -10,7 +10,8 @@ class YbGrid;
 // Every compartment's YbGrid::getOccupiedNeighborCount at once: each
 // compartment's occupancy is tested once, and the wrapped Moore blocks are
 // summed from those, instead of nine tests per compartment. The storage is
-// kept for the next recount. No draws, no errors.
+// kept for the next recount. No draws, no errors. Defined in model/engine/,
+// where the grid it reads is known.
 class OccupiedNeighbourCounts
 {
 public:

@@ -1,5 +1,5 @@
-#ifndef YB_MODEL_ENGINE_YBSTATUS_H
-#define YB_MODEL_ENGINE_YBSTATUS_H
+#ifndef YB_MODEL_STATS_YBSTATUS_H
+#define YB_MODEL_STATS_YBSTATUS_H
 
 // The outcome an outcome test last wrote for a run (the record's "Status").
 enum YbStatus : int

@@ -1,5 +1,5 @@
-#ifndef YB_MODEL_STATE_ARCHIVEFWD_H
-#define YB_MODEL_STATE_ARCHIVEFWD_H
+#ifndef YB_MODEL_CORE_ARCHIVEFWD_H
+#define YB_MODEL_CORE_ARCHIVEFWD_H
 
 // What a class header needs to take part in the saved state without pulling
 // Boost.Serialization into every file that includes it. A saved class declares

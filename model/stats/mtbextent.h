@@ -1,8 +1,8 @@
-#ifndef YB_MODEL_ENGINE_MTBEXTENT_H
-#define YB_MODEL_ENGINE_MTBEXTENT_H
+#ifndef YB_MODEL_STATS_MTBEXTENT_H
+#define YB_MODEL_STATS_MTBEXTENT_H
 
-#include "model/engine/granulomaextent.h"
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
+#include "model/stats/granulomaextent.h"
 
 // Granuloma extent by bacteria: the compartment holds an infected or chronically infected
 // macrophage, or its extracellular group counts active bacteria.

@@ -1,4 +1,4 @@
-#include "model/engine/mtbstats.h"
+#include "model/stats/mtbstats.h"
 
 #include "model/params/zereparam.h"
 

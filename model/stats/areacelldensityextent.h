@@ -1,9 +1,9 @@
-#ifndef YB_MODEL_ENGINE_AREACELLDENSITYEXTENT_H
-#define YB_MODEL_ENGINE_AREACELLDENSITYEXTENT_H
+#ifndef YB_MODEL_STATS_AREACELLDENSITYEXTENT_H
+#define YB_MODEL_STATS_AREACELLDENSITYEXTENT_H
 
-#include "model/engine/granulomaextent.h"
-#include "model/engine/occupiedneighbourcounts.h"
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
+#include "model/stats/granulomaextent.h"
+#include "model/stats/occupiedneighbourcounts.h"
 
 class YbGrid;
 

@@ -1,7 +1,7 @@
-#ifndef YB_MODEL_ENGINE_STATSINDEX_H
-#define YB_MODEL_ENGINE_STATSINDEX_H
+#ifndef YB_MODEL_STATS_STATSINDEX_H
+#define YB_MODEL_STATS_STATSINDEX_H
 
-#include "model/agent/agenttype.h"
+#include "model/core/agenttype.h"
 
 // Index enumerations of the statistics record's arrays. An array field has one
 // element per enumerator; a visitor is handed a value of the enumeration only

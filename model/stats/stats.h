@@ -1,12 +1,12 @@
-#ifndef YB_MODEL_ENGINE_STATS_H
-#define YB_MODEL_ENGINE_STATS_H
+#ifndef YB_MODEL_STATS_STATS_H
+#define YB_MODEL_STATS_STATS_H
 
-#include "model/engine/granulomaextent.h"
-#include "model/engine/mtbstats.h"
-#include "model/engine/statsaccumulator.h"
-#include "model/engine/statsindex.h"
-#include "model/engine/ybstatus.h"
-#include "model/state/archivefwd.h"
+#include "model/core/archivefwd.h"
+#include "model/stats/granulomaextent.h"
+#include "model/stats/mtbstats.h"
+#include "model/stats/statsaccumulator.h"
+#include "model/stats/statsindex.h"
+#include "model/stats/ybstatus.h"
 
 #include <array>
 #include <cstdint>
@@ -83,7 +83,7 @@ public:
   }
 #define YB_STATS_MTB_STATS()
 #define YB_STATS_EXTENTS()
-#include "model/engine/stats.def"
+#include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
 
@@ -256,7 +256,7 @@ private:
 
 #define YB_STATS_SCALAR(type, name, Acc, desc, reset) type _##name;
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) std::array<type, StatsIndexTraits<Index>::size> _##name;
-#include "model/engine/stats.def"
+#include "model/stats/stats.def"
 #undef YB_STATS_EXTENTS
 #undef YB_STATS_MTB_STATS
 #undef YB_STATS_ARRAY
@@ -291,7 +291,7 @@ void Stats::visit(Visitor& v) const
   _mtbStatsExtra.visitProperties(v); \
   _mtbStatsTotal.visitProperties(v);
 #define YB_STATS_EXTENTS() visitExtents(v);
-#include "model/engine/stats.def"
+#include "model/stats/stats.def"
 #undef YB_STATS_EXTENTS
 #undef YB_STATS_MTB_STATS
 #undef YB_STATS_ARRAY

@@ -1,5 +1,5 @@
-#ifndef YB_MODEL_ENGINE_STATSACCUMULATOR_H
-#define YB_MODEL_ENGINE_STATSACCUMULATOR_H
+#ifndef YB_MODEL_STATS_STATSACCUMULATOR_H
+#define YB_MODEL_STATS_STATSACCUMULATOR_H
 
 #include <boost/accumulators/accumulators.hpp>
 #include <boost/accumulators/statistics/max.hpp>

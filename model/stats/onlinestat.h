@@ -1,5 +1,5 @@
-#ifndef YB_MODEL_ENGINE_ONLINESTAT_H
-#define YB_MODEL_ENGINE_ONLINESTAT_H
+#ifndef YB_MODEL_STATS_ONLINESTAT_H
+#define YB_MODEL_STATS_ONLINESTAT_H
 
 // Running statistics of a sample stream by Welford's method: count, mean and
 // the sum of squared deviations from the mean. All 0 while empty.
