@@ -116,6 +116,15 @@ void RunControl::switchStatus(SimStatus s)
     _holdsLock = true;
   }
   _status = s;
+  emit statusChanged(s);
+}
+
+void RunControl::underBothLocks(const std::function<void()>& change)
+{
+  const Simulation& sim = _pItfc->getSimulation();
+  DisplayLock display(sim);
+  QMutexLocker model(&sim.getModelMutex());
+  change();
 }
 
 void RunControl::toggleAnimation()
@@ -156,6 +165,8 @@ void RunControl::update()
   try
   {
     _pItfc->updateGrids();
+    if (_viewRefresh)
+      _viewRefresh(t);
     addRunTime();
     if (_pSnapshot)
     {
@@ -177,7 +188,18 @@ void RunControl::stop()
 {
   Simulation& sim = _pItfc->getSimulation();
   sim.lock();
-  _pItfc->updateGrids();
+  try
+  {
+    _pItfc->updateGrids();
+    if (_stopViews)
+      _stopViews();
+  }
+  catch (const std::exception& e)
+  {
+    sim.unlock();
+    sim.fail(sim.getDisplayTime(), e.what());
+    return;
+  }
   sim.unlock();
   switchStatus(SIM_STOPPED);
   addRunTime();

@@ -70,8 +70,19 @@ public:
   Snapshot* getSnapshot() { return _pSnapshot; }
   void setIntervals(const Intervals& intervals) { _intervals = intervals; }
   void setQuitOnStop(bool on) { _quitOnStop = on; }
+  bool quitsOnStop() const { return _quitOnStop; }
   // What a picture is taken of; none means pictures are not taken.
   void setPictureSource(std::function<QImage()> source) { _pictureSource = std::move(source); }
+  // What the windows show of each published display copy (graphs, panels,
+  // views), called with its time step under the display lock, before the
+  // outputs. An error thrown there fails the run like a failed output.
+  void setViewRefresh(std::function<void(int timeStep)> refresh) { _viewRefresh = std::move(refresh); }
+  // What the windows show when the run stops, called under the display lock.
+  void setStopViews(std::function<void()> views) { _stopViews = std::move(views); }
+
+  // Runs change under both locks, the display lock first: how the GUI
+  // changes what both model copies hold (seed, diffusion method).
+  void underBothLocks(const std::function<void()>& change);
 
   // False for an interval below 1; true at every multiple of it (step 0
   // included) and, while stopped, at any step.
@@ -91,6 +102,10 @@ public:
 
   // 0 after a normal run, 1 after a failed one.
   int getExitStatus() const { return _exitStatus; }
+
+signals:
+  // After every change of the run state.
+  void statusChanged(SimStatus status);
 
 public slots:
   // The refresh of a newly published display copy.
@@ -112,6 +127,8 @@ private:
   Intervals _intervals;
   bool _quitOnStop;
   std::function<QImage()> _pictureSource;
+  std::function<void(int)> _viewRefresh;
+  std::function<void()> _stopViews;
   // The time step each output was last written for, so the stop writes the
   // last step's outputs once.
   int _lastWritten[4];

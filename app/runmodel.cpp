@@ -8,6 +8,7 @@
 #include "app/simulationparamlocks.h"
 #include "app/snapshot.h"
 #include "app/startup.h"
+#include "gui/mainwindow.h"
 #include "gui/paramwindow.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/core/rand.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <filesystem>
@@ -229,6 +231,26 @@ private:
   GLWindow _window;
 };
 
+// The main window's controls from the options; each control applies its
+// value through its own slot.
+void setControls(MainWindow& window, const StartupArguments& args)
+{
+  const StartupSettings& s = args._settings;
+  Ui_MainWindowClass& ui = window.ui();
+  ui.comboBoxDiffusion->setCurrentIndex(static_cast<int>(s.diffusionMethod));
+  // Two changes, so that the second reaches the box's slot with the final value.
+  if (s.timeSteps < ui.spinBoxStopTime->maximum())
+    ui.spinBoxStopTime->setValue(s.timeSteps + 1);
+  else
+    ui.spinBoxStopTime->setValue(s.timeSteps - 1);
+  ui.spinBoxStopTime->setValue(s.timeSteps);
+  ui.spinBoxSnapshotCsvInterval->setValue(s.csvInterval);
+  ui.spinBoxSnapshotPicInterval->setValue(s.pngInterval);
+  ui.spinBoxSnapshotStateInterval->setValue(s.stateInterval);
+  ui.spinBoxSnapshotDumpGridsInterval->setValue(s.dumpGridsInterval);
+  ui.checkBoxDrawGranulomaBorder->setChecked(given(args._values, "border"));
+}
+
 int runChecked(QApplication& app, StartupArguments& args, const std::string& programName)
 {
   const StartupSettings& s = args._settings;
@@ -245,7 +267,12 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   // into; the main window shows it on request.
   const SimulationParamLocks paramLocks(simulation);
   ParamWindow paramWindow(paramLocks, ZereParam::getInstance(), args._paramTree);
-  RunControl control(itfc, args._paramTree);
+  const QDir paramDir = QFileInfo(QString::fromStdString(s.inputFile)).absoluteDir();
+  // Neither window is shown yet; both live until the process ends.
+  auto* agentsWidget = new StandInAgentsWidget();
+  auto* window =
+      new MainWindow(itfc, agentsWidget, &paramWindow, paramDir, s.resWidth, s.resHeight, args._paramTree, nullptr);
+  RunControl& control = window->getRunControl();
   checkMethods(args, programName);
   copySwitches(simulation.getModelSimulation(), args, programName);
   for (int k = 0; k < 2; ++k)
@@ -279,8 +306,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   }
   std::cout << "Simulation grid size:   " << simulation.getDisplaySimulation().getCurrentGrid().getRange() << std::endl;
 
-  simulation.setStopTimeStep(s.timeSteps);
-  control.setIntervals({s.pngInterval, s.csvInterval, s.stateInterval, s.dumpGridsInterval});
+  setControls(*window, args);
   if (given(v, "output"))
   {
     try
@@ -297,7 +323,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   // Without a display the run is quiet whatever was asked (start-up has
   // refused pictures there).
   std::unique_ptr<ScriptViewHost> view;
-  if (platformCanDraw())
+  if (platformCanDraw() && given(v, "script"))
     view = std::make_unique<ScriptViewHost>(itfc, control, s, !given(v, "quiet"));
   simulation.update();
   itfc->updateGrids();
@@ -309,12 +335,28 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     return 1;
   }
 
-  // Script mode: the run starts at once and the program ends with it.
-  control.setQuitOnStop(true);
-  control.switchStatus(SIM_RUNNING);
-  if (view)
-    view->setRunning();
-  const int status = app.exec();
+  int status = 0;
+  if (given(v, "script"))
+  {
+    // The run starts at once and the program ends with it.
+    window->setQuitOnStop(true);
+    // The script run's own view (when the platform draws) stands in for the
+    // main window's.
+    if (!given(v, "quiet") && !view)
+      window->showGraphics();
+    setupScriptingMode(window);
+    if (view)
+      view->setRunning();
+    status = app.exec();
+  }
+  else
+  {
+    window->show();
+    if (!given(v, "quiet"))
+      window->showGraphics();
+    status = app.exec();
+  }
+  // The thread ends before main does, whichever way the loop ended.
   control.shutdown();
   if (simulation.hasFailed())
     return 1;
@@ -350,16 +392,18 @@ void setupRecruitment(Simulation& simulation, int method, int timeSteps)
   simulation.getModelMutex().unlock();
 }
 
+void setupScriptingMode(MainWindow* window)
+{
+  Ui_MainWindowClass& ui = window->ui();
+  ui.pushButtonAnimation->click();
+  ui.groupBoxOutput->setEnabled(false);
+  ui.groupBoxStoppingCriteria->setEnabled(false);
+  ui.horizontalSliderGranulomaBorderThreshold->setEnabled(false);
+  window->hide();
+}
+
 int runModel(QApplication& app, StartupArguments& args, const std::string& programName)
 {
-  const StartupSettings& s = args._settings;
-  // Until the main window exists, only script mode can run.
-  if (!given(args._values, "script"))
-  {
-    std::cerr << "*** ERROR: window mode needs the main window, which this build does not have yet; use --script."
-              << std::endl;
-    return 1;
-  }
   try
   {
     return runChecked(app, args, programName);

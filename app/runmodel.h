@@ -3,6 +3,7 @@
 
 #include <string>
 
+class MainWindow;
 class QApplication;
 class Simulation;
 class StartupArguments;
@@ -13,6 +14,10 @@ class StartupArguments;
 // Errors print their text on standard error and give status 1.
 // Returns the process's exit status.
 int runModel(QApplication& app, StartupArguments& args, const std::string& programName);
+
+// Script mode: starts the run (the run button's click), locks the output and
+// stopping criteria and the border threshold, and hides the main window.
+void setupScriptingMode(MainWindow* window);
 
 // Sets outcome test index of both copies under both locks (display first).
 void setupOutcomeTest(Simulation& simulation, int index, int method, int testPeriod, int samplePeriod);

@@ -1,7 +1,8 @@
 // The statistics views' refresh: the time-series store's update while it
 // fills and once it is full (28,800 samples per series, as the main window
-// keeps them), and a refresh of the statistics panel with every group open
-// and every value changed.
+// keeps them), a refresh of the statistics panel with every group open and
+// every value changed, a graph viewer's redraw request and a recomputation
+// of the agent histogram.
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -10,8 +11,19 @@
 
 #include <memory>
 
+#include "gui/agenthistogram.h"
 #include "gui/graphcontroller.h"
+#include "gui/graphviewer.h"
 #include "gui/statwidget.h"
+#include "model/agent/tgam.h"
+#include "model/engine/ybsimulation.h"
+#include "vis/displaycopy.h"
+
+#include <qwt_plot_curve.h>
+
+#include <QRecursiveMutex>
+#include "model/stats/granulomaextent.h"
+#include "model/stats/stats.h"
 #include "model/params/zereparam.h"
 #include "model/stats/granulomaextent.h"
 #include "model/stats/stats.h"
@@ -91,6 +103,71 @@ void BM_PanelRefresh(benchmark::State& state)
   QApplication::processEvents();
 }
 BENCHMARK(BM_PanelRefresh)->Unit(benchmark::kMicrosecond);
+
+// What a viewer does under the display lock after an update of a full
+// store: three visible curves of 28,800 samples rescaled (their bounds
+// recomputed), a paint asked for.
+void BM_ViewerUpdate(benchmark::State& state)
+{
+  const std::unique_ptr<Stats> stats = record(1);
+  GraphController store(*stats, CAPACITY);
+  for (unsigned long step = 0; step < CAPACITY; ++step)
+  {
+    stats->setNrOfAgents(5, static_cast<int>(step % 977));
+    store.update(*stats, static_cast<double>(step));
+  }
+  GraphViewer viewer(store);
+  for (std::size_t curve : {0, 5, 7})
+    viewer.showCurve(viewer.getCurves()[curve], true);
+  viewer.show();
+  QApplication::processEvents();
+  double step = CAPACITY;
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    store.update(*stats, step++);  // updates its connected viewers: none here
+    state.ResumeTiming();
+    viewer.updatePlot();
+  }
+  QApplication::processEvents();
+}
+BENCHMARK(BM_ViewerUpdate)->Unit(benchmark::kMicrosecond);
+
+// A display copy of 10,000 T cells for the histogram.
+class TcellDisplay : public DisplayCopy
+{
+public:
+  TcellDisplay() : _sim(Pos2D(100, 100), 2, false, false, false, false, false, 10, 10, 10)
+  {
+    for (int i = 0; i < 10000; ++i)
+    {
+      auto* t = new Tgam(0, Pos2D(i / 100, i % 100), Tgam::TGAM_ACTIVE, false, false);
+      t->setM1M2Ratio(i * 0.001);
+      _sim.getTgamList().push_back(t);
+    }
+  }
+  void lock() const override { _mutex.lock(); }
+  void unlock() const override { _mutex.unlock(); }
+  const YbSimulation& getDisplaySimulation() const override { return _sim; }
+  int getDisplayTime() const override { return 0; }
+
+private:
+  YbSimulation _sim;
+  mutable QRecursiveMutex _mutex;
+};
+
+// One recomputation of the histogram over 10,000 counted agents, 10 buckets.
+void BM_HistogramUpdate(benchmark::State& state)
+{
+  ZereParam::getInstance(Pos2D(100, 100));
+  TcellDisplay display;
+  AgentHistogram histogram(display);
+  histogram.updatePlot();
+  for (auto _ : state)
+    histogram.updatePlot();
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_HistogramUpdate)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv)

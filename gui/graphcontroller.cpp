@@ -1,6 +1,7 @@
 #include "gui/graphcontroller.h"
 
 #include "gui/graphcontrollervisitors.h"
+#include "gui/graphviewer.h"
 #include "model/stats/stats.h"
 
 #include <stdexcept>
@@ -22,7 +23,37 @@ GraphController::GraphController(const Stats& stats, unsigned long capacity)
   _days = _block.get() + _names.size() * _capacity;
 }
 
-GraphController::~GraphController() = default;
+GraphController::~GraphController()
+{
+  // Not later: their curves read this store's ring.
+  const QList<GraphViewer*> viewers = _viewers;
+  _viewers.clear();
+  qDeleteAll(viewers);
+}
+
+void GraphController::showNewTimeGraph()
+{
+  auto* viewer = new GraphViewer(*this);
+  connect(this, &GraphController::updated, viewer, &GraphViewer::updatePlot);
+  connect(viewer, &GraphViewer::closed, this, &GraphController::closeGraph);
+  if (_count > 0)
+    viewer->updatePlot();
+  viewer->show();
+  _viewers.append(viewer);
+}
+
+void GraphController::closeGraph(QWidget* w)
+{
+  for (int i = 0; i < _viewers.size(); ++i)
+  {
+    if (_viewers[i] == w)
+    {
+      _viewers.removeAt(i);
+      w->deleteLater();
+      return;
+    }
+  }
+}
 
 void GraphController::update(const Stats& stats, double step)
 {

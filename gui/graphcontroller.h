@@ -1,6 +1,7 @@
 #ifndef YB_GUI_GRAPHCONTROLLER_H
 #define YB_GUI_GRAPHCONTROLLER_H
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -9,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class GraphViewer;
+class QWidget;
 class Stats;
 
 // The time-series store: the recent history of every number of the
@@ -22,6 +25,10 @@ class Stats;
 // getSeries(s)[0 .. capacity)), the time axis last. Logical sample k (0 the
 // oldest, count - 1 the newest) is at slot (head + k) mod capacity in every
 // series and in the time axis. An update writes one slot and moves nothing.
+//
+// The store opens graph viewers on itself, redraws them after every update
+// and deletes them once they are closed; the viewers it still has open when
+// it goes are deleted with it, since their curves read its ring.
 class GraphController : public QObject
 {
   Q_OBJECT
@@ -30,6 +37,7 @@ public:
   // Makes one series per item of the walk of stats (its values are not
   // read). Throws std::invalid_argument for a capacity of 0.
   GraphController(const Stats& stats, unsigned long capacity);
+  // Deletes the open viewers at once.
   ~GraphController() override;
 
   // Stores the values of stats as the newest sample, at day step / 144.0
@@ -56,8 +64,19 @@ public:
   double getDay(std::size_t k) const { return _days[slot(k)]; }
   double getSample(std::size_t i, std::size_t k) const { return getSeries(i)[slot(k)]; }
 
+  // The viewers opened and not yet closed, oldest first.
+  const QList<GraphViewer*>& getViewers() const { return _viewers; }
+
 signals:
   void updated();
+
+public slots:
+  // Opens and shows one more viewer, redrawn after each update; drawn at
+  // once when the store already holds samples.
+  void showNewTimeGraph();
+  // Forgets the viewer w and deletes it later; a widget that is not an open
+  // viewer of this store is left alone.
+  void closeGraph(QWidget* w);
 
 private:
   friend class StatCounterVisitor;
@@ -71,6 +90,7 @@ private:
   std::vector<QString> _names;
   std::unique_ptr<double[]> _block;
   double* _days;
+  QList<GraphViewer*> _viewers;
 };
 
 #endif

@@ -49,12 +49,15 @@ ProgramRun runProgram(const std::string& program, const std::string& name, const
     const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0)
       _exit(126);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    if (env.leavePlatformUnset)
-      unsetenv("QT_QPA_PLATFORM");
-    else
-      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!env.keepDisplay)
+    {
+      unsetenv("DISPLAY");
+      unsetenv("WAYLAND_DISPLAY");
+      if (env.leavePlatformUnset)
+        unsetenv("QT_QPA_PLATFORM");
+      else
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     if (env.leaveRuntimeDirUnset)
       unsetenv("XDG_RUNTIME_DIR");
     if (env.fileSizeLimit >= 0)

@@ -12,13 +12,16 @@ struct ProgramRun
   int status = -1;  // exit status; -1 when the program did not exit normally
 };
 
-// How the environment of the run is made: never an X display; Qt's platform
-// set to offscreen unless leavePlatformUnset (then the program must choose).
-// XDG_RUNTIME_DIR is passed on unless leaveRuntimeDirUnset.
+// How the environment of the run is made: no X display unless keepDisplay
+// (the window tests' own server, with Qt's platform as the environment sets
+// it); otherwise Qt's platform set to offscreen unless leavePlatformUnset
+// (then the program must choose). XDG_RUNTIME_DIR is passed on unless
+// leaveRuntimeDirUnset.
 struct RunEnvironment
 {
   bool leavePlatformUnset = false;
   bool leaveRuntimeDirUnset = false;
+  bool keepDisplay = false;
   // When not negative, the largest file the program may write (bytes), as
   // on a full disk: a longer write fails with EFBIG (SIGXFSZ is ignored).
   long long fileSizeLimit = -1;

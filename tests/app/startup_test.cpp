@@ -398,8 +398,10 @@ TEST_P(StartupTest, OutputAndStatus)
   if (c.status == 0 && !infoOnly && (has("--fba") || has("--mtb-as-agents")))
   {
     // The lookup table passed its checks; the shipped oxygen time step is
-    // not yet fit for a metabolic run, so stop at the window-mode check.
-    err = "*** ERROR: window mode needs the main window, which this build does not have yet; use --script.\n";
+    // not fit for a metabolic run, so the model's set-up refuses it before
+    // any window is shown.
+    err = "\nWarning:\n--The diffusion time step is larger than its approximate accuracy limit for diffusing oxygen\n\n"
+          "*** ERROR: --Redefine the timesteps in the parameter file\n";
     status = 1;
   }
   else if (c.status == 0 && !infoOnly)

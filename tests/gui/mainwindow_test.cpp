@@ -1,0 +1,419 @@
+// The main window as a person uses it: its form alone, then built by the
+// program's own start-up on the shipped parameters, with the run driven by
+// clicks and keys inside the event loop that start-up runs.
+#include "app/maininterface.h"
+#include "app/runmodel.h"
+#include "app/simulation.h"
+#include "app/startup.h"
+#include "gui/mainwindow.h"
+#include "model/core/rand.h"
+#include "model/diffusion/ybdiffusion.h"
+#include "model/engine/ybsimulation.h"
+#include "tests/app/programrun.h"
+#include "tests/gui/guitest.h"
+
+#include <QAbstractItemView>
+#include <QMessageBox>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
+#include <QToolBox>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// A click on the box's indicator (its centre may lie right of the text).
+void clickCheckBox(QCheckBox* box)
+{
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+
+const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
+
+using MainWindowFormTest = GuiTest;
+
+TEST_F(MainWindowFormTest, OpensOnSimulationAndVisualizationWithTheFormsValues)
+{
+  QMainWindow window;
+  Ui_MainWindowClass ui;
+  ui.setupUi(&window);
+  showAndExpose(window);
+
+  EXPECT_EQ(window.objectName().toStdString(), "MainWindowClass");
+  EXPECT_EQ(window.windowTitle().toStdString(), "Vantor");
+  EXPECT_EQ(window.size(), QSize(752, 878));
+  QToolBox* left = child<QToolBox>(window, "toolBoxSimulation");
+  QToolBox* right = child<QToolBox>(window, "toolBoxVisualization");
+  ASSERT_TRUE(left && right);
+  EXPECT_EQ(left->currentIndex(), 1);
+  EXPECT_EQ(right->currentIndex(), 0);
+  const std::vector<std::string> leftItems = {"Statistics", "Simulation", "Output", "Outcome"};
+  const std::vector<std::string> rightItems = {"Visualization", "Agents",      "Scalars / Isolines",
+                                               "Glyphs",        "Height plot", "Color mapping"};
+  ASSERT_EQ(left->count(), 4);
+  ASSERT_EQ(right->count(), 6);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(left->itemText(i).toStdString(), leftItems[i]);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(right->itemText(i).toStdString(), rightItems[i]);
+
+  // Ranges, steps and start values of the spin boxes.
+  const struct
+  {
+    const char* name;
+    int minimum, maximum, step, value;
+    bool enabled;
+  } spins[] = {{"spinBoxDelay", 0, 5000, 10, 0, true},
+               {"spinBoxSeed", 1, INT_MAX, 1, 1, true},
+               {"spinBoxStopDays", 0, INT_MAX, 1, 0, true},
+               {"spinBoxStopTime", 0, INT_MAX, 1, 0, true},
+               {"spinBoxSnapshotPicInterval", 0, 72000, 1, 144, false},
+               {"spinBoxSnapshotCsvInterval", 0, 72000, 1, 1, false},
+               {"spinBoxOutcomeTestPeriod", 2, 72000, 1, 144, false},
+               {"spinBoxNumberOfColors", 1, 1024, 1, 512, true}};
+  for (const auto& s : spins)
+  {
+    QSpinBox* box = child<QSpinBox>(window, s.name);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->minimum(), s.minimum) << s.name;
+    EXPECT_EQ(box->maximum(), s.maximum) << s.name;
+    EXPECT_EQ(box->singleStep(), s.step) << s.name;
+    EXPECT_EQ(box->value(), s.value) << s.name;
+    EXPECT_EQ(box->isEnabled(), s.enabled) << s.name;
+  }
+  QDoubleSpinBox* heightMax = child<QDoubleSpinBox>(window, "doubleSpinBoxHeightMaxHeight");
+  EXPECT_EQ(heightMax->locale(), QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(heightMax->decimals(), 3);
+  EXPECT_EQ(child<QDoubleSpinBox>(window, "doubleSpinBoxGlyphScaling")->decimals(), 4);
+  EXPECT_EQ(child<QSlider>(window, "horizontalSliderVal")->value(), -6);
+  EXPECT_EQ(child<QPushButton>(window, "pushButtonAnimation")->text().toStdString(), "Start simulation");
+  EXPECT_EQ(child<QPushButton>(window, "pushButtonDumpGrids")->toolTip().toStdString(), "shortcut: d");
+  EXPECT_EQ(ui.actionShowParameters->shortcut(), QKeySequence("Ctrl+P"));
+
+  // The output group starts unchecked: its periods and the directory line are off.
+  QGroupBox* output = child<QGroupBox>(window, "groupBoxOutput");
+  EXPECT_TRUE(output->isCheckable());
+  EXPECT_FALSE(output->isChecked());
+  for (const char* name : {"spinBoxSnapshotPicInterval", "spinBoxSnapshotStateInterval", "spinBoxSnapshotCsvInterval",
+                           "spinBoxSnapshotDumpGridsInterval", "lineEditOutput", "labelSnapshotPicInterval"})
+    EXPECT_FALSE(child<QWidget>(window, name)->isEnabled()) << name;
+
+  // Unchecking "Days" with a click disables both stop boxes; checking enables them.
+  left->setCurrentIndex(1);
+  settle();
+  QCheckBox* days = child<QCheckBox>(window, "checkBoxStopDays");
+  ASSERT_TRUE(days->isChecked());
+  clickCheckBox(days);
+  EXPECT_FALSE(days->isChecked());
+  EXPECT_FALSE(ui.spinBoxStopDays->isEnabled());
+  EXPECT_FALSE(ui.spinBoxStopTime->isEnabled());
+  clickCheckBox(days);
+  EXPECT_TRUE(ui.spinBoxStopDays->isEnabled());
+  EXPECT_TRUE(ui.spinBoxStopTime->isEnabled());
+
+  // The seed box cannot leave 1 ... 2147483647.
+  ui.spinBoxSeed->setValue(0);
+  EXPECT_EQ(ui.spinBoxSeed->value(), 1);
+  ui.retranslateUi(&window);
+  EXPECT_EQ(ui.comboBoxMappingMethod->count(), 2);
+  EXPECT_EQ(ui.comboBoxMappingMethod->itemText(0).toStdString(), "Clamping");
+  saveScreenshot(window.grab().toImage(), "mainwindow-form");
+}
+
+// Start-up in process: processArguments and runModel on the shipped
+// parameters, as main calls them; drive runs inside the event loop with the
+// windows built. A fallback ends the loop should a test leave it running.
+class MainWindowStartupTest : public GuiTest
+{
+protected:
+  int startUp(std::vector<std::string> options, const std::function<void(MainWindow&)>& drive)
+  {
+    std::vector<std::string> text = {"simulator", shippedParams, "--seed", "5"};
+    text.insert(text.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& a : text)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    StartupArguments args;
+    const std::optional<int> early = processArguments(static_cast<int>(text.size()), argv.data(), args);
+    EXPECT_FALSE(early.has_value());
+    if (early)
+      return *early;
+    QTimer::singleShot(0, [&drive] { drive(*MainWindow::_pMainWindow); });
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout,
+                     []
+                     {
+      ADD_FAILURE() << "the event loop did not end";
+      for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+      QCoreApplication::exit(99);
+    });
+    fallback.start(180000);
+    _window = nullptr;
+    const int status = runModel(*static_cast<QApplication*>(QCoreApplication::instance()), args, "simulator");
+    _window = MainWindow::_pMainWindow;
+    return status;
+  }
+
+  static Simulation& simulation(MainWindow& w) { return w.getInterface()->getSimulation(); }
+  static std::string title(QWidget* w) { return w->windowTitle().toStdString(); }
+  static std::string text(QPushButton* b) { return b->text().toStdString(); }
+
+  // Whether another thread can take the display lock within two seconds.
+  static bool displayLockFree(Simulation& sim)
+  {
+    auto taken = std::async(std::launch::async,
+                            [&sim]
+                            {
+      sim.lock();
+      sim.unlock();
+    });
+    const bool free = taken.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    if (!free)
+    {
+      // Let it finish once the GUI thread lets go, so nothing outlives the test.
+      sim.unlock();
+      taken.wait();
+      sim.lock();
+    }
+    return free;
+  }
+
+  MainWindow* _window = nullptr;
+};
+
+TEST_F(MainWindowStartupTest, BuildsTheWindowsAndTheSimulationControlsReachBothCopies)
+{
+  const int status = startUp({"--timesteps", "50"},
+                             [](MainWindow& w)
+                             {
+    Ui_MainWindowClass& ui = w.ui();
+    Simulation& sim = simulation(w);
+    EXPECT_EQ(title(&w), "Vantor - 100 x 100 - r4386");
+    EXPECT_EQ(title(w.getGLWindow()), "Visualization - 100 x 100 - r4386");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.getGLWindow()->isVisible());
+    EXPECT_EQ(sim.getStopTimeStep(), 50) << "the run length of the command line";
+    EXPECT_EQ(ui.spinBoxStopTime->value(), 50);
+
+    // Diffusion: every number keeps its place; 0 ... 2 cannot be chosen.
+    QComboBox* diffusion = ui.comboBoxDiffusion;
+    ASSERT_EQ(diffusion->count(), 7);
+    const char* const names[] = {"Invalid diffusion method",
+                                 "Invalid diffusion method",
+                                 "Invalid diffusion method",
+                                 "Swap Recursive eq",
+                                 "Swap ADE eq",
+                                 "FFTw Exhaustive Plan",
+                                 "FFTw Estimate Plan"};
+    auto* items = qobject_cast<QStandardItemModel*>(diffusion->model());
+    for (int i = 0; i < 7; ++i)
+    {
+      EXPECT_EQ(diffusion->itemText(i).toStdString(), names[i]) << i;
+      EXPECT_EQ(items->item(i)->isEnabled(), i >= 3) << i;
+    }
+    EXPECT_EQ(diffusion->currentIndex(), 4);
+    diffusion->setCurrentIndex(5);
+    EXPECT_EQ(sim.getModelSimulation().getDiffusion()->getMethod(), DIFF_FFT_EXHAUSTIVE);
+    EXPECT_EQ(sim.getDisplaySimulation().getDiffusion()->getMethod(), DIFF_FFT_EXHAUSTIVE);
+    // An entry that names no method, chosen by code: nothing moves, no lock stays held.
+    diffusion->setCurrentIndex(1);
+    EXPECT_EQ(diffusion->currentIndex(), 5) << "the box shows the method in force";
+    EXPECT_EQ(sim.getModelSimulation().getDiffusion()->getMethod(), DIFF_FFT_EXHAUSTIVE);
+    EXPECT_EQ(sim.getDisplaySimulation().getDiffusion()->getMethod(), DIFF_FFT_EXHAUSTIVE);
+    EXPECT_TRUE(displayLockFree(sim));
+    // Chosen with the keys, the unusable entries are passed over.
+    diffusion->setCurrentIndex(3);
+    diffusion->setFocus();
+    QTest::keyClick(diffusion, Qt::Key_Up);
+    EXPECT_EQ(diffusion->currentIndex(), 3);
+    EXPECT_EQ(sim.getModelSimulation().getDiffusion()->getMethod(), DIFF_REC_EQ_SWAP);
+    diffusion->setCurrentIndex(4);
+
+    // Stopping criteria.
+    ui.spinBoxStopDays->setValue(3);
+    EXPECT_EQ(ui.spinBoxStopTime->value(), 432);
+    EXPECT_EQ(sim.getStopTimeStep(), 432);
+    ui.spinBoxStopTime->setValue(300);
+    EXPECT_EQ(ui.spinBoxStopDays->value(), 2);
+    EXPECT_EQ(sim.getStopTimeStep(), 300);
+    ui.spinBoxStopDays->setValue(14913080);
+    EXPECT_EQ(ui.spinBoxStopTime->value(), 14913080 * 144);
+    ui.spinBoxStopDays->setValue(14913081);
+    EXPECT_EQ(ui.spinBoxStopTime->value(), INT_MAX) << "days x 144 past the largest int";
+    EXPECT_EQ(sim.getStopTimeStep(), INT_MAX);
+    ui.spinBoxStopDays->setValue(INT_MAX);
+    EXPECT_EQ(sim.getStopTimeStep(), INT_MAX);
+    clickCheckBox(ui.checkBoxStopDays);
+    EXPECT_EQ(sim.getStopTimeStep(), -1);
+    clickCheckBox(ui.checkBoxStopDays);
+    ui.spinBoxStopTime->setValue(50);
+
+    // Seed: g_Rand is reseeded, the display copy's generator is not.
+    const unsigned int shownSeed = sim.getDisplayRand().getSeed();
+    ui.spinBoxSeed->setValue(7);
+    EXPECT_EQ(g_Rand.getSeed(), 7u);
+    EXPECT_EQ(sim.getDisplayRand().getSeed(), shownSeed);
+
+    // Closing the main window closes the OpenGL one, and ends the loop.
+    w.close();
+    EXPECT_FALSE(w.getGLWindow()->isVisible());
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(_window, nullptr);
+  EXPECT_FALSE(simulation(*_window).isRunning()) << "the thread ends with the event loop";
+}
+
+TEST_F(MainWindowStartupTest, RunButtonStartsPausesAndContinuesUntilTheStopStep)
+{
+  const int status = startUp({"--timesteps", "28800"},
+                             [this](MainWindow& w)
+                             {
+    Ui_MainWindowClass& ui = w.ui();
+    Simulation& sim = simulation(w);
+    QWidget* view = w.getGLWindow();
+    QPushButton* run = ui.pushButtonAnimation;
+    saveScreenshot(w.grab().toImage(), "mainwindow-start");
+    saveScreenshot(view->grab().toImage(), "glwindow-start");
+    EXPECT_EQ(text(run), "Start simulation");
+    EXPECT_EQ(sim.getDisplayTime(), 0);
+
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_EQ(text(run), "Pause simulation");
+    EXPECT_EQ(title(view), "Visualization (running)");
+    EXPECT_FALSE(ui.spinBoxSeed->isEnabled());
+    EXPECT_FALSE(ui.comboBoxDiffusion->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.getDisplayTime() >= 2; }, 60000));
+    saveScreenshot(w.grab().toImage(), "mainwindow-running");
+    saveScreenshot(view->grab().toImage(), "glwindow-running");
+
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_EQ(text(run), "Continue simulation");
+    EXPECT_EQ(title(view), "Visualization (paused)");
+    EXPECT_FALSE(ui.spinBoxSeed->isEnabled());
+    settle();
+    const int paused = sim.getDisplayTime();
+    QTest::qWait(500);
+    EXPECT_EQ(sim.getDisplayTime(), paused) << "a paused run does not step";
+    saveScreenshot(w.grab().toImage(), "mainwindow-paused");
+    saveScreenshot(view->grab().toImage(), "glwindow-paused");
+
+    // A stop two steps on: the run stops there by itself.
+    const int stopAt = paused + 2;
+    ui.spinBoxStopTime->setValue(stopAt);
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title(view) == "Visualization (stopped)"; }, 60000));
+    EXPECT_EQ(sim.getDisplayTime(), stopAt);
+    EXPECT_EQ(text(run), "Continue simulation");
+    EXPECT_TRUE(ui.spinBoxSeed->isEnabled());
+    EXPECT_TRUE(ui.comboBoxDiffusion->isEnabled());
+
+    // Continuing with the same criteria goes straight back to stopped.
+    QTest::mouseClick(run, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title(view) == "Visualization (stopped)"; }, 60000));
+    EXPECT_EQ(sim.getDisplayTime(), stopAt);
+    EXPECT_EQ(w.getRunControl().getStatus(), SIM_STOPPED);
+    w.close();
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(MainWindowStartupTest, ClosedWhilePausedEndsWithStatusZero)
+{
+  const int status = startUp({},
+                             [](MainWindow& w)
+                             {
+    Simulation& sim = simulation(w);
+    QTest::mouseClick(w.ui().pushButtonAnimation, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.getDisplayTime() >= 1; }, 60000));
+    QTest::mouseClick(w.ui().pushButtonAnimation, Qt::LeftButton);
+    EXPECT_EQ(w.getRunControl().getStatus(), SIM_PAUSED);
+    w.close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(_window, nullptr);
+  EXPECT_FALSE(simulation(*_window).isRunning());
+  EXPECT_TRUE(displayLockFree(simulation(*_window))) << "the display lock is let go";
+}
+
+TEST_F(MainWindowStartupTest, AFailedViewRefreshStopsTheRunWithACriticalBox)
+{
+  std::string boxTitle;
+  std::string boxText;
+  testing::internal::CaptureStderr();
+  const int status = startUp({},
+                             [&](MainWindow& w)
+                             {
+    Simulation& sim = simulation(w);
+    w.getRunControl().setViewRefresh(
+        [](int t)
+        {
+      if (t >= 1)
+        throw std::runtime_error("the statistics panel cannot show this step");
+    });
+    bool answered = false;
+    whenModal(
+        [&](QWidget* modal)
+        {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      boxTitle = box->windowTitle().toStdString();
+      boxText = box->text().toStdString();
+      box->accept();
+      answered = true;
+    });
+    QTest::mouseClick(w.ui().pushButtonAnimation, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 60000));
+    EXPECT_TRUE(sim.hasFailed());
+    EXPECT_EQ(w.getRunControl().getStatus(), SIM_STOPPED);
+    EXPECT_EQ(title(w.getGLWindow()), "Visualization (stopped)");
+    w.close();
+  });
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(boxTitle, "Vantor");
+  EXPECT_EQ(boxText, "*** ERROR: The run stopped after time step 1: the statistics panel cannot show this step");
+  EXPECT_NE(err.find(boxText + "\n"), std::string::npos) << err;
+}
+
+TEST_F(MainWindowStartupTest, ScriptModeShowsTheViewAloneAndEndsWithTheRun)
+{
+  bool mainShown = true;
+  bool viewShown = false;
+  const int status = startUp({"--script", "--timesteps", "3"},
+                             [&](MainWindow& w)
+                             {
+    mainShown = w.isVisible();
+    viewShown = w.getGLWindow()->isVisible();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(mainShown);
+  EXPECT_TRUE(viewShown);
+  ASSERT_NE(_window, nullptr);
+  EXPECT_EQ(simulation(*_window).getDisplayTime(), 3);
+  EXPECT_FALSE(_window->ui().groupBoxStoppingCriteria->isEnabled());
+  EXPECT_FALSE(_window->ui().groupBoxOutput->isEnabled());
+}
+
+// The program itself on this test's X server.
+TEST(MainWindowProgram, ScriptModeUnderTheDisplayExitsZero)
+{
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  RunEnvironment env;
+  env.keepDisplay = true;
+  const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator",
+                                    {shippedParams, "--script", "--timesteps", "3", "--seed", "1"}, dir, env);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Simulation grid size:   (100, 100)"), std::string::npos) << run.out;
+}
+}  // namespace
