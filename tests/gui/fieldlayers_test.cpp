@@ -390,6 +390,8 @@ TEST_F(FieldLayersTest, BorderStaysInFrontOfTheSmoke)
     saveScreenshot(grab, blend ? "border-over-smoke-blended" : "border-over-smoke");
     EXPECT_TRUE(hasRed(grab, 296, 256, 300, 260)) << (blend ? "blend on" : "blend off");
     if (!blend)
+    {
       EXPECT_TRUE(pixelNear(grab, 100, 256, 0, 0, 204));
+    }
   }
 }

@@ -394,7 +394,10 @@ TEST_F(MainWindowStartupTest, ScriptModeShowsTheViewAloneAndEndsWithTheRun)
                              [&](MainWindow& w)
                              {
     mainShown = w.isVisible();
-    viewShown = w.getGLWindow()->isVisible();
+    // The view shown is the script run's own visualisation window where the
+    // platform draws, else the main window's.
+    for (QWidget* top : QApplication::topLevelWidgets())
+      viewShown = viewShown || (top->isVisible() && top->windowTitle().startsWith("Visualization"));
   });
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(mainShown);
