@@ -15,6 +15,9 @@
 #include "vis/vectorgradientdataset.h"
 #include "vis/vectorgrid.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <GL/gl.h>
 
 #include <cmath>
@@ -368,6 +371,55 @@ TEST_F(FieldLayersTest, GlyphLengthsAndState)
   EXPECT_TRUE(cones.polygons.empty());
   record([&]() { glyphs.setGlyph(new GlyphArrow()); });
   record([&]() { glyphs.setGlyph(new GlyphHedgehog()); });
+}
+
+// A colour map that counts its calls: the texture glyph draws in white and
+// never asks the map, the coloured glyphs ask once per item.
+class CountingColorMap : public ColorMapRainbow
+{
+public:
+  void map(float value, float& r, float& g, float& b) const override
+  {
+    ++_calls;
+    ColorMapRainbow::map(value, r, g, b);
+  }
+  mutable int _calls = 0;
+};
+
+TEST_F(FieldLayersTest, TextureGlyphNeverConsultsTheMap)
+{
+  QImage arrow(8, 8, QImage::Format_RGBA8888);
+  arrow.fill(Qt::white);
+  const QString file = QDir(QDir::tempPath()).filePath("yb-texture-glyph.png");
+  ASSERT_TRUE(arrow.save(file));
+  ScalarGrid scalars(N);
+  VectorGrid vectors(N);
+  for (auto& item : vectors._items)
+  {
+    item.vx = 1;
+    item.vy = 0;
+  }
+  GlyphVisualization glyphs(N, &_normalizer, &scalars, &vectors);
+  CountingColorMap counting;
+  record([&]() { glyphs.visualize(false, nullptr, &counting, 0); });
+  EXPECT_EQ(counting._calls, N * N);
+
+  counting._calls = 0;
+  Recording quads = record(
+      [&]()
+      {
+    glyphs.setGlyph(new GlyphTexture(file));
+    glyphs.visualize(false, nullptr, &counting, 0);
+  });
+  EXPECT_EQ(counting._calls, 0);
+  ASSERT_FALSE(quads.polygons.empty());
+  // Drawn in white, whatever the map would give.
+  EXPECT_FLOAT_EQ(quads.polygons[0][0].r, 1.0f);
+  EXPECT_FLOAT_EQ(quads.polygons[0][0].g, 1.0f);
+  EXPECT_FLOAT_EQ(quads.polygons[0][0].b, 1.0f);
+  // Released with the context current.
+  record([&]() { glyphs.setGlyph(new GlyphHedgehog()); });
+  QFile::remove(file);
 }
 
 // The granuloma border over the smoke, through the interface's own layers:
