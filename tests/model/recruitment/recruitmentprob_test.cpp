@@ -59,7 +59,7 @@ TEST_F(RecruitmentProbTest, MacrophageBelowTheInitialNumber)
   YbSimulation scratch(Pos2D(6, 5), 2, false, false, false, false, false, 10, 10, 10);
   {
     std::swap(g_Rand, expected);
-    Mac probe(200 - age, source, Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 200, 0, 200,
+    Mac probe(200 - age, source, Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 200, 0, 200,
               scratch.getCurrentGrid());
     std::swap(g_Rand, expected);
   }
