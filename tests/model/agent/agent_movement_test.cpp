@@ -335,7 +335,7 @@ TEST_F(AgentMovementTest, MoveIntoItsOwnCompartment)
 
 TEST_F(AgentMovementTest, ExitLeavesTheCurrentGridAndTheGrid)
 {
-  YbSimulation sim(Pos2D(4, 6), 2, false, false, false, false, false, 10, 10, 10);
+  YbSimulation sim(Pos2D(4, 6), 2, ModelSwitches{}, 10, 10, 10);
   EXPECT_EQ(Agent::_center, Pos2D(2, 3));
 
   TestAgent a(AgentType::Mac, Pos2D(1, 2));

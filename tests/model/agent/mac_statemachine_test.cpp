@@ -362,7 +362,7 @@ std::vector<int> runScenario(unsigned seed, int steps, Rand::State& end)
   p.Core_Mac_probKillExtMtbRest = 0.3;
   p.Core_Mac_probHealCaseation = 0.5;
   p.Mtb_Numbers_decayRate = 0.1;
-  YbSimulation sim(Pos2D(6, 6), 2, false, false, false, false, false, 10, 0, 0);
+  YbSimulation sim(Pos2D(6, 6), 2, ModelSwitches{}, 10, 0, 0);
   YbGrid& grid = sim.getCurrentGrid();
   for (int x = 0; x < 6; x += 2)
     grid.getExtMtb(Pos2D(x, 3))->inc(MtbStateDef::MTB_ACTIVE, 8.0);
