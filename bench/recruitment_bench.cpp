@@ -86,13 +86,13 @@ void recruitPass(benchmark::State& state, double signal)
   std::unique_ptr<YbSimulation> sim = sourcesModel(signal);
   RecruitmentBase& recruitment = *sim->getRecruitment();
   for (auto _ : state)
-    recruitment.recruit(*sim, 10, false, false);
+    recruitment.recruit(sim->stepContext(), 10, false, false);
   if (!sim->getMacList().empty() || !sim->getTgamList().empty())
     state.SkipWithError("a cell was recruited");
   state.counters["sources"] = SOURCES;
   // Sources that reached a macrophage threshold in the last pass.
   sim->getStats().resetStepStats();
-  recruitment.recruit(*sim, 10, false, false);
+  recruitment.recruit(sim->stepContext(), 10, false, false);
   state.counters["signalling"] = sim->getStats().getNrSources(int(AgentType::Mac));
   state.counters["ns/source"] =
       benchmark::Counter(SOURCES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -141,7 +141,7 @@ void BM_DrugExchange(benchmark::State& state)
   int subStep = 0;
   for (auto _ : state)
   {
-    vascular.solveVascularSources(*sim, grid, 3.0, 10, subStep, sim->getOdeSolver());
+    vascular.solveVascularSources(sim->getSwitches(), grid, 3.0, 10, subStep, sim->getOdeSolver());
     subStep = (subStep + 1) % 100;
   }
   state.counters["ns/source"] =

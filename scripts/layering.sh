@@ -46,24 +46,6 @@ done
 # pass, and one that is gone must leave the list, so the list only shrinks.
 pending=$(
   cat <<'EOF'
-model/agent/agent.cpp model/engine/ybsimulation.h
-model/agent/dcellzere.cpp model/engine/ybsimulation.h
-model/agent/dcellzere.cpp model/recruitment/lymphaticszere.h
-model/agent/fibroblast.cpp model/engine/ybsimulation.h
-model/agent/mac_death.cpp model/engine/ybsimulation.h
-model/agent/mac_delivery.cpp model/engine/ybsimulation.h
-model/agent/mac_statemachine.cpp model/engine/ybsimulation.h
-model/agent/tcell.cpp model/engine/ybsimulation.h
-model/agent/tcyt.cpp model/engine/ybsimulation.h
-model/agent/tgam.cpp model/engine/ybsimulation.h
-model/agent/treg.cpp model/engine/ybsimulation.h
-model/grid/ybgrid_caseation.cpp model/engine/ybsimulation.h
-model/recruitment/lymphaticszere.cpp model/engine/ybsimulation.h
-model/recruitment/recruitmentln.cpp model/engine/ybsimulation.h
-model/recruitment/recruitmentlnode.cpp model/engine/ybsimulation.h
-model/recruitment/recruitmentprob.cpp model/engine/ybsimulation.h
-model/vascular/vascular_blood.cpp model/engine/ybsimulation.h
-model/vascular/vascular_exchange.cpp model/engine/ybsimulation.h
 EOF
 )
 declare -A waived=()

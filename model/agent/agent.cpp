@@ -1,7 +1,7 @@
 #include "model/agent/agent.h"
 
+#include "model/agent/stepcontext.h"
 #include "model/core/rand.h"
-#include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 
@@ -143,11 +143,11 @@ Agent::Agent(int birthTime_, int deathTime_, Pos2D pos_, double meanTNFR1, doubl
 
 Agent::~Agent() {}
 
-void Agent::exit(YbSimulation& sim)
+void Agent::exit(const StepContext& context)
 {
   exitedZere = true;
   // An agent that no slot holds leaves the grid unchanged.
-  sim.getCurrentGrid().removeAgent(this);
+  context.grid.removeAgent(this);
   pos = Pos2D(-1, -1);
 }
 

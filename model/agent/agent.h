@@ -17,7 +17,7 @@
 #include <valarray>
 
 class YbGrid;
-class YbSimulation;
+struct StepContext;
 class Stats;
 class ZereFunc;
 
@@ -59,7 +59,7 @@ public:
   virtual bool isBig() const { return false; }
   virtual void move(YbGrid& grid, int time) = 0;
   virtual void secrete(YbGrid& grid, const StepSwitches& sw, double dt) = 0;
-  virtual void computeNextState(YbSimulation& sim) = 0;
+  virtual void computeNextState(const StepContext& context) = 0;
   virtual void updateState() = 0;
   virtual void updateStatistics(Stats& stats) const = 0;
   virtual void solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics) = 0;
@@ -84,8 +84,8 @@ public:
   virtual Agent* clone() const = 0;
 
   // Marks the agent as gone from the lung, clears its slot in the
-  // simulation's current grid (if it holds one) and takes it off the grid.
-  void exit(YbSimulation& sim);
+  // context's grid (if it holds one) and takes it off the grid.
+  void exit(const StepContext& context);
 
   // A uniformly random compartment of the Moore block, own one included
   // (one integer draw).

@@ -1,9 +1,9 @@
 #include "model/agent/dcellzere.h"
 
-#include "model/engine/ybsimulation.h"
+#include "model/agent/lymphaticszere.h"
+#include "model/agent/stepcontext.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
-#include "model/recruitment/lymphaticszere.h"
 #include "model/stats/stats.h"
 
 DCellZere::DCellZere(int birthTime_, Pos2D pos_, Mac::State state_, double intMtbCount, bool NFkB_, bool stat1_,
@@ -17,23 +17,23 @@ DCellZere::DCellZere(int birthTime_, Pos2D pos_, Mac::State state_, double intMt
 
 DCellZere::DCellZere() : Mac(), _stimulated(false), _exitTime(-1), _stressProfile(-1) {}
 
-void DCellZere::computeNextState(YbSimulation& sim)
+void DCellZere::computeNextState(const StepContext& context)
 {
-  Mac::computeNextState(sim);
+  Mac::computeNextState(context);
   if (isDead() || isDeadNext())
   {
     nextState = MAC_DEAD;
     return;
   }
-  const int t = sim.getTime();
+  const int t = context.time;
   if (_stimulated)
   {
     if (t >= _exitTime)
-      exitToLymphatics(sim, sim.getStats());
+      exitToLymphatics(context, context.stats);
     return;
   }
   if (exposedToMtb)
-    checkForStimulation(t, sim.getCurrentGrid(), sim.getStats());
+    checkForStimulation(t, context.grid, context.stats);
 }
 
 void DCellZere::checkForStimulation(int time, const YbGrid& grid, Stats& stats)
@@ -45,12 +45,12 @@ void DCellZere::checkForStimulation(int time, const YbGrid& grid, Stats& stats)
   stats.incTotalDCellStimulated();
 }
 
-void DCellZere::exitToLymphatics(YbSimulation& sim, Stats& stats)
+void DCellZere::exitToLymphatics(const StepContext& context, Stats& stats)
 {
-  exit(sim);
+  exit(context);
   stats.incDCellExitedZere();
   stats.incTotalDCellExitedZere();
-  sim.getLymphatics()->addAgent(this, sim.getTime());
+  context.lymphatics->addAgent(this, context.time);
 }
 
 void DCellZere::updateStatistics(Stats& stats) const

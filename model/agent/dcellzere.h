@@ -22,7 +22,7 @@ public:
   ~DCellZere() override = default;
 
   // The macrophage step, then stimulation or, from the exit step on, the exit.
-  void computeNextState(YbSimulation& sim) override;
+  void computeNextState(const StepContext& context) override;
   void updateStatistics(Stats& stats) const override;
   Agent* clone() const override;
   // Mac::assign, and the dendritic cell's own members.
@@ -32,8 +32,8 @@ public:
 
   // Stimulated now, leaving Core.DCellZere.zereExitInterval steps later.
   void checkForStimulation(int time, const YbGrid& grid, Stats& stats);
-  // Off the grid and into the simulation's lymphatics.
-  void exitToLymphatics(YbSimulation& sim, Stats& stats);
+  // Off the grid and into the context's lymphatics.
+  void exitToLymphatics(const StepContext& context, Stats& stats);
 
   bool getStimulated() const { return _stimulated; }
   int getExitTime() const { return _exitTime; }

@@ -1,8 +1,8 @@
 #include "model/agent/fibroblast.h"
 
 #include "model/agent/fibrofunc.h"
+#include "model/agent/stepcontext.h"
 #include "model/core/rand.h"
-#include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "model/stats/stats.h"
@@ -89,18 +89,18 @@ FibroFunc* Fibroblast::getDerivFunc()
 
 // ---- The step --------------------------------------------------------------
 
-void Fibroblast::computeNextState(YbSimulation& sim)
+void Fibroblast::computeNextState(const StepContext& context)
 {
-  const int t = sim.getTime();
-  YbGrid& grid = sim.getCurrentGrid();
-  Stats& stats = sim.getStats();
+  const int t = context.time;
+  YbGrid& grid = context.grid;
+  Stats& stats = context.stats;
   switch (state)
   {
     case FIB_ACTIVE:
     {
-      const bool proliferated = checkProliferation(sim, t, grid, stats);
+      const bool proliferated = checkProliferation(context, t, grid, stats);
       if (proliferated)
-        sim.setFibroblastProliferationBegun(true);
+        context.fibroblastProliferationBegun = true;
       handleActive(t, grid, stats, proliferated);
       break;
     }
@@ -110,7 +110,7 @@ void Fibroblast::computeNextState(YbSimulation& sim)
   }
 }
 
-bool Fibroblast::checkProliferation(YbSimulation& sim, int time, const YbGrid& grid, Stats& stats)
+bool Fibroblast::checkProliferation(const StepContext& context, int time, const YbGrid& grid, Stats& stats)
 {
   const Params& p = *ZereParam::getInstance();
   if (proliferationTime == -1 || proliferationTime > time)
@@ -133,18 +133,18 @@ bool Fibroblast::checkProliferation(YbSimulation& sim, int time, const YbGrid& g
 
   // A daughter needs a compartment with room for two cells.
   Pos2D where;
-  if (!getProliferationLocation(grid, 2, sim.getProliferationMap(), where))
+  if (!getProliferationLocation(grid, 2, context.proliferationSlots, where))
     return false;
-  proliferate(sim, time, where, stats);
+  proliferate(context, time, where, stats);
   return true;
 }
 
-void Fibroblast::proliferate(YbSimulation& sim, int time, Pos2D where, Stats& stats)
+void Fibroblast::proliferate(const StepContext& context, int time, Pos2D where, Stats& stats)
 {
   ++divisionCount;
   proliferationTime = time + _PARAM(Core_Fibroblast_proliferationTime);
   Fibroblast* daughter = static_cast<Fibroblast*>(clone());
-  daughter->updateDaughter(sim, time, where);
+  daughter->updateDaughter(context, time, where);
   stats.incProliferated(static_cast<int>(getAgentType()));
 }
 
@@ -196,17 +196,17 @@ void Fibroblast::bindIL10(YbGrid& grid)
   cumulativeBoundIL10 += bound;
 }
 
-void Fibroblast::addToSim(YbSimulation& sim)
+void Fibroblast::addToSim(const StepContext& context)
 {
-  sim.getFibroblastListNew().push_back(this);
+  context.newFibroblasts.push_back(this);
 }
 
-void Fibroblast::updateDaughter(YbSimulation& sim, int time, Pos2D where)
+void Fibroblast::updateDaughter(const StepContext& context, int time, Pos2D where)
 {
   birthTime = time;
   pos = where;
   id = _nextID++;
-  addToSim(sim);
+  addToSim(context);
 }
 
 void Fibroblast::updateASMA(TgfbrDynamicsMethod m)

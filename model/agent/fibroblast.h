@@ -66,7 +66,7 @@ public:
   bool isBig() const override { return true; }
   void move(YbGrid& grid, int time) override;
   void secrete(YbGrid& grid, const StepSwitches& sw, double dt) override;
-  void computeNextState(YbSimulation& sim) override;
+  void computeNextState(const StepContext& context) override;
   void updateState() override { state = nextState; }
   // NrOfAgents[Fibroblast] and NrOfFibroblasts[state].
   void updateStatistics(Stats& stats) const override;
@@ -85,10 +85,10 @@ public:
   // --- The step's parts ------------------------------------------------------
   // The four division tests, the division draw and the site; divides and
   // answers true when all pass.
-  bool checkProliferation(YbSimulation& sim, int time, const YbGrid& grid, Stats& stats);
+  bool checkProliferation(const StepContext& context, int time, const YbGrid& grid, Stats& stats);
   // Divides into a daughter at where, appended to the simulation's new
   // fibroblasts.
-  void proliferate(YbSimulation& sim, int time, Pos2D where, Stats& stats);
+  void proliferate(const StepContext& context, int time, Pos2D where, Stats& stats);
   void handleActive(int time, YbGrid& grid, Stats& stats, bool proliferated);
   void handleMyo(int time, YbGrid& grid, Stats& stats);
   // Binds min(IL-10, 600 Core.il10BindingRate) of the compartment.
@@ -97,9 +97,9 @@ public:
   // secretion (none under depletion); nothing unless m is TGFB_COARSE.
   void secTGFB(YbGrid& grid, TgfbrDynamicsMethod m, bool tgfbDepletion, double rate, double dt);
   // Appends the cell to the simulation's new fibroblasts.
-  void addToSim(YbSimulation& sim);
+  void addToSim(const StepContext& context);
   // Birth step time, position where, the next id; then addToSim.
-  void updateDaughter(YbSimulation& sim, int time, Pos2D where);
+  void updateDaughter(const StepContext& context, int time, Pos2D where);
   // alpha-SMA from the internalised-complex signal (the fibroblast's bound
   // TGF-beta under TGFB_NONE), capped at Core.Fibroblast.maxASMA. Unused by
   // the step.

@@ -100,7 +100,7 @@ public:
   // TGF-beta binding, depletion or phenotype model runs. False, r untouched,
   // for any other cell or switch.
   bool planSecretion(const YbGrid& grid, bool m1m2Dynamics, SecretionRecipe& r) const;
-  void computeNextState(YbSimulation& sim) override;
+  void computeNextState(const StepContext& context) override;
   // state = nextState; held particles follow, dead ones are deleted.
   void updateState() override;
   void updateStatistics(Stats& stats) const override;
@@ -170,11 +170,11 @@ public:
   // --- Death (virtual: the cells that kill macrophages are tested with stand-ins) ---
   // Next state Dead; drugs and particles dispersed when drugsActive; half of
   // the bacteria dispersed. Returns the bacteria count the dispersal reports.
-  virtual double apoptosis(YbSimulation& sim, YbGrid& grid, bool drugsActive);
+  virtual double apoptosis(const StepContext& context, YbGrid& grid, bool drugsActive);
   // Disperses the fraction of the bacteria (and with drugsActive the drugs
   // and particles), then kill(). Returns the released count truncated toward
   // zero.
-  virtual double kill(YbSimulation& sim, YbGrid& grid, double fraction, bool drugsActive);
+  virtual double kill(const StepContext& context, YbGrid& grid, double fraction, bool drugsActive);
   // Every intracellular bacterium dies, then kill(); returns how many.
   virtual double cleanKill();
   // Every held particle goes back to the grid as a copy on the simulation's
@@ -182,7 +182,7 @@ public:
   // can still take one; intDelivery ends empty. Throws
   // "Mac::disperseDelivery -- There is no space ANYWHERE to add drug delivery
   // particles" when no compartment within reach can.
-  void disperseDelivery(YbSimulation& sim);
+  void disperseDelivery(const StepContext& context);
 
   // --- Statistics ----------------------------------------------------------
   void updateMonocyteStatistics(Stats& stats) const;
@@ -226,14 +226,15 @@ protected:
   // The handlers read the step's switches from sw (drugs: sw.drugsActive).
   void handleResting(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
   void handleInfected(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
-  void handleChronicallyInfected(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw, YbSimulation& sim);
+  void handleChronicallyInfected(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw,
+                                 const StepContext& context);
   void handleActivated(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
   void handleM0(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
   void handleM1(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
   void handleM2(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
   void handleM1M2(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
   bool checkBecomeChronicallyInfected(Stats& stats);
-  bool checkBurst(YbSimulation& sim);
+  bool checkBurst(const StepContext& context);
   void checkExposedToMtb(YbGrid& grid);
   void checkBacterialKilling(int time, YbGrid& grid, double probability, Stats& stats, bool useInterpolationLookup,
                              bool randomizeGrowthRate);
@@ -242,10 +243,10 @@ protected:
   // Drugs count as active once dosing has begun (the records exist and the
   // step has reached Drugs.dosageStartTime), or once delivery particles are
   // dosed (DDTS.dosageStartTime in drug-delivery mode).
-  static bool drugsActive(const YbSimulation& sim);
-  void dispatch(YbSimulation& sim, YbGrid& grid, Stats& stats, const StepSwitches& sw);
-  void dieOfAge(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugs);
-  void stepWhileDeactivated(YbSimulation& sim, Stats& stats, bool drugs);
+  static bool drugsActive(const StepContext& context);
+  void dispatch(const StepContext& context, YbGrid& grid, Stats& stats, const StepSwitches& sw);
+  void dieOfAge(const StepContext& context, YbGrid& grid, Stats& stats, bool drugs);
+  void stepWhileDeactivated(const StepContext& context, Stats& stats, bool drugs);
   // Finds a particle, draws, then compares with its uptake probability.
   void attemptDeliveryUptake(YbGrid& grid);
   // STAT1 stays on while its stimulation period runs (switch form).
@@ -282,7 +283,7 @@ protected:
   bool canUptakeDelivery(YbGrid& grid, Pos2D& where, Delivery*& which);
   // A copy of d into intDelivery; d leaves its slot and turns internal next.
   void uptakeExtDelivery(YbGrid& grid, Delivery* d);
-  void addToDeliveryQueue(YbSimulation& sim, Delivery* d);
+  void addToDeliveryQueue(const StepContext& context, Delivery* d);
 
   // Members, in saved-state order.
   State state;
@@ -337,7 +338,7 @@ private:
 
   // A compartment within reach (square radius) that can still take one more
   // particle, one integer draw among the nearest ones; false when none.
-  bool findDeliverySpace(YbSimulation& sim, int reach, Pos2D& where) const;
+  bool findDeliverySpace(const StepContext& context, int reach, Pos2D& where) const;
   // Bin trunc(n) of the intracellular histogram, or the last bin with a
   // message on standard error when n is beyond it (nothing without bins).
   void addToIntMtbHistogram(Stats& stats, double n) const;
@@ -351,7 +352,7 @@ private:
   void repointParticles(const std::vector<AntibioticSimulationGrid*>& drugs);
   // Release of every held particle's drug into the cell (DDTS.releaseType).
   void releaseParticleDrugs(double dt);
-  void stepHeldParticles(YbSimulation& sim);
+  void stepHeldParticles(const StepContext& context);
   // Commits their states, moves them with the cell, deletes the dead ones.
   void updateHeldParticles();
   void countHeldParticles(Stats& stats) const;

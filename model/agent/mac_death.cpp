@@ -4,34 +4,34 @@
 
 #include "model/agent/mac.h"
 
-#include "model/engine/ybsimulation.h"
+#include "model/agent/stepcontext.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
 
 #include <cmath>
 
-double Mac::apoptosis(YbSimulation& sim, YbGrid& grid, bool drugsActive)
+double Mac::apoptosis(const StepContext& context, YbGrid& grid, bool drugsActive)
 {
   nextState = MAC_DEAD;
   if (drugsActive)
   {
     disperseDrugs(grid, true);
     if (!intDelivery.empty())
-      disperseDelivery(sim);
+      disperseDelivery(context);
   }
   if (intMtb->getCount(MtbStateDef::MTB_ACTIVE) > 0 || intMtb->getCount(MtbStateDef::MTB_DEAD) > 0)
     return intMtb->disperse(grid, pos, 0.5);
   return 0.0;
 }
 
-double Mac::kill(YbSimulation& sim, YbGrid& grid, double fraction, bool drugsActive)
+double Mac::kill(const StepContext& context, YbGrid& grid, double fraction, bool drugsActive)
 {
   const double released = intMtb->disperse(grid, pos, fraction);
   if (drugsActive)
   {
     disperseDrugs(grid, true);
     if (!intDelivery.empty())
-      disperseDelivery(sim);
+      disperseDelivery(context);
   }
   kill();
   return std::trunc(released);

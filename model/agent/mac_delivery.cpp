@@ -4,11 +4,11 @@
 
 #include "model/agent/mac.h"
 
+#include "model/agent/stepcontext.h"
 #include "model/core/grid2d.h"
 #include "model/core/rand.h"
 #include "model/drugs/delivery.h"
 #include "model/drugs/deliveryuptake.h"
-#include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 
@@ -93,10 +93,10 @@ void Mac::releaseParticleDrugs(double dt)
   }
 }
 
-void Mac::stepHeldParticles(YbSimulation& sim)
+void Mac::stepHeldParticles(const StepContext& context)
 {
   for (Delivery* d : intDelivery)
-    d->computeNextState(sim);
+    d->computeNextState(context);
 }
 
 void Mac::updateHeldParticles()
@@ -123,16 +123,16 @@ void Mac::countHeldParticles(Stats& stats) const
     d->updateStatistics(stats);
 }
 
-void Mac::addToDeliveryQueue(YbSimulation& sim, Delivery* d)
+void Mac::addToDeliveryQueue(const StepContext& context, Delivery* d)
 {
-  sim.getDeliveryListQueue().push_back(d);
+  context.deliveryQueue.push_back(d);
 }
 
-bool Mac::findDeliverySpace(YbSimulation& sim, int reach, Pos2D& where) const
+bool Mac::findDeliverySpace(const StepContext& context, int reach, Pos2D& where) const
 {
-  const YbGrid& grid = sim.getCurrentGrid();
+  const YbGrid& grid = context.grid;
   const Pos2D& dim = grid.getRange();
-  const std::vector<Delivery*>& queue = sim.getDeliveryListQueue();
+  const std::vector<Delivery*>& queue = context.deliveryQueue;
   std::vector<Pos2D> kept;
   for (int r = 1; r <= reach; ++r)
   {
@@ -159,14 +159,14 @@ bool Mac::findDeliverySpace(YbSimulation& sim, int reach, Pos2D& where) const
   return false;
 }
 
-void Mac::disperseDelivery(YbSimulation& sim)
+void Mac::disperseDelivery(const StepContext& context)
 {
-  const Pos2D& dim = sim.getCurrentGrid().getRange();
+  const Pos2D& dim = context.grid.getRange();
   const int reach = std::max(std::max(pos.x, pos.y), std::max(dim.x - 1 - pos.x, dim.y - 1 - pos.y));
   for (Delivery* held : intDelivery)
   {
     Pos2D where;
-    if (reach < 1 || !findDeliverySpace(sim, reach, where))
+    if (reach < 1 || !findDeliverySpace(context, reach, where))
       noSpace();
     std::unique_ptr<Agent> copy(held->clone());
     Delivery* d = static_cast<Delivery*>(copy.get());
@@ -175,7 +175,7 @@ void Mac::disperseDelivery(YbSimulation& sim)
     d->setState(Delivery::DELIVERY_EXT);
     d->setNextState(Delivery::DELIVERY_EXT);
     d->setPosition(where);
-    addToDeliveryQueue(sim, d);
+    addToDeliveryQueue(context, d);
     copy.release();
   }
   deleteParticles(intDelivery);

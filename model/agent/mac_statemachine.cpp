@@ -4,11 +4,11 @@
 
 #include "model/agent/mac.h"
 
+#include "model/agent/stepcontext.h"
 #include "model/core/grid2d.h"
 #include "model/core/rand.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
@@ -17,40 +17,36 @@
 #include <algorithm>
 #include <stdexcept>
 
-bool Mac::drugsActive(const YbSimulation& sim)
+bool Mac::drugsActive(const StepContext& context)
 {
-  const Params& p = *ZereParam::getInstance();
-  const int t = sim.getTime();
-  if (!sim.getCurrentGrid().getAntibioticSimulationGridList().empty() && t >= p.Drugs_dosageStartTime)
-    return true;
-  return sim.getDDTSDynamics() && t >= p.DDTS_dosageStartTime;
+  return context.stepSwitches.drugsActive;
 }
 
-void Mac::computeNextState(YbSimulation& sim)
+void Mac::computeNextState(const StepContext& context)
 {
   if (isDead() || isDeadNext())
   {
     nextState = MAC_DEAD;
     return;
   }
-  const StepSwitches sw = sim.stepSwitches();
+  const StepSwitches sw = context.stepSwitches;
   const bool drugs = sw.drugsActive;
-  const int t = sim.getTime();
-  YbGrid& grid = sim.getCurrentGrid();
-  Stats& stats = sim.getStats();
+  const int t = context.time;
+  YbGrid& grid = context.grid;
+  Stats& stats = context.stats;
 
-  stepHeldParticles(sim);
+  stepHeldParticles(context);
 
   if (t >= deathTime)
   {
-    dieOfAge(sim, grid, stats, drugs);
+    dieOfAge(context, grid, stats, drugs);
     return;
   }
   if (TNFinducedApoptosis(grid, sw.tnfrDynamics, sw.nfkbDynamics))
   {
     stats.incMacApoptosisTNF(state);
-    stats.incTotApopKill(apoptosis(sim, grid, drugs));
-    grid.incKillings(pos, this, sim);
+    stats.incTotApopKill(apoptosis(context, grid, drugs));
+    grid.incKillings(pos, this, context);
     stats.incTotalIntMtbTime(intMtbTime);
     intMtbTime = 0;
     return;
@@ -67,21 +63,21 @@ void Mac::computeNextState(YbSimulation& sim)
     }
     else
     {
-      stepWhileDeactivated(sim, stats, drugs);
+      stepWhileDeactivated(context, stats, drugs);
       return;
     }
   }
-  dispatch(sim, grid, stats, sw);
+  dispatch(context, grid, stats, sw);
 }
 
-void Mac::dispatch(YbSimulation& sim, YbGrid& grid, Stats& stats, const StepSwitches& sw)
+void Mac::dispatch(const StepContext& context, YbGrid& grid, Stats& stats, const StepSwitches& sw)
 {
-  const int t = sim.getTime();
+  const int t = context.time;
   switch (state)
   {
     case MAC_RESTING: handleResting(t, grid, stats, sw); return;
     case MAC_INFECTED: handleInfected(t, grid, stats, sw); return;
-    case MAC_CINFECTED: handleChronicallyInfected(t, grid, stats, sw, sim); return;
+    case MAC_CINFECTED: handleChronicallyInfected(t, grid, stats, sw, context); return;
     case MAC_ACTIVE: handleActivated(t, grid, stats, sw); return;
     case MAC_M0: handleM0(t, grid, stats, sw); return;
     case MAC_M1: handleM1(t, grid, stats, sw); return;
@@ -92,35 +88,36 @@ void Mac::dispatch(YbSimulation& sim, YbGrid& grid, Stats& stats, const StepSwit
   throw std::runtime_error("Invalid Macrophage State");
 }
 
-void Mac::dieOfAge(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugs)
+void Mac::dieOfAge(const StepContext& context, YbGrid& grid, Stats& stats, bool drugs)
 {
   intMtb->releaseAll(grid.getExtMtb(pos));
   if (drugs)
   {
     disperseDrugs(grid, true);
     if (!intDelivery.empty())
-      disperseDelivery(sim);
+      disperseDelivery(context);
   }
   stats.incTotalIntMtbTime(intMtbTime);
   intMtbTime = 0;
   if (state == MAC_ACTIVE)
-    grid.incKillings(pos, this, sim);
+    grid.incKillings(pos, this, context);
   nextState = MAC_DEAD;
 }
 
-void Mac::stepWhileDeactivated(YbSimulation& sim, Stats& stats, bool drugs)
+void Mac::stepWhileDeactivated(const StepContext& context, Stats& stats, bool drugs)
 {
   // Only the bacteria inside go on: they grow, decay and meet the drugs, and
   // their number may still end the infected stages.
   if (state != MAC_INFECTED && state != MAC_CINFECTED)
     return;
-  intMtb->intGrow(sim.getTime(), nutrients, sim.getUseInterpolationLookup(), sim.getRandomizeGrowthRate(), stats);
+  intMtb->intGrow(context.time, nutrients, context.switches.useInterpolationLookup,
+                  context.switches.randomizeGrowthRate, stats);
   intMtb->decay();
   stats.incTotDrugKill(intMtb->drugKillingIntraCellular(drugs, abxConcentrationList));
   if (state == MAC_INFECTED)
     checkBecomeChronicallyInfected(stats);
   else
-    checkBurst(sim);
+    checkBurst(context);
 }
 
 void Mac::stat1Persistence(int time)
@@ -260,7 +257,8 @@ bool Mac::checkBecomeChronicallyInfected(Stats& stats)
   return true;
 }
 
-void Mac::handleChronicallyInfected(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw, YbSimulation& sim)
+void Mac::handleChronicallyInfected(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw,
+                                    const StepContext& context)
 {
   doSTAT3(grid, time, false, sw.il10rDynamics);
   attemptDeliveryUptake(grid);
@@ -269,27 +267,27 @@ void Mac::handleChronicallyInfected(int time, YbGrid& grid, Stats& stats, const 
   intMtb->decay();
   stats.incTotDrugKill(intMtb->drugKillingIntraCellular(sw.drugsActive, abxConcentrationList));
   intMtbTime += 1;
-  if (!checkBurst(sim))
+  if (!checkBurst(context))
   {
     nextState = MAC_CINFECTED;
     NFkB = true;
   }
 }
 
-bool Mac::checkBurst(YbSimulation& sim)
+bool Mac::checkBurst(const StepContext& context)
 {
-  const bool drugs = drugsActive(sim);
+  const bool drugs = drugsActive(context);
   if (intMtb->getCount(MtbStateDef::MTB_ACTIVE) < ZereParam::getInstance()->Core_Mac_nrIntMtbBurstCInf)
     return false;
-  YbGrid& grid = sim.getCurrentGrid();
-  Stats& stats = sim.getStats();
+  YbGrid& grid = context.grid;
+  Stats& stats = context.stats;
   intMtb->disperse(grid, pos, 1.0);
   stats.incTotalIntMtbTime(intMtbTime);
   intMtbTime = 0;
   // Held particles stay inside at a burst.
   disperseDrugs(grid, drugs);
   nextState = MAC_DEAD;
-  grid.incKillings(pos, this, sim);
+  grid.incKillings(pos, this, context);
   stats.incBurstMci();
   return true;
 }

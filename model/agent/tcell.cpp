@@ -1,8 +1,8 @@
 #include "model/agent/tcell.h"
 
 #include "model/agent/mac.h"
+#include "model/agent/stepcontext.h"
 #include "model/core/rand.h"
-#include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "model/stats/stats.h"
@@ -45,21 +45,18 @@ Tcell::Tcell()
 
 Tcell::~Tcell() {}
 
-Tcell::Step::Step(YbSimulation& s)
-  : sim(s),
-    grid(s.getCurrentGrid()),
-    stats(s.getStats()),
-    time(s.getTime()),
-    tnfrDynamics(s.getTnfrDynamics()),
-    il10rDynamics(s.getIl10rDynamics()),
-    tgammaTransition(s.getTgammatransition()),
-    m1m2Dynamics(s.getM1m2Dynamics()),
-    tgfbrDynamics(s.getTgfbrDynamics()),
-    drugsActive(false)
+Tcell::Step::Step(const StepContext& c)
+  : context(c),
+    grid(c.grid),
+    stats(c.stats),
+    time(c.time),
+    tnfrDynamics(c.switches.tnfrDynamics),
+    il10rDynamics(c.switches.il10rDynamics),
+    tgammaTransition(c.switches.tgammatransition),
+    m1m2Dynamics(c.switches.m1m2Dynamics),
+    tgfbrDynamics(c.switches.tgfbrDynamics),
+    drugsActive(c.stepSwitches.drugsActive)
 {
-  const Params& par = *ZereParam::getInstance();
-  drugsActive = (!grid.getAntibioticSimulationGridList().empty() && time >= par.Drugs_dosageStartTime) ||
-                (s.getDDTSDynamics() && time >= par.DDTS_dosageStartTime);
 }
 
 void Tcell::solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics)
@@ -161,7 +158,7 @@ bool Tcell::returnRandMacFromMoore(const YbGrid& grid, Pos2D& out)
 
 // ---- Division ------------------------------------------------------------------
 
-void Tcell::checkProliferation(YbSimulation& sim, int time, const YbGrid& grid, Stats& stats,
+void Tcell::checkProliferation(const StepContext& context, int time, const YbGrid& grid, Stats& stats,
                                TgfbrDynamicsMethod tgfbrDynamics)
 {
   if (!cognate)
@@ -188,15 +185,15 @@ void Tcell::checkProliferation(YbSimulation& sim, int time, const YbGrid& grid, 
     return;
 
   Pos2D loc;
-  if (!getProliferationLocation(grid, 1, sim.getProliferationSlots(), loc))
+  if (!getProliferationLocation(grid, 1, context.proliferationSlots, loc))
   {
     stats.incDeferredProliferation(static_cast<int>(getAgentType()));
     return;
   }
-  proliferate(sim, time, loc, stats);
+  proliferate(context, time, loc, stats);
 }
 
-void Tcell::proliferate(YbSimulation& sim, int time, Pos2D loc, Stats& stats)
+void Tcell::proliferate(const StepContext& context, int time, Pos2D loc, Stats& stats)
 {
   const int kind = static_cast<int>(getAgentType());
   ++divisionCount;
@@ -205,13 +202,13 @@ void Tcell::proliferate(YbSimulation& sim, int time, Pos2D loc, Stats& stats)
     stats.incReachedMaxDivisions(kind);
 
   Tcell* daughter = static_cast<Tcell*>(clone());
-  daughter->updateDaughter(sim, time, loc);
+  daughter->updateDaughter(context, time, loc);
 
   stats.incProliferated(kind);
   stats.incProliferatedCumulative(kind);
 }
 
-void Tcell::updateDaughter(YbSimulation& sim, int time, Pos2D loc)
+void Tcell::updateDaughter(const StepContext& context, int time, Pos2D loc)
 {
   const int maxAge = _PARAM(Core_Tcell_maxAge);
   id = _nextID++;
@@ -219,7 +216,7 @@ void Tcell::updateDaughter(YbSimulation& sim, int time, Pos2D loc)
   deathTime = time + g_Rand.getInt(maxAge - 144, maxAge);
   pos = loc;
   proliferationTime = -1;
-  addToSim(sim);
+  addToSim(context);
 }
 
 // ---- Shared parts of a step ----------------------------------------------------
@@ -251,7 +248,7 @@ bool Tcell::diesThisStep(const Step& step)
     return false;
   step.stats.incTcellApoptosisTNF();
   // Kills the cell (state and next state) and counts a killing here.
-  step.grid.incKillings(pos, this, step.sim);
+  step.grid.incKillings(pos, this, step.context);
   return true;
 }
 
@@ -260,7 +257,7 @@ bool Tcell::exhausted() const
   return totalExposedMacInteractions >= _PARAM(Core_Tcell_exhaustionThreshold);
 }
 
-Tcell::EffectorStart Tcell::startEffectorStep(YbSimulation& sim, const Step& step, bool countAsTnfProducer,
+Tcell::EffectorStart Tcell::startEffectorStep(const StepContext& context, const Step& step, bool countAsTnfProducer,
                                               void (Stats::*incTnfProducing)(int), bool mayProliferate)
 {
   if (isDead() || isDeadNext())
@@ -272,7 +269,7 @@ Tcell::EffectorStart Tcell::startEffectorStep(YbSimulation& sim, const Step& ste
   if (!cognate)
     return EffectorStart::NOT_COGNATE;
   if (mayProliferate)
-    checkProliferation(sim, step.time, step.grid, step.stats, step.tgfbrDynamics);
+    checkProliferation(context, step.time, step.grid, step.stats, step.tgfbrDynamics);
   checkMacInteraction(step.grid, step.stats);
   return exhausted() ? EffectorStart::EXHAUSTED : EffectorStart::STATE_RULE;
 }

@@ -9,7 +9,7 @@
 
 class Stats;
 class YbGrid;
-class YbSimulation;
+struct StepContext;
 
 // What the three kinds of T cell share: antigen specificity, the division
 // schedule, the contact counts with macrophages, chemotactic movement under
@@ -62,8 +62,8 @@ public:
   // runsOwnSources and kinds without a plan answer CALL.
   virtual SecretionPlan planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDynamicsMethod tgfbrDynamics,
                                       TcellSecretionRecipe& r) const;
-  // Appends the cell to its kind's new-cell list of sim.
-  virtual void addToSim(YbSimulation& sim) = 0;
+  // Appends the cell to its kind's new-cell list of the context.
+  virtual void addToSim(const StepContext& context) = 0;
 
   // Chemotaxis, then the occupancy rules of the destination. A cell that
   // the grid refuses keeps its slot and position.
@@ -77,12 +77,12 @@ public:
   // unchanged, no draw) when there is none.
   bool returnRandMacFromMoore(const YbGrid& grid, Pos2D& out);
   // Schedules, defers or carries out the cell's division.
-  void checkProliferation(YbSimulation& sim, int time, const YbGrid& grid, Stats& stats,
+  void checkProliferation(const StepContext& context, int time, const YbGrid& grid, Stats& stats,
                           TgfbrDynamicsMethod tgfbrDynamics);
   // Divides into loc (already reserved): the daughter is a clone of the cell.
-  void proliferate(YbSimulation& sim, int time, Pos2D loc, Stats& stats);
-  // Makes this clone a newborn at loc and hands it to sim.
-  void updateDaughter(YbSimulation& sim, int time, Pos2D loc);
+  void proliferate(const StepContext& context, int time, Pos2D loc, Stats& stats);
+  // Makes this clone a newborn at loc and hands it to the context.
+  void updateDaughter(const StepContext& context, int time, Pos2D loc);
 
   int getProliferationTime() const { return proliferationTime; }
   void setProliferationTime(int t) { proliferationTime = t; }
@@ -104,13 +104,13 @@ protected:
   Tcell(const Tcell&) = default;
   Tcell& operator=(const Tcell&) = default;
 
-  // The switches and objects of the simulation that one step of a T cell
+  // The switches and objects of the step context that one step of a T cell
   // reads, taken once at the start of computeNextState.
   struct Step
   {
-    explicit Step(YbSimulation& sim);
+    explicit Step(const StepContext& context);
 
-    YbSimulation& sim;
+    const StepContext& context;
     YbGrid& grid;
     Stats& stats;
     int time;
@@ -144,7 +144,7 @@ protected:
   // tells by countAsTnfProducer) is counted through incTnfProducing; the cell
   // may die (diesThisStep and its draw); a cognate cell then may divide (when
   // mayProliferate), counts its macrophage contacts and may be exhausted.
-  EffectorStart startEffectorStep(YbSimulation& sim, const Step& step, bool countAsTnfProducer,
+  EffectorStart startEffectorStep(const StepContext& context, const Step& step, bool countAsTnfProducer,
                                   void (Stats::*incTnfProducing)(int), bool mayProliferate);
   // Puts the state the shared part settled into next (dead or exhausted);
   // true when the kind's state rule is still to run.

@@ -1,8 +1,8 @@
 #include "model/agent/tcyt.h"
 
 #include "model/agent/mac.h"
+#include "model/agent/stepcontext.h"
 #include "model/core/rand.h"
-#include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "model/stats/stats.h"
@@ -43,9 +43,9 @@ void Tcyt::move(YbGrid& grid, int)
   moveTcell(grid, false, true, true);
 }
 
-void Tcyt::addToSim(YbSimulation& sim)
+void Tcyt::addToSim(const StepContext& context)
 {
-  sim.getTcytListNew().push_back(this);
+  context.newTcyts.push_back(this);
 }
 
 void Tcyt::updateStatistics(Stats& stats) const
@@ -78,33 +78,33 @@ std::ostream& operator<<(std::ostream& os, const Tcyt::State& s)
 
 // ---- Next state -------------------------------------------------------------------
 
-void Tcyt::computeNextState(YbSimulation& sim)
+void Tcyt::computeNextState(const StepContext& context)
 {
-  const Step step(sim);
+  const Step step(context);
   const bool countAsTnfProducer = TNFProducer && deactivationTime == -1;
   const bool mayProliferate = state != TCYT_DOWN_REGULATED && state != TCYT_EXHAUSTED;
   const EffectorStart start =
-      startEffectorStep(sim, step, countAsTnfProducer, &Stats::incTNFProducingTcyt, mayProliferate);
+      startEffectorStep(context, step, countAsTnfProducer, &Stats::incTNFProducingTcyt, mayProliferate);
   if (!stateRuleRuns(start, nextState, TCYT_DEAD, TCYT_EXHAUSTED))
     return;
   switch (state)
   {
-    case TCYT_ACTIVE: handleActive(sim, step.time, step.grid, step.stats, step.drugsActive); break;
+    case TCYT_ACTIVE: handleActive(context, step.time, step.grid, step.stats, step.drugsActive); break;
     case TCYT_DOWN_REGULATED: handleDownRegulated(step.time, step.grid, step.stats); break;
     case TCYT_EXHAUSTED: nextState = TCYT_EXHAUSTED; break;
     default: throw std::runtime_error("Unknown Tcyt state");
   }
 }
 
-void Tcyt::handleActive(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool drugsActive)
+void Tcyt::handleActive(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool drugsActive)
 {
   if (_PARAM(Core_Tcell_Tcyt_probKillMac) > g_Rand.getReal())
-    ctlKilling(sim, grid, stats, drugsActive);
+    ctlKilling(context, grid, stats, drugsActive);
   // A kill that caseated the macrophage's compartment leaves the cell dead
   // for good: bound TGF-beta must not bring it back as down-regulated.
   if (isDeadNext())
     return;
-  if (sim.getTgfbrDynamics() != TGFB_NONE && cumulativeBoundTGFB > _PARAM(Core_Tcell_Tcyt_tgfbDownRegThreshold))
+  if (context.switches.tgfbrDynamics != TGFB_NONE && cumulativeBoundTGFB > _PARAM(Core_Tcell_Tcyt_tgfbDownRegThreshold))
   {
     state = nextState = TCYT_DOWN_REGULATED;
     deactivationTime = time;
@@ -127,7 +127,7 @@ void Tcyt::handleDownRegulated(int time, YbGrid&, Stats&)
   }
 }
 
-void Tcyt::ctlKilling(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugsActive)
+void Tcyt::ctlKilling(const StepContext& context, YbGrid& grid, Stats& stats, bool drugsActive)
 {
   Pos2D q;
   if (!returnRandMacFromMoore(grid, q))
@@ -146,7 +146,7 @@ void Tcyt::ctlKilling(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugsA
     if (_PARAM(Core_Tcell_Tcyt_probKillMacCleanly) > g_Rand.getReal())
       stats.incTotCytoKill(mac->cleanKill());
     else
-      stats.incTotCytoKill(mac->kill(sim, grid, 0.5, drugsActive));
+      stats.incTotCytoKill(mac->kill(context, grid, 0.5, drugsActive));
   }
   else
   {
@@ -158,7 +158,7 @@ void Tcyt::ctlKilling(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugsA
 
   // The kill costs the cell itself a killing in the macrophage's
   // compartment; it lives on unless that compartment caseated.
-  if (!grid.incKillings(q, this, sim))
+  if (!grid.incKillings(q, this, context))
     nextState = TCYT_ACTIVE;
 }
 

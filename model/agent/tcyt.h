@@ -48,7 +48,7 @@ public:
   void secrete(YbGrid& grid, const StepSwitches& sw, double dt) override;
   SecretionPlan planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDynamicsMethod tgfbrDynamics,
                               TcellSecretionRecipe& r) const override;
-  void computeNextState(YbSimulation& sim) override;
+  void computeNextState(const StepContext& context) override;
   void updateState() override { state = nextState; }
   void updateStatistics(Stats& stats) const override;
   void kill() override { state = nextState = TCYT_DEAD; }
@@ -61,11 +61,11 @@ public:
   AgentType getAgentType() const override { return AgentType::Tcyt; }
   int getState() const override { return state; }
   Agent* clone() const override { return new Tcyt(*this); }
-  void addToSim(YbSimulation& sim) override;
+  void addToSim(const StepContext& context) override;
 
   // Kills the first macrophage of a random Moore compartment when it is
   // infected or chronically infected.
-  void ctlKilling(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugsActive);
+  void ctlKilling(const StepContext& context, YbGrid& grid, Stats& stats, bool drugsActive);
 
   int getNextState() const { return nextState; }
   void setState(State s) { state = s; }
@@ -76,7 +76,7 @@ public:
 private:
   Tcyt(const Tcyt&) = default;
 
-  void handleActive(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool drugsActive);
+  void handleActive(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool drugsActive);
   void handleDownRegulated(int time, YbGrid& grid, Stats& stats);
 
   State state;

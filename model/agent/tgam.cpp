@@ -1,8 +1,8 @@
 #include "model/agent/tgam.h"
 
 #include "model/agent/mac.h"
+#include "model/agent/stepcontext.h"
 #include "model/core/rand.h"
-#include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "model/stats/stats.h"
@@ -82,9 +82,9 @@ void Tgam::move(YbGrid& grid, int)
   moveTcell(grid, true, true, true);
 }
 
-void Tgam::addToSim(YbSimulation& sim)
+void Tgam::addToSim(const StepContext& context)
 {
-  sim.getTgamListNew().push_back(this);
+  context.newTgams.push_back(this);
 }
 
 void Tgam::updateStatistics(Stats& stats) const
@@ -118,23 +118,24 @@ std::ostream& operator<<(std::ostream& os, const Tgam::State& s)
 
 // ---- Next state -------------------------------------------------------------------
 
-void Tgam::computeNextState(YbSimulation& sim)
+void Tgam::computeNextState(const StepContext& context)
 {
-  const Step step(sim);
+  const Step step(context);
   const bool countAsTnfProducer = TNFProducer && state != TGAM_DOWN_REGULATED;
   const bool mayProliferate = state != TGAM_DOWN_REGULATED && state != TGAM_EXHAUSTED;
   const EffectorStart start =
-      startEffectorStep(sim, step, countAsTnfProducer, &Stats::incTNFProducingTgam, mayProliferate);
+      startEffectorStep(context, step, countAsTnfProducer, &Stats::incTNFProducingTgam, mayProliferate);
   if (!stateRuleRuns(start, nextState, TGAM_DEAD, TGAM_EXHAUSTED))
     return;
   switch (state)
   {
     case TGAM_ACTIVE:
-      handleActive(sim, step.time, step.grid, step.stats, step.tgammaTransition, step.m1m2Dynamics, step.drugsActive);
+      handleActive(context, step.time, step.grid, step.stats, step.tgammaTransition, step.m1m2Dynamics,
+                   step.drugsActive);
       break;
     case TGAM_DOWN_REGULATED: handleDownRegulated(step.time, step.grid, step.stats); break;
     case TGAM_ACTIVE_DOUBLE:
-      handleActiveDouble(sim, step.time, step.grid, step.stats, step.m1m2Dynamics, step.drugsActive);
+      handleActiveDouble(context, step.time, step.grid, step.stats, step.m1m2Dynamics, step.drugsActive);
       break;
     case TGAM_INDUCED_REG: handleInducedReg(step.time, step.grid, step.stats); break;
     case TGAM_EXHAUSTED: nextState = TGAM_EXHAUSTED; break;
@@ -142,11 +143,11 @@ void Tgam::computeNextState(YbSimulation& sim)
   }
 }
 
-void Tgam::actOnMacrophages(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
+void Tgam::actOnMacrophages(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
                             bool drugsActive)
 {
   if (_PARAM(Core_Tcell_Tgam_probApoptosisFasFasL) > g_Rand.getReal())
-    fasLigandKilling(sim, grid, stats, drugsActive);
+    fasLigandKilling(context, grid, stats, drugsActive);
   // A kill that caseates the cell's own compartment kills the cell too.
   if (isDead())
     return;
@@ -157,11 +158,11 @@ void Tgam::actOnMacrophages(YbSimulation& sim, int time, YbGrid& grid, Stats& st
   }
 }
 
-void Tgam::handleActive(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool tgammaTransition,
+void Tgam::handleActive(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool tgammaTransition,
                         bool m1m2Dynamics, bool drugsActive)
 {
   nextState = TGAM_ACTIVE;
-  actOnMacrophages(sim, time, grid, stats, m1m2Dynamics, drugsActive);
+  actOnMacrophages(context, time, grid, stats, m1m2Dynamics, drugsActive);
   if (isDead())
     return;
   if (tgammaTransition && checkTgamTransition(grid))
@@ -171,10 +172,10 @@ void Tgam::handleActive(YbSimulation& sim, int time, YbGrid& grid, Stats& stats,
   }
 }
 
-void Tgam::handleActiveDouble(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
+void Tgam::handleActiveDouble(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
                               bool drugsActive)
 {
-  actOnMacrophages(sim, time, grid, stats, m1m2Dynamics, drugsActive);
+  actOnMacrophages(context, time, grid, stats, m1m2Dynamics, drugsActive);
   if (isDead())
     return;
   nextState = time - transitionTime >= _PARAM(TgamInd_Tcell_Tgam_maxTimeDouble) ? TGAM_INDUCED_REG : TGAM_ACTIVE_DOUBLE;
@@ -204,7 +205,7 @@ void Tgam::handleInducedReg(int, YbGrid&, Stats&)
 
 // ---- Effects on macrophages ---------------------------------------------------------
 
-void Tgam::fasLigandKilling(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugsActive)
+void Tgam::fasLigandKilling(const StepContext& context, YbGrid& grid, Stats& stats, bool drugsActive)
 {
   Pos2D q;
   if (!returnRandMacFromMoore(grid, q))
@@ -216,10 +217,10 @@ void Tgam::fasLigandKilling(YbSimulation& sim, YbGrid& grid, Stats& stats, bool 
   if (s != Mac::MAC_INFECTED && s != Mac::MAC_CINFECTED)
     return;
   stats.incApoptosisFasFasL();
-  stats.incTotFasKill(mac->apoptosis(sim, grid, drugsActive));
+  stats.incTotFasKill(mac->apoptosis(context, grid, drugsActive));
   stats.incTotalIntMtbTime(mac->getIntMtbTime());
   mac->setIntMtbTime(0);
-  grid.incKillings(q, mac, sim);
+  grid.incKillings(q, mac, context);
 }
 
 void Tgam::checkIFNStat1(int time, YbGrid& grid, bool m1m2Dynamics)

@@ -53,7 +53,7 @@ public:
   void secrete(YbGrid& grid, const StepSwitches& sw, double dt) override;
   SecretionPlan planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDynamicsMethod tgfbrDynamics,
                               TcellSecretionRecipe& r) const override;
-  void computeNextState(YbSimulation& sim) override;
+  void computeNextState(const StepContext& context) override;
   void updateState() override { state = nextState; }
   void updateStatistics(Stats& stats) const override;
   void kill() override { state = nextState = TGAM_DEAD; }
@@ -66,10 +66,10 @@ public:
   AgentType getAgentType() const override { return AgentType::Tgam; }
   int getState() const override { return state; }
   Agent* clone() const override { return new Tgam(*this); }
-  void addToSim(YbSimulation& sim) override;
+  void addToSim(const StepContext& context) override;
 
   // Fas/FasL killing of the first macrophage of a random Moore compartment.
-  void fasLigandKilling(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugsActive);
+  void fasLigandKilling(const StepContext& context, YbGrid& grid, Stats& stats, bool drugsActive);
   // IFN-gamma: STAT1 in the first macrophage of each compartment of the 5 x 5 square.
   void checkIFNStat1(int time, YbGrid& grid, bool m1m2Dynamics);
   // One STAT1 contact at Chebyshev distance 0, 1 or 2 (one real draw).
@@ -99,13 +99,15 @@ private:
   Tgam(const Tgam&) = default;
 
   void setProducerFlags(bool setFromCognate);
-  void handleActive(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool tgammaTransition, bool m1m2Dynamics,
-                    bool drugsActive);
+  void handleActive(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool tgammaTransition,
+                    bool m1m2Dynamics, bool drugsActive);
   void handleDownRegulated(int time, YbGrid& grid, Stats& stats);
-  void handleActiveDouble(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics, bool drugsActive);
+  void handleActiveDouble(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
+                          bool drugsActive);
   void handleInducedReg(int time, YbGrid& grid, Stats& stats);
   // The Fas/FasL draw and IFN-gamma, shared by Active and Active Double.
-  void actOnMacrophages(YbSimulation& sim, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics, bool drugsActive);
+  void actOnMacrophages(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
+                        bool drugsActive);
 
   State state;
   State nextState;

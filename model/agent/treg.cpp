@@ -1,7 +1,7 @@
 #include "model/agent/treg.h"
 
+#include "model/agent/stepcontext.h"
 #include "model/core/rand.h"
-#include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "model/stats/stats.h"
@@ -40,9 +40,9 @@ void Treg::move(YbGrid& grid, int)
   moveTcell(grid, false, true, false);
 }
 
-void Treg::addToSim(YbSimulation& sim)
+void Treg::addToSim(const StepContext& context)
 {
-  sim.getTregListNew().push_back(this);
+  context.newTregs.push_back(this);
 }
 
 void Treg::updateStatistics(Stats& stats) const
@@ -64,14 +64,14 @@ std::ostream& operator<<(std::ostream& os, const Treg::State& s)
   return os;
 }
 
-void Treg::computeNextState(YbSimulation& sim)
+void Treg::computeNextState(const StepContext& context)
 {
   if (isDead() || isDeadNext())
   {
     nextState = TREG_DEAD;
     return;
   }
-  const Step step(sim);
+  const Step step(context);
   if (diesThisStep(step))
   {
     nextState = TREG_DEAD;

@@ -39,7 +39,7 @@ public:
   void secrete(YbGrid& grid, const StepSwitches& sw, double dt) override;
   SecretionPlan planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDynamicsMethod tgfbrDynamics,
                               TcellSecretionRecipe& r) const override;
-  void computeNextState(YbSimulation& sim) override;
+  void computeNextState(const StepContext& context) override;
   void updateState() override { state = nextState; }
   void updateStatistics(Stats& stats) const override;
   void kill() override { state = nextState = TREG_DEAD; }
@@ -51,7 +51,7 @@ public:
   AgentType getAgentType() const override { return AgentType::Treg; }
   int getState() const override { return state; }
   Agent* clone() const override { return new Treg(*this); }
-  void addToSim(YbSimulation& sim) override;
+  void addToSim(const StepContext& context) override;
 
   // Tries to down-regulate every eligible agent of the Moore block.
   void checkDeactivation(int time, YbGrid& grid, Stats& stats, bool il10rDynamics);

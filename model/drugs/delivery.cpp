@@ -231,7 +231,7 @@ void Delivery::nextStateOfLive()
   _nextState = _degStatus < cutOff || _currSize < cutOff ? DELIVERY_DEAD : _state;
 }
 
-void Delivery::computeNextState(YbSimulation&)
+void Delivery::computeNextState(const StepContext&)
 {
   switch (_state)
   {

@@ -99,7 +99,7 @@ public:
   void secrete(YbGrid& grid, const StepSwitches& sw, double dt) override;
   // Degrades a type-2 particle, then marks it dead when its degradation
   // status or its diameter is below DDTS.degCutOff.
-  void computeNextState(YbSimulation& sim) override;
+  void computeNextState(const StepContext& context) override;
   void updateState() override { _state = _nextState; }
   // NrOfAgents[Delivery]; NrOfDelivery[state] unless dead.
   void updateStatistics(Stats& stats) const override;

@@ -3,6 +3,7 @@
 #include "model/agent/agent.h"
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
+#include "model/agent/lymphaticszere.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
@@ -11,7 +12,6 @@
 #include "model/drugs/delivery.h"
 #include "model/engine/ttest.h"
 #include "model/params/zereparam.h"
-#include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/vascular/vascular.h"
 

@@ -3,6 +3,7 @@
 
 #include "model/agent/modelswitches.h"
 #include "model/agent/secretionrecipe.h"
+#include "model/agent/stepcontext.h"
 #include "model/agent/stepswitches.h"
 #include "model/agent/tcellsecretionrecipe.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
@@ -127,16 +128,13 @@ public:
   void init(const boost::property_tree::ptree& tree, bool attributes, const std::string& antibiotics);
   void antibioticInit(const boost::property_tree::ptree& tree, std::string antibiotics, YbDiffusion* diffusion);
   void initSectionInit(const boost::property_tree::ptree& tree, bool attributes);
-  // Create, list and place one cell; they throw "Attempt to add ... which
-  // has no room." when the compartment refuses it. state is the class's
-  // State value.
+  // Create, list and place one cell, the step context's creators at the
+  // current time (see StepContext): they throw "Attempt to add ... which has
+  // no room." when the compartment refuses it, the cell staying listed.
+  // state is the class's State value; the T cells enter in state Active.
   Mac* createMac(const Pos2D& pos, int birthTime, int state, int intMtb);
   DCellZere* createDCellZere(const Pos2D& pos, int birthTime, int state);
   Fibroblast* createFibroblast(const Pos2D& pos, int birthTime, int state);
-  // T cells entering at a source (ybsimulation_create.cpp): a new cell in
-  // state Active at pos (Tgam and Tcyt with their producer flags from
-  // cognate), listed, placed and counted; a refused cell stays listed, off
-  // the grid ("Attempt to add Tgam to position (x, y), which has no room.").
   Tgam* createTgam(const Pos2D& pos, int birthTime, bool cognate);
   Treg* createTreg(const Pos2D& pos, int birthTime);
   Tcyt* createTcyt(const Pos2D& pos, int birthTime, bool cognate);
@@ -159,6 +157,11 @@ public:
   // The switches of the step at the current time: the model's, the
   // depletions due by now, drugs and delivery dosed, the solver kind.
   StepSwitches stepSwitches() const;
+  // What a phase hands to the cells, the recruitment strategy, the vascular
+  // object and the caseation: this model's current grid, statistics, lists,
+  // birth queues and switches, the time and the step's switches as they are
+  // now. Made anew for each phase (see StepContext).
+  StepContext stepContext();
 
   // The saved state: the whole model, g_Rand included, as an XML archive.
   // load reads into a new model built with this one's construction

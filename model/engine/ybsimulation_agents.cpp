@@ -51,29 +51,29 @@ void removeDeadOrExited(List& list, YbGrid& grid)
 // The agents lie scattered on the heap and the diffusion sub-steps have
 // evicted them: each pass fetches a few agents ahead.
 template <class List>
-void computeNextStatesOf(List& list, YbSimulation& sim)
+void computeNextStatesOf(List& list, const StepContext& context)
 {
   blockprefetch::forEachWithSurroundings(
-      list, sim.getCurrentGrid(),
-      [&sim](auto* a)
+      list, context.grid,
+      [&context](auto* a)
       {
     if (!a->isDead() && !a->isDeadNext())
-      a->computeNextState(sim);
+      a->computeNextState(context);
       },
       blockprefetch::nothingNear);
 }
 
 // A macrophage's step reads the bacteria around it (exposure, NF-kB).
 template <class List>
-void computeMonocyteNextStates(List& list, YbSimulation& sim)
+void computeMonocyteNextStates(List& list, const StepContext& context)
 {
   blockprefetch::forEachWithSurroundings(
-      list, sim.getCurrentGrid(),
-      [&sim](auto* a)
+      list, context.grid,
+      [&context](auto* a)
       {
     if (!a->isDead() && !a->isDeadNext())
     {
-      a->computeNextState(sim);
+      a->computeNextState(context);
       a->setM1M2Ratio(a->getSurfBoundTNFR1() / std::max(1.0, a->getSurfBoundIL10R()));
     }
       },
@@ -130,18 +130,19 @@ void solveAll(List& list, YbGrid& grid, double dt, ODESolvers::ODEMethod method,
 
 void YbSimulation::computeNextStates()
 {
+  const StepContext context = stepContext();
   if (_switches.ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime))
   {
     for (Delivery* d : _deliveryList)
-      d->computeNextState(*this);
-    _pVascular->computeDeliveryNextState(*this);
+      d->computeNextState(context);
+    _pVascular->computeDeliveryNextState(context);
   }
-  computeMonocyteNextStates(_macList, *this);
-  computeMonocyteNextStates(_dcellList, *this);
-  computeNextStatesOf(_tgamList, *this);
-  computeNextStatesOf(_tcytList, *this);
-  computeNextStatesOf(_tregList, *this);
-  computeNextStatesOf(_fibroblastList, *this);
+  computeMonocyteNextStates(_macList, context);
+  computeMonocyteNextStates(_dcellList, context);
+  computeNextStatesOf(_tgamList, context);
+  computeNextStatesOf(_tcytList, context);
+  computeNextStatesOf(_tregList, context);
+  computeNextStatesOf(_fibroblastList, context);
 }
 
 void YbSimulation::updateStates()
@@ -189,13 +190,14 @@ void YbSimulation::updateDeliveryStates(YbGrid& grid)
 template <class List>
 void YbSimulation::updateProliferationList(List& list, List& newList)
 {
-  YbGrid& grid = getCurrentGrid();
+  const StepContext context = stepContext();
+  YbGrid& grid = context.grid;
   for (auto* cell : newList)
   {
     const Pos2D p = cell->getPosition();
     if (grid.isCaseated(p))
     {
-      grid.incKillings(p, *this);
+      grid.incKillings(p, context);
       delete cell;
       continue;
     }

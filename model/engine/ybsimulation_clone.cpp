@@ -2,6 +2,7 @@
 
 #include "model/agent/agent.h"
 #include "model/agent/dcellzere.h"
+#include "model/agent/lymphaticszere.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/delivery.h"
 #include "model/agent/fibroblast.h"
@@ -11,7 +12,6 @@
 #include "model/agent/treg.h"
 #include "model/engine/ttest.h"
 #include "model/mtb/mtbagentgroup.h"
-#include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/vascular/vascular.h"
 
@@ -280,7 +280,8 @@ void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
 
   // The queued cells' drug states must point at this model's records, so the
   // queue is cloned once the grid holds them.
-  std::unique_ptr<LymphaticsZere> lymphatics(source._pLymphatics ? source._pLymphatics->clone(this) : nullptr);
+  std::unique_ptr<LymphaticsZere> lymphatics(source._pLymphatics ? source._pLymphatics->clone(&getCurrentGrid())
+                                                                 : nullptr);
   delete _pLymphatics;
   _pLymphatics = lymphatics.release();
 

@@ -1,48 +1,58 @@
-// The creators of the T cells that recruitment brings in at a source.
+// The step context this model hands to its cells, its recruitment strategy,
+// its vascular object and its grid's caseation, and the creators, which are
+// the context's.
 
 #include "model/engine/ybsimulation.h"
 
-#include "model/agent/tcyt.h"
-#include "model/agent/tgam.h"
-#include "model/agent/treg.h"
-#include "model/grid/ybgrid.h"
-
-#include <stdexcept>
-#include <string>
-
-namespace
+StepContext YbSimulation::stepContext()
 {
-// Lists the cell, then places it: a refused cell stays listed (and owned).
-template <class Cell>
-Cell* listAndPlace(Cell* cell, std::vector<Cell*>& list, YbGrid& grid, const Pos2D& pos, const char* kind)
-{
-  list.push_back(cell);
-  if (!grid.addAgent(cell, pos))
-    throw std::runtime_error(std::string("Attempt to add ") + kind + " to position " + pos.toStr() +
-                             ", which has no room.");
-  return cell;
+  return StepContext{getCurrentGrid(),
+                     _stats,
+                     _time,
+                     _switches,
+                     stepSwitches(),
+                     _switches.fibroblastProliferationBegun,
+                     _macList,
+                     _dcellList,
+                     _tgamList,
+                     _tcytList,
+                     _tregList,
+                     _fibroblastList,
+                     _tgamListNew,
+                     _tcytListNew,
+                     _tregListNew,
+                     _fibroblastListNew,
+                     _proliferationMap,
+                     _deliveryListQueue,
+                     _pLymphatics};
 }
-}  // namespace
+
+Mac* YbSimulation::createMac(const Pos2D& pos, int birthTime, int state, int intMtb)
+{
+  return stepContext().createMac(pos, birthTime, state, intMtb);
+}
+
+DCellZere* YbSimulation::createDCellZere(const Pos2D& pos, int birthTime, int state)
+{
+  return stepContext().createDCellZere(pos, birthTime, state);
+}
+
+Fibroblast* YbSimulation::createFibroblast(const Pos2D& pos, int birthTime, int state)
+{
+  return stepContext().createFibroblast(pos, birthTime, state);
+}
 
 Tgam* YbSimulation::createTgam(const Pos2D& pos, int birthTime, bool cognate)
 {
-  Tgam* cell = listAndPlace(new Tgam(birthTime, pos, Tgam::TGAM_ACTIVE, cognate, true), _tgamList, getCurrentGrid(),
-                            pos, "Tgam");
-  cell->updateStatistics(_stats);
-  return cell;
+  return stepContext().createTgam(pos, birthTime, cognate);
 }
 
 Treg* YbSimulation::createTreg(const Pos2D& pos, int birthTime)
 {
-  Treg* cell = listAndPlace(new Treg(birthTime, pos, Treg::TREG_ACTIVE), _tregList, getCurrentGrid(), pos, "Treg");
-  cell->updateStatistics(_stats);
-  return cell;
+  return stepContext().createTreg(pos, birthTime);
 }
 
 Tcyt* YbSimulation::createTcyt(const Pos2D& pos, int birthTime, bool cognate)
 {
-  Tcyt* cell = listAndPlace(new Tcyt(birthTime, pos, Tcyt::TCYT_ACTIVE, cognate, true), _tcytList, getCurrentGrid(),
-                            pos, "Tcyt");
-  cell->updateStatistics(_stats);
-  return cell;
+  return stepContext().createTcyt(pos, birthTime, cognate);
 }

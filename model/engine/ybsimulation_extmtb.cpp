@@ -93,7 +93,8 @@ bool neighboursAllCaseated(const YbGrid& grid, const Pos2D& p)
 
 void YbSimulation::handleExtMtb()
 {
-  YbGrid& grid = getCurrentGrid();
+  const StepContext context = stepContext();
+  YbGrid& grid = context.grid;
   std::vector<AntibioticSimulationGrid*>& drugs = grid.getAntibioticSimulationGridList();
   const Pos2D dim = grid.getRange();
   const int caseatedMeasure = _PARAM(Mtb_Numbers_noGrowthExtMtbCaseated);
@@ -109,7 +110,7 @@ void YbSimulation::handleExtMtb()
       // Without active bacteria the trapping count goes unused: only its
       // turning p into caseum (which may release bacteria) matters.
       else if (grid.getExtMtb(p)->getCount(MtbStateDef::MTB_ACTIVE) != 0.0 || neighboursAllCaseated(grid, p))
-        reallyHandleExtMtb(drugs, p, grid, grid.isTrapped(p, *this), open);
+        reallyHandleExtMtb(drugs, p, grid, grid.isTrapped(p, context), open);
       grid.healCaseation(p, _time);
       grid.getNutrients(p)._glucose += glucose;
       grid.getExtMtb(p)->decay();

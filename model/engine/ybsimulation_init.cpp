@@ -18,20 +18,12 @@
 
 #include <algorithm>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 
 using boost::property_tree::ptree;
 
 namespace
 {
-std::string positionText(const Pos2D& p)
-{
-  std::ostringstream s;
-  s << p;
-  return s.str();
-}
-
 // The position of one placement element: its attributes (or its children).
 Pos2D readPosition(const ptree& element, bool attributes, const Pos2D& dim)
 {
@@ -291,42 +283,4 @@ void YbSimulation::placeRandomFibroblasts(int remaining)
     const int birth = g_Rand.getInt(-144, 0);
     createFibroblast(p, birth, Fibroblast::FIB_ACTIVE);
   }
-}
-
-Mac* YbSimulation::createMac(const Pos2D& pos, int birthTime, int state, int intMtb)
-{
-  YbGrid& grid = getCurrentGrid();
-  Mac* mac = new Mac(birthTime, pos, static_cast<Mac::State>(state), static_cast<double>(intMtb), false, false,
-                     _switches, _time, 0, _time, grid);
-  _macList.push_back(mac);
-  if (!grid.addAgent(mac, pos))
-    throw std::runtime_error("Attempt to add mac to position " + positionText(pos) + ", which has no room.");
-  mac->updateStatistics(_stats);
-  mac->getIntMtb()->updateMtbStats(_stats, _stats.getMtbStatsIntra());
-  mac->getIntMtb()->updateCumulativeResistantCounts();
-  return mac;
-}
-
-DCellZere* YbSimulation::createDCellZere(const Pos2D& pos, int birthTime, int state)
-{
-  YbGrid& grid = getCurrentGrid();
-  DCellZere* cell = new DCellZere(birthTime, pos, static_cast<Mac::State>(state), 0.0, false, false, _switches, _time,
-                                  0, _time, grid);
-  _dcellList.push_back(cell);
-  if (!grid.addAgent(cell, pos))
-    throw std::runtime_error("Attempt to add a DCell to position " + positionText(pos) + ", which has no room.");
-  cell->updateStatistics(_stats);
-  cell->getIntMtb()->updateMtbStats(_stats, _stats.getMtbStatsIntra());
-  return cell;
-}
-
-Fibroblast* YbSimulation::createFibroblast(const Pos2D& pos, int birthTime, int state)
-{
-  YbGrid& grid = getCurrentGrid();
-  Fibroblast* cell = new Fibroblast(birthTime, pos, static_cast<Fibroblast::State>(state));
-  _fibroblastList.push_back(cell);
-  if (!grid.addAgent(cell, pos))
-    throw std::runtime_error("Attempt to add Fibroblast to position " + positionText(pos) + ", which has no room.");
-  cell->updateStatistics(_stats);
-  return cell;
 }

@@ -92,7 +92,7 @@ void YbSimulation::solve(bool lastStep)
     activateTGFB(_switches.tnfrDynamics);
   moveAgents(sw);
   getCurrentGrid().shuffleSources();
-  _pRecruitment->recruit(*this, _time, _switches.m1m2Dynamics, lastStep);
+  _pRecruitment->recruit(stepContext(), _time, _switches.m1m2Dynamics, lastStep);
   _stats.resetAgentStats();
   transferO2gridToNutrients();
   computeNextStates();
@@ -194,7 +194,7 @@ void YbSimulation::exchangeAtSources(const StepSwitches& sw, double h, int subSt
 {
   if (sw.drugsActive)
   {
-    _pVascular->solveVascularSources(*this, getCurrentGrid(), h, _time, subStep, _switches.odeSolver);
+    _pVascular->solveVascularSources(_switches, getCurrentGrid(), h, _time, subStep, _switches.odeSolver);
     updateVascularStats();
   }
   if (sw.modulators)

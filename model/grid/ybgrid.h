@@ -20,7 +20,7 @@ class AntibioticSimulationGrid;
 class Mac;
 class MtbGroup;
 class YbDiffusion;
-class YbSimulation;
+struct StepContext;
 
 // The tissue: dimX x dimY compartments of 20 um and everything the model
 // keeps per compartment: agent slots, the extracellular bacteria group, the
@@ -418,13 +418,13 @@ public:
   // its bacteria non-replicating. True when p is caseated afterwards. A
   // count above Core.nrKillingsCaseation + 1 is reported on standard error
   // and thrown as "Fatal error".
-  bool incKillings(const Pos2D& p, YbSimulation& sim);
+  bool incKillings(const Pos2D& p, const StepContext& context);
   // Kills the agent first, so the sweep does not count it again.
-  bool incKillings(const Pos2D& p, Agent* agent, YbSimulation& sim);
+  bool incKillings(const Pos2D& p, Agent* agent, const StepContext& context);
   // Caseated compartments of p's Moore block plus block compartments with a
   // chronically infected macrophage. When all eight neighbours are caseated
   // p becomes trapped caseum and its live cells die.
-  int isTrapped(const Pos2D& p, YbSimulation& sim);
+  int isTrapped(const Pos2D& p, const StepContext& context);
   // The same count, changing nothing.
   int justIsTrapped(const Pos2D& p) const;
   // Once more than Core.caseationHealingTime steps have passed since the
@@ -442,7 +442,7 @@ private:
   // Caseation and the placement rule for the agent's kind (addAgent steps 1, 2).
   bool admits(const Agent* agent, const Pos2D& p) const;
   // Kills the live agents of p; only cells add to the killing count.
-  void killCompartment(const Pos2D& p, YbSimulation& sim, bool skipDyingNext, bool disperse);
+  void killCompartment(const Pos2D& p, const StepContext& context, bool skipDyingNext, bool disperse);
   // justIsTrapped's count; caseatedNeighbours excludes p itself.
   int caseumAround(const Pos2D& p, int& caseatedNeighbours) const;
   // --- End of agents block ---------------------------------------------------

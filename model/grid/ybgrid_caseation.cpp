@@ -5,8 +5,8 @@
 
 #include "model/agent/agent.h"
 #include "model/agent/mac.h"
+#include "model/agent/stepcontext.h"
 #include "model/core/grid2d.h"
-#include "model/engine/ybsimulation.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
 #include "model/stats/stats.h"
@@ -31,13 +31,9 @@ bool isCell(AgentType t)
 
 // Macrophages killed by caseum disperse their drugs and particles once the
 // drugs (or the delivery particles) are being dosed.
-bool drugsDispersed(YbSimulation& sim)
+bool drugsDispersed(const StepContext& context)
 {
-  const Params& par = *ZereParam::getInstance();
-  const int time = sim.getTime();
-  if (!sim.getCurrentGrid().getAntibioticSimulationGridList().empty() && time >= par.Drugs_dosageStartTime)
-    return true;
-  return sim.getDDTSDynamics() && time >= par.DDTS_dosageStartTime;
+  return context.stepSwitches.drugsActive;
 }
 
 [[noreturn]] void tooManyKillings(int count, int allowed, const Pos2D& p)
@@ -49,7 +45,7 @@ bool drugsDispersed(YbSimulation& sim)
 }
 }  // namespace
 
-void YbGrid::killCompartment(const Pos2D& p, YbSimulation& sim, bool skipDyingNext, bool disperse)
+void YbGrid::killCompartment(const Pos2D& p, const StepContext& context, bool skipDyingNext, bool disperse)
 {
   const std::size_t i = plainIndex(p);
   for (unsigned k = 0; k < _maxAgents; ++k)
@@ -59,7 +55,7 @@ void YbGrid::killCompartment(const Pos2D& p, YbSimulation& sim, bool skipDyingNe
       continue;
     const AgentType type = a->getAgentType();
     if (type == AgentType::Mac)
-      sim.getStats().incTotCaseatKill(static_cast<Mac*>(a)->kill(sim, *this, 1.0, disperse));
+      context.stats.incTotCaseatKill(static_cast<Mac*>(a)->kill(context, *this, 1.0, disperse));
     else
       a->kill();
     // A delivery particle is not a cell and does not die (its kill() does
@@ -69,7 +65,7 @@ void YbGrid::killCompartment(const Pos2D& p, YbSimulation& sim, bool skipDyingNe
   }
 }
 
-bool YbGrid::incKillings(const Pos2D& p, YbSimulation& sim)
+bool YbGrid::incKillings(const Pos2D& p, const StepContext& context)
 {
   const Params& par = *ZereParam::getInstance();
   const std::size_t i = plainIndex(p);
@@ -79,7 +75,7 @@ bool YbGrid::incKillings(const Pos2D& p, YbSimulation& sim)
   n._tag += par.Fba_Intra_initialTag;
   n._glucose += par.Fba_Intra_initialGlucose;
 
-  const bool disperse = drugsDispersed(sim);
+  const bool disperse = drugsDispersed(context);
   const int allowed = par.Core_nrKillingsCaseation + 1;
 
   if (!isCaseated(p))
@@ -89,7 +85,7 @@ bool YbGrid::incKillings(const Pos2D& p, YbSimulation& sim)
     tooManyKillings(_nKillings[i], allowed, p);
   }
 
-  killCompartment(p, sim, true, disperse);
+  killCompartment(p, context, true, disperse);
 
   if (_nKillings[i] > allowed)
     tooManyKillings(_nKillings[i], allowed, p);
@@ -98,11 +94,11 @@ bool YbGrid::incKillings(const Pos2D& p, YbSimulation& sim)
   return true;
 }
 
-bool YbGrid::incKillings(const Pos2D& p, Agent* agent, YbSimulation& sim)
+bool YbGrid::incKillings(const Pos2D& p, Agent* agent, const StepContext& context)
 {
   // Dead before the sweep, so it is not killed and counted a second time.
   agent->kill();
-  return incKillings(p, sim);
+  return incKillings(p, context);
 }
 
 int YbGrid::caseumAround(const Pos2D& p, int& caseatedNeighbours) const
@@ -135,15 +131,15 @@ int YbGrid::caseumAround(const Pos2D& p, int& caseatedNeighbours) const
   return caseated + chronic;
 }
 
-int YbGrid::isTrapped(const Pos2D& p, YbSimulation& sim)
+int YbGrid::isTrapped(const Pos2D& p, const StepContext& context)
 {
-  const bool disperse = drugsDispersed(sim);
+  const bool disperse = drugsDispersed(context);
   int caseatedNeighbours;
   const int count = caseumAround(p, caseatedNeighbours);
   if (caseatedNeighbours == GridSpec2D::MOORE_COUNT - 1)
   {
     _trappedCaseation[plainIndex(p)] = 1;
-    killCompartment(p, sim, false, disperse);
+    killCompartment(p, context, false, disperse);
   }
   return count;
 }

@@ -39,7 +39,7 @@ public:
 
   void move(YbGrid&, int) override {}
   void secrete(YbGrid&, const StepSwitches&, double) override {}
-  void computeNextState(YbSimulation&) override {}
+  void computeNextState(const StepContext&) override {}
   void updateState() override {}
   void updateStatistics(Stats&) const override {}
   void solveDegradation(YbGrid&, double, bool, bool) override {}

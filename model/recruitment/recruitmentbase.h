@@ -12,7 +12,7 @@
 class Stats;
 class SubmodelOptions;
 class YbGrid;
-class YbSimulation;
+struct StepContext;
 
 // A recruitment strategy: which cells enter the tissue at the vascular
 // sources, once per agent time step. The model owns one (or none before the
@@ -30,7 +30,7 @@ public:
   virtual void setupRecruitmentStats(SubmodelOptions& options, int, bool);
   virtual std::vector<std::string>& getSubmodelCsvFileNames() { return _submodelCsvFileNames; }
   // One recruitment pass over every source at time step time.
-  virtual void recruit(YbSimulation& sim, int time, bool m1m2, bool) = 0;
+  virtual void recruit(const StepContext& context, int time, bool m1m2, bool) = 0;
   // A new strategy of the same class and state, owned by the caller.
   virtual RecruitmentBase* clone() const = 0;
 

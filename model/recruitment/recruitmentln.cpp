@@ -1,13 +1,13 @@
 #include "model/recruitment/recruitmentln.h"
 
+#include "model/agent/lymphaticszere.h"
 #include "model/agent/mac.h"
+#include "model/agent/stepcontext.h"
 #include "model/core/agenttype.h"
 #include "model/core/rand.h"
 #include "model/core/sigfigcmp.h"
-#include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
-#include "model/recruitment/lymphaticszere.h"
 #include "model/stats/stats.h"
 
 namespace
@@ -48,18 +48,18 @@ void countSource(Stats& stats, int kind, bool crowded)
     stats.incNrSourcesActive(kind);
 }
 
-int macrophageCount(YbSimulation& sim)
+int macrophageCount(const StepContext& context)
 {
   int total = 0;
   for (int s = 0; s <= Mac::MAC_DEAD; ++s)
-    total += sim.getStats().getNrOfMacs(s);
+    total += context.stats.getNrOfMacs(s);
   return total;
 }
 }  // namespace
 
-int RecruitmentLn::getDCellsFromLymphatics(YbSimulation& sim)
+int RecruitmentLn::getDCellsFromLymphatics(const StepContext& context)
 {
-  return sim.getLymphatics()->exitAgents(sim.getTime(), sim.getStats());
+  return context.lymphatics->exitAgents(context.time, context.stats);
 }
 
 bool RecruitmentLn::macrophageTestsPass(const YbGrid& grid, const Pos2D& pos)
@@ -70,9 +70,9 @@ bool RecruitmentLn::macrophageTestsPass(const YbGrid& grid, const Pos2D& pos)
          reaches(grid.getTNF(pos), p.Recruit_Prob_Mac_thresholdRecTNF);
 }
 
-void RecruitmentLn::recruitMacs(YbSimulation& sim, Stats& stats, bool m1m2)
+void RecruitmentLn::recruitMacs(const StepContext& context, Stats& stats, bool m1m2)
 {
-  YbGrid& grid = sim.getCurrentGrid();
+  YbGrid& grid = context.grid;
   for (const Pos2D& pos : grid.getSources())
   {
     if (grid.isCaseated(pos))
@@ -80,43 +80,43 @@ void RecruitmentLn::recruitMacs(YbSimulation& sim, Stats& stats, bool m1m2)
     if (macrophageTestsPass(grid, pos))
       countSource(stats, MAC, !hasRoomForMac(grid, pos));
     if (hasRoomForMac(grid, pos))
-      recruitMac(sim, pos, m1m2);
+      recruitMac(context, pos, m1m2);
   }
 }
 
-void RecruitmentLn::recruitMac(YbSimulation& sim, const Pos2D& pos, bool m1m2)
+void RecruitmentLn::recruitMac(const StepContext& context, const Pos2D& pos, bool m1m2)
 {
   // Until the initial number is reached every free source gets a cell.
-  if (macrophageCount(sim) < _PARAM(Core_Mac_initNumber))
+  if (macrophageCount(context) < _PARAM(Core_Mac_initNumber))
   {
-    createMacDC(sim, pos, m1m2);
+    createMacDC(context, pos, m1m2);
     return;
   }
-  YbGrid& grid = sim.getCurrentGrid();
+  YbGrid& grid = context.grid;
   if (!macrophageTestsPass(grid, pos))
     return;
   if (!(g_Rand.getReal() < _PARAM(Recruit_OLD_Mac_probRec)))
     return;
   grid.incNRecruitments(pos);
-  createMacDC(sim, pos, m1m2);
+  createMacDC(context, pos, m1m2);
 }
 
-void RecruitmentLn::createMacDC(YbSimulation& sim, const Pos2D& pos, bool m1m2)
+void RecruitmentLn::createMacDC(const StepContext& context, const Pos2D& pos, bool m1m2)
 {
   const Params& p = *ZereParam::getInstance();
   const Mac::State state = m1m2 ? Mac::MAC_M0 : Mac::MAC_RESTING;
   // The age is drawn before the kind.
-  const int birthTime = sim.getTime() - g_Rand.getInt(0, p.Core_Mac_maxAge - 1);
-  Stats& stats = sim.getStats();
+  const int birthTime = context.time - g_Rand.getInt(0, p.Core_Mac_maxAge - 1);
+  Stats& stats = context.stats;
   if (g_Rand.getReal() < p.Core_DCellZere_percentOfMacInitNumber)
   {
-    sim.createDCellZere(pos, birthTime, state);
+    context.createDCellZere(pos, birthTime, state);
     stats.incNrRec(DCELL);
     stats.incNrRecruited(DCELL);
   }
   else
   {
-    sim.createMac(pos, birthTime, state, 0);
+    context.createMac(pos, birthTime, state, 0);
     stats.incNrRec(MAC);
     stats.incNrRecruited(MAC);
   }
@@ -167,20 +167,20 @@ void countRecruit(Stats& stats, int kind, bool cognate)
 }
 }  // namespace
 
-void RecruitmentLn::recruitTgam(YbSimulation& sim, Stats& stats, Pos2D pos, int birthTime, bool cognate)
+void RecruitmentLn::recruitTgam(const StepContext& context, Stats& stats, Pos2D pos, int birthTime, bool cognate)
 {
-  sim.createTgam(pos, birthTime, cognate);
+  context.createTgam(pos, birthTime, cognate);
   countRecruit(stats, TGAM, cognate);
 }
 
-void RecruitmentLn::recruitTreg(YbSimulation& sim, Stats& stats, Pos2D pos, int birthTime)
+void RecruitmentLn::recruitTreg(const StepContext& context, Stats& stats, Pos2D pos, int birthTime)
 {
-  sim.createTreg(pos, birthTime);
+  context.createTreg(pos, birthTime);
   countRecruit(stats, TREG, true);
 }
 
-void RecruitmentLn::recruitTcyt(YbSimulation& sim, Stats& stats, Pos2D pos, int birthTime, bool cognate)
+void RecruitmentLn::recruitTcyt(const StepContext& context, Stats& stats, Pos2D pos, int birthTime, bool cognate)
 {
-  sim.createTcyt(pos, birthTime, cognate);
+  context.createTcyt(pos, birthTime, cognate);
   countRecruit(stats, TCYT, cognate);
 }

@@ -7,7 +7,7 @@
 
 class Stats;
 class YbGrid;
-class YbSimulation;
+struct StepContext;
 
 // Base of the strategies whose T cells come from a model of the lymph node
 // and the blood: the per-source work they share. Macrophages and dendritic
@@ -24,7 +24,7 @@ class YbSimulation;
 // once the macrophage count has reached Core.Mac.initNumber); createMacDC
 // the age integer, then the dendritic-cell real. Nothing else draws.
 //
-// Errors: the simulation's creators throw "Attempt to add <kind> to position
+// Errors: the step context's creators throw "Attempt to add <kind> to position
 // (x, y), which has no room." when the grid refuses a cell.
 class RecruitmentLn : public RecruitmentBase
 {
@@ -34,24 +34,24 @@ public:
 
   // Dendritic cells whose lymphatic transit ended at this step (deleted and
   // counted by the lymphatics).
-  int getDCellsFromLymphatics(YbSimulation& sim);
+  int getDCellsFromLymphatics(const StepContext& context);
   // Source statistics and a recruitment attempt at every non-caseated source
   // that has room for a macrophage, in source order.
-  void recruitMacs(YbSimulation& sim, Stats& stats, bool m1m2);
-  void recruitMac(YbSimulation& sim, const Pos2D& pos, bool m1m2);
+  void recruitMacs(const StepContext& context, Stats& stats, bool m1m2);
+  void recruitMac(const StepContext& context, const Pos2D& pos, bool m1m2);
   // A dendritic cell (with probability Core.DCellZere.percentOfMacInitNumber)
   // or a macrophage at pos, M0 with m1m2 else resting, aged uniformly in
   // [0, Core.Mac.maxAge - 1] steps.
-  void createMacDC(YbSimulation& sim, const Pos2D& pos, bool m1m2);
+  void createMacDC(const StepContext& context, const Pos2D& pos, bool m1m2);
   // Sets the three eligibility flags of the source at pos and counts it in
   // NrSources and NrSourcesActive or NrSourcesCrowded of each kind it attracts.
   void updateSourceStats(bool& tgam, bool& tcyt, bool& treg, bool crowded, const YbGrid& grid, const Pos2D& pos,
                          Stats& stats);
   // One recruited T cell at pos and its recruitment counts (a Treg counts
   // as cognate).
-  void recruitTgam(YbSimulation& sim, Stats& stats, Pos2D pos, int birthTime, bool cognate);
-  void recruitTreg(YbSimulation& sim, Stats& stats, Pos2D pos, int birthTime);
-  void recruitTcyt(YbSimulation& sim, Stats& stats, Pos2D pos, int birthTime, bool cognate);
+  void recruitTgam(const StepContext& context, Stats& stats, Pos2D pos, int birthTime, bool cognate);
+  void recruitTreg(const StepContext& context, Stats& stats, Pos2D pos, int birthTime);
+  void recruitTcyt(const StepContext& context, Stats& stats, Pos2D pos, int birthTime, bool cognate);
 
 protected:
   RecruitmentLn(const RecruitmentLn&) = default;

@@ -1,7 +1,7 @@
 #include "model/recruitment/recruitmentlnode.h"
 
+#include "model/agent/stepcontext.h"
 #include "model/core/rand.h"
-#include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "model/stats/stats.h"
@@ -211,27 +211,27 @@ void RecruitmentLnODE::defineCoefficients()
 
 // ---- The step ------------------------------------------------------------------
 
-void RecruitmentLnODE::recruit(YbSimulation& sim, int time, bool m1m2, bool)
+void RecruitmentLnODE::recruit(const StepContext& context, int time, bool m1m2, bool)
 {
   const Params& p = *ZereParam::getInstance();
-  Stats& stats = sim.getStats();
-  updateInitialConditions(sim, stats);
+  Stats& stats = context.stats;
+  updateInitialConditions(context, stats);
   solveODE(stats);
   const double convertTime = p.Recruit_ODE_Ag2ConvertTime;
   if (convertTime != 0.0 && convertTime == static_cast<double>(time))
     convertNonCogToCog(stats);
-  recruitMacs(sim, stats, m1m2);
-  recruitTcells(sim, stats, true);
+  recruitMacs(context, stats, m1m2);
+  recruitTcells(context, stats, true);
   // The rest of the host's lung, scaled as the dendritic-cell input is.
   for (int k = 1; k <= p.Recruit_ODE_scalingMDC; ++k)
-    recruitTcells(sim, stats, false);
+    recruitTcells(context, stats, false);
   _sourceStates.clear();
   updateRecruitmentRates(time, stats);
 }
 
-void RecruitmentLnODE::updateInitialConditions(YbSimulation& sim, Stats& stats)
+void RecruitmentLnODE::updateInitialConditions(const StepContext& context, Stats& stats)
 {
-  const int n = getDCellsFromLymphatics(sim);
+  const int n = getDCellsFromLymphatics(context);
   if (n >= 1)
     _odeInitialConditions[APC] += _PARAM(Recruit_ODE_scalingZere) * _PARAM(Recruit_ODE_scalingMDC) * n;
   stats.setAPC(_odeInitialConditions[APC]);
@@ -367,10 +367,10 @@ void RecruitmentLnODE::updateExtraGranulomaStats(Stats& stats, AgentType type, b
   stats.incNrRecExtraGran(i);
 }
 
-void RecruitmentLnODE::recruitTcells(YbSimulation& sim, Stats& stats, bool place)
+void RecruitmentLnODE::recruitTcells(const StepContext& context, Stats& stats, bool place)
 {
   double* s = _odeInitialConditions;
-  YbGrid& grid = sim.getCurrentGrid();
+  YbGrid& grid = context.grid;
 
   // The regulatory pool is lent from the cognate effector and effector
   // memory CD4 for the pass and returned, less what was recruited, in the
@@ -418,12 +418,12 @@ void RecruitmentLnODE::recruitTcells(YbSimulation& sim, Stats& stats, bool place
       continue;
 
     const double r = g_Rand.getReal(0, cumulative);
-    const int birthTime = sim.getTime() - g_Rand.getInt(1, _PARAM(Core_Tcell_maxAge));
+    const int birthTime = context.time - g_Rand.getInt(1, _PARAM(Core_Tcell_maxAge));
     for (const std::pair<double, int>& candidate : list)
     {
       if (candidate.first >= r)
       {
-        takeCell(sim, stats, p, candidate.second, treg, place, birthTime);
+        takeCell(context, stats, p, candidate.second, treg, place, birthTime);
         break;
       }
     }
@@ -433,8 +433,8 @@ void RecruitmentLnODE::recruitTcells(YbSimulation& sim, Stats& stats, bool place
   s[BlEM4C] += treg * m;
 }
 
-void RecruitmentLnODE::takeCell(YbSimulation& sim, Stats& stats, const Pos2D& p, int code, double& treg, bool place,
-                                int birthTime)
+void RecruitmentLnODE::takeCell(const StepContext& context, Stats& stats, const Pos2D& p, int code, double& treg,
+                                bool place, int birthTime)
 {
   if (code < 0)
     treg -= _singleCellConcentration;
@@ -449,9 +449,9 @@ void RecruitmentLnODE::takeCell(YbSimulation& sim, Stats& stats, const Pos2D& p,
   }
   switch (row.type)
   {
-    case AgentType::Tgam: recruitTgam(sim, stats, p, birthTime, row.cognate); break;
-    case AgentType::Tcyt: recruitTcyt(sim, stats, p, birthTime, row.cognate); break;
-    default: recruitTreg(sim, stats, p, birthTime); break;
+    case AgentType::Tgam: recruitTgam(context, stats, p, birthTime, row.cognate); break;
+    case AgentType::Tcyt: recruitTcyt(context, stats, p, birthTime, row.cognate); break;
+    default: recruitTreg(context, stats, p, birthTime); break;
   }
 }
 

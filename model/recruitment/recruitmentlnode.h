@@ -13,7 +13,7 @@
 #include <vector>
 
 class Stats;
-class YbSimulation;
+struct StepContext;
 
 // Recruitment from a 31-state model of the T cells of the draining lymph
 // node ("Ln", counts) and of the blood ("Bl", count/uL): CD4 and CD8 cells,
@@ -81,7 +81,7 @@ public:
   // Dendritic-cell input, equations, conversion at Recruit.ODE.Ag2ConvertTime,
   // macrophages, one placing T-cell pass, floor(Recruit.ODE.scalingMDC)
   // passes without placement, then the rates.
-  void recruit(YbSimulation& sim, int time, bool m1m2, bool lastStep) override;
+  void recruit(const StepContext& context, int time, bool m1m2, bool lastStep) override;
   RecruitmentLnODE* clone() const override { return new RecruitmentLnODE(*this); }
   // One agent time step: 100 explicit Euler steps of _dt days on local
   // copies (no allocation); the 30 states after APC go to stats.
@@ -90,10 +90,10 @@ public:
   void init();
   void defineCoefficients();
   void convertNonCogToCog(Stats& stats);
-  void recruitTcells(YbSimulation& sim, Stats& stats, bool place);
+  void recruitTcells(const StepContext& context, Stats& stats, bool place);
   void updateAvailableTcells(bool eligible, double amount, int code, double& cumulative, CandidateList& list) const;
   void updateExtraGranulomaStats(Stats& stats, AgentType type, bool cognate) const;
-  void updateInitialConditions(YbSimulation& sim, Stats& stats);
+  void updateInitialConditions(const StepContext& context, Stats& stats);
   // On standard error at precision 20: an empty line, the title, then one
   // "name<TAB>value" line per state.
   void displayOdes(std::string title) const;
@@ -117,7 +117,8 @@ private:
   void derivatives(const double* x, double* d) const;
   // Takes one cell's worth from the pool of code (-1: the regulatory pool
   // treg) and recruits (place) or counts the cell.
-  void takeCell(YbSimulation& sim, Stats& stats, const Pos2D& p, int code, double& treg, bool place, int birthTime);
+  void takeCell(const StepContext& context, Stats& stats, const Pos2D& p, int code, double& treg, bool place,
+                int birthTime);
   void copyStatesToStats(Stats& stats, int first, int last) const;
 
   double _odeInitialConditions[NSTATES];

@@ -1,10 +1,10 @@
 #include "model/recruitment/recruitmentprob.h"
 
+#include "model/agent/stepcontext.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/core/rand.h"
-#include "model/engine/ybsimulation.h"
 #include "model/grid/blockprefetch.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
@@ -47,9 +47,9 @@ RecruitmentProb::Place RecruitmentProb::placeAt(const YbGrid& grid, const Pos2D&
   return Place{grid.isCaseated(source), occupants(grid, source)};
 }
 
-void RecruitmentProb::recruit(YbSimulation& sim, int time, bool m1m2, bool)
+void RecruitmentProb::recruit(const StepContext& context, int time, bool m1m2, bool)
 {
-  const YbGrid& grid = sim.getCurrentGrid();
+  const YbGrid& grid = context.grid;
   const std::vector<Pos2D>& sources = grid.getSources();
   for (std::size_t i = 0; i < sources.size(); ++i)
   {
@@ -62,26 +62,25 @@ void RecruitmentProb::recruit(YbSimulation& sim, int time, bool m1m2, bool)
     if (before >= 2 || grid.isCaseated(source))
       continue;
     for (unsigned slot = 0; static_cast<int>(slot) < 2 - (slot == 0 ? before : occupants(grid, source)); ++slot)
-      recruit(sim, source, slot, m1m2);
+      recruit(context, source, slot, m1m2);
   }
-  updateRecruitmentRates(time, sim.getStats());
+  updateRecruitmentRates(time, context.stats);
 }
 
-void RecruitmentProb::recruit(YbSimulation& sim, const Pos2D& source, unsigned slot, bool m1m2)
+void RecruitmentProb::recruit(const StepContext& context, const Pos2D& source, unsigned slot, bool m1m2)
 {
   const double r1 = g_Rand.getReal();
-  const bool begun = sim.getTcellRecruitmentBegun();
-  const Place place = placeAt(sim.getCurrentGrid(), source);
+  const bool begun = context.switches.tcellRecruitmentBegun;
+  const Place place = placeAt(context.grid, source);
   // Every test runs, in this order, whatever the others gave: each may draw.
-  const bool mac =
-      possibleMac(sim, source, slot, place) && sim.getCurrentGrid().hasAgentType(AgentType::Mac, source) == 0;
-  const bool tgam = possibleTgam(sim, source, slot, place) && begun;
-  const bool tcyt = possibleTcyt(sim, source, slot, place) && begun;
-  const bool treg = possibleTreg(sim, source, slot, place) && begun;
+  const bool mac = possibleMac(context, source, slot, place) && context.grid.hasAgentType(AgentType::Mac, source) == 0;
+  const bool tgam = possibleTgam(context, source, slot, place) && begun;
+  const bool tcyt = possibleTcyt(context, source, slot, place) && begun;
+  const bool treg = possibleTreg(context, source, slot, place) && begun;
   const bool t = tgam || tcyt || treg;
   const int k = int(mac) + int(t);
 
-  Stats& stats = sim.getStats();
+  Stats& stats = context.stats;
   stats.incNrSourcesActive(int(AgentType::Mac), int(mac));
   stats.incNrSourcesActive(int(AgentType::Tgam), int(tgam));
   stats.incNrSourcesActive(int(AgentType::Tcyt), int(tcyt));
@@ -93,7 +92,7 @@ void RecruitmentProb::recruit(YbSimulation& sim, const Pos2D& source, unsigned s
     pMac = 0.5 + (0.5 / k) * (1 - int(t));
     if (pMac > r1)
     {
-      recruitMacAt(sim, source, m1m2);
+      recruitMacAt(context, source, m1m2);
       return;
     }
   }
@@ -110,44 +109,44 @@ void RecruitmentProb::recruit(YbSimulation& sim, const Pos2D& source, unsigned s
   {
     c = 1.0 / 3.0 + (1.0 / 3.0) / m * ((1 - int(treg)) + (1 - int(tcyt)));
     if (c > r2)
-      return recruitTcell(sim, source, AgentType::Tgam);
+      return recruitTcell(context, source, AgentType::Tgam);
   }
   if (tcyt)
   {
     c = c + 1.0 / 3.0 + (1.0 / 3.0) / m * ((1 - int(treg)) + (1 - int(tgam)));
     if (c > r2)
-      return recruitTcell(sim, source, AgentType::Tcyt);
+      return recruitTcell(context, source, AgentType::Tcyt);
   }
   if (treg && c + 1.0 / 3.0 + (1.0 / 3.0) / m * ((1 - int(tcyt)) + (1 - int(tgam))) >= r2)
-    return recruitTcell(sim, source, AgentType::Treg);
+    return recruitTcell(context, source, AgentType::Treg);
   throw std::runtime_error("Something has gone horribly wrong with Tcell Recruitment -- Please check recruitment "
                            "algorithm");
 }
 
-bool RecruitmentProb::PossibleRecruitMac(YbSimulation& sim, const Pos2D& source, unsigned slot)
+bool RecruitmentProb::PossibleRecruitMac(const StepContext& context, const Pos2D& source, unsigned slot)
 {
-  return possibleMac(sim, source, slot, placeAt(sim.getCurrentGrid(), source));
+  return possibleMac(context, source, slot, placeAt(context.grid, source));
 }
 
-bool RecruitmentProb::PossibleRecruitTgam(YbSimulation& sim, const Pos2D& source, unsigned slot)
+bool RecruitmentProb::PossibleRecruitTgam(const StepContext& context, const Pos2D& source, unsigned slot)
 {
-  return possibleTgam(sim, source, slot, placeAt(sim.getCurrentGrid(), source));
+  return possibleTgam(context, source, slot, placeAt(context.grid, source));
 }
 
-bool RecruitmentProb::PossibleRecruitTcyt(YbSimulation& sim, const Pos2D& source, unsigned slot)
+bool RecruitmentProb::PossibleRecruitTcyt(const StepContext& context, const Pos2D& source, unsigned slot)
 {
-  return possibleTcyt(sim, source, slot, placeAt(sim.getCurrentGrid(), source));
+  return possibleTcyt(context, source, slot, placeAt(context.grid, source));
 }
 
-bool RecruitmentProb::PossibleRecruitTreg(YbSimulation& sim, const Pos2D& source, unsigned slot)
+bool RecruitmentProb::PossibleRecruitTreg(const StepContext& context, const Pos2D& source, unsigned slot)
 {
-  return possibleTreg(sim, source, slot, placeAt(sim.getCurrentGrid(), source));
+  return possibleTreg(context, source, slot, placeAt(context.grid, source));
 }
 
-bool RecruitmentProb::possibleMac(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place)
+bool RecruitmentProb::possibleMac(const StepContext& context, const Pos2D& source, unsigned slot, const Place& place)
 {
   const Params& par = *ZereParam::getInstance();
-  const YbGrid& grid = sim.getCurrentGrid();
+  const YbGrid& grid = context.grid;
   const double r = par.Core_Mac_dCCL5 / par.Core_Mac_dCCL2;
   const double thC = par.Recruit_Prob_Mac_thresholdRecChemokine;
   const double hC = par.Recruit_Prob_Mac_recruitmentHalfSatChemokine;
@@ -158,7 +157,7 @@ bool RecruitmentProb::possibleMac(YbSimulation& sim, const Pos2D& source, unsign
   const double ccl5 = thresholdTerm(grid.getCCL5(source), r * thC, r * hC, 0.375, reached);
   const double tnf = thresholdTerm(grid.getTNF(source), thT, hT, 0.25, reached);
   const double sum = ccl2 + ccl5 + tnf;
-  Stats& stats = sim.getStats();
+  Stats& stats = context.stats;
   if (reached && slot == 0)
     stats.incNrSources(int(AgentType::Mac));
 
@@ -174,18 +173,18 @@ bool RecruitmentProb::possibleMac(YbSimulation& sim, const Pos2D& source, unsign
   return sum * par.Recruit_Prob_Mac_maxRecProb > g_Rand.getReal();
 }
 
-bool RecruitmentProb::possibleTgam(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place)
+bool RecruitmentProb::possibleTgam(const StepContext& context, const Pos2D& source, unsigned slot, const Place& place)
 {
   double sum = 0.0;
-  const bool reached = TgamThresholdRec(sim.getCurrentGrid(), source, sum);
-  return possibleTcell(sim, source, slot, place, AgentType::Tgam, reached, sum,
+  const bool reached = TgamThresholdRec(context.grid, source, sum);
+  return possibleTcell(context, source, slot, place, AgentType::Tgam, reached, sum,
                        _PARAM(Recruit_Prob_Tcell_Tgam_maxRecProb));
 }
 
-bool RecruitmentProb::possibleTcyt(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place)
+bool RecruitmentProb::possibleTcyt(const StepContext& context, const Pos2D& source, unsigned slot, const Place& place)
 {
   const Params& par = *ZereParam::getInstance();
-  const YbGrid& grid = sim.getCurrentGrid();
+  const YbGrid& grid = context.grid;
   const double r5 = par.Core_Mac_dCCL5 / par.Core_Mac_dCCL2;
   const double r9 = par.Core_Mac_dCXCL9 / par.Core_Mac_dCCL2;
   const double thC = par.Recruit_Prob_Tcell_Tcyt_thresholdRecChemokine;
@@ -195,14 +194,14 @@ bool RecruitmentProb::possibleTcyt(YbSimulation& sim, const Pos2D& source, unsig
   const double tnf = thresholdTerm(grid.getTNF(source), par.Recruit_Prob_Tcell_Tcyt_thresholdRecTNF,
                                    par.Recruit_Prob_Tcell_Tcyt_recruitmentHalfSatTNF, 1.0 / 3.0, reached);
   const double cxcl9 = thresholdTerm(grid.getCXCL9(source), r9 * thC, r9 * hC, 1.0 / 3.0, reached);
-  return possibleTcell(sim, source, slot, place, AgentType::Tcyt, reached, ccl5 + tnf + cxcl9,
+  return possibleTcell(context, source, slot, place, AgentType::Tcyt, reached, ccl5 + tnf + cxcl9,
                        par.Recruit_Prob_Tcell_Tcyt_maxRecProb);
 }
 
-bool RecruitmentProb::possibleTreg(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place)
+bool RecruitmentProb::possibleTreg(const StepContext& context, const Pos2D& source, unsigned slot, const Place& place)
 {
   const Params& par = *ZereParam::getInstance();
-  const YbGrid& grid = sim.getCurrentGrid();
+  const YbGrid& grid = context.grid;
   const double r5 = par.Core_Mac_dCCL5 / par.Core_Mac_dCCL2;
   const double thC = par.Recruit_Prob_Tcell_Treg_thresholdRecChemokine;
   const double hC = par.Recruit_Prob_Tcell_Treg_recruitmentHalfSatChemokine;
@@ -210,26 +209,26 @@ bool RecruitmentProb::possibleTreg(YbSimulation& sim, const Pos2D& source, unsig
   const double ccl5 = thresholdTerm(grid.getCCL5(source), r5 * thC, r5 * hC, 0.25, reached);
   const double tnf = thresholdTerm(grid.getTNF(source), par.Recruit_Prob_Tcell_Treg_thresholdRecTNF,
                                    par.Recruit_Prob_Tcell_Treg_recruitmentHalfSatTNF, 0.75, reached);
-  return possibleTcell(sim, source, slot, place, AgentType::Treg, reached, ccl5 + tnf,
+  return possibleTcell(context, source, slot, place, AgentType::Treg, reached, ccl5 + tnf,
                        par.Recruit_Prob_Tcell_Treg_maxRecProb);
 }
 
-bool RecruitmentProb::possibleTcell(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place,
+bool RecruitmentProb::possibleTcell(const StepContext& context, const Pos2D& source, unsigned slot, const Place& place,
                                     AgentType kind, bool reached, double sum, double maxRecProb)
 {
   const Params& par = *ZereParam::getInstance();
-  const int step = sim.getTime();
-  const int enabled = sim.getTcellActualRecEnabled();
+  const int step = context.time;
+  const int enabled = context.switches.tcellActualRecEnabled;
   double f = 0.0;
   if (step >= enabled)
     f = par.Recruit_Prob_timeMaxRecDelay < 1
             ? 1.0
             : std::min(1.0, std::max(0.0, (step - enabled) / static_cast<double>(par.Recruit_Prob_timeMaxRecDelay)));
   if (reached && slot == 0)
-    sim.getStats().incNrSources(int(kind));
+    context.stats.incNrSources(int(kind));
 
-  const YbGrid& grid = sim.getCurrentGrid();
-  const bool ddts = sim.getDDTSDynamics();
+  const YbGrid& grid = context.grid;
+  const bool ddts = context.switches.ddtsDynamics;
   const int n = place.occupants;
   if (place.caseated || n >= 2 || (ddts && !grid.canAddTCell(source)))
     return false;
@@ -244,61 +243,61 @@ bool RecruitmentProb::possibleTcell(YbSimulation& sim, const Pos2D& source, unsi
   return g_Rand.getReal() < maxRecProb * sum * f;
 }
 
-void RecruitmentProb::recruitMacAt(YbSimulation& sim, const Pos2D& source, bool m1m2)
+void RecruitmentProb::recruitMacAt(const StepContext& context, const Pos2D& source, bool m1m2)
 {
-  YbGrid& grid = sim.getCurrentGrid();
+  YbGrid& grid = context.grid;
   grid.incNRecruitments(source);
   grid.incNRecruitmentsMac(source);
   const int age = g_Rand.getInt(0, _PARAM(Core_Mac_maxAge) - 1);
-  recruitMac(sim, source, sim.getTime() - age, m1m2 ? Mac::MAC_M0 : Mac::MAC_RESTING);
-  Stats& stats = sim.getStats();
+  recruitMac(context, source, context.time - age, m1m2 ? Mac::MAC_M0 : Mac::MAC_RESTING);
+  Stats& stats = context.stats;
   if (!m1m2)
     stats.incTotalMac(Mac::MAC_RESTING);
   stats.incNrRec(int(AgentType::Mac));
   stats.incNrRecruited(int(AgentType::Mac));
 }
 
-Mac* RecruitmentProb::recruitMac(YbSimulation& sim, const Pos2D& source, int birthTime, Mac::State state)
+Mac* RecruitmentProb::recruitMac(const StepContext& context, const Pos2D& source, int birthTime, Mac::State state)
 {
-  YbGrid& grid = sim.getCurrentGrid();
-  const int time = sim.getTime();
+  YbGrid& grid = context.grid;
+  const int time = context.time;
   std::unique_ptr<Mac> cell(
-      new Mac(birthTime, source, state, 0.0, false, false, sim.getSwitches(), time, 0, time, grid));
-  Mac* mac = listAndPlace(sim.getMacList(), std::move(cell), grid, source, "mac");
-  Stats& stats = sim.getStats();
+      new Mac(birthTime, source, state, 0.0, false, false, context.switches, time, 0, time, grid));
+  Mac* mac = listAndPlace(context.macs, std::move(cell), grid, source, "mac");
+  Stats& stats = context.stats;
   mac->updateStatistics(stats);
   mac->getIntMtb()->updateMtbStats(stats, stats.getMtbStatsIntra());
   mac->getIntMtb()->updateCumulativeResistantCounts();
   return mac;
 }
 
-void RecruitmentProb::recruitTcell(YbSimulation& sim, const Pos2D& source, AgentType kind)
+void RecruitmentProb::recruitTcell(const StepContext& context, const Pos2D& source, AgentType kind)
 {
-  YbGrid& grid = sim.getCurrentGrid();
+  YbGrid& grid = context.grid;
   grid.incNRecruitments(source);
   const int age = g_Rand.getInt(1, _PARAM(Core_Tcell_maxAge) - 1);
-  const int birth = sim.getTime() - age;
-  Stats& stats = sim.getStats();
+  const int birth = context.time - age;
+  Stats& stats = context.stats;
   const int i = int(kind);
   if (kind == AgentType::Tgam)
   {
     grid.incNRecruitmentsTgam(source);
     std::unique_ptr<Tgam> cell(new Tgam(birth, source, Tgam::TGAM_ACTIVE, true, false));
-    listAndPlace(sim.getTgamList(), std::move(cell), grid, source, "Tgam")->updateStatistics(stats);
+    listAndPlace(context.tgams, std::move(cell), grid, source, "Tgam")->updateStatistics(stats);
     stats.incTotalTgam(Tgam::TGAM_ACTIVE);
   }
   else if (kind == AgentType::Tcyt)
   {
     grid.incNRecruitmentsTcyt(source);
     std::unique_ptr<Tcyt> cell(new Tcyt(birth, source, Tcyt::TCYT_ACTIVE, true, false));
-    listAndPlace(sim.getTcytList(), std::move(cell), grid, source, "Tcyt")->updateStatistics(stats);
+    listAndPlace(context.tcyts, std::move(cell), grid, source, "Tcyt")->updateStatistics(stats);
     stats.incTotalTcyt(Tcyt::TCYT_ACTIVE);
   }
   else
   {
     grid.incNRecruitmentsTreg(source);
     std::unique_ptr<Treg> cell(new Treg(birth, source, Treg::TREG_ACTIVE));
-    listAndPlace(sim.getTregList(), std::move(cell), grid, source, "Treg")->updateStatistics(stats);
+    listAndPlace(context.tregs, std::move(cell), grid, source, "Treg")->updateStatistics(stats);
     stats.incTotalTreg(Treg::TREG_ACTIVE);
   }
   stats.incNrRec(i);

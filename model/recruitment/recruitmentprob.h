@@ -24,17 +24,17 @@ public:
   RecruitmentProb() = default;
 
   RecruitmentMethod getMethod() const override { return RECR_PROB; }
-  void recruit(YbSimulation& sim, int time, bool m1m2, bool) override;
+  void recruit(const StepContext& context, int time, bool m1m2, bool) override;
   RecruitmentBase* clone() const override { return new RecruitmentProb(*this); }
 
   // One decision at one place of a source (slot 0 for the first try).
-  void recruit(YbSimulation& sim, const Pos2D& source, unsigned slot, bool m1m2);
-  bool PossibleRecruitMac(YbSimulation& sim, const Pos2D& source, unsigned slot);
-  bool PossibleRecruitTgam(YbSimulation& sim, const Pos2D& source, unsigned slot);
-  bool PossibleRecruitTcyt(YbSimulation& sim, const Pos2D& source, unsigned slot);
-  bool PossibleRecruitTreg(YbSimulation& sim, const Pos2D& source, unsigned slot);
+  void recruit(const StepContext& context, const Pos2D& source, unsigned slot, bool m1m2);
+  bool PossibleRecruitMac(const StepContext& context, const Pos2D& source, unsigned slot);
+  bool PossibleRecruitTgam(const StepContext& context, const Pos2D& source, unsigned slot);
+  bool PossibleRecruitTcyt(const StepContext& context, const Pos2D& source, unsigned slot);
+  bool PossibleRecruitTreg(const StepContext& context, const Pos2D& source, unsigned slot);
   // A new macrophage at source: listed, placed and counted.
-  Mac* recruitMac(YbSimulation& sim, const Pos2D& source, int birthTime, Mac::State state);
+  Mac* recruitMac(const StepContext& context, const Pos2D& source, int birthTime, Mac::State state);
 
   // Macrophages, T cells and fibroblasts in p's slots.
   static int occupants(const YbGrid& grid, const Pos2D& p);
@@ -51,14 +51,14 @@ private:
   };
   static Place placeAt(const YbGrid& grid, const Pos2D& source);
 
-  bool possibleMac(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place);
-  bool possibleTgam(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place);
-  bool possibleTcyt(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place);
-  bool possibleTreg(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place);
-  void recruitMacAt(YbSimulation& sim, const Pos2D& source, bool m1m2);
-  void recruitTcell(YbSimulation& sim, const Pos2D& source, AgentType kind);
+  bool possibleMac(const StepContext& context, const Pos2D& source, unsigned slot, const Place& place);
+  bool possibleTgam(const StepContext& context, const Pos2D& source, unsigned slot, const Place& place);
+  bool possibleTcyt(const StepContext& context, const Pos2D& source, unsigned slot, const Place& place);
+  bool possibleTreg(const StepContext& context, const Pos2D& source, unsigned slot, const Place& place);
+  void recruitMacAt(const StepContext& context, const Pos2D& source, bool m1m2);
+  void recruitTcell(const StepContext& context, const Pos2D& source, AgentType kind);
   // The shared end of the three T-cell tests: signal, admission and the draws.
-  bool possibleTcell(YbSimulation& sim, const Pos2D& source, unsigned slot, const Place& place, AgentType kind,
+  bool possibleTcell(const StepContext& context, const Pos2D& source, unsigned slot, const Place& place, AgentType kind,
                      bool reached, double sum, double maxRecProb);
 
   // The saved-state elements (defined in model/state/).

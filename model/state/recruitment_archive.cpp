@@ -5,8 +5,8 @@
 #include "model/state/archive.h"
 
 #include "model/agent/agent.h"
+#include "model/agent/lymphaticszere.h"
 #include "model/drugs/delivery.h"
-#include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/recruitment/recruitmentln.h"
 #include "model/recruitment/recruitmentlnode.h"

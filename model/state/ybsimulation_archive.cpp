@@ -2,6 +2,7 @@
 
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
+#include "model/agent/lymphaticszere.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
@@ -14,7 +15,6 @@
 #include "model/mtb/mtbgroup.h"
 #include "model/mtb/mtbnumberfbagroup.h"
 #include "model/mtb/mtbnumbergroup.h"
-#include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/state/archive.h"
 #include "model/vascular/vascular.h"

@@ -13,7 +13,8 @@ class BloodFuncTwoComp;
 class BloodFuncZere;
 class Delivery;
 class YbGrid;
-class YbSimulation;
+struct ModelSwitches;
+struct StepContext;
 
 // The blood side of the vascular sources: the plasma amounts of the
 // immunomodulating biologics and the delivery particles that stand for the
@@ -79,7 +80,7 @@ public:
   // each drug's pharmacokinetics (nothing at all before the dosing start).
   // Throws, naming the parameter, when a drug with a dose has a dosing
   // interval of 0.
-  void solveVascularSources(const YbSimulation& sim, YbGrid& grid, double dt, int step, int subStep,
+  void solveVascularSources(const ModelSwitches& switches, YbGrid& grid, double dt, int step, int subStep,
                             ODESolvers::ODEMethod method);
   // The four biologics: dosing, exchange and clearance (nothing before
   // Mod.dosageStartTime). Throws, naming the parameter, when a biologic with
@@ -118,7 +119,7 @@ public:
 
   // --- Particles of the non-simulated lung (vascular_delivery.cpp) ---------
   // Next state of every particle, outside macrophages first, in list order.
-  void computeDeliveryNextState(YbSimulation& sim);
+  void computeDeliveryNextState(const StepContext& context);
   // Every particle adopts its next state (outside macrophages first); then
   // the dead ones of each list are deleted, the others keeping their order.
   void updateState();
@@ -167,8 +168,8 @@ private:
   // getAverageOfNeighbours at site of a bordered layer with row stride.
   static double averageAt(const std::vector<double>& layer, const SourceSite& site, std::size_t stride, double divisor);
   void doseDrugs(YbGrid& grid, int t);
-  void exchangeDrugs(const YbSimulation& sim, YbGrid& grid, double dt, int step);
-  void stepDrugBlood(const YbSimulation& sim, YbGrid& grid, double dt, ODESolvers::ODEMethod method);
+  void exchangeDrugs(const ModelSwitches& switches, YbGrid& grid, double dt, int step);
+  void stepDrugBlood(const ModelSwitches& switches, YbGrid& grid, double dt, ODESolvers::ODEMethod method);
 
   double _bloodConcentrationIL10;  // ug/kg, as Mod.IL10.dosage
   double _bloodConcentrationTNF;

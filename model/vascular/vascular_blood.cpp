@@ -1,8 +1,8 @@
 #include "model/vascular/vascular.h"
 
+#include "model/agent/modelswitches.h"
 #include "model/core/odesolvers.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "model/vascular/bloodfunc.h"
@@ -133,13 +133,13 @@ void Vascular::updateIntMacConc(const YbGrid& grid, double& lung, double& intrac
   intracellular = cellUptake * c * std::exp(-degRateConstInt * dt);
 }
 
-void Vascular::stepDrugBlood(const YbSimulation& sim, YbGrid& grid, double dt, ODESolvers::ODEMethod method)
+void Vascular::stepDrugBlood(const ModelSwitches& switches, YbGrid& grid, double dt, ODESolvers::ODEMethod method)
 {
   for (AntibioticSimulationGrid* d : grid.getAntibioticSimulationGridList())
   {
     double blood = d->getBloodConcentration(), abs1 = d->getAbsComp1Concentration();
     double abs2 = d->getAbsComp2Concentration(), periph = d->getPerCompConcentration();
-    if (sim.getDDTSDynamics())
+    if (switches.ddtsDynamics)
     {
       double lung = d->getZereCompConcentration(), intMac = d->getIntMacConcentration();
       updateBloodODE(blood, abs1, abs2, periph, lung, d->getDdts_kAbs(), d->getDdts_q(), d->getDdts_q_Zere(),

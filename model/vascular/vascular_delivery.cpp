@@ -40,12 +40,12 @@ void removeDead(Vascular::DeliveryList& list)
 }
 }  // namespace
 
-void Vascular::computeDeliveryNextState(YbSimulation& sim)
+void Vascular::computeDeliveryNextState(const StepContext& context)
 {
   for (Delivery* d : _deliveryList)
-    d->computeNextState(sim);
+    d->computeNextState(context);
   for (Delivery* d : _intDeliveryList)
-    d->computeNextState(sim);
+    d->computeNextState(context);
 }
 
 void Vascular::updateState()

@@ -1,8 +1,8 @@
 #include "model/vascular/vascular.h"
 
+#include "model/agent/modelswitches.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 
@@ -175,16 +175,16 @@ inline double Vascular::averageAt(const std::vector<double>& layer, const Source
   return sum / count / divisor;
 }
 
-void Vascular::solveVascularSources(const YbSimulation& sim, YbGrid& grid, double dt, int step, int subStep,
+void Vascular::solveVascularSources(const ModelSwitches& switches, YbGrid& grid, double dt, int step, int subStep,
                                     ODESolvers::ODEMethod method)
 {
   const int t = secondsOf(step, subStep);
-  const int start = sim.getDDTSDynamics() ? _PARAM(DDTS_dosageStartTime) : _PARAM(Drugs_dosageStartTime);
+  const int start = switches.ddtsDynamics ? _PARAM(DDTS_dosageStartTime) : _PARAM(Drugs_dosageStartTime);
   if (t < 600 * start)
     return;
   doseDrugs(grid, t);
-  exchangeDrugs(sim, grid, dt, step);
-  stepDrugBlood(sim, grid, dt, method);
+  exchangeDrugs(switches, grid, dt, step);
+  stepDrugBlood(switches, grid, dt, method);
 }
 
 void Vascular::doseDrugs(YbGrid& grid, int t)
@@ -200,11 +200,11 @@ void Vascular::doseDrugs(YbGrid& grid, int t)
   }
 }
 
-void Vascular::exchangeDrugs(const YbSimulation& sim, YbGrid& grid, double dt, int step)
+void Vascular::exchangeDrugs(const ModelSwitches& switches, YbGrid& grid, double dt, int step)
 {
   const std::vector<SourceSite>& sites = sourceSites(grid, step);
   const std::vector<AntibioticSimulationGrid*>& drugs = grid.getAntibioticSimulationGridList();
-  const bool ddts = sim.getDDTSDynamics();
+  const bool ddts = switches.ddtsDynamics;
   const double bloodVolume = _PARAM(DDTS_PK_bloodVolume);
   const std::size_t stride = grid.paddedStride();
   for (const SourceSite& site : sites)

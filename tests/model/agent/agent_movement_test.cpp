@@ -340,7 +340,7 @@ TEST_F(AgentMovementTest, ExitLeavesTheCurrentGridAndTheGrid)
 
   TestAgent a(AgentType::Mac, Pos2D(1, 2));
   sim.getCurrentGrid().setAgent(Pos2D(1, 2), 1, &a);
-  a.exit(sim);
+  a.exit(sim.stepContext());
   EXPECT_TRUE(a.getExitedZere());
   EXPECT_EQ(a.getPosition(), Pos2D(-1, -1));
   EXPECT_EQ(sim.getCurrentGrid().getAgent(Pos2D(1, 2), 1), nullptr);
@@ -349,7 +349,7 @@ TEST_F(AgentMovementTest, ExitLeavesTheCurrentGridAndTheGrid)
   TestAgent b(AgentType::Mac, Pos2D(3, 3));
   TestAgent other(AgentType::Tgam, Pos2D(3, 3));
   sim.getCurrentGrid().setAgent(Pos2D(3, 3), 0, &other);
-  b.exit(sim);
+  b.exit(sim.stepContext());
   EXPECT_TRUE(b.getExitedZere());
   EXPECT_EQ(b.getPosition(), Pos2D(-1, -1));
   EXPECT_EQ(sim.getCurrentGrid().getAgent(Pos2D(3, 3), 0), &other);

@@ -1,7 +1,7 @@
 #include "model/agent/dcellzere.h"
 
+#include "model/agent/lymphaticszere.h"
 #include "model/agent/monocyte.h"
-#include "model/recruitment/lymphaticszere.h"
 #include "tests/model/agent/mactestsupport.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ protected:
   void step(int t)
   {
     sim->setTime(t);
-    dc->computeNextState(*sim);
+    dc->computeNextState(sim->stepContext());
     dc->updateState();
   }
 
@@ -71,7 +71,7 @@ TEST_F(DCellZereTest, ADyingCellIsNotStimulated)
   extGroup(here, 0.0, 1.0);
   dc->deathTime = 100;
   sim->setTime(100);
-  dc->computeNextState(*sim);
+  dc->computeNextState(sim->stepContext());
   EXPECT_EQ(dc->getNextState(), Mac::MAC_DEAD);
   EXPECT_FALSE(dc->getStimulated());
   EXPECT_EQ(stats().getDCellStimulated(), 0);

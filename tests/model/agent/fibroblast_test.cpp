@@ -160,7 +160,7 @@ TEST_F(FibroblastDivisionTest, DividesInItsBirthStepIntoAnIdenticalDaughter)
   const int k = pick < 4 ? pick : pick + 1;
   const Pos2D site = Agent::mooreNeighbour(grid().getRange(), here, k);
 
-  f.computeNextState(*sim);
+  f.computeNextState(sim->stepContext());
   EXPECT_TRUE(g_Rand == expected) << "the division real and the site integer, nothing more";
 
   ASSERT_EQ(sim->getFibroblastListNew().size(), 1u);
@@ -211,7 +211,7 @@ TEST_F(FibroblastDivisionTest, EachFailedTestStopsBeforeAnyDraw)
     f.cumulativeBoundIL10 = c.boundIL10;
     grid().setTNF(here, c.tnf);
     const Rand before = g_Rand;
-    EXPECT_FALSE(f.checkProliferation(*sim, 12, grid(), sim->getStats())) << c.what;
+    EXPECT_FALSE(f.checkProliferation(sim->stepContext(), 12, grid(), sim->getStats())) << c.what;
     EXPECT_TRUE(g_Rand == before) << c.what;
     EXPECT_EQ(f.divisionCount, 0) << c.what;
     grid().removeAgent(&f);
@@ -229,7 +229,7 @@ TEST_F(FibroblastDivisionTest, AFailedDrawIsDeferredAndLackOfRoomIsNot)
   f.cumulativeBoundIL10 = 50.0 - 50.0 * u;
   while ((50.0 - f.cumulativeBoundIL10) / 50.0 > u)
     f.cumulativeBoundIL10 = std::nextafter(f.cumulativeBoundIL10, 100.0);
-  EXPECT_FALSE(f.checkProliferation(*sim, 12, grid(), sim->getStats()));
+  EXPECT_FALSE(f.checkProliferation(sim->stepContext(), 12, grid(), sim->getStats()));
   EXPECT_TRUE(g_Rand == expected) << "one real";
   EXPECT_EQ(sim->getStats().getDeferredProliferation(FIB), 1);
 
@@ -239,7 +239,7 @@ TEST_F(FibroblastDivisionTest, AFailedDrawIsDeferredAndLackOfRoomIsNot)
     sim->getProliferationMap()[Agent::mooreNeighbour(grid().getRange(), here, k)] = 1;
   expected = g_Rand;
   expected.getReal();
-  EXPECT_FALSE(f.checkProliferation(*sim, 12, grid(), sim->getStats()));
+  EXPECT_FALSE(f.checkProliferation(sim->stepContext(), 12, grid(), sim->getStats()));
   EXPECT_TRUE(g_Rand == expected) << "the division real, no site integer";
   EXPECT_EQ(sim->getStats().getDeferredProliferation(FIB), 1) << "no room counts nothing";
   EXPECT_EQ(sim->getStats().getProliferated(FIB), 0);
@@ -258,7 +258,7 @@ TEST_F(FibroblastDivisionTest, ACellThatDividedDoesNotDifferentiate)
   Rand expected = g_Rand;
   expected.getReal();
   expected.getInt(0, 7);
-  f.computeNextState(*sim);
+  f.computeNextState(sim->stepContext());
   EXPECT_TRUE(g_Rand == expected) << "no differentiation draw";
   EXPECT_EQ(f.nextState, Fibroblast::FIB_ACTIVE);
   EXPECT_EQ(f.proliferationTime, 48);
@@ -354,7 +354,7 @@ TEST_F(FibroblastTest, AMyofibroblastDrawsEveryStepAndDiesOnlyWhenOldAndUnlucky)
     const double u = expected.getReal();
     ZereParam::getInstance()->Core_Myofibroblast_deathProb = c.deathProbVsDraw == 0 ? u : std::nextafter(u, -1.0);
     sim->setTime(20 + c.age);
-    f.computeNextState(*sim);
+    f.computeNextState(sim->stepContext());
     EXPECT_TRUE(g_Rand == expected) << c.what << ": exactly one real";
     EXPECT_EQ(f.nextState, c.dies ? Fibroblast::FIB_DEAD : Fibroblast::FIB_MYO) << c.what;
     EXPECT_EQ(f.cumulativeBoundIL10, c.dies ? 0.0 : 3.0) << c.what << ": only a survivor binds IL-10";
@@ -371,12 +371,12 @@ TEST_F(FibroblastTest, DeadCellsStayDeadAndUnknownStatesAreErrors)
   EXPECT_TRUE(f.isDead());
   EXPECT_TRUE(f.isDeadNext());
   const Rand before = g_Rand;
-  f.computeNextState(*sim);
+  f.computeNextState(sim->stepContext());
   EXPECT_TRUE(g_Rand == before);
   EXPECT_EQ(f.nextState, Fibroblast::FIB_DEAD);
 
   f.state = static_cast<Fibroblast::State>(3);
-  EXPECT_EQ(errorOf([&] { f.computeNextState(*sim); }), "Unknown Fibroblast state");
+  EXPECT_EQ(errorOf([&] { f.computeNextState(sim->stepContext()); }), "Unknown Fibroblast state");
   EXPECT_EQ(errorOf([&] { f.print(); }), "Unknown Fibroblast state");
   EXPECT_EQ(errorOf([&] { f.secrete(grid(), tgfbSwitches(TGFB_COARSE), 6); }),
             "Secretion Function - Invalid Fibroblast State");
@@ -681,7 +681,7 @@ TEST_F(FibroblastTest, UpdateDaughterAndAddToSimAppendToTheNewFibroblasts)
 {
   Agent::_nextID = 5;
   Fibroblast* d = new Fibroblast(0, here, Fibroblast::FIB_ACTIVE);
-  d->updateDaughter(*sim, 9, Pos2D(1, 3));
+  d->updateDaughter(sim->stepContext(), 9, Pos2D(1, 3));
   ASSERT_EQ(sim->getFibroblastListNew().size(), 1u);
   EXPECT_EQ(sim->getFibroblastListNew()[0], d);
   EXPECT_EQ(d->getID(), 6u);

@@ -26,7 +26,7 @@ protected:
 TEST_F(MacDeathTest, KillReleasesAFractionAndReportsWholeBacteria)
 {
   group->dispersed = 12.7;
-  EXPECT_EQ(m->kill(*sim, grid(), 0.5, false), 12.0);
+  EXPECT_EQ(m->kill(sim->stepContext(), grid(), 0.5, false), 12.0);
   EXPECT_EQ(group->lastFraction, 0.5);
   EXPECT_TRUE(m->isDead());
   EXPECT_TRUE(m->isDeadNext());
@@ -35,7 +35,7 @@ TEST_F(MacDeathTest, KillReleasesAFractionAndReportsWholeBacteria)
 TEST_F(MacDeathTest, ApoptosisMarksTheNextStateOnly)
 {
   group->dispersed = 15.0;
-  EXPECT_EQ(m->apoptosis(*sim, grid(), false), 15.0);
+  EXPECT_EQ(m->apoptosis(sim->stepContext(), grid(), false), 15.0);
   EXPECT_EQ(group->lastFraction, 0.5);
   EXPECT_EQ(m->nextState, Mac::MAC_DEAD);
   EXPECT_EQ(m->state, Mac::MAC_INFECTED) << "the caller counts the killing, which kills";
@@ -43,7 +43,7 @@ TEST_F(MacDeathTest, ApoptosisMarksTheNextStateOnly)
   std::unique_ptr<MacProbe> empty = mac(Pos2D(1, 1));
   FakeGroup* none = new FakeGroup(0.0, 0.0);
   empty->setGroup(none);
-  EXPECT_EQ(empty->apoptosis(*sim, grid(), false), 0.0);
+  EXPECT_EQ(empty->apoptosis(sim->stepContext(), grid(), false), 0.0);
   EXPECT_EQ(none->callList(), "") << "nothing to disperse";
 }
 
@@ -62,12 +62,12 @@ TEST_F(MacDeathTest, DrugsAreSpreadOnlyWhenActive)
   sim->getNextGrid().getAntibioticSimulationGridList().push_back(drug);
   std::unique_ptr<MacProbe> a = mac(Pos2D(2, 2));
   a->getAbxConcentrationList()[0]->setConcentration(9.0);
-  a->kill(*sim, grid(), 1.0, false);
+  a->kill(sim->stepContext(), grid(), 1.0, false);
   EXPECT_EQ(a->getAbxConcentrationList()[0]->getConcentration(), 9.0);
 
   std::unique_ptr<MacProbe> b = mac(Pos2D(2, 2));
   b->getAbxConcentrationList()[0]->setConcentration(9.0);
-  b->apoptosis(*sim, grid(), true);
+  b->apoptosis(sim->stepContext(), grid(), true);
   EXPECT_EQ(b->getAbxConcentrationList()[0]->getConcentration(), 0.0);
   EXPECT_EQ(drug->getCurrentGrid()->getFreeConcentration(Pos2D(3, 3)), 1.0);
 }

@@ -204,7 +204,7 @@ TEST_F(MacDeliveryTest, DispersalIntoAnEmptyNeighbourhood)
 {
   std::unique_ptr<MacProbe> m = holding(Pos2D(2, 2), 2);
   testing::internal::CaptureStdout();
-  m->disperseDelivery(*sim);
+  m->disperseDelivery(sim->stepContext());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no radius beyond 1";
   EXPECT_TRUE(m->getIntDelivery().empty());
   std::vector<Delivery*>& queue = sim->getDeliveryListQueue();
@@ -224,12 +224,12 @@ TEST_F(MacDispersalTest, PromisesCountAgainstTheRoomLeft)
 {
   std::unique_ptr<MacProbe> m = holding(Pos2D(1, 1), 1);
   grid().addAgent(m.get(), Pos2D(1, 1));
-  m->disperseDelivery(*sim);
+  m->disperseDelivery(sim->stepContext());
   ASSERT_EQ(sim->getDeliveryListQueue().size(), 1u);
   EXPECT_EQ(sim->getDeliveryListQueue()[0]->getPosition(), Pos2D(1, 1)) << "the one slot left";
 
   std::unique_ptr<MacProbe> two = holding(Pos2D(1, 1), 1);
-  EXPECT_EQ(errorOf([&] { two->disperseDelivery(*sim); }),
+  EXPECT_EQ(errorOf([&] { two->disperseDelivery(sim->stepContext()); }),
             "Mac::disperseDelivery -- There is no space ANYWHERE to add drug delivery particles")
       << "the slot is already promised";
   grid().removeAgent(m.get());

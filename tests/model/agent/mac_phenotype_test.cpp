@@ -141,7 +141,7 @@ TEST_F(MacPhenotypeTest, PhenotypedCellTakingUpBacteriaIsInfected)
   mactest::FakeGroup* ext = extGroup(Pos2D(2, 2), 4.0);
   m->setGroup(new FakeGroup(0.0));
   sim->setTime(10);
-  m->computeNextState(*sim);
+  m->computeNextState(sim->stepContext());
   EXPECT_EQ(m->nextState, Mac::MAC_INFECTED) << "levels 1.0 would give M0";
   EXPECT_EQ(ext->count[0], 2.0);
 }
@@ -152,7 +152,7 @@ TEST_F(MacPhenotypeTest, InfectedWithoutBacteriaStaysInfected)
   m->state = m->nextState = Mac::MAC_INFECTED;
   m->setGroup(new FakeGroup(0.0));
   sim->setTime(10);
-  m->computeNextState(*sim);
+  m->computeNextState(sim->stepContext());
   EXPECT_EQ(m->nextState, Mac::MAC_INFECTED);
 }
 
@@ -169,7 +169,7 @@ TEST_F(MacPhenotypeTest, M1KillRealOnlyWithBothLevelsRaised)
     Rand expected = g_Rand;
     for (int i = 0; i < (n > 1.0 ? 4 : 3); ++i)  // apoptosis, (kill), NF-kB, STAT3
       expected.getReal();
-    m->computeNextState(*sim);
+    m->computeNextState(sim->stepContext());
     EXPECT_TRUE(g_Rand == expected) << "NF-kB level " << n;
   }
   EXPECT_EQ(static_cast<FakeGroup*>(m->intMtb)->count[0], 3.0) << "the raised pair killed Core.Mac.nrExtMtbUptakeRest";

@@ -1,7 +1,7 @@
 #include "model/agent/mac.h"
 
+#include "model/agent/lymphaticszere.h"
 #include "model/core/rand.h"
-#include "model/recruitment/lymphaticszere.h"
 #include "tests/model/agent/mactestsupport.h"
 #include "tests/support/errorof.h"
 
@@ -66,7 +66,7 @@ TEST_F(MacStateMachineTest, RestingBecomesActive)
   ext->count[0] = 6.0;             // stimulates NF-kB
   ext->biomass = 1.0;              // and is killed whole, without a draw
   const Rand expected = after(3);  // apoptosis, NF-kB, STAT3
-  m->computeNextState(*sim);
+  m->computeNextState(sim->stepContext());
   EXPECT_TRUE(g_Rand == expected);
   EXPECT_EQ(m->nextState, Mac::MAC_ACTIVE);
   EXPECT_EQ(m->state, Mac::MAC_RESTING) << "only the next state changes";
@@ -82,7 +82,7 @@ TEST_F(MacStateMachineTest, RestingTakesUpBacteria)
   MacProbe* m = cell(Mac::MAC_RESTING);
   ext->count[0] = 4.0;  // more than Core.Mac.nrExtMtbUptakeRest = 2; killing probability 0
   const Rand expected = after(4);
-  m->computeNextState(*sim);
+  m->computeNextState(sim->stepContext());
   EXPECT_TRUE(g_Rand == expected) << "apoptosis, NF-kB, STAT3, killing";
   EXPECT_EQ(m->nextState, Mac::MAC_INFECTED);
   EXPECT_EQ(group(m).count[0], 2.0);
@@ -93,7 +93,7 @@ TEST_F(MacStateMachineTest, RestingTakesUpBacteria)
   MacProbe* k = cell(Mac::MAC_RESTING);
   k->setPosition(Pos2D(0, 0));
   extGroup(Pos2D(0, 0), 4.0);
-  k->computeNextState(*sim);
+  k->computeNextState(sim->stepContext());
   EXPECT_EQ(k->nextState, Mac::MAC_RESTING) << "p >= 1 kills, never infects";
   EXPECT_EQ(stats().getTotUptakeKillRest(), 2.0);
 }
@@ -103,7 +103,7 @@ TEST_F(MacStateMachineTest, FewBacteriaAreKilledWithoutADraw)
   MacProbe* m = cell(Mac::MAC_RESTING);
   ext->count[0] = 2.0;
   const Rand expected = after(3);
-  m->computeNextState(*sim);
+  m->computeNextState(sim->stepContext());
   EXPECT_TRUE(g_Rand == expected);
   EXPECT_EQ(stats().getTotUptakeKillRest(), 2.0);
   EXPECT_EQ(m->nextState, Mac::MAC_RESTING);
@@ -131,7 +131,7 @@ TEST_F(MacStateMachineTest, BoundTGFBHalvesTheKillingProbabilityAtMost)
     g_Rand = Rand(seed);
     ext->count[0] = 4.0;
     m->cumulativeBoundTGFB = bound;
-    m->computeNextState(*sim);
+    m->computeNextState(sim->stepContext());
     EXPECT_EQ(m->nextState, bound == 0.0 ? Mac::MAC_RESTING : Mac::MAC_INFECTED) << "bound TGF-beta " << bound;
     grid().setAgent(here, 0, nullptr);
   }
@@ -156,7 +156,7 @@ TEST_F(MacStateMachineTest, InfectedStages)
   {
     MacProbe* m = cell(c.state, c.bacteria);
     m->NFkB = c.state == Mac::MAC_CINFECTED;
-    m->computeNextState(*sim);
+    m->computeNextState(sim->stepContext());
     EXPECT_EQ(m->nextState, c.next) << c.what;
     EXPECT_EQ(m->NFkB, c.NFkB) << c.what;
     EXPECT_EQ(m->intMtbTime, 1) << c.what;
@@ -169,7 +169,7 @@ TEST_F(MacStateMachineTest, LastFractionOfABacteriumIsKilled)
 {
   MacProbe* m = cell(Mac::MAC_INFECTED, 0.4);
   m->intMtbTime = 6;
-  m->computeNextState(*sim);
+  m->computeNextState(sim->stepContext());
   EXPECT_EQ(stats().getTotDrugKill(), 0.4);
   EXPECT_EQ(m->nextState, Mac::MAC_RESTING);
   EXPECT_EQ(stats().getTotalIntMtbTime(), 7) << "reported once the count is 0";
@@ -181,7 +181,7 @@ TEST_F(MacStateMachineTest, InfectedUptakeDrawsAtAnyCount)
   MacProbe* m = cell(Mac::MAC_INFECTED, 12.0);
   ext->count[0] = 4.0;
   const Rand expected = after(2);  // apoptosis and uptake; at the chronic stage no NF-kB or STAT3 test
-  m->computeNextState(*sim);
+  m->computeNextState(sim->stepContext());
   EXPECT_TRUE(g_Rand == expected);
   EXPECT_EQ(group(m).count[0], 12.0) << "(1 - 12 / 10) < 0: nothing taken up";
   EXPECT_EQ(m->nextState, Mac::MAC_CINFECTED);
@@ -192,7 +192,7 @@ TEST_F(MacStateMachineTest, ChronicallyInfectedBursts)
   MacProbe* m = cell(Mac::MAC_CINFECTED, 20.0);
   m->NFkB = true;
   group(m).dispersed = 0.0;
-  m->computeNextState(*sim);
+  m->computeNextState(sim->stepContext());
   EXPECT_EQ(group(m).lastFraction, 1.0);
   EXPECT_EQ(stats().getBurstMci(), 1);
   EXPECT_EQ(grid().getNKillings(here), 1);
@@ -205,7 +205,7 @@ TEST_F(MacStateMachineTest, DeathStep)
   m->deathTime = 100;
   m->intMtbTime = 4;
   const Rand expected = after(0);
-  m->computeNextState(*sim);
+  m->computeNextState(sim->stepContext());
   EXPECT_TRUE(g_Rand == expected) << "no draw at the death step";
   EXPECT_EQ(ext->count[0], 3.0) << "every bacterium released";
   EXPECT_EQ(grid().getNKillings(here), 1) << "an active cell adds a killing";
@@ -215,7 +215,7 @@ TEST_F(MacStateMachineTest, DeathStep)
   MacProbe* r = cell(Mac::MAC_RESTING, 0.0);
   r->setPosition(Pos2D(0, 0));
   r->deathTime = 50;
-  r->computeNextState(*sim);
+  r->computeNextState(sim->stepContext());
   EXPECT_EQ(r->nextState, Mac::MAC_DEAD);
   EXPECT_EQ(grid().getNKillings(Pos2D(0, 0)), 0);
 }
@@ -228,7 +228,7 @@ TEST_F(MacStateMachineTest, TNFApoptosisEndsTheStep)
   group(m).dispersed = 0.5;
   ext->count[0] = 4.0;
   const Rand expected = after(1);
-  m->computeNextState(*sim);
+  m->computeNextState(sim->stepContext());
   EXPECT_TRUE(g_Rand == expected) << "only the apoptosis draw";
   EXPECT_EQ(stats().getMacApoptosisTNF(Mac::MAC_RESTING), 1);
   EXPECT_EQ(stats().getTotApopKill(), 0.5);
@@ -244,7 +244,7 @@ TEST_F(MacStateMachineTest, DeadOrDyingCellsOnlyStayDead)
     MacProbe* m = cell(s);
     m->nextState = Mac::MAC_DEAD;
     const Rand expected = after(0);
-    m->computeNextState(*sim);
+    m->computeNextState(sim->stepContext());
     EXPECT_TRUE(g_Rand == expected);
     EXPECT_EQ(m->nextState, Mac::MAC_DEAD);
     EXPECT_EQ(group(m).callList(), "");
@@ -263,12 +263,12 @@ TEST_F(MacStateMachineTest, DeactivationWindow)
     {
       sim->setTime(t);
       const Rand expected = after(1);
-      m->computeNextState(*sim);
+      m->computeNextState(sim->stepContext());
       EXPECT_TRUE(g_Rand == expected) << Mac::_macStrings[s] << " step " << t << ": only the apoptosis draw";
       EXPECT_EQ(m->nextState, s);
     }
     sim->setTime(105);
-    m->computeNextState(*sim);
+    m->computeNextState(sim->stepContext());
     EXPECT_EQ(m->getDeactivationTime(), -1) << Mac::_macStrings[s] << " acts again at 100 + Core.Mac.maxTimeReg";
     grid().setAgent(here, 0, nullptr);
     sim->setTime(100);
@@ -277,7 +277,7 @@ TEST_F(MacStateMachineTest, DeactivationWindow)
   MacProbe* i = cell(Mac::MAC_INFECTED, 9.0);
   i->deactivationTime = 100;
   group(i).growth = 0.2;
-  i->computeNextState(*sim);
+  i->computeNextState(sim->stepContext());
   EXPECT_EQ(group(i).callList(), "intGrow decay drugKilling");
   EXPECT_EQ(i->nextState, Mac::MAC_CINFECTED) << "grows on and reaches the chronic stage";
 }
@@ -287,7 +287,7 @@ TEST_F(MacStateMachineTest, InvalidState)
   MacProbe* m = cell(Mac::MAC_RESTING);
   m->state = static_cast<Mac::State>(12);
   m->nextState = Mac::MAC_RESTING;
-  EXPECT_EQ(errorOf([&] { m->computeNextState(*sim); }), "Invalid Macrophage State");
+  EXPECT_EQ(errorOf([&] { m->computeNextState(sim->stepContext()); }), "Invalid Macrophage State");
 }
 
 TEST_F(MacStateMachineTest, ActiveCellKillsAndHeals)
@@ -301,7 +301,7 @@ TEST_F(MacStateMachineTest, ActiveCellKillsAndHeals)
   grid().setHealTime(Pos2D(3, 3), 40);
   extGroup(Pos2D(3, 3), 6.0);
   const Rand::State before = g_Rand.getState();
-  m->computeNextState(*sim);
+  m->computeNextState(sim->stepContext());
   Rand expected(1);
   expected.setState(before);
   expected.getReal();                           // apoptosis
@@ -382,7 +382,7 @@ std::vector<int> runScenario(unsigned seed, int steps, Rand::State& end)
     for (auto& m : macs)
       m->move(grid, t);
     for (auto& m : macs)
-      m->computeNextState(sim);
+      m->computeNextState(sim.stepContext());
     for (auto& m : macs)
     {
       m->updateState();

@@ -36,7 +36,7 @@ TEST_F(TcellOnMacTest, CytotoxicKillOfAnInfectedMacrophageIsClean)
   params().Core_Tcell_Tcyt_probKillMac = 1.0;
   Mac* m = realMac(Pos2D(3, 4), Mac::MAC_INFECTED, 10.0);
   Tcyt* t = tcyt(centre);
-  t->computeNextState(*sim);
+  t->computeNextState(sim->stepContext());
   EXPECT_TRUE(m->isDead());
   EXPECT_DOUBLE_EQ(stats().getTotCytoKill(), 10.0);
   EXPECT_EQ(stats().getKillCytotoxic(), 1);
@@ -51,7 +51,7 @@ TEST_F(TcellOnMacTest, FasLigandApoptosisOfAnInfectedMacrophage)
   params().Core_Tcell_Tgam_probApoptosisFasFasL = 1.0;
   Mac* m = realMac(Pos2D(2, 3), Mac::MAC_INFECTED, 10.0);
   Tgam* t = tgam(centre);
-  t->computeNextState(*sim);
+  t->computeNextState(sim->stepContext());
   EXPECT_TRUE(m->isDead());
   EXPECT_EQ(stats().getApoptosisFasFasL(), 1);
   EXPECT_EQ(grid().getNKillings(Pos2D(2, 3)), 1);
@@ -63,6 +63,6 @@ TEST_F(TcellOnMacTest, RegulatoryCellDeactivatesARestingMacrophage)
   params().Core_Tcell_Treg_probTregDeactivate = 1.0;
   Mac* m = realMac(Pos2D(4, 4), Mac::MAC_RESTING, 0.0);
   Treg* r = treg(centre);
-  r->computeNextState(*sim);
+  r->computeNextState(sim->stepContext());
   EXPECT_EQ(m->getDeactivationTime(), now());
 }

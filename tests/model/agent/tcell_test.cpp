@@ -226,11 +226,11 @@ TEST_F(TcellTest, ExhaustionAtTheThreshold)
   {
     Tgam* g = tgam(centre);
     g->setTotalExposedMacInteractions(c.before);
-    g->computeNextState(*sim);
+    g->computeNextState(sim->stepContext());
     EXPECT_EQ(g->getNextState() == Tgam::TGAM_EXHAUSTED, c.exhausted) << c.before;
     Tcyt* y = tcyt(centre);
     y->setTotalExposedMacInteractions(c.before);
-    y->computeNextState(*sim);
+    y->computeNextState(sim->stepContext());
     EXPECT_EQ(y->getNextState() == Tcyt::TCYT_EXHAUSTED, c.exhausted) << c.before;
     grid().removeAgent(g);
     grid().removeAgent(y);
@@ -238,7 +238,7 @@ TEST_F(TcellTest, ExhaustionAtTheThreshold)
   // A regulatory cell never tires.
   Treg* r = treg(centre);
   r->setTotalExposedMacInteractions(100);
-  r->computeNextState(*sim);
+  r->computeNextState(sim->stepContext());
   EXPECT_EQ(r->getNextState(), Treg::TREG_ACTIVE);
 }
 
@@ -250,8 +250,8 @@ TEST_F(TcellTest, NonCognateCellsOnlyAgeAndDieOfTNF)
   Tcyt* y = tcyt(centre, Tcyt::TCYT_ACTIVE, false);
   Draws draws;
   draws.reals(2);  // one TNF test each
-  g->computeNextState(*sim);
-  y->computeNextState(*sim);
+  g->computeNextState(sim->stepContext());
+  y->computeNextState(sim->stepContext());
   EXPECT_TRUE(draws.matched());
   EXPECT_EQ(g->getNextState(), Tgam::TGAM_ACTIVE);
   EXPECT_EQ(y->getNextState(), Tcyt::TCYT_ACTIVE);
@@ -265,7 +265,7 @@ TEST_F(TcellTest, NonCognateCellsOnlyAgeAndDieOfTNF)
   // Death of age takes no draw; death of TNF kills at once and counts a killing.
   Draws none;
   sim->setTime(g->getDeathTime());
-  g->computeNextState(*sim);
+  g->computeNextState(sim->stepContext());
   EXPECT_TRUE(none.matched());
   EXPECT_TRUE(g->isDeadNext());
   EXPECT_FALSE(g->isDead());
@@ -274,7 +274,7 @@ TEST_F(TcellTest, NonCognateCellsOnlyAgeAndDieOfTNF)
   grid().setTNF(centre, 1e9);
   params().Core_thresholdApoptosisTNF = 0.0;
   params().Core_kApoptosis = 100.0;
-  y->computeNextState(*sim);
+  y->computeNextState(sim->stepContext());
   EXPECT_TRUE(y->isDead());
   EXPECT_EQ(stats().getTcellApoptosisTNF(), 1);
   EXPECT_EQ(grid().getNKillings(centre), 1);
@@ -360,14 +360,14 @@ TEST_F(TcellDivisionTest, ScheduledWhenAnExposedMacrophageIsNear)
   Tgam* t = tgam(centre);
   mac(Pos2D(2, 2), Mac::MAC_RESTING, false);
   Draws none;
-  t->checkProliferation(*sim, now(), grid(), stats(), TGFB_NONE);
+  t->checkProliferation(sim->stepContext(), now(), grid(), stats(), TGFB_NONE);
   EXPECT_EQ(t->getProliferationTime(), -1);
   mac(Pos2D(4, 3), Mac::MAC_RESTING, true);
-  t->checkProliferation(*sim, now(), grid(), stats(), TGFB_NONE);
+  t->checkProliferation(sim->stepContext(), now(), grid(), stats(), TGFB_NONE);
   EXPECT_EQ(t->getProliferationTime(), now() + params().Core_Tcell_proliferationTime);
   EXPECT_TRUE(none.matched());
   // Not due yet: nothing happens.
-  t->checkProliferation(*sim, now() + 4, grid(), stats(), TGFB_NONE);
+  t->checkProliferation(sim->stepContext(), now() + 4, grid(), stats(), TGFB_NONE);
   EXPECT_TRUE(sim->getTgamListNew().empty());
 }
 
@@ -381,7 +381,7 @@ TEST_F(TcellDivisionTest, DeferredWhileTheBlockIsFullThenDivides)
   for (int step = 1; step <= 3; ++step)
   {
     Draws none;
-    t->checkProliferation(*sim, now(), grid(), stats(), TGFB_NONE);
+    t->checkProliferation(sim->stepContext(), now(), grid(), stats(), TGFB_NONE);
     EXPECT_TRUE(none.matched());
     EXPECT_EQ(stats().getDeferredProliferation(int(AgentType::Tcyt)), step);
     EXPECT_EQ(t->getProliferationTime(), due) << "still due";
@@ -395,7 +395,7 @@ TEST_F(TcellDivisionTest, DeferredWhileTheBlockIsFullThenDivides)
   const int deathDraw = peek.getInt(maxAge - 144, maxAge);
   Draws draws;
   draws.integer(maxAge - 144, maxAge);  // one candidate: no location draw
-  t->checkProliferation(*sim, now(), grid(), stats(), TGFB_NONE);
+  t->checkProliferation(sim->stepContext(), now(), grid(), stats(), TGFB_NONE);
   EXPECT_TRUE(draws.matched());
 
   ASSERT_EQ(sim->getTcytListNew().size(), 1u);
@@ -424,7 +424,7 @@ TEST_F(TcellDivisionTest, ReachingMaxDivisionsEndsScheduling)
   mac(Pos2D(3, 4), Mac::MAC_RESTING, true);
   t->setDivisionCount(params().Core_Tcell_maxDivisions - 1);
   t->setProliferationTime(now());
-  t->checkProliferation(*sim, now(), grid(), stats(), TGFB_NONE);
+  t->checkProliferation(sim->stepContext(), now(), grid(), stats(), TGFB_NONE);
   ASSERT_EQ(sim->getTgamListNew().size(), 1u);
   Tgam* d = sim->getTgamListNew()[0];
   EXPECT_EQ(t->getDivisionCount(), params().Core_Tcell_maxDivisions);
@@ -433,7 +433,7 @@ TEST_F(TcellDivisionTest, ReachingMaxDivisionsEndsScheduling)
   d->setPosition(centre);
   for (Tgam* cell : {t, d})
   {
-    cell->checkProliferation(*sim, now() + 1, grid(), stats(), TGFB_NONE);
+    cell->checkProliferation(sim->stepContext(), now() + 1, grid(), stats(), TGFB_NONE);
     EXPECT_EQ(cell->getProliferationTime(), -1);
   }
 }
@@ -445,17 +445,17 @@ TEST_F(TcellDivisionTest, BoundTGFBHoldsDivisionBackAfterItsDraw)
   t->setCumulativeBoundTGFB(params().Core_Tcell_TGFBmax);
   Draws one;
   one.reals(1);
-  t->checkProliferation(*sim, now(), grid(), stats(), TGFB_COARSE);
+  t->checkProliferation(sim->stepContext(), now(), grid(), stats(), TGFB_COARSE);
   EXPECT_TRUE(one.matched());
   EXPECT_EQ(t->getProliferationTime(), -1);
 
   t->setProliferationTime(now());
-  t->checkProliferation(*sim, now(), grid(), stats(), TGFB_ODE);
+  t->checkProliferation(sim->stepContext(), now(), grid(), stats(), TGFB_ODE);
   EXPECT_TRUE(sim->getTgamListNew().empty());
   EXPECT_EQ(stats().getDeferredProliferation(int(AgentType::Tgam)), 0);
 
   // Without TGF-beta dynamics the bound amount does not matter.
-  t->checkProliferation(*sim, now(), grid(), stats(), TGFB_NONE);
+  t->checkProliferation(sim->stepContext(), now(), grid(), stats(), TGFB_NONE);
   EXPECT_EQ(sim->getTgamListNew().size(), 1u);
 }
 
@@ -469,8 +469,8 @@ TEST_F(TcellDivisionTest, DownRegulatedDivisionMovesOneStepLater)
   c->setProliferationTime(now() + 2);
   for (int i = 1; i <= 2; ++i)
   {
-    g->computeNextState(*sim);
-    c->computeNextState(*sim);
+    g->computeNextState(sim->stepContext());
+    c->computeNextState(sim->stepContext());
     sim->setTime(now() + 1);
     EXPECT_EQ(g->getProliferationTime(), 100 + i);
     EXPECT_EQ(c->getProliferationTime(), 102 + i);
@@ -507,7 +507,7 @@ TEST_F(TcellTest, OneSeedRepeatsARunDrawForDraw)
       for (Tcell* c : cells)
         c->move(grid(), now());
       for (Tcell* c : cells)
-        c->computeNextState(*sim);
+        c->computeNextState(sim->stepContext());
       for (Tcell* c : cells)
       {
         c->updateState();

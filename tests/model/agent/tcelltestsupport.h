@@ -39,14 +39,14 @@ public:
 
   void move(YbGrid&, int) override {}
   void secrete(YbGrid&, const StepSwitches&, double) override {}
-  void computeNextState(YbSimulation&) override {}
+  void computeNextState(const StepContext&) override {}
   void updateState() override { state = nextState; }
   void updateStatistics(Stats&) const override {}
   using Agent::solveDegradation;
   void solveDegradation(YbGrid&, double, bool, bool) override {}
   bool runsOwnSources() const override { return false; }
   void kill() override { state = nextState = MAC_DEAD; }
-  double kill(YbSimulation&, YbGrid&, double fraction, bool drugsActive) override
+  double kill(const StepContext&, YbGrid&, double fraction, bool drugsActive) override
   {
     ++fractionKills;
     lastFraction = fraction;
@@ -54,7 +54,7 @@ public:
     kill();
     return released;
   }
-  double apoptosis(YbSimulation&, YbGrid&, bool drugsActive) override
+  double apoptosis(const StepContext&, YbGrid&, bool drugsActive) override
   {
     ++apoptoses;
     lastDrugsActive = drugsActive;

@@ -65,7 +65,7 @@ TEST_F(TcytTest, TextsAndUnknownState)
   t->setState(static_cast<Tcyt::State>(4));
   t->setNextState(Tcyt::TCYT_ACTIVE);
   EXPECT_EQ(errorOf([&] { t->print(); }), "Unknown Tcyt state");
-  EXPECT_EQ(errorOf([&] { t->computeNextState(*sim); }), "Unknown Tcyt state");
+  EXPECT_EQ(errorOf([&] { t->computeNextState(sim->stepContext()); }), "Unknown Tcyt state");
 }
 
 // ---- Killing -----------------------------------------------------------------
@@ -98,7 +98,7 @@ TEST_F(TcytTest, KillingByMacrophageState)
     Tcyt* t = tcyt(centre);
     Draws draws;
     draws.reals(c.reals);
-    t->ctlKilling(*sim, grid(), stats(), true);
+    t->ctlKilling(sim->stepContext(), grid(), stats(), true);
     SCOPED_TRACE(int(c.state));
     EXPECT_TRUE(draws.matched());
     EXPECT_EQ(m->cleanKills, c.kill == CLEAN ? 1 : 0);
@@ -128,7 +128,7 @@ TEST_F(TcytTest, ChosenRestingMacrophageSavesTheInfectedOne)
   Tcyt* t = tcyt(centre);
   while (Rand(g_Rand).getInt(0, 1) != 0)
     g_Rand.getInt(0, 1);
-  t->ctlKilling(*sim, grid(), stats(), false);
+  t->ctlKilling(sim->stepContext(), grid(), stats(), false);
   EXPECT_EQ(infected->cleanKills, 0);
   EXPECT_EQ(stats().getKillCytotoxic(), 0);
   EXPECT_FALSE(t->isDead());
@@ -136,7 +136,7 @@ TEST_F(TcytTest, ChosenRestingMacrophageSavesTheInfectedOne)
   infected->setNextState(Mac::MAC_DEAD);
   infected->setState(Mac::MAC_INFECTED);
   grid().removeAgent(grid().getMac(Pos2D(2, 2)));
-  t->ctlKilling(*sim, grid(), stats(), false);
+  t->ctlKilling(sim->stepContext(), grid(), stats(), false);
   EXPECT_EQ(infected->cleanKills, 0) << "already dying";
 }
 
@@ -151,7 +151,7 @@ TEST_F(TcytTest, CaseatingKillLeavesTheCellDead)
   t->setCumulativeBoundTGFB(params().Core_Tcell_Tcyt_tgfbDownRegThreshold * 2);
   // Scheduling would take no draw here, but the TGF-beta test of the division does.
   setKillings(Pos2D(3, 4), params().Core_nrKillingsCaseation - 1);
-  t->computeNextState(*sim);
+  t->computeNextState(sim->stepContext());
   EXPECT_TRUE(grid().isCaseated(Pos2D(3, 4)));
   EXPECT_TRUE(t->isDead());
   EXPECT_TRUE(t->isDeadNext());
@@ -170,7 +170,7 @@ TEST_F(TcytTest, BoundTGFBDownRegulatesOnlyWithTGFBDynamics)
     sim->setTgfbrDynamics(m);
     Tcyt* t = tcyt(centre);
     t->setCumulativeBoundTGFB(params().Core_Tcell_Tcyt_tgfbDownRegThreshold + 0.5);
-    t->computeNextState(*sim);
+    t->computeNextState(sim->stepContext());
     const bool down = m != TGFB_NONE;
     EXPECT_EQ(t->getState(), down ? Tcyt::TCYT_DOWN_REGULATED : Tcyt::TCYT_ACTIVE) << m;
     EXPECT_EQ(t->getNextState(), down ? Tcyt::TCYT_DOWN_REGULATED : Tcyt::TCYT_ACTIVE) << m;
@@ -210,10 +210,10 @@ TEST_F(TcytTest, RegulatoryDownRegulationAndRecovery)
     const int start = now();
     const int back = params().Core_Tcell_Tcyt_maxTimeReg;
     sim->setTime(start + back - 1);
-    t->computeNextState(*sim);
+    t->computeNextState(sim->stepContext());
     EXPECT_EQ(t->getNextState(), Tcyt::TCYT_DOWN_REGULATED);
     sim->setTime(start + back);
-    t->computeNextState(*sim);
+    t->computeNextState(sim->stepContext());
     EXPECT_EQ(t->getNextState(), Tcyt::TCYT_ACTIVE);
     EXPECT_EQ(t->getDeactivationTime(), -1);
     sim->setTime(start);
@@ -230,7 +230,7 @@ TEST_F(TcytTest, TNFProducersCounted)
   for (int step = 1; step <= 2; ++step)
   {
     for (Tcyt* t : {down, tired, quiet})
-      t->computeNextState(*sim);
+      t->computeNextState(sim->stepContext());
     EXPECT_EQ(stats().getTNFProducingTcyt(), step);
   }
 }

@@ -26,7 +26,7 @@ public:
 
   void move(YbGrid&, int) override {}
   void secrete(YbGrid&, const StepSwitches&, double) override {}
-  void computeNextState(YbSimulation&) override {}
+  void computeNextState(const StepContext&) override {}
   void updateState() override { state = nextState; }
   void updateStatistics(Stats&) const override {}
   using Agent::solveDegradation;
@@ -131,7 +131,7 @@ public:
   explicit TestMac(const Pos2D& p, double released = 0.0) : _released(released) { setPosition(p); }
 
   using Probe<Mac>::kill;
-  double kill(YbSimulation&, YbGrid&, double fraction, bool disperse) override
+  double kill(const StepContext&, YbGrid&, double fraction, bool disperse) override
   {
     lastFraction = fraction;
     lastDisperse = disperse;

@@ -103,7 +103,7 @@ TEST_F(TgamTest, TextsAndUnknownState)
   t->setState(static_cast<Tgam::State>(7));
   t->setNextState(Tgam::TGAM_ACTIVE);
   EXPECT_EQ(errorOf([&] { t->print(); }), "Unknown Tgam state");
-  EXPECT_EQ(errorOf([&] { t->computeNextState(*sim); }), "Unknown Tgam state");
+  EXPECT_EQ(errorOf([&] { t->computeNextState(sim->stepContext()); }), "Unknown Tgam state");
   EXPECT_EQ(errorOf([&] { t->secrete(grid(), StepSwitches{}, 3.0); }),
             "Secretion Function - Invalid Tgam State");
 }
@@ -131,7 +131,7 @@ TEST_F(TgamTest, FasLigandKillsOnlyInfectedMacrophages)
     if (c.nextDead)
       m->setNextState(Mac::MAC_DEAD);
     Tgam* t = tgam(centre);
-    t->fasLigandKilling(*sim, grid(), stats(), false);
+    t->fasLigandKilling(sim->stepContext(), grid(), stats(), false);
     SCOPED_TRACE(int(c.state));
     EXPECT_EQ(m->apoptoses, c.killed ? 1 : 0);
     EXPECT_EQ(m->isDead(), c.killed);
@@ -160,7 +160,7 @@ TEST_F(TgamTest, FasLigandChoosesACompartmentFirst)
       continue;
     }
     ++restingPicks;
-    t->fasLigandKilling(*sim, grid(), stats(), true);
+    t->fasLigandKilling(sim->stepContext(), grid(), stats(), true);
     EXPECT_TRUE(draws.matched());
   }
   ASSERT_EQ(restingPicks, 1);
@@ -189,7 +189,7 @@ TEST_F(TgamTest, CaseatingKillLeavesTheCellDead)
     t->setICOS(5);
     t->setTransitionTime(0);
     setKillings(centre, params().Core_nrKillingsCaseation - 1);
-    t->computeNextState(*sim);
+    t->computeNextState(sim->stepContext());
     EXPECT_TRUE(grid().isCaseated(centre));
     EXPECT_TRUE(t->isDead()) << s;
     EXPECT_TRUE(t->isDeadNext()) << s;
@@ -268,14 +268,14 @@ TEST_F(TgamTest, ActiveStepCountsIFNProducers)
 {
   Tgam* t = tgam(centre);
   t->setTNFProducer(true);
-  t->computeNextState(*sim);
+  t->computeNextState(sim->stepContext());
   EXPECT_EQ(t->getNextState(), Tgam::TGAM_ACTIVE);
   EXPECT_EQ(stats().getIFNProducingTgam(), 1);
   EXPECT_EQ(stats().getTNFProducingTgam(), 1);
   t->setIFNgProducer(false);
   t->setState(Tgam::TGAM_DOWN_REGULATED);
   t->setDeactivationTime(now());
-  t->computeNextState(*sim);
+  t->computeNextState(sim->stepContext());
   EXPECT_EQ(stats().getIFNProducingTgam(), 1);
   EXPECT_EQ(stats().getTNFProducingTgam(), 1) << "a down-regulated producer is not counted";
 }
@@ -354,20 +354,20 @@ TEST_F(TgamTest, LifeCycleOfTheDoubleProducer)
     return r.getReal();  // the transition
   }()))
     g_Rand.getReal();
-  t->computeNextState(*sim);
+  t->computeNextState(sim->stepContext());
   ASSERT_EQ(t->getNextState(), Tgam::TGAM_ACTIVE_DOUBLE);
   EXPECT_EQ(t->getTransitionTime(), now());
   t->updateState();
 
   const int maxDouble = params().TgamInd_Tcell_Tgam_maxTimeDouble;
   sim->setTime(now() + maxDouble - 1);
-  t->computeNextState(*sim);
+  t->computeNextState(sim->stepContext());
   EXPECT_EQ(t->getNextState(), Tgam::TGAM_ACTIVE_DOUBLE);
   sim->setTime(now() + 1);
-  t->computeNextState(*sim);
+  t->computeNextState(sim->stepContext());
   EXPECT_EQ(t->getNextState(), Tgam::TGAM_INDUCED_REG);
   t->updateState();
-  t->computeNextState(*sim);
+  t->computeNextState(sim->stepContext());
   EXPECT_EQ(t->getNextState(), Tgam::TGAM_INDUCED_REG);
 }
 
@@ -401,7 +401,7 @@ TEST_F(TgamTest, DownRegulationAndRecovery)
     for (int dt = 0; dt <= params().Core_Tcell_Tgam_maxTimeReg; ++dt)
     {
       sim->setTime(start + dt);
-      t->computeNextState(*sim);
+      t->computeNextState(sim->stepContext());
       const bool back = dt >= params().Core_Tcell_Tgam_maxTimeReg;
       EXPECT_EQ(t->getNextState(), back ? Tgam::TGAM_ACTIVE : Tgam::TGAM_DOWN_REGULATED) << dt;
     }

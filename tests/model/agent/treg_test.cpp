@@ -47,7 +47,7 @@ TEST_F(TregTest, ConstructionAndTexts)
   EXPECT_EQ(errorOf([&] { r.print(); }), "Unknown Treg state");
   Treg* placed = treg(centre);
   placed->setState(static_cast<Treg::State>(2));
-  EXPECT_EQ(errorOf([&] { placed->computeNextState(*sim); }), "Unknown Treg state");
+  EXPECT_EQ(errorOf([&] { placed->computeNextState(sim->stepContext()); }), "Unknown Treg state");
 }
 
 TEST_F(TregTest, DownRegulatesEveryEligibleNeighbour)
@@ -73,7 +73,7 @@ TEST_F(TregTest, DownRegulatesEveryEligibleNeighbour)
   Draws draws;
   // TNF, then the macrophage, two Tgam, the Treg itself, the Tcyt, the other Treg.
   draws.reals(1 + 6);
-  r->computeNextState(*sim);
+  r->computeNextState(sim->stepContext());
   EXPECT_TRUE(draws.matched());
   EXPECT_EQ(r->getNextState(), Treg::TREG_ACTIVE);
   EXPECT_EQ(living->deactivations, 1);

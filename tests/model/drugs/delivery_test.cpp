@@ -90,7 +90,7 @@ TEST_F(DeliveryParticleTest, NextState)
   std::unique_ptr<Delivery> d = make();
   d->setCurrSize(0.009);
   const Rand before = g_Rand;
-  d->computeNextState(sim);
+  d->computeNextState(sim.stepContext());
   EXPECT_EQ(g_Rand, before);
   EXPECT_EQ(1.0, d->getDegStatus());
   EXPECT_EQ(Delivery::DELIVERY_DEAD, d->getNextState());
@@ -99,25 +99,25 @@ TEST_F(DeliveryParticleTest, NextState)
   EXPECT_TRUE(d->isDeadNext());
   d->updateState();
   EXPECT_TRUE(d->isDead());
-  d->computeNextState(sim);
+  d->computeNextState(sim.stepContext());
   EXPECT_EQ(Delivery::DELIVERY_DEAD, d->getNextState());
 
   // Type 2 degrades once per step.
   params().DDTS_releaseType = 2;
   std::unique_ptr<Delivery> e = make(Delivery::DELIVERY_INT);
-  e->computeNextState(sim);
-  e->computeNextState(sim);
+  e->computeNextState(sim.stepContext());
+  e->computeNextState(sim.stepContext());
   const double step = std::exp(-600.0 * 1.65e-06);
   EXPECT_EQ(step * step, e->getDegStatus());
   EXPECT_EQ(Delivery::DELIVERY_INT, e->getNextState());
   e->setDegStatus(0.010005);  // below the cut-off once degraded
-  e->computeNextState(sim);
+  e->computeNextState(sim.stepContext());
   EXPECT_EQ(Delivery::DELIVERY_DEAD, e->getNextState());
 
   // Type 3 degrades only while releasing.
   params().DDTS_releaseType = 3;
   std::unique_ptr<Delivery> f = make();
-  f->computeNextState(sim);
+  f->computeNextState(sim.stepContext());
   EXPECT_EQ(1.0, f->getDegStatus());
   EXPECT_EQ(Delivery::DELIVERY_EXT, f->getNextState());
 }
@@ -130,7 +130,7 @@ TEST_F(DeliveryParticleTest, StateErrors)
   EXPECT_EQ("Trying to degrade a DEAD Delivery -- This shouldn't happen", errorOf([&] { d->degrade(); }));
   d->setState(static_cast<Delivery::State>(5));
   EXPECT_EQ("Invalid Delivery State", errorOf([&] { d->degrade(); }));
-  EXPECT_EQ("Invalid Delivery State", errorOf([&] { d->computeNextState(sim); }));
+  EXPECT_EQ("Invalid Delivery State", errorOf([&] { d->computeNextState(sim.stepContext()); }));
   EXPECT_EQ("Invalid Delivery State - Move Function", errorOf([&] { d->move(_grid, 10); }));
   EXPECT_EQ("Unknown Delivery state", errorOf([&] { d->print(); }));
   for (Delivery::State s : {Delivery::DELIVERY_INT, Delivery::DELIVERY_DEAD})

@@ -4,7 +4,7 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/agent/dcellzere.h"
-#include "model/recruitment/lymphaticszere.h"
+#include "model/agent/lymphaticszere.h"
 #include "tests/model/agent/mactestsupport.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ TEST_F(DepartureTest, AnExitedCellStaysAliveAndIsNoDeath)
     mactest::DCellProbe* gone = addDCell(here);
     mactest::DCellProbe* stays = addDCell(Pos2D(3, 1));
     sim->setTime(40);
-    gone->exit(*sim);
+    gone->exit(sim->stepContext());
     sim->getLymphatics()->addAgent(gone, sim->getTime());
     if (dead)
       gone->kill();  // also dead: still the lymphatics' to destroy
@@ -63,7 +63,7 @@ TEST_F(DepartureTest, RemovalKeepsTheOthersInTheirOrder)
   for (int i = 0; i < 6; ++i)
     cells.push_back(addDCell(Pos2D(i % 5, i / 5 + 1)));
   cells[1]->kill();
-  cells[3]->exit(*sim);
+  cells[3]->exit(sim->stepContext());
   sim->getLymphatics()->addAgent(cells[3], sim->getTime());
   cells[4]->kill();
 

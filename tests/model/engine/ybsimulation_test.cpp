@@ -1,13 +1,13 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/agent/fibroblast.h"
+#include "model/agent/lymphaticszere.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/core/rand.h"
 #include "model/mtb/mtbnumbergroup.h"
 #include "model/params/zereparam.h"
-#include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/vascular/vascular.h"
 #include "tests/model/agent/testagents.h"
@@ -42,7 +42,7 @@ class FakeRecruitment : public RecruitmentBase
 public:
   explicit FakeRecruitment(RecruitmentMethod method) : _method(method) {}
   RecruitmentMethod getMethod() const override { return _method; }
-  void recruit(YbSimulation&, int, bool, bool) override {}
+  void recruit(const StepContext&, int, bool, bool) override {}
   RecruitmentBase* clone() const override { return new FakeRecruitment(*this); }
 
 private:

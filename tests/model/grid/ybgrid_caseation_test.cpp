@@ -45,7 +45,7 @@ protected:
   std::string failure(const Pos2D& q, std::string& stderrText)
   {
     testing::internal::CaptureStderr();
-    const std::string what = errorOf([&] { grid().incKillings(q, *sim); });
+    const std::string what = errorOf([&] { grid().incKillings(q, sim->stepContext()); });
     stderrText = testing::internal::GetCapturedStderr();
     return what;
   }
@@ -62,8 +62,8 @@ TEST_F(CaseationTest, KillingBelowTheThreshold)
   TestAgent t(AgentType::Tgam, p);
   grid().setAgent(p, 0, &t);
 
-  EXPECT_FALSE(grid().incKillings(p, *sim));
-  EXPECT_FALSE(grid().incKillings(p, *sim));
+  EXPECT_FALSE(grid().incKillings(p, sim->stepContext()));
+  EXPECT_FALSE(grid().incKillings(p, sim->stepContext()));
   EXPECT_EQ(grid().getNKillings(p), 7);
   EXPECT_DOUBLE_EQ(grid().getNutrients(p)._tag, before._tag + 0.5) << "one macrophage's TAG per killing";
   EXPECT_DOUBLE_EQ(grid().getNutrients(p)._glucose, before._glucose + 4.0);
@@ -77,7 +77,7 @@ TEST_F(CaseationTest, ReachingTheThresholdKillsTheRestAndCountsThem)
   TestMac mac(p, 7.0);
   grid().setAgent(p, 1, &mac);
 
-  EXPECT_TRUE(grid().incKillings(p, *sim));
+  EXPECT_TRUE(grid().incKillings(p, sim->stepContext()));
   EXPECT_EQ(grid().getNKillings(p), 11);
   EXPECT_TRUE(mac.isDead());
   EXPECT_EQ(mac.macKillCalls, 1);
@@ -127,7 +127,7 @@ TEST_F(CaseationTest, TheVictimIsNotCountedTwice)
   grid().setAgent(p, 0, &victim);
   grid().setAgent(p, 1, &dying);
 
-  EXPECT_TRUE(grid().incKillings(p, &victim, *sim));
+  EXPECT_TRUE(grid().incKillings(p, &victim, sim->stepContext()));
   EXPECT_EQ(grid().getNKillings(p), 10);
   EXPECT_TRUE(victim.isDead());
   EXPECT_EQ(victim.killCalls, 1);
@@ -144,7 +144,7 @@ TEST_F(CaseationTest, ParticlesInCaseumAreNotKillings)
   grid().setAgent(p, 1, &t);
   grid().setAgent(p, 2, &p2);
 
-  EXPECT_TRUE(grid().incKillings(p, *sim));
+  EXPECT_TRUE(grid().incKillings(p, sim->stepContext()));
   EXPECT_EQ(grid().getNKillings(p), 11) << "the T cell counts, the particles do not";
   EXPECT_EQ(p1.killCalls, 1);
   EXPECT_FALSE(p1.isDead());
@@ -175,7 +175,7 @@ TEST_F(CaseationTest, DrugsDispersedOnceDosingHasBegun)
     setKillings(p, 9);
     TestMac mac(p);
     grid().setAgent(p, 0, &mac);
-    ASSERT_TRUE(grid().incKillings(p, *sim)) << c.what;
+    ASSERT_TRUE(grid().incKillings(p, sim->stepContext())) << c.what;
     EXPECT_EQ(mac.lastDisperse, c.disperse) << c.what;
   }
 }
@@ -196,7 +196,7 @@ TEST_F(CaseationTest, TrappedAtACornerByWrappedNeighbours)
   // Seven caseated neighbours: nothing happens.
   for (int i = 0; i < 7; ++i)
     setKillings(neighbours[i], 10);
-  EXPECT_EQ(grid().isTrapped(corner, *sim), 7);
+  EXPECT_EQ(grid().isTrapped(corner, sim->stepContext()), 7);
   EXPECT_EQ(grid().getTrappedCaseation(corner), 0);
   EXPECT_FALSE(t.isDead());
 
@@ -204,7 +204,7 @@ TEST_F(CaseationTest, TrappedAtACornerByWrappedNeighbours)
   grid().setIndexedValue(YbGrid::TRAPPED_CASEATION, neighbours[7], 1.0);
   EXPECT_EQ(grid().justIsTrapped(corner), 8);
   EXPECT_EQ(grid().getTrappedCaseation(corner), 0) << "justIsTrapped changes nothing";
-  EXPECT_EQ(grid().isTrapped(corner, *sim), 8);
+  EXPECT_EQ(grid().isTrapped(corner, sim->stepContext()), 8);
   EXPECT_EQ(grid().getTrappedCaseation(corner), 1);
   EXPECT_TRUE(grid().isCaseated(corner));
   EXPECT_TRUE(mac.isDead());
@@ -228,7 +228,7 @@ TEST_F(CaseationTest, ChronicallyInfectedMacrophagesAddToTheCount)
   grid().setAgent(Pos2D(1, 2), 0, &d);
   setKillings(Pos2D(0, 0), 10);
   EXPECT_EQ(grid().justIsTrapped(Pos2D(1, 1)), 3);
-  EXPECT_EQ(grid().isTrapped(Pos2D(1, 1), *sim), 3);
+  EXPECT_EQ(grid().isTrapped(Pos2D(1, 1), sim->stepContext()), 3);
   EXPECT_EQ(grid().getTrappedCaseation(Pos2D(1, 1)), 0);
 }
 

@@ -17,7 +17,7 @@ class ProbLike : public RecruitmentBase
 {
 public:
   RecruitmentMethod getMethod() const override { return RECR_PROB; }
-  void recruit(YbSimulation&, int, bool, bool) override {}
+  void recruit(const StepContext&, int, bool, bool) override {}
   RecruitmentBase* clone() const override { return new ProbLike(*this); }
 };
 

@@ -1,12 +1,12 @@
 #include "model/recruitment/recruitmentln.h"
 
 #include "model/agent/dcellzere.h"
+#include "model/agent/lymphaticszere.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/core/rand.h"
-#include "model/recruitment/lymphaticszere.h"
 #include "model/recruitment/recruitmentlnode.h"
 #include "model/stats/stats.h"
 #include "tests/model/agent/testagents.h"
@@ -66,7 +66,7 @@ protected:
   void caseate(const Pos2D& p)
   {
     for (int i = 0; i < params().Core_nrKillingsCaseation; ++i)
-      grid().incKillings(p, *sim);
+      grid().incKillings(p, sim->stepContext());
     ASSERT_TRUE(grid().isCaseated(p));
   }
 
@@ -98,7 +98,7 @@ TEST_F(SourceTest, BelowTheInitialNumberEveryFreeSourceGetsAMonocyteWithoutATest
   Rand peek = g_Rand;
   const int age = peek.getInt(0, 99);
   const double kind = peek.getReal();
-  ode->recruitMacs(*sim, stats(), false);
+  ode->recruitMacs(sim->stepContext(), stats(), false);
 
   const std::size_t made = sim->getMacList().size() + sim->getDcellList().size();
   EXPECT_EQ(made, 2u) << "one at each free, non-caseated source";
@@ -140,7 +140,7 @@ TEST_F(SourceTest, TheDendriticCellShareAgeAndPhenotypeDecideTheNewCell)
     params().Core_Mac_maxAge = c.maxAge;
     for (int k = 0; k < 3; ++k)
       addSource(Pos2D(2 * k, 3));
-    ode->recruitMacs(*sim, stats(), c.m1m2);
+    ode->recruitMacs(sim->stepContext(), stats(), c.m1m2);
     ASSERT_EQ(int(sim->getMacList().size()), c.macs) << c.percent;
     ASSERT_EQ(int(sim->getDcellList().size()), c.dcells) << c.percent;
     EXPECT_EQ(stats().getNrRec(MAC), c.macs);
@@ -165,7 +165,7 @@ TEST_F(SourceTest, AboveTheInitialNumberATestAndADrawAreNeeded)
   grid().setCCL2(loud, 10.0);
   Rand expected = g_Rand;
   const double r = expected.getReal();
-  ode->recruitMacs(*sim, stats(), false);
+  ode->recruitMacs(sim->stepContext(), stats(), false);
   EXPECT_EQ(sourceCount(MAC), 1);
   EXPECT_EQ(stats().getNrSourcesActive(MAC), 1);
   EXPECT_EQ(grid().getAgent(quiet, 0), nullptr) << "no test passes: nothing, no draw";
@@ -192,7 +192,7 @@ TEST_F(SourceTest, ACrowdedOrCaseatedSourceGetsNoMonocyte)
   grid().setTNF(caseated, 1000.0);
   caseate(caseated);
   const Rand before = g_Rand;
-  ode->recruitMacs(*sim, stats(), false);
+  ode->recruitMacs(sim->stepContext(), stats(), false);
   EXPECT_TRUE(g_Rand == before);
   EXPECT_EQ(sourceCount(MAC), 1) << "the caseated source counts nowhere";
   EXPECT_EQ(stats().getNrSourcesCrowded(MAC), 1);
@@ -252,9 +252,9 @@ TEST_F(SourceTest, EachKindHasItsOwnMolecules)
 
 TEST_F(SourceTest, RecruitedTcellsAreCountedByCognacyAndATregAlwaysAsCognate)
 {
-  ode->recruitTgam(*sim, stats(), Pos2D(1, 1), 490, true);
-  ode->recruitTcyt(*sim, stats(), Pos2D(2, 2), 480, false);
-  ode->recruitTreg(*sim, stats(), Pos2D(3, 3), 470);
+  ode->recruitTgam(sim->stepContext(), stats(), Pos2D(1, 1), 490, true);
+  ode->recruitTcyt(sim->stepContext(), stats(), Pos2D(2, 2), 480, false);
+  ode->recruitTreg(sim->stepContext(), stats(), Pos2D(3, 3), 470);
   ASSERT_EQ(sim->getTgamList().size(), 1u);
   ASSERT_EQ(sim->getTcytList().size(), 1u);
   ASSERT_EQ(sim->getTregList().size(), 1u);
@@ -326,7 +326,7 @@ TEST_F(TcellPassTest, APoolNeedsOneCellsWorthOfItsOwn)
   Rand expected = g_Rand;
   expected.getReal(0, 1.5 * one);
   const int age = expected.getInt(1, 50);
-  ode->recruitTcells(*sim, stats(), true);
+  ode->recruitTcells(sim->stepContext(), stats(), true);
   ASSERT_EQ(sim->getTgamList().size(), 1u);
   EXPECT_EQ(sim->getTgamList()[0]->getBirthTime(), 500 - age);
   EXPECT_EQ(stats().getNrRecruitedCognate(TGAM), 1);
@@ -337,7 +337,7 @@ TEST_F(TcellPassTest, APoolNeedsOneCellsWorthOfItsOwn)
   // 0.5 + 0.9 cells' worth together, but no pool holds one: no candidate, no draw.
   grid().removeAgent(sim->getTgamList()[0]);
   const Rand before = g_Rand;
-  ode->recruitTcells(*sim, stats(), true);
+  ode->recruitTcells(sim->stepContext(), stats(), true);
   EXPECT_TRUE(g_Rand == before);
   EXPECT_EQ(sim->getTgamList().size(), 1u);
 }
@@ -349,8 +349,8 @@ TEST_F(TcellPassTest, ACrowdedSourceGetsNoTcellInAnyPass)
   occupy(p, 1);
   ode->setOdeState(R::BlE4NC, 256.0);
   const Rand before = g_Rand;
-  ode->recruitTcells(*sim, stats(), true);
-  ode->recruitTcells(*sim, stats(), false);
+  ode->recruitTcells(sim->stepContext(), stats(), true);
+  ode->recruitTcells(sim->stepContext(), stats(), false);
   EXPECT_TRUE(g_Rand == before);
   EXPECT_TRUE(ode->getSourceStates().at(p)._crowded);
   EXPECT_EQ(stats().getNrSourcesCrowded(TGAM), 1);
@@ -371,7 +371,7 @@ TEST_F(TcellPassTest, ATregOnlySourceTakesFromTheLentRegulatoryPool)
   // thresholds lie above the source's TNF.
   params().Recruit_Prob_Tcell_Tgam_thresholdRecTNF = 1000;
   params().Recruit_Prob_Tcell_Tcyt_thresholdRecTNF = 1000;
-  ode->recruitTcells(*sim, stats(), true);
+  ode->recruitTcells(sim->stepContext(), stats(), true);
   ASSERT_EQ(sim->getTregList().size(), 1u);
   EXPECT_TRUE(sim->getTgamList().empty());
   EXPECT_EQ(stats().getNrRecruitedCognate(TREG), 1);
@@ -388,7 +388,7 @@ TEST_F(TcellPassTest, ACountingPassTakesTheSameDrawsAsAPlacingOne)
   ode->setOdeState(R::BlEM4NC, 10 * one);
   std::unique_ptr<R> counting;
   const Rand start = g_Rand;
-  ode->recruitTcells(*sim, stats(), true);
+  ode->recruitTcells(sim->stepContext(), stats(), true);
   EXPECT_EQ(sim->getTgamList().size(), 2u);
 
   // The counting copy needs the source states of a placing pass first.
@@ -404,7 +404,7 @@ TEST_F(TcellPassTest, ACountingPassTakesTheSameDrawsAsAPlacingOne)
     expected.getInt(1, 50);
   }
   g_Rand = start;
-  counting->recruitTcells(*sim, stats(), false);
+  counting->recruitTcells(sim->stepContext(), stats(), false);
   EXPECT_EQ(g_Rand.getState().intIndex, expected.getState().intIndex);
   EXPECT_EQ(g_Rand.getState().realIndex, expected.getState().realIndex);
   EXPECT_EQ(g_Rand.getState().realValues, expected.getState().realValues);
@@ -433,7 +433,7 @@ TEST_F(TcellPassTest, ScalingMdcSetsTheCountingPassesAndTheApcInput)
     LymphaticsZere& lymph = *sim->getLymphatics();
     for (int k = 0; k < 2; ++k)
       lymph.addAgent(new testagents::TestAgent(AgentType::Mac, Pos2D(-1, -1)), 500 - lymph.getTravelTime());
-    ode->recruit(*sim, 500, false, false);
+    ode->recruit(sim->stepContext(), 500, false, false);
     EXPECT_EQ(stats().getAPC(), 2 * c.scaling) << "recorded before the ODE step";
     EXPECT_LT(ode->getOdeState(R::APC), 2 * c.scaling) << "decayed by the step";
     EXPECT_EQ(sim->getTgamList().size(), 1u) << c.scaling;
@@ -449,8 +449,8 @@ TEST_F(TcellPassTest, CaseatedSourcesAreSkippedInEveryPass)
   caseate(p);
   ode->setOdeState(R::BlE4NC, 256.0);
   const Rand before = g_Rand;
-  ode->recruitTcells(*sim, stats(), true);
-  ode->recruitTcells(*sim, stats(), false);
+  ode->recruitTcells(sim->stepContext(), stats(), true);
+  ode->recruitTcells(sim->stepContext(), stats(), false);
   EXPECT_TRUE(g_Rand == before);
   EXPECT_TRUE(ode->getSourceStates().empty());
   EXPECT_EQ(stats().getNrSources(TGAM), 0);

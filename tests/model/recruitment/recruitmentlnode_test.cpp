@@ -117,7 +117,7 @@ TEST_F(RecruitmentLnTest, RecruitFeedsDendriticCellsIntoApcAndConvertsOnlyAtTheS
     R ode;
     const double before = ode.getOdeState(R::BlCM4NC);
     sim->setTime(c.time);
-    ode.recruit(*sim, c.time, false, false);
+    ode.recruit(sim->stepContext(), c.time, false, false);
     // The non-cognate central memory pool is in equilibrium: only the
     // conversion moves it.
     EXPECT_NEAR(ode.getOdeState(R::BlCM4NC), before - (c.converts ? 10.0 : 0.0), 1e-9) << c.convertTime;

@@ -64,7 +64,7 @@ TEST_F(RecruitmentProbTest, MacrophageBelowTheInitialNumber)
     std::swap(g_Rand, expected);
   }
 
-  strategy.recruit(*sim, 200, false, false);
+  strategy.recruit(sim->stepContext(), 200, false, false);
   ASSERT_EQ(sim->getMacList().size(), 1u);
   const Mac* mac = sim->getMacList()[0];
   EXPECT_EQ(mac->getBirthTime(), 200 - age);
@@ -89,7 +89,7 @@ TEST_F(RecruitmentProbTest, TcellsNeverJoinAMacrophage)
   std::unique_ptr<TestAgent> mac(new TestAgent(AgentType::Mac, source, true));
   sim->getCurrentGrid().setAgent(source, 0, mac.get());
   for (int i = 0; i < 20; ++i)
-    strategy.recruit(*sim, 200, false, false);
+    strategy.recruit(sim->stepContext(), 200, false, false);
   EXPECT_TRUE(sim->getTgamList().empty());
   EXPECT_TRUE(sim->getTcytList().empty());
   EXPECT_TRUE(sim->getTregList().empty());
@@ -137,7 +137,7 @@ TEST_F(RecruitmentProbDrawTest, BeforeTcellRecruitmentBegunTheTestsStillDrawAndC
   // Two tries at the empty source, each r1 and the four tests' r3.
   params().Recruit_Prob_Tcell_Treg_maxRecProb = 1.0;
   const Rand expected = afterReals(2 * 5);
-  strategy.recruit(*sim, 200, false, false);
+  strategy.recruit(sim->stepContext(), 200, false, false);
   EXPECT_EQ(expected, g_Rand);
   EXPECT_TRUE(sim->getTregList().empty());
   const Stats& stats = sim->getStats();
@@ -173,7 +173,7 @@ TEST_F(RecruitmentProbDrawTest, ALoneOccupantCostsTheTcellTestsAnExtraDraw)
     TestAgent occupant(c.occupant, source);
     sim->getCurrentGrid().setAgent(source, 0, &occupant);
     const Rand expected = afterReals(2 + 3 * c.drawsPerTcellTest);
-    strategy.recruit(*sim, 200, false, false);
+    strategy.recruit(sim->stepContext(), 200, false, false);
     EXPECT_EQ(expected, g_Rand);
     sim->getCurrentGrid().setAgent(source, 0, nullptr);
   }
@@ -200,7 +200,7 @@ TEST_F(RecruitmentProbDrawTest, ATregJoinsALoneTcellAfterTheExtraDraw)
   }
   std::swap(g_Rand, expected);
 
-  strategy.recruit(*sim, 200, false, false);
+  strategy.recruit(sim->stepContext(), 200, false, false);
   ASSERT_EQ(1u, sim->getTregList().size());
   const Treg* treg = sim->getTregList()[0];
   EXPECT_EQ(200 - age, treg->getBirthTime());
@@ -220,7 +220,7 @@ TEST_F(RecruitmentProbDrawTest, WithOnlyTregPossibleEveryR2RecruitsIt)
   for (unsigned seed = 1; seed <= 30; ++seed)
   {
     g_Rand = Rand(seed);
-    EXPECT_NO_THROW(strategy.recruit(*sim, source, 0, false));
+    EXPECT_NO_THROW(strategy.recruit(sim->stepContext(), source, 0, false));
     ASSERT_EQ(seed, sim->getTregList().size());
     sim->getCurrentGrid().setAgent(source, 0, nullptr);
   }
@@ -243,7 +243,7 @@ TEST_F(RecruitmentProbDrawTest, ARefusedTcellIsReportedAndStaysListed)
   sim->getCurrentGrid().setAgent(at, 0, &a);
   sim->getCurrentGrid().setAgent(at, 1, &b);
   EXPECT_EQ("Attempt to add Tgam to position (3, 4), which has no room.",
-            errorOf([&] { strategy.recruit(*sim, 200, false, false); }));
+            errorOf([&] { strategy.recruit(sim->stepContext(), 200, false, false); }));
   ASSERT_EQ(1u, sim->getTgamList().size());
   EXPECT_EQ(&a, sim->getCurrentGrid().getAgent(at, 0));
   EXPECT_EQ(&b, sim->getCurrentGrid().getAgent(at, 1));

@@ -1,4 +1,4 @@
-#include "model/recruitment/lymphaticszere.h"
+#include "model/agent/lymphaticszere.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/recruitment/recruitmentlnode.h"
 #include "model/recruitment/recruitmentprob.h"

@@ -131,7 +131,7 @@ TEST_F(VascularDeliveryTest, NextStatesDegradeBothListsAndDeadOnesLeaveInTheSame
   i0->setDegStatus(0.01);  // at the cut-off before the degradation
   const double factor = std::exp(-600.0 * 1.65e-06);
   const Rand before = g_Rand;
-  _vascular.computeDeliveryNextState(sim);
+  _vascular.computeDeliveryNextState(sim.stepContext());
   EXPECT_EQ(before, g_Rand);
   EXPECT_EQ(factor, e0->getDegStatus());
   EXPECT_EQ(0.01 * factor, i0->getDegStatus());

@@ -104,17 +104,17 @@ TEST_F(VascularTest, DosingTimes)
   drug->setQ(0.0);
   drug->setClearance(0.0);
   // Dosing interval 1 from step 0: both halves of sub-step 0 add half a dose.
-  vascular.solveVascularSources(*sim, grid(), 3.0, 4, 0, ODESolvers::RK4);
-  vascular.solveVascularSources(*sim, grid(), 3.0, 4, 0, ODESolvers::RK4);
+  vascular.solveVascularSources(sim->getSwitches(), grid(), 3.0, 4, 0, ODESolvers::RK4);
+  vascular.solveVascularSources(sim->getSwitches(), grid(), 3.0, 4, 0, ODESolvers::RK4);
   EXPECT_EQ(drug->getAbsComp1Concentration(), 20.0);
   for (int sub = 1; sub < 100; ++sub)
-    vascular.solveVascularSources(*sim, grid(), 3.0, 4, sub, ODESolvers::RK4);
+    vascular.solveVascularSources(sim->getSwitches(), grid(), 3.0, 4, sub, ODESolvers::RK4);
   EXPECT_EQ(drug->getAbsComp1Concentration(), 20.0);
 
   // Before the start, nothing at all: no dose, no blood step.
   params().Drugs_dosageStartTime = 10;
   drug->setKAbs(1.0);
-  vascular.solveVascularSources(*sim, grid(), 3.0, 9, 99, ODESolvers::RK4);
+  vascular.solveVascularSources(sim->getSwitches(), grid(), 3.0, 9, 99, ODESolvers::RK4);
   EXPECT_EQ(drug->getAbsComp1Concentration(), 20.0);
   // With drug delivery the gate is DDTS.dosageStartTime, the dosing times
   // still counted from Drugs.dosageStartTime (10 steps away, interval 3).
@@ -122,16 +122,17 @@ TEST_F(VascularTest, DosingTimes)
   drug->setDosageInterval(3);
   sim->setDDTSDynamics(true);
   params().DDTS_dosageStartTime = 1;
-  vascular.solveVascularSources(*sim, grid(), 3.0, 4, 0, ODESolvers::RK4);  // 4 - 10 = -6: a dosing time
+  vascular.solveVascularSources(sim->getSwitches(), grid(), 3.0, 4, 0, ODESolvers::RK4);  // 4 - 10 = -6: a dosing time
   EXPECT_EQ(drug->getAbsComp1Concentration(), 30.0);
-  vascular.solveVascularSources(*sim, grid(), 3.0, 5, 0, ODESolvers::RK4);
+  vascular.solveVascularSources(sim->getSwitches(), grid(), 3.0, 5, 0, ODESolvers::RK4);
   EXPECT_EQ(drug->getAbsComp1Concentration(), 30.0);
 
   drug->setDosageInterval(0);
-  EXPECT_EQ(errorOf([&] { vascular.solveVascularSources(*sim, grid(), 3.0, 5, 0, ODESolvers::RK4); }),
+  EXPECT_EQ(errorOf([&] { vascular.solveVascularSources(sim->getSwitches(), grid(), 3.0, 5, 0, ODESolvers::RK4); }),
             "Vascular, Drugs.MXF.dosageInterval must not be 0 for a dosed drug or biologic");
   drug->setDose(0.0);
-  EXPECT_EQ(errorOf([&] { vascular.solveVascularSources(*sim, grid(), 3.0, 5, 0, ODESolvers::RK4); }), "<no error>");
+  EXPECT_EQ(errorOf([&] { vascular.solveVascularSources(sim->getSwitches(), grid(), 3.0, 5, 0, ODESolvers::RK4); }),
+            "<no error>");
 }
 
 TEST_F(VascularTest, DrugExchangeAtSources)
@@ -143,7 +144,7 @@ TEST_F(VascularTest, DrugExchangeAtSources)
   crowd(dense, 8);  // 8/9 >= 0.8 wraps nowhere on this grid
   grid().setIndexedValue(YbGrid::N_KILLINGS, caseated, 10.0);
 
-  vascular.solveVascularSources(*sim, grid(), 3.0, 1, 1, ODESolvers::RK4);
+  vascular.solveVascularSources(sim->getSwitches(), grid(), 3.0, 1, 1, ODESolvers::RK4);
   const double flux = Vascular::calculateFluxChangeDrugs(0, 1e-6, 3, 1e-4, 1000, 1);
   EXPECT_DOUBLE_EQ(freeAt(open), flux);
   EXPECT_DOUBLE_EQ(drug->getCurrentGrid()->_u_grid[grid().paddedIndex(open)], flux);
@@ -156,7 +157,7 @@ TEST_F(VascularTest, DrugExchangeAtSources)
   for (int k = 0; k < 9; ++k)
     free()[grid().paddedIndex(Agent::mooreNeighbour(grid().getRange(), Pos2D(4, 4), k))] = 5e-4;
   free()[grid().paddedIndex(Pos2D(4, 4))] = 1e-4;
-  vascular.solveVascularSources(*sim, grid(), 3.0, 2, 0, ODESolvers::RK4);
+  vascular.solveVascularSources(sim->getSwitches(), grid(), 3.0, 2, 0, ODESolvers::RK4);
   EXPECT_EQ(freeAt(Pos2D(4, 4)), 0.0);
 }
 
@@ -235,7 +236,7 @@ TEST_F(VascularTest, BloodModels)
     drug->setCellUptake(1.0);
     params().DDTS_PK_zereVolume = 1.0;
     grid().getSources().clear();
-    vascular.solveVascularSources(*sim, grid(), 3.0, 1, 0, ODESolvers::FORWARD_EULER);
+    vascular.solveVascularSources(sim->getSwitches(), grid(), 3.0, 1, 0, ODESolvers::FORWARD_EULER);
     EXPECT_EQ(drug->getBloodConcentration() > 0.0, c.bloodAfterOneStep) << c.name << c.ddts;
     EXPECT_EQ(drug->getAbsComp2Concentration() > 0.0, !c.bloodAfterOneStep) << c.name << c.ddts;
   }
@@ -338,7 +339,7 @@ TEST_F(VascularTest, KeptSourceSitesGiveWhatEachCallComputesAfresh)
   const auto check = [&](Call c, const char* what)
   {
     exchangeAfresh(grid(), *drug, expected, 3.0);
-    vascular.solveVascularSources(*sim, grid(), 3.0, c.step, c.subStep, ODESolvers::RK4);
+    vascular.solveVascularSources(sim->getSwitches(), grid(), 3.0, c.step, c.subStep, ODESolvers::RK4);
     EXPECT_TRUE(sameBits(free(), expected)) << what;
     expected = free();
   };

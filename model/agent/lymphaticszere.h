@@ -1,5 +1,5 @@
-#ifndef YB_MODEL_RECRUITMENT_LYMPHATICSZERE_H
-#define YB_MODEL_RECRUITMENT_LYMPHATICSZERE_H
+#ifndef YB_MODEL_AGENT_LYMPHATICSZERE_H
+#define YB_MODEL_AGENT_LYMPHATICSZERE_H
 
 #include "model/core/archivefwd.h"
 #include <cstddef>
@@ -8,7 +8,7 @@
 
 class Agent;
 class Stats;
-class YbSimulation;
+class YbGrid;
 
 // Dendritic cells on their way through the lymphatics to the lymph node: a
 // queue of cells with the time step at which each one arrives there. Every
@@ -34,9 +34,10 @@ public:
   // TotalDCellExitedLymphatics. A cell not yet due ends the pass. Returns
   // how many left.
   int exitAgents(int time, Stats& stats);
-  // A new queue for the model sim with a clone of every cell, in order; the
-  // clones' drug states point at sim's drug records. Owned by the caller.
-  LymphaticsZere* clone(const YbSimulation* sim) const;
+  // A new queue with a clone of every cell, in order; the clones' drug
+  // states point at the drug records of grid (none: left as cloned). Owned
+  // by the caller.
+  LymphaticsZere* clone(const YbGrid* grid) const;
 
   std::size_t size() const { return _agents.size(); }
   bool empty() const { return _agents.empty(); }

@@ -1,4 +1,4 @@
-#include "model/recruitment/lymphaticszere.h"
+#include "model/agent/lymphaticszere.h"
 
 #include "model/stats/stats.h"
 #include "tests/model/agent/testagents.h"
@@ -81,7 +81,7 @@ TEST_F(LymphaticsTest, CloneAndDestroyTouchEachCellOnce)
     LymphaticsZere lymph;
     lymph.addAgent(new Traveller("a", log), 100);
     lymph.addAgent(new Traveller("b", log), 103);
-    std::unique_ptr<LymphaticsZere> copy(lymph.clone(sim.get()));
+    std::unique_ptr<LymphaticsZere> copy(lymph.clone(&sim->getCurrentGrid()));
     ASSERT_EQ(copy->size(), 2u);
     EXPECT_EQ(copy->getAgents()[1].second, 109);
     EXPECT_NE(copy->getAgents()[0].first, lymph.getAgents()[0].first);

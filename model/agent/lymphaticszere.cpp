@@ -1,9 +1,9 @@
-#include "model/recruitment/lymphaticszere.h"
+#include "model/agent/lymphaticszere.h"
 
 #include "model/agent/agent.h"
 #include "model/agent/mac.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/engine/ybsimulation.h"
+#include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "model/stats/stats.h"
 
@@ -38,15 +38,15 @@ int LymphaticsZere::exitAgents(int time, Stats& stats)
   return released;
 }
 
-LymphaticsZere* LymphaticsZere::clone(const YbSimulation* sim) const
+LymphaticsZere* LymphaticsZere::clone(const YbGrid* grid) const
 {
   std::unique_ptr<LymphaticsZere> copy(new LymphaticsZere(_travelTime));
   for (const Entry& entry : _agents)
   {
     std::unique_ptr<Agent> cell(entry.first->clone());
     Mac* mac = dynamic_cast<Mac*>(cell.get());
-    if (mac && sim)
-      mac->updateAntibioticConcentrationLists(sim->getCurrentGrid().getAntibioticSimulationGridList());
+    if (mac && grid)
+      mac->updateAntibioticConcentrationLists(grid->getAntibioticSimulationGridList());
     copy->_agents.push_back(Entry(cell.get(), entry.second));
     cell.release();
   }
