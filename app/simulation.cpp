@@ -1,6 +1,8 @@
 #include "app/simulation.h"
 
+#include "model/agent/agent.h"
 #include "model/engine/ybsimulation.h"
+#include "model/mtb/mtbgroup.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -15,7 +17,7 @@ Simulation::Simulation(const Pos2D& dim, unsigned int maxAgents, bool fba, bool 
   : QThread(nullptr),
     _refresh(0),
     _displayTime(0),
-    _displayRand(g_Rand),
+    _displayValues(ProcessValues::current()),
     _pModelSimulation(new YbSimulation(dim, maxAgents, randomizeGrowthRate, mtbAsAgents, fba, interpolateLookup,
                                        immunoMod, growthRateSamples, biomassSamples, reserveSamples)),
     _pDisplaySimulation(new YbSimulation(dim, maxAgents, randomizeGrowthRate, mtbAsAgents, fba, interpolateLookup,
@@ -136,7 +138,7 @@ void Simulation::publish()
 {
   _pDisplaySimulation = _pModelSimulation->clone(_pDisplaySimulation);
   _displayTime.store(_pDisplaySimulation->getTime());
-  _displayRand = g_Rand;
+  _displayValues = ProcessValues::current();
   _refresh.store(1);
 }
 
@@ -203,18 +205,31 @@ void Simulation::saveState(std::ostream& os) const
 {
   QMutexLocker display(&_displayMutex);
   QMutexLocker model(&_modelMutex);
-  const Rand kept = g_Rand;
-  g_Rand = _displayRand;
+  const ProcessValues kept = ProcessValues::current();
+  _displayValues.install();
   try
   {
     _pDisplaySimulation->save(os);
   }
   catch (...)
   {
-    g_Rand = kept;
+    kept.install();
     throw;
   }
-  g_Rand = kept;
+  kept.install();
+}
+
+Simulation::ProcessValues Simulation::ProcessValues::current()
+{
+  return ProcessValues{g_Rand, Agent::_nextID, Agent::_center, MtbGroup::warningCount};
+}
+
+void Simulation::ProcessValues::install() const
+{
+  g_Rand = rand;
+  Agent::_nextID = nextID;
+  Agent::_center = center;
+  MtbGroup::warningCount = warningCount;
 }
 
 void Simulation::loadState(std::istream& is, const LoadCheck& check)

@@ -3,6 +3,7 @@
 
 #include "model/core/pos2d.h"
 #include "model/core/rand.h"
+#include "vis/displaycopy.h"
 
 #include <QMutex>
 #include <QRecursiveMutex>
@@ -10,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -29,7 +31,7 @@ class YbSimulation;
 // Only one chain of step/update calls is alive at a time: queueStep posts a
 // step only when no chain is running or waiting, so display copies and
 // outputs never skip a time step.
-class Simulation : public QThread
+class Simulation : public QThread, public DisplayCopy
 {
   Q_OBJECT
 
@@ -40,16 +42,16 @@ public:
              bool randomizeGrowthRate, bool mtbAsAgents, int growthRateSamples, int biomassSamples, int reserveSamples);
   ~Simulation() override;
 
-  void lock() const { _displayMutex.lock(); }
-  void unlock() const { _displayMutex.unlock(); }
+  void lock() const override { _displayMutex.lock(); }
+  void unlock() const override { _displayMutex.unlock(); }
   QRecursiveMutex& getModelMutex() const { return _modelMutex; }
 
   YbSimulation& getModelSimulation() { return *_pModelSimulation; }
   const YbSimulation& getModelSimulation() const { return *_pModelSimulation; }
   YbSimulation& getDisplaySimulation() { return *_pDisplaySimulation; }
-  const YbSimulation& getDisplaySimulation() const { return *_pDisplaySimulation; }
-  int getDisplayTime() const { return _displayTime.load(); }
-  const Rand& getDisplayRand() const { return _displayRand; }
+  const YbSimulation& getDisplaySimulation() const override { return *_pDisplaySimulation; }
+  int getDisplayTime() const override { return _displayTime.load(); }
+  const Rand& getDisplayRand() const { return _displayValues.rand; }
   bool isRefreshPending() const { return _refresh.load() != 0; }
   void clearRefresh() { _refresh.store(0); }
 
@@ -112,6 +114,20 @@ protected:
   void run() override;
 
 private:
+  // The process-wide values a saved state carries besides the model (the
+  // generator, the next agent id, the centre, the bacteria warning count).
+  // The model thread moves them on while a display copy waits to be saved,
+  // so they are kept as they stood when the copy was made.
+  struct ProcessValues
+  {
+    Rand rand;
+    std::uint64_t nextID;
+    Pos2D center;
+    int warningCount;
+    static ProcessValues current();
+    void install() const;
+  };
+
   bool stopConditionLocked() const;
   void publish();
   void refreshDisplay(bool inChain);
@@ -121,7 +137,7 @@ private:
   mutable QRecursiveMutex _modelMutex;
   std::atomic<int> _refresh;
   std::atomic<int> _displayTime;
-  Rand _displayRand;
+  ProcessValues _displayValues;
   YbSimulation* _pModelSimulation;
   YbSimulation* _pDisplaySimulation;
   std::atomic<int> _delay;

@@ -1,6 +1,6 @@
 #include "gui/scalardatasets.h"
 
-#include "app/simulation.h"
+#include "vis/displaycopy.h"
 #include "model/engine/ybsimulation.h"
 #include "model/mtb/mtbgroup.h"
 
@@ -25,12 +25,12 @@ double layerValue(const YbGrid& g, YbGrid::GRID_IDX index, const Pos2D& p)
   }
 }
 
-float ScalarIndexedDataset::getScalar(const Simulation* simulation, const Pos2D& p) const
+float ScalarIndexedDataset::getScalar(const DisplayCopy* simulation, const Pos2D& p) const
 {
   return static_cast<float>(layerValue(simulation->getDisplaySimulation().getCurrentGrid(), _index, p));
 }
 
-float ScalarTnfAttrExtMtb::getScalar(const Simulation* simulation, const Pos2D& p) const
+float ScalarTnfAttrExtMtb::getScalar(const DisplayCopy* simulation, const Pos2D& p) const
 {
   const YbGrid& g = simulation->getDisplaySimulation().getCurrentGrid();
   return static_cast<float>(g.getTNF(p) + g.getMacAttractant(p) + g.getExtMtb(p)->getCount(MtbStateDef::MTB_ACTIVE));

@@ -10,7 +10,7 @@ class ScalarIndexedDataset : public ScalarDataset
 {
 public:
   explicit ScalarIndexedDataset(YbGrid::GRID_IDX index) : _index(index) {}
-  float getScalar(const Simulation* simulation, const Pos2D& position) const override;
+  float getScalar(const DisplayCopy* simulation, const Pos2D& position) const override;
 
   const YbGrid::GRID_IDX _index;
 };
@@ -20,7 +20,7 @@ public:
 class ScalarTnfAttrExtMtb : public ScalarDataset
 {
 public:
-  float getScalar(const Simulation* simulation, const Pos2D& position) const override;
+  float getScalar(const DisplayCopy* simulation, const Pos2D& position) const override;
 };
 
 // The value of any named layer at p.

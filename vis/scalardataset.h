@@ -3,16 +3,16 @@
 
 #include "model/core/pos2d.h"
 
-class Simulation;
+class DisplayCopy;
 
 // A source of one float per compartment of the display copy. The caller
-// holds Simulation::lock() and passes a position on the grid.
+// holds the display copy's lock and passes a position on the grid.
 class ScalarDataset
 {
 public:
   explicit ScalarDataset(int kind = 0) : _kind(kind) {}
   virtual ~ScalarDataset() {}
-  virtual float getScalar(const Simulation* simulation, const Pos2D& position) const = 0;
+  virtual float getScalar(const DisplayCopy* simulation, const Pos2D& position) const = 0;
 
   // 0, or 43 for the PET hot-spot dataset (drawn as hot spots, not smoke).
   const int _kind;

@@ -1,6 +1,6 @@
 #include "vis/scalargrid.h"
 
-#include "app/simulation.h"
+#include "vis/displaycopy.h"
 #include "model/engine/ybsimulation.h"
 #include "vis/scalardataset.h"
 
@@ -13,7 +13,7 @@ ScalarGrid::ScalarGrid(unsigned long n) : Grid(n), _min(FLT_MAX), _max(FLT_MIN),
       _cells[r * n + c] = Cell{static_cast<float>(c), static_cast<float>(r), 0.0f};
 }
 
-void ScalarGrid::evaluate(const Simulation* simulation, ScalarDataset* dataset, int)
+void ScalarGrid::evaluate(const DisplayCopy* simulation, ScalarDataset* dataset, int)
 {
   _min = FLT_MAX;
   _max = FLT_MIN;

@@ -5,7 +5,7 @@
 #include <vector>
 
 class ScalarDataset;
-class Simulation;
+class DisplayCopy;
 
 // The side of a square sampling grid.
 class Grid
@@ -36,7 +36,7 @@ public:
 
   // Refills every value from the dataset (one call per compartment, x
   // outer, y inner) and recomputes the range. Allocates nothing.
-  void evaluate(const Simulation* simulation, ScalarDataset* dataset, int quality);
+  void evaluate(const DisplayCopy* simulation, ScalarDataset* dataset, int quality);
   // The dump section: "n;n", n rows of ';'-separated values, an empty line.
   void serialize(std::ostream& out) const;
 

@@ -1,6 +1,6 @@
 #include "vis/vectorgradientdataset.h"
 
-#include "app/simulation.h"
+#include "vis/displaycopy.h"
 #include "model/engine/ybsimulation.h"
 #include "vis/scalargrid.h"
 
@@ -21,12 +21,12 @@ float wrapCoordinate(float t, int n)
   return t;
 }
 
-int VectorDataset::side(const Simulation* simulation) const
+int VectorDataset::side(const DisplayCopy* simulation) const
 {
   return simulation->getDisplaySimulation().getCurrentGrid().getRange().x;
 }
 
-void VectorDataset::getVectorNN(const Simulation* simulation, const Vector2f& p, Vector2f& result) const
+void VectorDataset::getVectorNN(const DisplayCopy* simulation, const Vector2f& p, Vector2f& result) const
 {
   const int n = side(simulation);
   int c = static_cast<int>(p.x);
@@ -38,7 +38,7 @@ void VectorDataset::getVectorNN(const Simulation* simulation, const Vector2f& p,
   getVector(simulation, r, c, result);
 }
 
-void VectorDataset::getVectorBL(const Simulation* simulation, const Vector2f& p, Vector2f& result) const
+void VectorDataset::getVectorBL(const DisplayCopy* simulation, const Vector2f& p, Vector2f& result) const
 {
   const int n = side(simulation);
   const int c = static_cast<int>(p.x);
@@ -64,7 +64,7 @@ float VectorGradientDataset::value(int n, int row, int column) const
                             static_cast<unsigned long>(wrapIndex(column, n)));
 }
 
-void VectorGradientDataset::getVector(const Simulation* simulation, int r, int c, Vector2f& result) const
+void VectorGradientDataset::getVector(const DisplayCopy* simulation, int r, int c, Vector2f& result) const
 {
   const int n = side(simulation);
   r = wrapIndex(r, n);
@@ -95,14 +95,14 @@ float VectorGradientDataset::sampleBL(int n, float x, float y) const
   return a + (b - a) * fy;
 }
 
-void VectorGradientDataset::getVectorNN(const Simulation* simulation, const Vector2f& p, Vector2f& result) const
+void VectorGradientDataset::getVectorNN(const DisplayCopy* simulation, const Vector2f& p, Vector2f& result) const
 {
   const int n = side(simulation);
   result.x = (sampleNN(n, p.x + 1, p.y) - sampleNN(n, p.x - 1, p.y)) * 0.5f;
   result.y = (sampleNN(n, p.x, p.y + 1) - sampleNN(n, p.x, p.y - 1)) * 0.5f;
 }
 
-void VectorGradientDataset::getVectorBL(const Simulation* simulation, const Vector2f& p, Vector2f& result) const
+void VectorGradientDataset::getVectorBL(const DisplayCopy* simulation, const Vector2f& p, Vector2f& result) const
 {
   const int n = side(simulation);
   result.x = (sampleBL(n, p.x + 1, p.y) - sampleBL(n, p.x - 1, p.y)) * 0.5f;

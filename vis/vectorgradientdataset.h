@@ -2,7 +2,7 @@
 #define YB_VIS_VECTORGRADIENTDATASET_H
 
 class ScalarGrid;
-class Simulation;
+class DisplayCopy;
 
 // Two components over grid space: x in columns, y in rows.
 struct Vector2f
@@ -16,14 +16,14 @@ class VectorDataset
 {
 public:
   virtual ~VectorDataset() {}
-  virtual void getVector(const Simulation* simulation, int row, int column, Vector2f& result) const = 0;
+  virtual void getVector(const DisplayCopy* simulation, int row, int column, Vector2f& result) const = 0;
   // Nearest grid point (a fraction of exactly 0.5 goes up).
-  virtual void getVectorNN(const Simulation* simulation, const Vector2f& point, Vector2f& result) const;
+  virtual void getVectorNN(const DisplayCopy* simulation, const Vector2f& point, Vector2f& result) const;
   // Bilinear between the four surrounding grid points.
-  virtual void getVectorBL(const Simulation* simulation, const Vector2f& point, Vector2f& result) const;
+  virtual void getVectorBL(const DisplayCopy* simulation, const Vector2f& point, Vector2f& result) const;
 
 protected:
-  virtual int side(const Simulation* simulation) const;
+  virtual int side(const DisplayCopy* simulation) const;
 };
 
 // Central differences of a scalar grid, the borders wrapping around.
@@ -31,9 +31,9 @@ class VectorGradientDataset : public VectorDataset
 {
 public:
   explicit VectorGradientDataset(const ScalarGrid* grid) : _scalarGrid(grid) {}
-  void getVector(const Simulation* simulation, int row, int column, Vector2f& result) const override;
-  void getVectorNN(const Simulation* simulation, const Vector2f& point, Vector2f& result) const override;
-  void getVectorBL(const Simulation* simulation, const Vector2f& point, Vector2f& result) const override;
+  void getVector(const DisplayCopy* simulation, int row, int column, Vector2f& result) const override;
+  void getVectorNN(const DisplayCopy* simulation, const Vector2f& point, Vector2f& result) const override;
+  void getVectorBL(const DisplayCopy* simulation, const Vector2f& point, Vector2f& result) const override;
 
 private:
   float value(int n, int row, int column) const;

@@ -7,7 +7,7 @@ VectorGrid::VectorGrid(unsigned long n) : Grid(n), _items(n * n), _scalarGrid(n)
       _items[r * n + c] = Item{static_cast<float>(c), static_cast<float>(r), 0.0f, 0.0f};
 }
 
-void VectorGrid::evaluate(const Simulation* simulation, ScalarDataset* dataset, int quality)
+void VectorGrid::evaluate(const DisplayCopy* simulation, ScalarDataset* dataset, int quality)
 {
   _scalarGrid.evaluate(simulation, dataset, quality);
   const int n = static_cast<int>(_n);

@@ -25,7 +25,7 @@ public:
   VectorGrid(const VectorGrid&) = delete;
   VectorGrid& operator=(const VectorGrid&) = delete;
 
-  void evaluate(const Simulation* simulation, ScalarDataset* dataset, int quality);
+  void evaluate(const DisplayCopy* simulation, ScalarDataset* dataset, int quality);
   // "n;n", n rows of vx, an empty line, n rows of vy, an empty line.
   void serialize(std::ostream& out) const;
 

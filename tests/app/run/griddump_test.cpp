@@ -26,7 +26,7 @@ class RampDataset : public ScalarDataset
 {
 public:
   explicit RampDataset(int* calls) : _calls(calls) {}
-  float getScalar(const Simulation*, const Pos2D& p) const override
+  float getScalar(const DisplayCopy*, const Pos2D& p) const override
   {
     ++*_calls;
     return static_cast<float>(p.y);

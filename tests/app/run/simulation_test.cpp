@@ -3,7 +3,9 @@
 #include "app/runmodel.h"
 #include "app/simulation.h"
 #include "app/snapshot.h"
+#include "model/agent/agent.h"
 #include "model/engine/mtbtest.h"
+#include "model/mtb/mtbgroup.h"
 #include "model/engine/ybsimulation.h"
 #include "model/recruitment/recruitmentmethod.h"
 #include "tests/app/filelines.h"
@@ -185,6 +187,30 @@ TEST_F(SimulationThreadTest, SaveStateLeavesTheGeneratorAsItWas)
     // A failing save must leave the generator alone too.
   }
   EXPECT_TRUE(g_Rand.getState() == before);
+}
+
+// The model thread goes on stepping while a display copy waits to be saved:
+// the saved process-wide values are those of the copy's moment, and the
+// live ones are left as the thread has them.
+TEST_F(SimulationThreadTest, SaveStateWritesTheProcessValuesOfTheDisplayCopy)
+{
+  Agent::_nextID = 41;
+  MtbGroup::warningCount = 2;
+  _sim.update();
+  const Rand::State published = g_Rand.getState();
+  Agent::_nextID = 57;  // as a later step making new cells would
+  MtbGroup::warningCount = 5;
+  g_Rand.getReal();
+  const Rand::State live = g_Rand.getState();
+  std::ostringstream out;
+  _sim.saveState(out);
+  const std::string xml = out.str();
+  EXPECT_NE(xml.find("<nextID>41</nextID>"), std::string::npos);
+  EXPECT_NE(xml.find("<warningCount>2</warningCount>"), std::string::npos);
+  EXPECT_TRUE(_sim.getDisplayRand().getState() == published);
+  EXPECT_EQ(Agent::_nextID, 57u);
+  EXPECT_EQ(MtbGroup::warningCount, 5);
+  EXPECT_TRUE(g_Rand.getState() == live);
 }
 
 namespace
