@@ -4,8 +4,10 @@
 #include "app/options.h"
 #include "app/runcontrol.h"
 #include "app/simulation.h"
+#include "app/simulationparamlocks.h"
 #include "app/snapshot.h"
 #include "app/startup.h"
+#include "gui/paramwindow.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/core/rand.h"
 #include "model/engine/ybsimulation.h"
@@ -188,6 +190,10 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
                         given(v, "interpolate-lookup"), given(v, "immuno-mod"), static_cast<int>(s.randGrowthSamples),
                         static_cast<int>(s.biomassSamples), static_cast<int>(s.reserveSamples));
   Simulation& simulation = itfc->getSimulation();
+  // The parameter editor over the live set and the tree the file was read
+  // into; the main window shows it on request.
+  const SimulationParamLocks paramLocks(simulation);
+  ParamWindow paramWindow(paramLocks, ZereParam::getInstance(), args._paramTree);
   RunControl control(itfc, args._paramTree);
   checkMethods(args, programName);
   copySwitches(simulation.getModelSimulation(), args, programName);

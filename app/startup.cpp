@@ -7,6 +7,7 @@
 #include "model/params/xmlhandler.h"
 #include "model/params/zereparam.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QObject>
 #include <QString>
@@ -75,7 +76,9 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
     std::cerr << "Input file missing" << std::endl;
     return 1;
   }
-  fileName = chosen.toLatin1().constData();
+  // The name as the file system spells it (a Latin-1 form of a UTF-8 name
+  // would be another file).
+  fileName = QFile::encodeName(chosen).toStdString();
   if (!chosen.endsWith(QLatin1String("xml")))
   {
     std::cerr << "Parameter file '" << fileName << "'"

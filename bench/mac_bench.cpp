@@ -16,6 +16,7 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
+#include "tests/support/stepswitchesfor.h"
 
 namespace
 {
@@ -120,7 +121,7 @@ void BM_MacSubStep(benchmark::State& state)
   Mac& m = *s.macs[s.macs.size() / 2];
   for (auto _ : state)
   {
-    m.secrete(s.grid(), false, false, false, false, false, TGFB_COARSE, false, false, 3.0);
+    m.secrete(s.grid(), tgfbSwitches(TGFB_COARSE), 3.0);
     m.consumeDrugs(3.0);
   }
   benchmark::DoNotOptimize(s.grid().getTNF(m.getPosition()));
@@ -132,7 +133,7 @@ void BM_MacSecrete(benchmark::State& state)
   Setting s;
   Mac& m = *s.macs[s.macs.size() / 2];
   for (auto _ : state)
-    m.secrete(s.grid(), false, false, false, false, false, TGFB_COARSE, false, false, 3.0);
+    m.secrete(s.grid(), tgfbSwitches(TGFB_COARSE), 3.0);
   benchmark::DoNotOptimize(s.grid().getTNF(m.getPosition()));
 }
 BENCHMARK(BM_MacSecrete);

@@ -14,6 +14,7 @@
 #include "model/params/zereparam.h"
 #include "tests/model/agent/moleculartestsupport.h"
 #include "tests/model/grid/groupsowner.h"
+#include "tests/support/stepswitchesfor.h"
 
 using moltest::MolecularAgent;
 
@@ -53,7 +54,7 @@ void BM_MacrophageMolecularStep(benchmark::State& state)
   Setting s;
   MolecularAgent mac = makeCell(s.grid, true);
   for (auto _ : state)
-    mac.solveMolecularScale(s.grid, 0.0, 6.0, ODESolvers::RK4, true, false, true, false, true, true, true);
+    mac.solveMolecularScale(s.grid, 0.0, 6.0, ODESolvers::RK4, withBlocks({true, true, true, true, true}));
   if (!std::isfinite(probe(mac)))
     state.SkipWithError("state is not finite");
 }
@@ -64,7 +65,7 @@ void BM_TcellMolecularStep(benchmark::State& state)
   Setting s;
   MolecularAgent tcell = makeCell(s.grid, false);
   for (auto _ : state)
-    tcell.solveMolecularScale(s.grid, 0.0, 6.0, ODESolvers::RK4, true, false, true, false, true, true, true);
+    tcell.solveMolecularScale(s.grid, 0.0, 6.0, ODESolvers::RK4, withBlocks({true, true, true, true, true}));
   if (!std::isfinite(probe(tcell)))
     state.SkipWithError("state is not finite");
 }
@@ -74,7 +75,7 @@ void BM_MacrophageRightHandSide(benchmark::State& state)
 {
   Setting s;
   MolecularAgent mac = makeCell(s.grid, true);
-  ZereFunc& f = *mac.getDerivFunc(true, true, true, true, true);
+  ZereFunc& f = *mac.getDerivFunc({true, true, true, true, true});
   std::valarray<double> y(0.0, f.dim()), d(0.0, f.dim());
   mac.writeValarrayFromMembers(s.grid, y, f);
   ZereFunc::Params_t params;

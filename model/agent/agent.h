@@ -3,6 +3,8 @@
 
 #include "model/state/archivefwd.h"
 #include "model/agent/agenttype.h"
+#include "model/agent/odeblocks.h"
+#include "model/agent/stepswitches.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/core/grid2d.h"
 #include "model/core/ode/odebase.h"
@@ -51,15 +53,12 @@ public:
   // The shared fixed-step solver and derivative object of the classes that
   // keep none of their own (the intracellular equations).
   virtual ODESolvers::Stepper* getStepper(ODESolvers::ODEMethod method, int n);
-  virtual ZereFunc* getDerivFunc(bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept,
-                                 bool infliximab);
+  virtual ZereFunc* getDerivFunc(const OdeBlocks& blocks);
   virtual bool NFkBCapable() const { return false; }
   // Big agents (macrophages, fibroblasts) exclude each other from a compartment.
   virtual bool isBig() const { return false; }
   virtual void move(YbGrid& grid, int time) = 0;
-  virtual void secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDepletion, bool il10rDynamics,
-                       bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion, bool m1m2Dynamics,
-                       double dt) = 0;
+  virtual void secrete(YbGrid& grid, const StepSwitches& sw, double dt) = 0;
   virtual void computeNextState(YbSimulation& sim) = 0;
   virtual void updateState() = 0;
   virtual void updateStatistics(Stats& stats) const = 0;
@@ -231,21 +230,19 @@ public:
   // the agent and its compartment, stepped once (NFkB.NFkBTimeCoefficient
   // times by dt / n for an NF-kB capable cell with NF-kB dynamics) and
   // written back.
-  void solveMolecularScale(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, bool tnfrDynamics,
-                           bool tnfDepletion, bool il10rDynamics, bool il10Depletion, bool nfkbDynamics,
-                           bool etanercept, bool infliximab);
+  // The blocks are sw.odeBlocks(); the TNF depletion reaches the equations.
+  void solveMolecularScale(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, const StepSwitches& sw);
   // Error-controlled step over [t, t + dt], together with the other agent
   // of the compartment's first two slots when there is one; marks the
   // agents it solved (molecularScaleSolved).
-  void solveMolecularScaleAdaptive(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, bool tnfrDynamics,
-                                   bool il10rDynamics, bool nfkbDynamics, bool etanercept, bool infliximab);
-  void adaptiveODE(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, bool tnfrDynamics,
-                   bool il10rDynamics, bool nfkbDynamics, bool etanercept, bool infliximab);
+  void solveMolecularScaleAdaptive(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method,
+                                   const OdeBlocks& blocks);
+  void adaptiveODE(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, const OdeBlocks& blocks);
   // Throws std::runtime_error, writing nothing back, when a step is rejected
   // 1000 times in a row (a state or error that is not a number counts as a
   // rejection) or 10000 steps do not reach t + dt.
   void adaptiveODE2Cell(Agent* partner, YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method,
-                        bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept, bool infliximab);
+                        const OdeBlocks& blocks);
 
   // One explicit Euler step of the resting NF-kB dynamics, on the members:
   // the IKK module and the transcripts and proteins from chemt on are held.

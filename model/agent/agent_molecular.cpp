@@ -74,11 +74,10 @@ ODESolvers::Stepper* Agent::getStepper(ODESolvers::ODEMethod method, int)
   return cache.get(method, odeState.size());
 }
 
-ZereFunc* Agent::getDerivFunc(bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept,
-                              bool infliximab)
+ZereFunc* Agent::getDerivFunc(const OdeBlocks& blocks)
 {
   static ZereFuncCache cache(false);
-  return &cache.get(tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab);
+  return &cache.get(blocks);
 }
 
 void Agent::writeValarrayFromMembers(YbGrid& grid, std::valarray<double>& y, ZereFunc& f) const
@@ -196,11 +195,10 @@ void Agent::writeMembersFromValarray(YbGrid& grid, const std::valarray<double>& 
   }
 }
 
-void Agent::solveMolecularScale(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, bool tnfrDynamics,
-                                bool tnfDepletion, bool il10rDynamics, bool il10Depletion, bool nfkbDynamics,
-                                bool etanercept, bool infliximab)
+void Agent::solveMolecularScale(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method,
+                                const StepSwitches& sw)
 {
-  ZereFunc& f = *getDerivFunc(tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab);
+  ZereFunc& f = *getDerivFunc(sw.odeBlocks());
   fitOdeState(odeState, f);
   writeValarrayFromMembers(grid, odeState, f);
 
@@ -208,10 +206,10 @@ void Agent::solveMolecularScale(YbGrid& grid, double t, double dt, ODESolvers::O
   ZereFunc::Params_t params;
   params.agent = this;
   params.grid = &grid;
-  params.tnfDepletion = tnfDepletion;
-  params.il10Depletion = il10Depletion;
+  params.tnfDepletion = sw.tnfDepletion;
+  params.il10Depletion = sw.il10Depletion;
 
-  const int n = molecularSubsteps(*this, nfkbDynamics);
+  const int n = molecularSubsteps(*this, sw.nfkbDynamics);
   ODESolvers::Stepper* stepper = getStepper(method, static_cast<int>(f.dim()));
   for (int i = 0; i < n; ++i)
     stepper->step(odeState, f, (i * dt) / n + t, dt / n, _lasttimestep, error, &params);
@@ -220,8 +218,7 @@ void Agent::solveMolecularScale(YbGrid& grid, double t, double dt, ODESolvers::O
 }
 
 void Agent::solveMolecularScaleAdaptive(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method,
-                                        bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept,
-                                        bool infliximab)
+                                        const OdeBlocks& blocks)
 {
   // The other agent of the compartment, from its first two slots.
   Agent* partner = grid.getAgent(pos, 0);
@@ -230,18 +227,17 @@ void Agent::solveMolecularScaleAdaptive(YbGrid& grid, double t, double dt, ODESo
 
   if (partner)
   {
-    adaptiveODE2Cell(partner, grid, t, dt, method, tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab);
+    adaptiveODE2Cell(partner, grid, t, dt, method, blocks);
     partner->molecularScaleSolved = true;
   }
   else
-    adaptiveODE(grid, t, dt, method, tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab);
+    adaptiveODE(grid, t, dt, method, blocks);
   molecularScaleSolved = true;
 }
 
-void Agent::adaptiveODE(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, bool tnfrDynamics,
-                        bool il10rDynamics, bool nfkbDynamics, bool etanercept, bool infliximab)
+void Agent::adaptiveODE(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, const OdeBlocks& blocks)
 {
-  ZereFunc& f = *getDerivFunc(tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab);
+  ZereFunc& f = *getDerivFunc(blocks);
   fitOdeState(odeState, f);
   writeValarrayFromMembers(grid, odeState, f);
 
@@ -266,12 +262,12 @@ void Agent::adaptiveODE(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod
 }
 
 void Agent::adaptiveODE2Cell(Agent* partner, YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method,
-                             bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept, bool infliximab)
+                             const OdeBlocks& blocks)
 {
   Agent& a = *this;
   Agent& b = *partner;
-  ZereFunc& fA = *a.getDerivFunc(tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab);
-  ZereFunc& fB = *b.getDerivFunc(tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab);
+  ZereFunc& fA = *a.getDerivFunc(blocks);
+  ZereFunc& fB = *b.getDerivFunc(blocks);
   fitOdeState(a.odeState, fA);
   a.writeValarrayFromMembers(grid, a.odeState, fA);
   fitOdeState(b.odeState, fB);

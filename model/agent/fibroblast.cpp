@@ -268,14 +268,15 @@ void Fibroblast::writeValarrayFromMembers(YbGrid& grid, std::valarray<double>& y
 
 // ---- Secretion and movement ------------------------------------------------
 
-void Fibroblast::secrete(YbGrid& grid, bool, bool, bool, bool, bool, TgfbrDynamicsMethod tgfbrDynamics,
-                         bool tgfbDepletion, bool, double dt)
+void Fibroblast::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
 {
   switch (state)
   {
     case FIB_MYO: secreteCollagen(grid, dt); break;
     case FIB_DEAD: break;
-    case FIB_ACTIVE: secTGFB(grid, tgfbrDynamics, tgfbDepletion, _PARAM(Core_Fibroblast_tgfbBindingRate), dt); break;
+    case FIB_ACTIVE:
+      secTGFB(grid, sw.tgfbrDynamics, sw.tgfbDepletion, _PARAM(Core_Fibroblast_tgfbBindingRate), dt);
+      break;
     default: throw std::runtime_error("Secretion Function - Invalid Fibroblast State");
   }
 }

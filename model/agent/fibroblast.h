@@ -65,9 +65,7 @@ public:
 
   bool isBig() const override { return true; }
   void move(YbGrid& grid, int time) override;
-  void secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDepletion, bool il10rDynamics,
-               bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion, bool m1m2Dynamics,
-               double dt) override;
+  void secrete(YbGrid& grid, const StepSwitches& sw, double dt) override;
   void computeNextState(YbSimulation& sim) override;
   void updateState() override { state = nextState; }
   // NrOfAgents[Fibroblast] and NrOfFibroblasts[state].

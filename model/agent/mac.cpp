@@ -298,12 +298,12 @@ ODESolvers::Stepper* Mac::getStepper(ODESolvers::ODEMethod method, int n)
   return cache.get(method, n > 0 ? static_cast<std::size_t>(n) : 0u);
 }
 
-ZereFunc* Mac::getDerivFunc(bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept, bool infliximab)
+ZereFunc* Mac::getDerivFunc(const OdeBlocks& blocks)
 {
   // One layout per switch combination: a later call with other switches gets
   // its own layout rather than the first one made.
   static ZereFuncCache cache(true);
-  return &cache.get(tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab);
+  return &cache.get(blocks);
 }
 
 void Mac::solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il10rDynamics)

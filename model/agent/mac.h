@@ -80,15 +80,12 @@ public:
   // dendritic cells; n is the length of the system it will step.
   ODESolvers::Stepper* getStepper(ODESolvers::ODEMethod method, int n) override;
   // One layout per switch combination, with the NF-kB block.
-  ZereFunc* getDerivFunc(bool tnfrDynamics, bool il10rDynamics, bool nfkbDynamics, bool etanercept,
-                         bool infliximab) override;
+  ZereFunc* getDerivFunc(const OdeBlocks& blocks) override;
   bool NFkBCapable() const override { return true; }
   bool isBig() const override { return true; }
   // Chemotactic move once every movement period of the state.
   void move(YbGrid& grid, int time) override;
-  void secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDepletion, bool il10rDynamics,
-               bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion, bool m1m2Dynamics,
-               double dt) override;
+  void secrete(YbGrid& grid, const StepSwitches& sw, double dt) override;
   // Whether secrete, once called in a step, changes nothing more when called
   // again in that step with the same switches and time step, as long as the
   // compartment's IL-10 keeps Agent::il10FactorIsANumber: deactivated, M0
@@ -226,21 +223,15 @@ public:
 
 protected:
   // --- The state machine (one handler per state) ------------------------------
-  void handleResting(int time, YbGrid& grid, Stats& stats, bool tnfrDynamics, bool nfkbDynamics, bool il10rDynamics,
-                     bool useInterpolationLookup, bool randomizeGrowthRate);
-  void handleInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool m1m2Dynamics, bool tnfrDynamics,
-                      bool nfkbDynamics, bool useInterpolationLookup, bool randomizeGrowthRate, bool drugsActive);
-  void handleChronicallyInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool useInterpolationLookup,
-                                 bool randomizeGrowthRate, bool drugsActive, YbSimulation& sim);
-  void handleActivated(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool drugsActive);
-  void handleM0(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
-                bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate);
-  void handleM1(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
-                bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate);
-  void handleM2(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
-                bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate);
-  void handleM1M2(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
-                  bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate);
+  // The handlers read the step's switches from sw (drugs: sw.drugsActive).
+  void handleResting(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
+  void handleInfected(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
+  void handleChronicallyInfected(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw, YbSimulation& sim);
+  void handleActivated(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
+  void handleM0(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
+  void handleM1(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
+  void handleM2(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
+  void handleM1M2(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
   bool checkBecomeChronicallyInfected(Stats& stats);
   bool checkBurst(YbSimulation& sim);
   void checkExposedToMtb(YbGrid& grid);
@@ -252,7 +243,7 @@ protected:
   // step has reached Drugs.dosageStartTime), or once delivery particles are
   // dosed (DDTS.dosageStartTime in drug-delivery mode).
   static bool drugsActive(const YbSimulation& sim);
-  void dispatch(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugs);
+  void dispatch(YbSimulation& sim, YbGrid& grid, Stats& stats, const StepSwitches& sw);
   void dieOfAge(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugs);
   void stepWhileDeactivated(YbSimulation& sim, Stats& stats, bool drugs);
   // Finds a particle, draws, then compares with its uptake probability.
@@ -262,8 +253,7 @@ protected:
   void activate(int time, Stats& stats);
   // Adds the drug amounts to the records' infected-macrophage averages.
   void addInfectedDrugSums();
-  void infectedPhenotypeStep(int time, YbGrid& grid, Stats& stats, bool tnfrDynamics, bool nfkbDynamics,
-                             bool il10rDynamics);
+  void infectedPhenotypeStep(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
 
   // --- Phenotypes -------------------------------------------------------------
   // The counter form of STAT1 persistence.
@@ -278,11 +268,9 @@ protected:
   void classifyPhenotype();
   // A strongly polarised cell lives Core.Mac.maxAgeAct steps from now.
   void applyLifespanRule(int time);
-  void phenotypeSignalling(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics,
-                           bool nfkbDynamics, bool m1m2Dynamics);
+  void phenotypeSignalling(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
   // The step of M1, M2 and M1M2 alike.
-  void handlePolarised(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
-                       bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate);
+  void handlePolarised(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw);
 
   // --- Delivery particles ------------------------------------------------------
   double probUptakeCharge(Delivery* d) const;

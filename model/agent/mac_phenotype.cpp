@@ -97,55 +97,46 @@ void Mac::applyLifespanRule(int time)
     deathTime = time + p.Core_Mac_maxAgeAct;
 }
 
-void Mac::phenotypeSignalling(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics,
-                              bool nfkbDynamics, bool m1m2Dynamics)
+void Mac::phenotypeSignalling(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw)
 {
-  if (m1m2Dynamics)
+  if (sw.m1m2Dynamics)
     stat1CounterPersistence(time);
   else
     stat1Persistence(time);
-  doNFkB(grid, stats, time, m1m2Dynamics, tnfrDynamics, nfkbDynamics);
-  doSTAT3(grid, time, m1m2Dynamics, il10rDynamics);
+  doNFkB(grid, stats, time, sw.m1m2Dynamics, sw.tnfrDynamics, sw.nfkbDynamics);
+  doSTAT3(grid, time, sw.m1m2Dynamics, sw.il10rDynamics);
   updateGeneLevels();
   classifyPhenotype();
 }
 
-void Mac::handleM0(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
-                   bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate)
+void Mac::handleM0(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw)
 {
   checkBacterialKilling(time, grid, ZereParam::getInstance()->MacPheno_Mac_probKillExtMtbM0, stats,
-                        useInterpolationLookup, randomizeGrowthRate);
-  phenotypeSignalling(time, grid, stats, il10rDynamics, tnfrDynamics, nfkbDynamics, m1m2Dynamics);
+                        sw.useInterpolationLookup, sw.randomizeGrowthRate);
+  phenotypeSignalling(time, grid, stats, sw);
 }
 
-void Mac::handlePolarised(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics,
-                          bool nfkbDynamics, bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate)
+void Mac::handlePolarised(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw)
 {
   computeScalingFactors();
   applyLifespanRule(time);
   if (stat1Genes > 1.0 && nfkbGenes > 1.0)
     checkBacterialKilling(time, grid, m1m2ScalingFactorPro * ZereParam::getInstance()->MacPheno_Mac_probKillExtMtb,
-                          stats, useInterpolationLookup, randomizeGrowthRate);
-  phenotypeSignalling(time, grid, stats, il10rDynamics, tnfrDynamics, nfkbDynamics, m1m2Dynamics);
+                          stats, sw.useInterpolationLookup, sw.randomizeGrowthRate);
+  phenotypeSignalling(time, grid, stats, sw);
 }
 
-void Mac::handleM1(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
-                   bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate)
+void Mac::handleM1(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw)
 {
-  handlePolarised(time, grid, stats, il10rDynamics, tnfrDynamics, nfkbDynamics, m1m2Dynamics, useInterpolationLookup,
-                  randomizeGrowthRate);
+  handlePolarised(time, grid, stats, sw);
 }
 
-void Mac::handleM2(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
-                   bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate)
+void Mac::handleM2(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw)
 {
-  handlePolarised(time, grid, stats, il10rDynamics, tnfrDynamics, nfkbDynamics, m1m2Dynamics, useInterpolationLookup,
-                  randomizeGrowthRate);
+  handlePolarised(time, grid, stats, sw);
 }
 
-void Mac::handleM1M2(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool tnfrDynamics, bool nfkbDynamics,
-                     bool m1m2Dynamics, bool useInterpolationLookup, bool randomizeGrowthRate)
+void Mac::handleM1M2(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw)
 {
-  handlePolarised(time, grid, stats, il10rDynamics, tnfrDynamics, nfkbDynamics, m1m2Dynamics, useInterpolationLookup,
-                  randomizeGrowthRate);
+  handlePolarised(time, grid, stats, sw);
 }

@@ -23,9 +23,7 @@ double saturation(double a, double k)
 }
 }  // namespace
 
-void Mac::secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDepletion, bool il10rDynamics,
-                  bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion, bool m1m2Dynamics,
-                  double dt)
+void Mac::secrete(YbGrid& grid, const StepSwitches& step, double dt)
 {
   const Params& p = *ZereParam::getInstance();
 
@@ -34,17 +32,17 @@ void Mac::secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDe
 
   if (deactivationTime != -1)
   {
-    secTNF(grid, dt, 0.0, pos, tnfrDynamics, tnfDepletion, 0.0, 0.0, 0.0, kmRNA, kSynth, tgfbrDynamics, false, 0.0,
-           0.0);
+    secTNF(grid, dt, 0.0, pos, step.tnfrDynamics, step.tnfDepletion, 0.0, 0.0, 0.0, kmRNA, kSynth,
+           step.tgfbrDynamics, false, 0.0, 0.0);
     secNFkB(0.0, 0.0, 0.0, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
-    secIL10(grid, dt, 0.0, pos, il10rDynamics, il10Depletion, 0.0, 0.0, kISynth, false, 0.0, 0.0);
+    secIL10(grid, dt, 0.0, pos, step.il10rDynamics, step.il10Depletion, 0.0, 0.0, kISynth, false, 0.0, 0.0);
     return;
   }
 
-  if (tgfbrDynamics != TGFB_NONE)
+  if (step.tgfbrDynamics != TGFB_NONE)
   {
     bindTGFB(grid, p.Core_Mac_tgfbBindingRate, dt);
-    if (!tgfbDepletion)
+    if (!step.tgfbDepletion)
     {
       const double factor = reducedTGFBSecretionEndTimestep != -1 ? 0.5 : 1.0;
       grid.incTGFBInactive(pos, p.Core_Mac_dTGFBInactive * dt * factor);
@@ -54,9 +52,15 @@ void Mac::secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDe
   // From the TNF there is before this call adds any.
   const double T = grid.getTNF(pos);
   const double B = p.Core_estBoundFactorTNF * surfTNFR1 * T / (T + p.Molecular_TNF_KD1 * 6.02e23 * 8e-12);
-  const SecretionSwitches sw{dt, tnfrDynamics, tnfDepletion, il10rDynamics, il10Depletion, tgfbrDynamics, m1m2Dynamics,
+  const SecretionSwitches sw{dt,
+                             step.tnfrDynamics,
+                             step.tnfDepletion,
+                             step.il10rDynamics,
+                             step.il10Depletion,
+                             step.tgfbrDynamics,
+                             step.m1m2Dynamics,
                              B};
-  const bool counted = nfkbDynamics ? secreteNFkBDriven(grid, sw) : secreteFixedRates(grid, sw);
+  const bool counted = step.nfkbDynamics ? secreteNFkBDriven(grid, sw) : secreteFixedRates(grid, sw);
   if (counted)
     grid.incNSecretions(pos);
 }

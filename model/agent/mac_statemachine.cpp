@@ -33,7 +33,8 @@ void Mac::computeNextState(YbSimulation& sim)
     nextState = MAC_DEAD;
     return;
   }
-  const bool drugs = drugsActive(sim);
+  const StepSwitches sw = sim.stepSwitches();
+  const bool drugs = sw.drugsActive;
   const int t = sim.getTime();
   YbGrid& grid = sim.getCurrentGrid();
   Stats& stats = sim.getStats();
@@ -45,7 +46,7 @@ void Mac::computeNextState(YbSimulation& sim)
     dieOfAge(sim, grid, stats, drugs);
     return;
   }
-  if (TNFinducedApoptosis(grid, sim.getTnfrDynamics(), sim.getNfkbDynamics()))
+  if (TNFinducedApoptosis(grid, sw.tnfrDynamics, sw.nfkbDynamics))
   {
     stats.incMacApoptosisTNF(state);
     stats.incTotApopKill(apoptosis(sim, grid, drugs));
@@ -56,7 +57,7 @@ void Mac::computeNextState(YbSimulation& sim)
   }
 
   checkExposedToMtb(grid);
-  checkInactiveTGFBSecretionReduction(grid, t, sim.getTgfbrDynamics());
+  checkInactiveTGFBSecretionReduction(grid, t, sw.tgfbrDynamics);
 
   if (deactivationTime != -1)
   {
@@ -70,28 +71,22 @@ void Mac::computeNextState(YbSimulation& sim)
       return;
     }
   }
-  dispatch(sim, grid, stats, drugs);
+  dispatch(sim, grid, stats, sw);
 }
 
-void Mac::dispatch(YbSimulation& sim, YbGrid& grid, Stats& stats, bool drugs)
+void Mac::dispatch(YbSimulation& sim, YbGrid& grid, Stats& stats, const StepSwitches& sw)
 {
   const int t = sim.getTime();
-  const bool tnfr = sim.getTnfrDynamics();
-  const bool nfkb = sim.getNfkbDynamics();
-  const bool il10r = sim.getIl10rDynamics();
-  const bool m1m2 = sim.getM1m2Dynamics();
-  const bool interp = sim.getUseInterpolationLookup();
-  const bool randomize = sim.getRandomizeGrowthRate();
   switch (state)
   {
-    case MAC_RESTING: handleResting(t, grid, stats, tnfr, nfkb, il10r, interp, randomize); return;
-    case MAC_INFECTED: handleInfected(t, grid, stats, il10r, m1m2, tnfr, nfkb, interp, randomize, drugs); return;
-    case MAC_CINFECTED: handleChronicallyInfected(t, grid, stats, il10r, interp, randomize, drugs, sim); return;
-    case MAC_ACTIVE: handleActivated(t, grid, stats, il10r, drugs); return;
-    case MAC_M0: handleM0(t, grid, stats, il10r, tnfr, nfkb, m1m2, interp, randomize); return;
-    case MAC_M1: handleM1(t, grid, stats, il10r, tnfr, nfkb, m1m2, interp, randomize); return;
-    case MAC_M2: handleM2(t, grid, stats, il10r, tnfr, nfkb, m1m2, interp, randomize); return;
-    case MAC_M1M2: handleM1M2(t, grid, stats, il10r, tnfr, nfkb, m1m2, interp, randomize); return;
+    case MAC_RESTING: handleResting(t, grid, stats, sw); return;
+    case MAC_INFECTED: handleInfected(t, grid, stats, sw); return;
+    case MAC_CINFECTED: handleChronicallyInfected(t, grid, stats, sw, sim); return;
+    case MAC_ACTIVE: handleActivated(t, grid, stats, sw); return;
+    case MAC_M0: handleM0(t, grid, stats, sw); return;
+    case MAC_M1: handleM1(t, grid, stats, sw); return;
+    case MAC_M2: handleM2(t, grid, stats, sw); return;
+    case MAC_M1M2: handleM1M2(t, grid, stats, sw); return;
     case MAC_DEAD: nextState = MAC_DEAD; return;
   }
   throw std::runtime_error("Invalid Macrophage State");
@@ -157,13 +152,12 @@ void Mac::addInfectedDrugSums()
     e->getAbxgrid()->incAvgConcInfInt(e->getConcentration());
 }
 
-void Mac::handleResting(int time, YbGrid& grid, Stats& stats, bool tnfrDynamics, bool nfkbDynamics, bool il10rDynamics,
-                        bool useInterpolationLookup, bool randomizeGrowthRate)
+void Mac::handleResting(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw)
 {
   const Params& p = *ZereParam::getInstance();
   stat1Persistence(time);
-  doNFkB(grid, stats, time, false, tnfrDynamics, nfkbDynamics);
-  doSTAT3(grid, time, false, il10rDynamics);
+  doNFkB(grid, stats, time, false, sw.tnfrDynamics, sw.nfkbDynamics);
+  doSTAT3(grid, time, false, sw.il10rDynamics);
   if (stat1 && NFkB)
   {
     activate(time, stats);
@@ -176,14 +170,14 @@ void Mac::handleResting(int time, YbGrid& grid, Stats& stats, bool tnfrDynamics,
     if (stat1 || NFkB)
       prob = prob * (p.Core_Mac_fKillExtMtbRest + 1);
     prob = std::min(prob, 1.0);
-    checkBacterialKilling(time, grid, prob, stats, useInterpolationLookup, randomizeGrowthRate);
+    checkBacterialKilling(time, grid, prob, stats, sw.useInterpolationLookup, sw.randomizeGrowthRate);
   }
   attemptDeliveryUptake(grid);
 }
 
-void Mac::handleInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool m1m2Dynamics, bool tnfrDynamics,
-                         bool nfkbDynamics, bool useInterpolationLookup, bool randomizeGrowthRate, bool drugs)
+void Mac::handleInfected(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw)
 {
+  const bool drugs = sw.drugsActive;
   const Params& p = *ZereParam::getInstance();
   const double C = p.Core_Mac_nrIntMtbCInf;
   MtbGroup* ext = grid.getExtMtb(pos);
@@ -194,7 +188,7 @@ void Mac::handleInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamic
     if (u < (1 - m / C) * (1 - p.Core_Mac_probKillExtMtbRest) * 0.5)
       intMtb->uptake(ext, p.Core_Mac_nrExtMtbUptakeRest);
   }
-  intMtb->intGrow(time, nutrients, useInterpolationLookup, randomizeGrowthRate, stats);
+  intMtb->intGrow(time, nutrients, sw.useInterpolationLookup, sw.randomizeGrowthRate, stats);
   addInfectedDrugSums();
   intMtb->decay();
   stats.incTotDrugKill(intMtb->drugKillingIntraCellular(drugs, abxConcentrationList));
@@ -210,11 +204,11 @@ void Mac::handleInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamic
     NFkB = true;
     incTotalMonocyteStat(stats, MAC_CINFECTED);
   }
-  else if (!m1m2Dynamics)
+  else if (!sw.m1m2Dynamics)
   {
     stat1Persistence(time);
-    doNFkB(grid, stats, time, false, tnfrDynamics, nfkbDynamics);
-    doSTAT3(grid, time, false, il10rDynamics);
+    doNFkB(grid, stats, time, false, sw.tnfrDynamics, sw.nfkbDynamics);
+    doSTAT3(grid, time, false, sw.il10rDynamics);
     if (stat1 && NFkB)
       activate(time, stats);
     else
@@ -222,7 +216,7 @@ void Mac::handleInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamic
   }
   else
   {
-    infectedPhenotypeStep(time, grid, stats, tnfrDynamics, nfkbDynamics, il10rDynamics);
+    infectedPhenotypeStep(time, grid, stats, sw);
   }
 
   if (intMtb->getCount(MtbStateDef::MTB_ACTIVE) == 0)
@@ -232,8 +226,7 @@ void Mac::handleInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamic
   }
 }
 
-void Mac::infectedPhenotypeStep(int time, YbGrid& grid, Stats& stats, bool tnfrDynamics, bool nfkbDynamics,
-                                bool il10rDynamics)
+void Mac::infectedPhenotypeStep(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw)
 {
   const Params& p = *ZereParam::getInstance();
   if (stat1Genes > 1.0 || stat3Genes > 1.0 || nfkbGenes > 1.0)
@@ -248,8 +241,8 @@ void Mac::infectedPhenotypeStep(int time, YbGrid& grid, Stats& stats, bool tnfrD
     }
   }
   stat1CounterPersistence(time);
-  doNFkB(grid, stats, time, true, tnfrDynamics, nfkbDynamics);
-  doSTAT3(grid, time, true, il10rDynamics);
+  doNFkB(grid, stats, time, true, sw.tnfrDynamics, sw.nfkbDynamics);
+  doSTAT3(grid, time, true, sw.il10rDynamics);
   updateGeneLevels();
   if (intMtb->getCount(MtbStateDef::MTB_ACTIVE) > 0)
     nextState = MAC_INFECTED;
@@ -267,16 +260,14 @@ bool Mac::checkBecomeChronicallyInfected(Stats& stats)
   return true;
 }
 
-void Mac::handleChronicallyInfected(int time, YbGrid& grid, Stats& stats, bool il10rDynamics,
-                                    bool useInterpolationLookup, bool randomizeGrowthRate, bool drugs,
-                                    YbSimulation& sim)
+void Mac::handleChronicallyInfected(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw, YbSimulation& sim)
 {
-  doSTAT3(grid, time, false, il10rDynamics);
+  doSTAT3(grid, time, false, sw.il10rDynamics);
   attemptDeliveryUptake(grid);
-  intMtb->intGrow(time, nutrients, useInterpolationLookup, randomizeGrowthRate, stats);
+  intMtb->intGrow(time, nutrients, sw.useInterpolationLookup, sw.randomizeGrowthRate, stats);
   addInfectedDrugSums();
   intMtb->decay();
-  stats.incTotDrugKill(intMtb->drugKillingIntraCellular(drugs, abxConcentrationList));
+  stats.incTotDrugKill(intMtb->drugKillingIntraCellular(sw.drugsActive, abxConcentrationList));
   intMtbTime += 1;
   if (!checkBurst(sim))
   {
@@ -303,15 +294,15 @@ bool Mac::checkBurst(YbSimulation& sim)
   return true;
 }
 
-void Mac::handleActivated(int time, YbGrid& grid, Stats& stats, bool il10rDynamics, bool drugs)
+void Mac::handleActivated(int time, YbGrid& grid, Stats& stats, const StepSwitches& sw)
 {
   const Params& p = *ZereParam::getInstance();
-  doSTAT3(grid, time, false, il10rDynamics);
+  doSTAT3(grid, time, false, sw.il10rDynamics);
   if (intMtb->getCount(MtbStateDef::MTB_ACTIVE) > 0)
   {
     intMtbTime += 1;
     stats.incTotActMacKill(intMtb->kill(1.0));
-    stats.incTotDrugKill(intMtb->drugKillingIntraCellular(drugs, abxConcentrationList));
+    stats.incTotDrugKill(intMtb->drugKillingIntraCellular(sw.drugsActive, abxConcentrationList));
   }
   MtbGroup* ext = grid.getExtMtb(pos);
   if (ext->getCount(MtbStateDef::MTB_ACTIVE) > 0)

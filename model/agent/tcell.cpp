@@ -294,9 +294,9 @@ SecretionPlan Tcell::recipeOf(const YbGrid& grid, TcellSecretionRecipe& r, bool 
   return SecretionPlan::RECIPE;
 }
 
-void Tcell::secreteNothing(YbGrid& grid, double dt, bool tnfrDynamics, bool tnfDepletion, bool il10rDynamics,
-                           bool il10Depletion)
+void Tcell::secreteNothing(YbGrid& grid, const StepSwitches& sw, double dt)
 {
-  secTNF(grid, dt, 0.0, pos, tnfrDynamics, tnfDepletion, 0.0, 0.0, 0.0, kmRNA, kSynth, TGFB_NONE, false, 0.0, 0.0);
-  secIL10(grid, dt, 0.0, pos, il10rDynamics, il10Depletion, 0.0, 0.0, kISynth, false, 0.0, 0.0);
+  secTNF(grid, dt, 0.0, pos, sw.tnfrDynamics, sw.tnfDepletion, 0.0, 0.0, 0.0, kmRNA, kSynth, TGFB_NONE, false, 0.0,
+         0.0);
+  secIL10(grid, dt, 0.0, pos, sw.il10rDynamics, sw.il10Depletion, 0.0, 0.0, kISynth, false, 0.0, 0.0);
 }

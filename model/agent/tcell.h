@@ -159,8 +159,7 @@ protected:
   }
 
   // Down-regulated cells and cells secreting nothing zero their rates.
-  void secreteNothing(YbGrid& grid, double dt, bool tnfrDynamics, bool tnfDepletion, bool il10rDynamics,
-                      bool il10Depletion);
+  void secreteNothing(YbGrid& grid, const StepSwitches& sw, double dt);
   // The recipe of secIL10 at il10Rate x il10Level and (when secretesTNF)
   // secTNF at tnfRate x tnfLevel, no extra, in the order il10First says.
   SecretionPlan recipeOf(const YbGrid& grid, TcellSecretionRecipe& r, bool il10First, bool secretesTNF, double tnfRate,

@@ -180,23 +180,22 @@ SecretionPlan Tcyt::planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDyna
   return recipeOf(grid, r, false, TNFProducer, par.Core_Tcell_Tcyt_dTNF, 0.1, par.Core_Tcell_Tcyt_dIL10, 0.0);
 }
 
-void Tcyt::secrete(YbGrid& grid, bool tnfrDynamics, bool, bool tnfDepletion, bool il10rDynamics, bool il10Depletion,
-                   TgfbrDynamicsMethod tgfbrDynamics, bool, bool, double dt)
+void Tcyt::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
 {
   if (!cognate)
     return;
   const Params& par = *ZereParam::getInstance();
-  if (tgfbrDynamics != TGFB_NONE)
+  if (sw.tgfbrDynamics != TGFB_NONE)
     bindTGFB(grid, par.Core_Tcell_tgfbBindingRate, dt);
   if (deactivationTime != -1)
   {
-    secreteNothing(grid, dt, tnfrDynamics, tnfDepletion, il10rDynamics, il10Depletion);
+    secreteNothing(grid, sw, dt);
     return;
   }
   // Whatever the state: an exhausted producer keeps secreting TNF.
   if (TNFProducer)
-    secTNF(grid, dt, 0.1, pos, tnfrDynamics, tnfDepletion, par.Molecular_TNF_Tcell_kSynthTcell,
+    secTNF(grid, dt, 0.1, pos, sw.tnfrDynamics, sw.tnfDepletion, par.Molecular_TNF_Tcell_kSynthTcell,
            par.Molecular_TNF_Tcell_kRNATcell, par.Core_Tcell_Tcyt_dTNF, kmRNA, kSynth, TGFB_NONE, false, 0.0, 0.0);
-  secIL10(grid, dt, 0.0, pos, il10rDynamics, il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell,
+  secIL10(grid, dt, 0.0, pos, sw.il10rDynamics, sw.il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell,
           par.Core_Tcell_Tcyt_dIL10, kISynth, false, 0.0, 0.0);
 }

@@ -328,17 +328,16 @@ SecretionPlan Tgam::planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDyna
   }
 }
 
-void Tgam::secrete(YbGrid& grid, bool tnfrDynamics, bool, bool tnfDepletion, bool il10rDynamics, bool il10Depletion,
-                   TgfbrDynamicsMethod tgfbrDynamics, bool, bool, double dt)
+void Tgam::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
 {
   if (!cognate)
     return;
   const Params& par = *ZereParam::getInstance();
-  if (tgfbrDynamics != TGFB_NONE)
+  if (sw.tgfbrDynamics != TGFB_NONE)
     bindTGFB(grid, par.Core_Tcell_tgfbBindingRate, dt);
   if (deactivationTime != -1 || state == TGAM_DOWN_REGULATED)
   {
-    secreteNothing(grid, dt, tnfrDynamics, tnfDepletion, il10rDynamics, il10Depletion);
+    secreteNothing(grid, sw, dt);
     return;
   }
 
@@ -362,9 +361,9 @@ void Tgam::secrete(YbGrid& grid, bool tnfrDynamics, bool, bool tnfDepletion, boo
     case TGAM_DEAD: return;
     default: throw std::runtime_error("Secretion Function - Invalid Tgam State");
   }
-  secIL10(grid, dt, il10Level, pos, il10rDynamics, il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell, il10Rate,
-          kISynth, false, 0.0, 0.0);
+  secIL10(grid, dt, il10Level, pos, sw.il10rDynamics, sw.il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell,
+          il10Rate, kISynth, false, 0.0, 0.0);
   if (TNFProducer)
-    secTNF(grid, dt, 1.0, pos, tnfrDynamics, tnfDepletion, par.Molecular_TNF_Tcell_kSynthTcell,
+    secTNF(grid, dt, 1.0, pos, sw.tnfrDynamics, sw.tnfDepletion, par.Molecular_TNF_Tcell_kSynthTcell,
            par.Molecular_TNF_Tcell_kRNATcell, par.Core_Tcell_Tgam_dTNF, kmRNA, kSynth, TGFB_NONE, false, 0.0, 0.0);
 }

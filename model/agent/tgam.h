@@ -50,9 +50,7 @@ public:
   Tgam();
 
   void move(YbGrid& grid, int time) override;
-  void secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDepletion, bool il10rDynamics,
-               bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion, bool m1m2Dynamics,
-               double dt) override;
+  void secrete(YbGrid& grid, const StepSwitches& sw, double dt) override;
   SecretionPlan planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDynamicsMethod tgfbrDynamics,
                               TcellSecretionRecipe& r) const override;
   void computeNextState(YbSimulation& sim) override;

@@ -186,15 +186,14 @@ SecretionPlan Treg::planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDyna
   return recipeOf(grid, r, true, false, 0.0, 0.0, par.Core_Tcell_Treg_dIL10, 1.0);
 }
 
-void Treg::secrete(YbGrid& grid, bool, bool, bool, bool il10rDynamics, bool il10Depletion,
-                   TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion, bool, double dt)
+void Treg::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
 {
   const Params& par = *ZereParam::getInstance();
-  secIL10(grid, dt, 1.0, pos, il10rDynamics, il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell,
+  secIL10(grid, dt, 1.0, pos, sw.il10rDynamics, sw.il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell,
           par.Core_Tcell_Treg_dIL10, kISynth, false, 0.0, 0.0);
-  if (tgfbrDynamics == TGFB_NONE)
+  if (sw.tgfbrDynamics == TGFB_NONE)
     return;
   bindTGFB(grid, par.Core_Tcell_tgfbBindingRate, dt);
-  if (!tgfbDepletion)
+  if (!sw.tgfbDepletion)
     grid.incTGFBInactive(pos, dt * par.Core_Tcell_Treg_dTGFBtreg);
 }

@@ -62,7 +62,7 @@ struct ReceptorBlock
 };
 }  // namespace
 
-ZereFunc::ZereFunc(bool tnfr, bool il10r, bool nfkb, bool etanercept, bool infliximab)
+ZereFunc::ZereFunc(const OdeBlocks& blocks)
   : _tnfrStart(-1),
     _il10rStart(-1),
     _nfkbStart(-1),
@@ -71,27 +71,27 @@ ZereFunc::ZereFunc(bool tnfr, bool il10r, bool nfkb, bool etanercept, bool infli
     _dim(0)
 {
   int next = 0;
-  if (tnfr || nfkb)
+  if (blocks.tnfr || blocks.nfkb)
   {
     _tnfrStart = next;
     next += TNFR_SIZE;
   }
-  if (il10r)
+  if (blocks.il10r)
   {
     _il10rStart = next;
     next += IL10R_SIZE;
   }
-  if (nfkb)
+  if (blocks.nfkb)
   {
     _nfkbStart = next;
     next += NFKB_SIZE;
   }
-  if (etanercept)
+  if (blocks.etanercept)
   {
     _etanStart = next;
     next += ETAN_SIZE;
   }
-  if (infliximab)
+  if (blocks.infliximab)
   {
     _ifxStart = next;
     next += IFX_SIZE;
@@ -356,15 +356,15 @@ void ZereFunc::il10rderiv(const Params& p, const Agent& a, const double* y, doub
   d[s + IL10R_B] = bind - Ikoff * B - p.Molecular_IL10_IkInt * B;
 }
 
-ZereFunc& ZereFuncCache::get(bool tnfr, bool il10r, bool nfkb, bool etanercept, bool infliximab)
+ZereFunc& ZereFuncCache::get(OdeBlocks blocks)
 {
   if (!_withNFkB)
-    nfkb = false;
-  const unsigned key =
-      (tnfr ? 1u : 0u) | (il10r ? 2u : 0u) | (nfkb ? 4u : 0u) | (etanercept ? 8u : 0u) | (infliximab ? 16u : 0u);
+    blocks.nfkb = false;
+  const unsigned key = (blocks.tnfr ? 1u : 0u) | (blocks.il10r ? 2u : 0u) | (blocks.nfkb ? 4u : 0u) |
+                       (blocks.etanercept ? 8u : 0u) | (blocks.infliximab ? 16u : 0u);
   std::unique_ptr<ZereFunc>& slot = _layouts[key];
   if (!slot)
-    slot.reset(new ZereFunc(tnfr, il10r, nfkb, etanercept, infliximab));
+    slot.reset(new ZereFunc(blocks));
   return *slot;
 }
 

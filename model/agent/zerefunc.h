@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/agent/odeblocks.h"
 #include "model/core/ode/odebase.h"
 
 class Agent;
@@ -64,9 +65,9 @@ public:
     IL10R_B = 2
   };
 
-  // Lays out the blocks whose switch is set. The NF-kB block needs the TNF
+  // Lays out the blocks that are set. The NF-kB block needs the TNF
   // receptor block, so nfkb brings it in even when tnfr is off.
-  ZereFunc(bool tnfr, bool il10r, bool nfkb, bool etanercept, bool infliximab);
+  explicit ZereFunc(const OdeBlocks& blocks);
 
   // Writes the derivative of every block into dydt (which has dim()
   // entries); params is a Params_t*. The system is autonomous.
@@ -112,7 +113,7 @@ public:
   ZereFuncCache(const ZereFuncCache&) = delete;
   ZereFuncCache& operator=(const ZereFuncCache&) = delete;
 
-  ZereFunc& get(bool tnfr, bool il10r, bool nfkb, bool etanercept, bool infliximab);
+  ZereFunc& get(OdeBlocks blocks);
 
 private:
   bool _withNFkB;

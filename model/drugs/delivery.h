@@ -96,9 +96,7 @@ public:
   // entry probability, never into caseum.
   void move(YbGrid& grid, int time) override;
   // Release of one interval dt into the particle's compartment.
-  void secrete(YbGrid& grid, bool tnfrDynamics, bool nfkbDynamics, bool tnfDepletion, bool il10rDynamics,
-               bool il10Depletion, TgfbrDynamicsMethod tgfbrDynamics, bool tgfbDepletion, bool m1m2Dynamics,
-               double dt) override;
+  void secrete(YbGrid& grid, const StepSwitches& sw, double dt) override;
   // Degrades a type-2 particle, then marks it dead when its degradation
   // status or its diameter is below DDTS.degCutOff.
   void computeNextState(YbSimulation& sim) override;

@@ -20,7 +20,7 @@ const double UM3_L = 1e-15;
 
 // --- Entry points ------------------------------------------------------------------
 
-void Delivery::secrete(YbGrid&, bool, bool, bool, bool, bool, TgfbrDynamicsMethod, bool, bool, double dt)
+void Delivery::secrete(YbGrid&, const StepSwitches&, double dt)
 {
   switch (_releaseType)
   {

@@ -3,6 +3,7 @@
 
 #include "model/state/archivefwd.h"
 #include "model/agent/secretionrecipe.h"
+#include "model/agent/stepswitches.h"
 #include "model/agent/tcellsecretionrecipe.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/core/ode/odebase.h"
@@ -152,6 +153,9 @@ public:
 
   // One agent time step of 600 s; lastStep goes to the recruitment strategy.
   void solve(bool lastStep);
+  // The switches of the step at the current time: the model's, the
+  // depletions due by now, drugs and delivery dosed, the solver kind.
+  StepSwitches stepSwitches() const;
 
   // The saved state: the whole model, g_Rand included, as an XML archive.
   // load reads into a new model built with this one's construction
@@ -161,7 +165,7 @@ public:
   void load(std::istream& is, const std::function<void(const YbSimulation&)>& check = {});
 
   // Phases of the step (also called alone by tests).
-  void secreteFromMacrophages(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
+  void secreteFromMacrophages(const StepSwitches& sw, double dt);
   // Lists the macrophages whose later secretion calls of this step change
   // nothing (Mac::secretesNothingMore), and, while the step's rates are fixed
   // (no receptor model, NF-kB dynamics, TGF-beta binding or depletion), the
@@ -171,15 +175,15 @@ public:
   // number, applies the recipes and calls the others, compartment by
   // compartment (see _macPlan).
   void planMacSecretion();
-  void secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
-  void secreteFromTcells(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
+  void secreteFromMacrophagesAgain(const StepSwitches& sw, double dt);
+  void secreteFromTcells(const StepSwitches& sw, double dt);
   // The same for the T cells (Tcell::planSecretion): the later calls of the
   // step skip those that change nothing, apply the recipes and call the
   // others, compartment by compartment (see _tcellPlan).
   void planTcellSecretion();
-  void secreteFromTcellsAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
-  void secreteFromFibroblasts(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
-  void secreteFromDelivery(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt);
+  void secreteFromTcellsAgain(const StepSwitches& sw, double dt);
+  void secreteFromFibroblasts(const StepSwitches& sw, double dt);
+  void secreteFromDelivery(const StepSwitches& sw, double dt);
   // Caseated compartments release chemokines and attractant (into every
   // copy); they are the ones collectStepCompartments listed.
   void secreteFromCaseations(double dt);
@@ -208,8 +212,8 @@ public:
   void updateProliferation();
   void shuffleCells();
   void addDeliveryDoseToGrid();
-  void solveMolecularScale(double dt, bool tnfDepletion, bool il10Depletion);
-  void solveMolecularScaleAdaptive(double dt);
+  void solveMolecularScale(double dt, const StepSwitches& sw);
+  void solveMolecularScaleAdaptive(double dt, const StepSwitches& sw);
   void solveMolecularScaleTgfb(double dt, bool tgfbDepletion);
   void initMolecularTracking(const std::vector<unsigned long>& ids);
   void initMolecularTracking(double radius);
@@ -333,19 +337,6 @@ public:
   void setPhaseTimes(StepPhaseTimes* times) { _pPhaseTimes = times; }
 
 private:
-  // What the phases of one step test, computed once after the clock moved.
-  struct StepSwitches
-  {
-    bool tnfDepletion = false;
-    bool il10Depletion = false;
-    bool tgfbDepletion = false;
-    bool drugsActive = false;
-    bool deliveryActive = false;
-    bool fft = false;
-    bool receptorModels = false;
-    bool modulators = false;
-  };
-  StepSwitches stepSwitches() const;
   // The uptake of the sub-steps: when no receptor model runs, from the list
   // planUptake made at the start of the step (the same as
   // adjustFauxDegradation), else adjustFauxDegradation itself.

@@ -121,10 +121,10 @@ void shuffleList(List& list)
 }
 
 template <class List>
-void solveAll(List& list, YbGrid& grid, double dt, ODESolvers::ODEMethod method, const bool* sw)
+void solveAll(List& list, YbGrid& grid, double dt, ODESolvers::ODEMethod method, const StepSwitches& sw)
 {
   for (auto* a : list)
-    a->solveMolecularScale(grid, 0.0, dt, method, sw[0], sw[1], sw[2], sw[3], sw[4], sw[5], sw[6]);
+    a->solveMolecularScale(grid, 0.0, dt, method, sw);
 }
 }  // namespace
 
@@ -325,29 +325,20 @@ void YbSimulation::visitReceptorLists(F f)
     f(a);
 }
 
-void YbSimulation::solveMolecularScale(double dt, bool tnfDepletion, bool il10Depletion)
+void YbSimulation::solveMolecularScale(double dt, const StepSwitches& sw)
 {
   YbGrid& grid = getCurrentGrid();
-  const bool etanercept = _immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
-  const bool infliximab = _immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
-  const bool sw[7] = {_tnfrDynamics, tnfDepletion, _il10rDynamics, il10Depletion,
-                      _nfkbDynamics, etanercept,   infliximab};
   solveAll(_macList, grid, dt, _odeSolver, sw);
   solveAll(_tgamList, grid, dt, _odeSolver, sw);
   solveAll(_tcytList, grid, dt, _odeSolver, sw);
   solveAll(_tregList, grid, dt, _odeSolver, sw);
 }
 
-void YbSimulation::solveMolecularScaleAdaptive(double dt)
+void YbSimulation::solveMolecularScaleAdaptive(double dt, const StepSwitches& sw)
 {
   YbGrid& grid = getCurrentGrid();
-  const bool etanercept = _immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
-  const bool infliximab = _immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
-  const auto solve = [&](Agent* a)
-  {
-    a->solveMolecularScaleAdaptive(grid, 0.0, dt, _odeSolver, _tnfrDynamics, _il10rDynamics, _nfkbDynamics, etanercept,
-                                   infliximab);
-  };
+  const OdeBlocks blocks = sw.odeBlocks();
+  const auto solve = [&](Agent* a) { a->solveMolecularScaleAdaptive(grid, 0.0, dt, _odeSolver, blocks); };
   for (Mac* a : _macList)
     solve(a);
   // A T cell sharing a compartment with an agent solved before it was solved

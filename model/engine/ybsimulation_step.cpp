@@ -30,9 +30,16 @@
 #include <limits>
 #include <stdexcept>
 
-YbSimulation::StepSwitches YbSimulation::stepSwitches() const
+StepSwitches YbSimulation::stepSwitches() const
 {
   StepSwitches sw;
+  sw.tnfrDynamics = _tnfrDynamics;
+  sw.nfkbDynamics = _nfkbDynamics;
+  sw.il10rDynamics = _il10rDynamics;
+  sw.tgfbrDynamics = _tgfbrDynamics;
+  sw.m1m2Dynamics = _m1m2Dynamics;
+  sw.useInterpolationLookup = _useInterpolationLookup;
+  sw.randomizeGrowthRate = _randomizeGrowthRate;
   const auto due = [this](int step) { return step >= 0 && step <= _time; };
   sw.tnfDepletion = due(_tnfDepletionTimeStep);
   sw.il10Depletion = due(_il10DepletionTimeStep);
@@ -42,6 +49,8 @@ YbSimulation::StepSwitches YbSimulation::stepSwitches() const
   sw.fft = _pDiffusion->getMethod() == DIFF_FFT_EXHAUSTIVE || _pDiffusion->getMethod() == DIFF_FFT_ESTIMATE;
   sw.receptorModels = _nfkbDynamics || _tnfrDynamics || _il10rDynamics;
   sw.modulators = _immunoMod && _time >= _PARAM(Mod_dosageStartTime);
+  sw.etanercept = _immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
+  sw.infliximab = _immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
   return sw;
 }
 
@@ -156,18 +165,18 @@ void YbSimulation::diffusionSubStep(const StepSwitches& sw, int i)
 void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstHalf, bool firstCall)
 {
   if (firstCall)
-    secreteFromMacrophages(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
+    secreteFromMacrophages(sw, h);
   else
-    secreteFromMacrophagesAgain(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
+    secreteFromMacrophagesAgain(sw, h);
   if (firstCall)
-    secreteFromTcells(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
+    secreteFromTcells(sw, h);
   else
-    secreteFromTcellsAgain(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
-  secreteFromFibroblasts(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
+    secreteFromTcellsAgain(sw, h);
+  secreteFromFibroblasts(sw, h);
   secreteFromCaseations(h);
   if (sw.deliveryActive)
   {
-    secreteFromDelivery(sw.tnfDepletion, sw.il10Depletion, sw.tgfbDepletion, h);
+    secreteFromDelivery(sw, h);
     solveLungDelivery(h);
   }
   // Oxygen uptake takes the whole sub-step at once.
@@ -203,7 +212,7 @@ void YbSimulation::molecularIterations(const StepSwitches& sw, double h, int fro
   const bool bothReceptorModels = _tnfrDynamics && _il10rDynamics;
   if (sw.receptorModels && _adaptive)
   {
-    solveMolecularScaleAdaptive(h);
+    solveMolecularScaleAdaptive(h, sw);
     if (!bothReceptorModels)
       for (int it = from; it < to; ++it)
         adjustFauxDegradation(dtMol);
@@ -212,7 +221,7 @@ void YbSimulation::molecularIterations(const StepSwitches& sw, double h, int fro
   for (int it = from; it < to; ++it)
   {
     if (sw.receptorModels)
-      solveMolecularScale(dtMol, sw.tnfDepletion, sw.il10Depletion);
+      solveMolecularScale(dtMol, sw);
     if (!bothReceptorModels)
       degradeInSubStep(sw, dtMol);
     if (_tgfbrDynamics == TGFB_ODE)
@@ -283,23 +292,21 @@ namespace
 constexpr std::size_t FETCH_AHEAD = 8;
 
 template <class List>
-void secreteAll(List& list, YbGrid& grid, const YbSimulation& sim, bool tnfDepletion, bool il10Depletion,
-                bool tgfbDepletion, double dt)
+void secreteAll(List& list, YbGrid& grid, const StepSwitches& sw, double dt)
 {
   const std::size_t n = list.size();
   for (std::size_t k = 0; k < n; ++k)
   {
     if (k + FETCH_AHEAD < n)
       prefetchBytes(list[k + FETCH_AHEAD], sizeof(*list[k]));
-    list[k]->secrete(grid, sim.getTnfrDynamics(), sim.getNfkbDynamics(), tnfDepletion, sim.getIl10rDynamics(),
-                     il10Depletion, sim.getTgfbrDynamics(), tgfbDepletion, sim.getM1m2Dynamics(), dt);
+    list[k]->secrete(grid, sw, dt);
   }
 }
 }  // namespace
 
-void YbSimulation::secreteFromMacrophages(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
+void YbSimulation::secreteFromMacrophages(const StepSwitches& sw, double dt)
 {
-  secreteAll(_macList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
+  secreteAll(_macList, getCurrentGrid(), sw, dt);
 }
 
 namespace
@@ -361,7 +368,7 @@ void YbSimulation::planMacSecretion()
   _macPlan.resize(kept);
 }
 
-void YbSimulation::secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
+void YbSimulation::secreteFromMacrophagesAgain(const StepSwitches& sw, double dt)
 {
   YbGrid& grid = getCurrentGrid();
   const bool linkIsFinite = Agent::il10LinkIsFinite();
@@ -385,8 +392,7 @@ void YbSimulation::secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Deple
       continue;
     for (std::size_t k = k0; k < end; ++k)
       if (!stillQuiet(_quietMacs[k].j))
-        _quietMacs[k].mac->secrete(grid, _tnfrDynamics, _nfkbDynamics, tnfDepletion, _il10rDynamics, il10Depletion,
-                                   _tgfbrDynamics, tgfbDepletion, _m1m2Dynamics, dt);
+        _quietMacs[k].mac->secrete(grid, sw, dt);
   }
   if (_macPlan.empty())
     return;
@@ -410,16 +416,15 @@ void YbSimulation::secreteFromMacrophagesAgain(bool tnfDepletion, bool il10Deple
     }
     if (e.quiet && stillQuiet(e.j))
       continue;
-    e.mac->secrete(grid, _tnfrDynamics, _nfkbDynamics, tnfDepletion, _il10rDynamics, il10Depletion, _tgfbrDynamics,
-                   tgfbDepletion, _m1m2Dynamics, dt);
+    e.mac->secrete(grid, sw, dt);
   }
 }
 
-void YbSimulation::secreteFromTcells(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
+void YbSimulation::secreteFromTcells(const StepSwitches& sw, double dt)
 {
-  secreteAll(_tgamList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
-  secreteAll(_tcytList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
-  secreteAll(_tregList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
+  secreteAll(_tgamList, getCurrentGrid(), sw, dt);
+  secreteAll(_tcytList, getCurrentGrid(), sw, dt);
+  secreteAll(_tregList, getCurrentGrid(), sw, dt);
 }
 
 void YbSimulation::planTcellSecretion()
@@ -455,7 +460,7 @@ void YbSimulation::planTcellSecretion()
     sortByCompartment(_tcellPlan, grid.paddedSize(), _planCounts, _tcellPlanSorted);
 }
 
-void YbSimulation::secreteFromTcellsAgain(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
+void YbSimulation::secreteFromTcellsAgain(const StepSwitches& sw, double dt)
 {
   if (_tcellPlan.empty())
     return;
@@ -468,19 +473,18 @@ void YbSimulation::secreteFromTcellsAgain(bool tnfDepletion, bool il10Depletion,
     if (e.recipe != NO_RECIPE)
       _tcellRecipes[e.recipe].apply(layers, dt, rates);
     else
-      e.cell->secrete(grid, _tnfrDynamics, _nfkbDynamics, tnfDepletion, _il10rDynamics, il10Depletion, _tgfbrDynamics,
-                      tgfbDepletion, _m1m2Dynamics, dt);
+      e.cell->secrete(grid, sw, dt);
   }
 }
 
-void YbSimulation::secreteFromFibroblasts(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
+void YbSimulation::secreteFromFibroblasts(const StepSwitches& sw, double dt)
 {
-  secreteAll(_fibroblastList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
+  secreteAll(_fibroblastList, getCurrentGrid(), sw, dt);
 }
 
-void YbSimulation::secreteFromDelivery(bool tnfDepletion, bool il10Depletion, bool tgfbDepletion, double dt)
+void YbSimulation::secreteFromDelivery(const StepSwitches& sw, double dt)
 {
-  secreteAll(_deliveryList, getCurrentGrid(), *this, tnfDepletion, il10Depletion, tgfbDepletion, dt);
+  secreteAll(_deliveryList, getCurrentGrid(), sw, dt);
 }
 
 void YbSimulation::consumeO2(double dt)

@@ -12,7 +12,7 @@ public:
   using Agent::solveDegradation;
 
   void move(YbGrid&, int) override {}
-  void secrete(YbGrid&, bool, bool, bool, bool, bool, TgfbrDynamicsMethod, bool, bool, double) override {}
+  void secrete(YbGrid&, const StepSwitches&, double) override {}
   void computeNextState(YbSimulation&) override {}
   void updateState() override {}
   void updateStatistics(Stats&) const override {}

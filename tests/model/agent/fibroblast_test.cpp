@@ -7,6 +7,7 @@
 #include "tests/model/agent/fibroblasttestsupport.h"
 #include "tests/model/agent/testagents.h"
 #include "tests/support/errorof.h"
+#include "tests/support/stepswitchesfor.h"
 
 #include <gtest/gtest.h>
 
@@ -377,7 +378,7 @@ TEST_F(FibroblastTest, DeadCellsStayDeadAndUnknownStatesAreErrors)
   f.state = static_cast<Fibroblast::State>(3);
   EXPECT_EQ(errorOf([&] { f.computeNextState(*sim); }), "Unknown Fibroblast state");
   EXPECT_EQ(errorOf([&] { f.print(); }), "Unknown Fibroblast state");
-  EXPECT_EQ(errorOf([&] { f.secrete(grid(), false, false, false, false, false, TGFB_COARSE, false, false, 6); }),
+  EXPECT_EQ(errorOf([&] { f.secrete(grid(), tgfbSwitches(TGFB_COARSE), 6); }),
             "Secretion Function - Invalid Fibroblast State");
 }
 
@@ -431,7 +432,7 @@ TEST_F(FibroblastTest, MyofibroblastCollagenIsCappedAndNeverTakenAway)
   {
     FibroblastProbe& f = place(here, Fibroblast::FIB_MYO, 0);
     grid().incCollagen(here, c.before - grid().getCollagen(here));
-    f.secrete(grid(), false, false, false, false, false, TGFB_ODE, false, false, 6.0);
+    f.secrete(grid(), tgfbSwitches(TGFB_ODE), 6.0);
     EXPECT_EQ(grid().getCollagen(here), c.after) << "collagen " << c.before;
     grid().removeAgent(&f);
   }
@@ -461,7 +462,7 @@ TEST_F(FibroblastTest, ActiveCellsSecreteOnlyUnderTheCoarseTgfbModel)
     grid().setTGFBInactive(here, 0.0);
     offsetScratch(grid(), YbGrid::TGFB_ACTIVE, here);
     offsetScratch(grid(), YbGrid::TGFB_INACTIVE, here);
-    f.secrete(grid(), false, false, false, false, false, c.method, c.depletion, false, 6.0);
+    f.secrete(grid(), tgfbSwitches(c.method, c.depletion), 6.0);
     EXPECT_EQ(grid().getTGFBActive(here), c.activeTGFB) << c.what;
     EXPECT_EQ(grid().getTGFBInactive(here), c.latentTGFB) << c.what;
     expectScratchKept(grid(), YbGrid::TGFB_ACTIVE, here);
@@ -477,7 +478,7 @@ TEST_F(FibroblastTest, DeadCellsSecreteNothing)
 {
   FibroblastProbe& f = place(here, Fibroblast::FIB_DEAD, 0);
   grid().setTGFBActive(here, 10.0);
-  f.secrete(grid(), false, false, false, false, false, TGFB_COARSE, false, false, 6.0);
+  f.secrete(grid(), tgfbSwitches(TGFB_COARSE), 6.0);
   EXPECT_EQ(grid().getTGFBActive(here), 10.0);
   EXPECT_EQ(grid().getTGFBInactive(here), 0.0);
   EXPECT_EQ(grid().getCollagen(here), 0.0);

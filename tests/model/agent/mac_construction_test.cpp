@@ -205,10 +205,10 @@ TEST_F(MacConstructionTest, StepperPerMethodAndLength)
 TEST_F(MacConstructionTest, DerivativeLayoutFollowsTheSwitches)
 {
   MacProbe m;
-  EXPECT_EQ(m.getDerivFunc(false, false, false, false, false)->dim(), 0u);
-  ZereFunc* full = m.getDerivFunc(true, true, true, false, false);
+  EXPECT_EQ(m.getDerivFunc({false, false, false, false, false})->dim(), 0u);
+  ZereFunc* full = m.getDerivFunc({true, true, true, false, false});
   EXPECT_EQ(full->dim(), 39u) << "a later call with other switches gets its own layout";
   EXPECT_EQ(full->nfkbStart(), 13);
-  EXPECT_EQ(m.getDerivFunc(false, false, true, false, false)->tnfrStart(), 0) << "NF-kB brings the receptors";
-  EXPECT_EQ(m.getDerivFunc(true, true, true, false, false), full);
+  EXPECT_EQ(m.getDerivFunc({false, false, true, false, false})->tnfrStart(), 0) << "NF-kB brings the receptors";
+  EXPECT_EQ(m.getDerivFunc({true, true, true, false, false}), full);
 }

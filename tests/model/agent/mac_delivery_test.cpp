@@ -196,7 +196,7 @@ TEST_F(MacDeliveryTest, UnknownReleaseTypeWithAParticle)
 {
   std::unique_ptr<MacProbe> m = holding(Pos2D(1, 1), 1);
   ZereParam::getInstance()->DDTS_releaseType = 4;
-  EXPECT_EQ(errorOf([&] { m->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, false, 1.0); }),
+  EXPECT_EQ(errorOf([&] { m->secrete(grid(), StepSwitches{}, 1.0); }),
             "Invalid Delivery Release Type - Macrophage Secrete");
 }
 

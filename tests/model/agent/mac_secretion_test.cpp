@@ -3,6 +3,7 @@
 
 #include "tests/model/agent/mactestsupport.h"
 #include "tests/support/errorof.h"
+#include "tests/support/stepswitchesfor.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,10 @@ protected:
   {
     const double ccl2 = grid().getCCL2(here), tnf = grid().getTNF(here), il10 = grid().getIl10(here);
     const int n = grid().getNSecretions(here);
-    m->secrete(grid(), false, nfkbDynamics, false, false, false, tgfb, tgfbDepletion, m1m2, 1.0);
+    StepSwitches sw = tgfbSwitches(tgfb, tgfbDepletion);
+    sw.nfkbDynamics = nfkbDynamics;
+    sw.m1m2Dynamics = m1m2;
+    m->secrete(grid(), sw, 1.0);
     return Outcome{grid().getCCL2(here) - ccl2,
                    grid().getTNF(here) - tnf,
                    grid().getIl10(here) - il10,
@@ -239,9 +243,11 @@ TEST_F(MacSecretionTest, AQuietCellChangesNothingOnItsSecondCall)
             grid().setTNF(here, 50.0);
             grid().setIl10(here, 20.0);
             grid().setTGFBActive(here, 10.0);
-            m->secrete(grid(), false, nfkbDynamics, false, false, false, tgfb, false, false, 1.0);
+            StepSwitches sw = tgfbSwitches(tgfb);
+            sw.nfkbDynamics = nfkbDynamics;
+            m->secrete(grid(), sw, 1.0);
             const std::vector<double> first = secretionTrace(grid(), here, *m);
-            m->secrete(grid(), false, nfkbDynamics, false, false, false, tgfb, false, false, 1.0);
+            m->secrete(grid(), sw, 1.0);
             EXPECT_EQ(secretionTrace(grid(), here, *m), first)
                 << Mac::_macStrings[s] << " NFkB " << NFkB << " NF-kB dynamics " << nfkbDynamics << " TGF-beta " << tgfb
                 << " deactivated " << (deactivation != -1);
@@ -291,10 +297,12 @@ TEST_F(MacSecretionTest, ARecipeDoesWhatALaterCallDoes)
           {
             grid().setTNF(here, tnf);
             grid().setIl10(here, il10);
-            m->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, m1m2, 3.0);
+            StepSwitches sw;
+            sw.m1m2Dynamics = m1m2;
+            m->secrete(grid(), sw, 3.0);
             const mactest::SavedLayers before(grid(), here);
             const std::vector<double> first = secretionTrace(grid(), here, *m);
-            m->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, m1m2, 3.0);
+            m->secrete(grid(), sw, 3.0);
             const std::vector<double> called = secretionTrace(grid(), here, *m);
             before.restore(grid());
             r.apply(grid(), 3.0, rates);

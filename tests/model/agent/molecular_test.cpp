@@ -18,6 +18,7 @@
 #include "tests/model/agent/moleculartestsupport.h"
 #include "tests/model/grid/groupsowner.h"
 #include "tests/support/modeltest.h"
+#include "tests/support/stepswitchesfor.h"
 
 using moltest::MolecularAgent;
 using moltest::RecordingStepper;
@@ -72,7 +73,7 @@ TEST_F(MolecularTest, MacrophageIsSubSteppedForNFkB)
     prepare(a, Pos2D(1, 1));
     RecordingStepper recorder;
     a.recorder = &recorder;
-    a.solveMolecularScale(_grid, 0.0, 6.0, ODESolvers::RK4, true, false, true, false, c.nfkb, false, false);
+    a.solveMolecularScale(_grid, 0.0, 6.0, ODESolvers::RK4, withBlocks({true, true, c.nfkb, false, false}));
     ASSERT_EQ(c.steps, recorder.calls.size());
     for (std::size_t i = 0; i < recorder.calls.size(); ++i)
     {
@@ -87,7 +88,7 @@ TEST_F(MolecularTest, NoSubStepStillWritesBack)
   ZereParam::getInstance()->NFkB_NFkBTimeCoefficient = 0;
   MolecularAgent a(true);
   prepare(a, Pos2D(1, 1));
-  a.solveMolecularScale(_grid, 0.0, 6.0, ODESolvers::RK4, false, false, false, false, true, false, false);
+  a.solveMolecularScale(_grid, 0.0, 6.0, ODESolvers::RK4, withBlocks({false, false, true, false, false}));
   const Params& p = *ZereParam::getInstance();
   const double exported = p.NFkB_e3Chem * 50 * 6;
   EXPECT_DOUBLE_EQ(exported, _grid.getCCL2(Pos2D(1, 1)));
@@ -120,8 +121,8 @@ TEST_F(MolecularTest, SystemsOfDifferentLengthsShareTheCache)
     prepare(large, Pos2D(2, 2));
     for (int i = 0; i < 3; ++i)
     {
-      large.solveMolecularScale(_grid, 0.0, 6.0, method, true, false, true, false, false, true, true);
-      small.solveMolecularScale(_grid, 0.0, 6.0, method, false, false, true, false, false, false, false);
+      large.solveMolecularScale(_grid, 0.0, 6.0, method, withBlocks({true, true, false, true, true}));
+      small.solveMolecularScale(_grid, 0.0, 6.0, method, withBlocks({false, true, false, false, false}));
     }
     EXPECT_EQ(23u, large.odeState.size());
     EXPECT_EQ(3u, small.odeState.size());
@@ -134,18 +135,18 @@ TEST_F(MolecularTest, SystemsOfDifferentLengthsShareTheCache)
 TEST_F(MolecularTest, LayoutFollowsEachRequestsSwitches)
 {
   MolecularAgent a;
-  EXPECT_EQ(10u, a.getDerivFunc(true, false, false, false, false)->dim());
-  EXPECT_EQ(13u, a.getDerivFunc(true, true, false, false, false)->dim());
+  EXPECT_EQ(10u, a.getDerivFunc({true, false, false, false, false})->dim());
+  EXPECT_EQ(13u, a.getDerivFunc({true, true, false, false, false})->dim());
   MolecularAgent mac(true);
-  EXPECT_EQ(49u, mac.getDerivFunc(true, true, true, true, true)->dim());
-  EXPECT_EQ(36u, mac.getDerivFunc(false, false, true, false, false)->dim());
+  EXPECT_EQ(49u, mac.getDerivFunc({true, true, true, true, true})->dim());
+  EXPECT_EQ(36u, mac.getDerivFunc({false, false, true, false, false})->dim());
 
   // An agent moving from one combination to another gets a state vector of
   // the new length.
   prepare(a, Pos2D(1, 1));
-  a.solveMolecularScale(_grid, 0.0, 6.0, ODESolvers::RK4, true, false, false, false, false, false, false);
+  a.solveMolecularScale(_grid, 0.0, 6.0, ODESolvers::RK4, withBlocks({true, false, false, false, false}));
   EXPECT_EQ(10u, a.odeState.size());
-  a.solveMolecularScale(_grid, 0.0, 6.0, ODESolvers::RK4, true, false, true, false, false, false, false);
+  a.solveMolecularScale(_grid, 0.0, 6.0, ODESolvers::RK4, withBlocks({true, true, false, false, false}));
   EXPECT_EQ(13u, a.odeState.size());
 }
 
@@ -162,7 +163,7 @@ TEST_F(MolecularTest, CopyInAndOut)
   _grid.setShedTNFR2(p, 13);
   _grid.setEtanercept(p, 17);
   _grid.setIfx3TNF(p, 19);
-  ZereFunc& f = *a.getDerivFunc(true, true, true, true, true);
+  ZereFunc& f = *a.getDerivFunc({true, true, true, true, true});
   std::valarray<double> y(-1.0, f.dim());
   a.writeValarrayFromMembers(_grid, y, f);
   EXPECT_EQ(11, y[1]);
@@ -244,14 +245,14 @@ protected:
 
 TEST_F(MolecularPairTest, PairIsSolvedTogetherAndBothAreMarked)
 {
-  _second.solveMolecularScaleAdaptive(_grid, 0.0, 3.0, ODESolvers::RKCK, true, true, true, false, false);
+  _second.solveMolecularScaleAdaptive(_grid, 0.0, 3.0, ODESolvers::RKCK, {true, true, true, false, false});
   EXPECT_TRUE(_first.molecularScaleSolved);
   EXPECT_TRUE(_second.molecularScaleSolved);
   EXPECT_FALSE(_alone.molecularScaleSolved);
   EXPECT_GT(_first.surfBoundTNFR1, 0.0);
   EXPECT_GT(_second.surfBoundTNFR1, 0.0);
 
-  _alone.solveMolecularScaleAdaptive(_grid, 0.0, 3.0, ODESolvers::RKCK, true, true, true, false, false);
+  _alone.solveMolecularScaleAdaptive(_grid, 0.0, 3.0, ODESolvers::RKCK, {true, true, true, false, false});
   EXPECT_TRUE(_alone.molecularScaleSolved);
   EXPECT_GT(_alone.surfBoundTNFR1, 0.0);
   EXPECT_GT(_alone.getLastTimestep(), 0.0);
@@ -267,7 +268,7 @@ TEST_F(MolecularPairTest, PairSharesTheCompartment)
   for (MolecularAgent* a : {&_first, &_second})
     a->kTACE = 0;
   const double before = totalTNF();
-  _first.solveMolecularScaleAdaptive(_grid, 0.0, 60.0, ODESolvers::RKCK, true, false, false, false, false);
+  _first.solveMolecularScaleAdaptive(_grid, 0.0, 60.0, ODESolvers::RKCK, {true, false, false, false, false});
   EXPECT_LT(_grid.getTNF(_here), 2e3 * 0.99);
   EXPECT_NEAR(before, totalTNF(), 1e-9 * before);
 }
@@ -278,7 +279,7 @@ TEST_F(MolecularPairTest, PairRejectsStatesThatAreNotNumbers)
   const double tnf = _grid.getTNF(_here);
   try
   {
-    _first.solveMolecularScaleAdaptive(_grid, 0.0, 3.0, ODESolvers::RK4, true, false, false, false, false);
+    _first.solveMolecularScaleAdaptive(_grid, 0.0, 3.0, ODESolvers::RK4, {true, false, false, false, false});
     FAIL() << "no error";
   }
   catch (const std::runtime_error& e)
@@ -298,7 +299,7 @@ TEST_F(MolecularPairTest, PairReportsTheStepLimit)
   const double il10 = _grid.getIl10(_here);
   try
   {
-    _first.solveMolecularScaleAdaptive(_grid, 0.0, 1e4, ODESolvers::HEUN_EULER, false, true, false, false, false);
+    _first.solveMolecularScaleAdaptive(_grid, 0.0, 1e4, ODESolvers::HEUN_EULER, {false, true, false, false, false});
     FAIL() << "no error";
   }
   catch (const std::runtime_error& e)

@@ -100,10 +100,10 @@ public:
     recorder->inner = s;
     return recorder;
   }
-  ZereFunc* getDerivFunc(bool tnfr, bool il10r, bool nfkb, bool etan, bool ifx) override
+  ZereFunc* getDerivFunc(const OdeBlocks& blocks) override
   {
     static ZereFuncCache macCache(true);
-    return _mac ? &macCache.get(tnfr, il10r, nfkb, etan, ifx) : Agent::getDerivFunc(tnfr, il10r, nfkb, etan, ifx);
+    return _mac ? &macCache.get(blocks) : Agent::getDerivFunc(blocks);
   }
   bool NFkBCapable() const override { return _mac; }
 

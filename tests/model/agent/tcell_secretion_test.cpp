@@ -5,6 +5,7 @@
 #include "model/agent/tcellsecretionrecipe.h"
 #include "tests/model/agent/mactestsupport.h"
 #include "tests/model/agent/tcelltestsupport.h"
+#include "tests/support/stepswitchesfor.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +82,10 @@ protected:
         grid().setTNF(t.getPosition(), tnf);
         grid().setIl10(t.getPosition(), il10);
         grid().setTGFBActive(t.getPosition(), 0.25);
-        const auto call = [&]
-        { t.secrete(grid(), g.tnfrDynamics, false, false, g.il10rDynamics, false, g.tgfbr, false, false, 3.0); };
+        StepSwitches sw = tgfbSwitches(g.tgfbr);
+        sw.tnfrDynamics = g.tnfrDynamics;
+        sw.il10rDynamics = g.il10rDynamics;
+        const auto call = [&] { t.secrete(grid(), sw, 3.0); };
         call();
         const mactest::SavedLayers before(grid(), t.getPosition());
         const std::vector<double> first = trace(t);

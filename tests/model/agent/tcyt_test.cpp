@@ -2,6 +2,7 @@
 
 #include "tests/model/agent/tcelltestsupport.h"
 #include "tests/support/errorof.h"
+#include "tests/support/stepswitchesfor.h"
 
 #include <sstream>
 #include <string>
@@ -259,7 +260,7 @@ TEST_F(TcytTest, SecretionOfProducers)
     Tcyt* t = tcyt(centre, c.state);
     t->setTNFProducer(c.producer);
     t->setDeactivationTime(c.downRegulated ? now() : -1);
-    t->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, false, dt);
+    t->secrete(grid(), StepSwitches{}, dt);
     SCOPED_TRACE(int(c.state));
     EXPECT_DOUBLE_EQ(grid().getTNF(centre), c.tnf);
     EXPECT_EQ(grid().getIl10(centre), 0.0);
@@ -279,10 +280,10 @@ TEST_F(TcytTest, SecretionOfProducers)
   resetSim();
   grid().setTGFBActive(centre, 10.0);
   Tcyt* nc = tcyt(centre, Tcyt::TCYT_ACTIVE, false);
-  nc->secrete(grid(), false, false, false, false, false, TGFB_ODE, false, false, dt);
+  nc->secrete(grid(), tgfbSwitches(TGFB_ODE), dt);
   EXPECT_EQ(grid().getTNF(centre), 0.0);
   EXPECT_EQ(nc->getCumulativeBoundTGFB(), 0.0);
   Tcyt* t = tcyt(centre);
-  t->secrete(grid(), false, false, false, false, false, TGFB_ODE, false, false, dt);
+  t->secrete(grid(), tgfbSwitches(TGFB_ODE), dt);
   EXPECT_DOUBLE_EQ(t->getCumulativeBoundTGFB(), 1.5);
 }

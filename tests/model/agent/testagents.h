@@ -25,7 +25,7 @@ public:
   using Base::Base;
 
   void move(YbGrid&, int) override {}
-  void secrete(YbGrid&, bool, bool, bool, bool, bool, TgfbrDynamicsMethod, bool, bool, double) override {}
+  void secrete(YbGrid&, const StepSwitches&, double) override {}
   void computeNextState(YbSimulation&) override {}
   void updateState() override { state = nextState; }
   void updateStatistics(Stats&) const override {}

@@ -2,6 +2,7 @@
 
 #include "tests/model/agent/tcelltestsupport.h"
 #include "tests/support/errorof.h"
+#include "tests/support/stepswitchesfor.h"
 
 #include <cmath>
 #include <sstream>
@@ -103,7 +104,7 @@ TEST_F(TgamTest, TextsAndUnknownState)
   t->setNextState(Tgam::TGAM_ACTIVE);
   EXPECT_EQ(errorOf([&] { t->print(); }), "Unknown Tgam state");
   EXPECT_EQ(errorOf([&] { t->computeNextState(*sim); }), "Unknown Tgam state");
-  EXPECT_EQ(errorOf([&] { t->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, false, 3.0); }),
+  EXPECT_EQ(errorOf([&] { t->secrete(grid(), StepSwitches{}, 3.0); }),
             "Secretion Function - Invalid Tgam State");
 }
 
@@ -443,11 +444,11 @@ TEST_F(TgamTest, SecretionByState)
     Tgam* t = tgam(centre, Tgam::TGAM_INDUCED_REG);
     // Rates of a full secretion first, so that a rate the call leaves alone shows.
     t->setTNFProducer(true);
-    t->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, false, 0.0);
+    t->secrete(grid(), StepSwitches{}, 0.0);
     t->setState(c.state);
     t->setTNFProducer(c.producer);
     t->setDeactivationTime(c.downRegulated ? now() : -1);
-    t->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, false, dt);
+    t->secrete(grid(), StepSwitches{}, dt);
     SCOPED_TRACE(testing::Message() << int(c.state) << (c.producer ? " producer" : "")
                                     << (c.downRegulated ? " down-regulated" : ""));
     EXPECT_DOUBLE_EQ(grid().getIl10(centre), c.il10);
@@ -466,13 +467,13 @@ TEST_F(TgamTest, NonCognateSecretesNothingAndCognateBindsTGFB)
 {
   grid().setTGFBActive(centre, 10.0);
   Tgam* nc = tgam(centre, Tgam::TGAM_INDUCED_REG, false);
-  nc->secrete(grid(), false, false, false, false, false, TGFB_COARSE, false, false, 3.0);
+  nc->secrete(grid(), tgfbSwitches(TGFB_COARSE), 3.0);
   EXPECT_EQ(grid().getTGFBActive(centre), 10.0);
   EXPECT_EQ(grid().getIl10(centre), 0.0);
   Tgam* t = tgam(centre, Tgam::TGAM_EXHAUSTED);
-  t->secrete(grid(), false, false, false, false, false, TGFB_COARSE, false, false, 3.0);
+  t->secrete(grid(), tgfbSwitches(TGFB_COARSE), 3.0);
   EXPECT_DOUBLE_EQ(t->getCumulativeBoundTGFB(), 1.5);
   EXPECT_DOUBLE_EQ(grid().getTGFBActive(centre), 8.5);
-  t->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, false, 3.0);
+  t->secrete(grid(), StepSwitches{}, 3.0);
   EXPECT_DOUBLE_EQ(t->getCumulativeBoundTGFB(), 1.5);
 }

@@ -3,6 +3,7 @@
 #include "tests/model/agent/tcelltestsupport.h"
 #include "tests/model/agent/testagents.h"
 #include "tests/support/errorof.h"
+#include "tests/support/stepswitchesfor.h"
 
 #include <sstream>
 #include <string>
@@ -134,7 +135,7 @@ TEST_F(TregTest, SecretesIL10AndWithTGFBDynamicsTGFB)
     grid().setTGFBActive(centre, 10.0);
     Treg* r = treg(centre);
     r->setDeactivationTime(now());  // plays no part
-    r->secrete(grid(), false, false, false, false, false, c.method, c.depletion, false, dt);
+    r->secrete(grid(), tgfbSwitches(c.method, c.depletion), dt);
     SCOPED_TRACE(int(c.method));
     EXPECT_DOUBLE_EQ(grid().getIl10(centre), 2.0 * dt);
     EXPECT_DOUBLE_EQ(r->getKISynth(), params().Molecular_IL10_Tcell_IkSynthTcell);

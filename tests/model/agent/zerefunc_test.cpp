@@ -216,7 +216,7 @@ TEST(ZereFuncLayout, BlockOffsetsForEachSwitchCombination)
   {
     SCOPED_TRACE(c.name);
     ZereFuncCache cache(c.macrophageClass);
-    const ZereFunc& f = cache.get(c.tnfr, c.il10r, c.nfkb, c.etan, c.ifx);
+    const ZereFunc& f = cache.get({c.tnfr, c.il10r, c.nfkb, c.etan, c.ifx});
     EXPECT_EQ(c.dim, f.dim());
     EXPECT_EQ(c.tnfrStart, f.tnfrStart());
     EXPECT_EQ(c.il10rStart, f.il10rStart());
@@ -229,21 +229,21 @@ TEST(ZereFuncLayout, BlockOffsetsForEachSwitchCombination)
 TEST(ZereFuncLayout, LaterRequestWithOtherSwitchesGetsItsOwnLayout)
 {
   ZereFuncCache cache(false);
-  ZereFunc& without = cache.get(true, false, false, false, false);
-  ZereFunc& with = cache.get(true, true, false, false, false);
+  ZereFunc& without = cache.get({true, false, false, false, false});
+  ZereFunc& with = cache.get({true, true, false, false, false});
   EXPECT_EQ(10u, without.dim());
   EXPECT_EQ(13u, with.dim());
   EXPECT_EQ(10, with.il10rStart());
   // The same combination is served by the same object.
-  EXPECT_EQ(&without, &cache.get(true, false, false, false, false));
+  EXPECT_EQ(&without, &cache.get({true, false, false, false, false}));
   // A class without NF-kB equations maps the NF-kB switch away.
-  EXPECT_EQ(&with, &cache.get(true, true, true, false, false));
+  EXPECT_EQ(&with, &cache.get({true, true, true, false, false}));
 }
 
 TEST_F(ZereFuncTest, NoBlocksWritesNothing)
 {
   ZereFuncCache cache(true);
-  const ZereFunc& f = cache.get(false, false, false, false, false);
+  const ZereFunc& f = cache.get({false, false, false, false, false});
   std::valarray<double> y(0), d(0);
   f(y, 0.0, d, &_record);
   EXPECT_EQ(0u, d.size());
@@ -251,7 +251,7 @@ TEST_F(ZereFuncTest, NoBlocksWritesNothing)
 
 TEST_F(ZereFuncTest, ReceptorPathTnfrBlock)
 {
-  ZereFunc f(true, true, false, false, false);
+  ZereFunc f({true, true, false, false, false});
   std::valarray<double> y(f.dim());
   fillTnfr(y, 0);
   fillIl10r(y, 10);
@@ -295,7 +295,7 @@ TEST_F(ZereFuncTest, TnfMrnaSynthesisCases)
     ZereParam::getInstance()->Core_depletionFractionTNF = c.fraction;
     _agent.kmRNA = c.kmRNA;
     _record.tnfDepletion = c.depletion;
-    ZereFunc f(true, c.il10Block, false, false, false);
+    ZereFunc f({true, c.il10Block, false, false, false});
     std::valarray<double> y(f.dim());
     fillTnfr(y, 0);
     if (c.il10Block)
@@ -306,7 +306,7 @@ TEST_F(ZereFuncTest, TnfMrnaSynthesisCases)
 
 TEST_F(ZereFuncTest, Il10Block)
 {
-  ZereFunc f(false, true, false, false, false);
+  ZereFunc f({false, true, false, false, false});
   std::valarray<double> y(f.dim());
   fillIl10r(y, 0);
   const std::valarray<double> d = eval(f, y);
@@ -318,7 +318,7 @@ TEST_F(ZereFuncTest, Il10Block)
 
 TEST_F(ZereFuncTest, DrugBlocksBindMembraneTnf)
 {
-  ZereFunc f(true, false, false, true, true);
+  ZereFunc f({true, false, false, true, true});
   std::valarray<double> y(f.dim());
   fillTnfr(y, 0);
   const double molar = 6.02e23 * 8e-12;
@@ -346,7 +346,7 @@ TEST_F(ZereFuncTest, DrugBlocksBindMembraneTnf)
 TEST_F(ZereFuncTest, DrugBlocksHoldStillWithoutMembraneTnf)
 {
   ZereFuncCache cache(false);
-  const ZereFunc& f = cache.get(false, true, false, true, true);
+  const ZereFunc& f = cache.get({false, true, false, true, true});
   std::valarray<double> y(1.0, f.dim());
   fillIl10r(y, 0);
   const std::valarray<double> d = eval(f, y);
@@ -356,7 +356,7 @@ TEST_F(ZereFuncTest, DrugBlocksHoldStillWithoutMembraneTnf)
 
 TEST_F(ZereFuncTest, NFkBPathTnfrBlock)
 {
-  ZereFunc f(true, false, true, true, true);
+  ZereFunc f({true, false, true, true, true});
   std::valarray<double> y(1.0, f.dim());
   fillTnfr(y, 0);
   y[10 + 21] = 100;  // the state's TNF protein; membrane TNF uses the stored member (4)
@@ -378,7 +378,7 @@ TEST_F(ZereFuncTest, NFkBPathTnfrBlock)
 
 TEST_F(ZereFuncTest, NFkBBlock)
 {
-  ZereFunc f(true, false, true, false, false);
+  ZereFunc f({true, false, true, false, false});
   const std::valarray<double> y = nfkbState(f);
   // Worked by hand from nfkbState's values, C1 = 10 and the binary constants.
   const double expected[26] = {19.5, -4.5,  5.625,  -0.125, -4.0,   -5.125, -6.25, -98.25, 0.5,
@@ -419,7 +419,7 @@ TEST_F(ZereFuncTest, ReceptorsAreConserved)
       {"IL-10R: R + B", {11, 12}},
       {"IL-10: L + B", {10, 12}},
   };
-  ZereFunc f(true, true, false, false, false);
+  ZereFunc f({true, true, false, false, false});
   std::valarray<double> y(f.dim());
   fillTnfr(y, 0);
   fillIl10r(y, 10);
@@ -471,7 +471,7 @@ TEST_F(ZereFuncTest, DrugAndTnfAreConservedInTheDrugBlocks)
       {"TNF: membrane, compartment and every complex",
        {{1, 1}, {8, 1}, {11, 1}, {12, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}, {19, 1}}},
   };
-  ZereFunc f(true, false, false, true, true);
+  ZereFunc f({true, false, false, true, true});
   std::valarray<double> y(f.dim());
   fillTnfr(y, 0);
   y[8] = 5;  // compartment TNF
@@ -503,7 +503,7 @@ TEST_F(ZereFuncTest, DrugAndTnfAreConservedInTheDrugBlocks)
 
 TEST_F(ZereFuncTest, TotalNFkBIsConserved)
 {
-  ZereFunc f(true, false, true, false, false);
+  ZereFunc f({true, false, true, false, false});
   const std::valarray<double> y = nfkbState(f);
   const std::valarray<double> d = eval(f, y);
   // NFkB_IkBp, NFkBc, NFkBn, NFkB_IkB, NFkB_IkBn
@@ -520,8 +520,8 @@ TEST_F(ZereFuncTest, StepperCacheKeepsOneStepperPerMethodAndLength)
   EXPECT_EQ(b, cache.get(ODESolvers::RK4, 49));
 
   // Each serves a system of its own length, in any order.
-  ZereFunc small(true, true, false, true, true);
-  ZereFunc big(true, true, true, true, true);
+  ZereFunc small({true, true, false, true, true});
+  ZereFunc big({true, true, true, true, true});
   std::valarray<double> ys(1.0, 23), yb(1.0, 49), es(0.0, 23), eb(0.0, 49);
   double h = 0.0;
   cache.get(ODESolvers::RK4, 49)->step(yb, big, 0.0, 0.1, h, eb, &_record);

@@ -16,7 +16,7 @@ protected:
 
   void secrete(Delivery& d, double dt)
   {
-    d.secrete(_grid, false, false, false, false, false, TGFB_NONE, false, false, dt);
+    d.secrete(_grid, StepSwitches{}, dt);
   }
 
   // Drug j's free concentration at the particle's compartment (2, 2).

@@ -27,7 +27,7 @@ class CountingMac : public testagents::TestMac
 public:
   explicit CountingMac(const Pos2D& p) : TestMac(p) { intMtb = new MtbNumberGroup(); }
 
-  void secrete(YbGrid&, bool, bool, bool, bool, bool, TgfbrDynamicsMethod, bool, bool, double dt) override
+  void secrete(YbGrid&, const StepSwitches&, double dt) override
   {
     secreted.push_back(dt);
   }

@@ -38,7 +38,7 @@ protected:
     return m.release();  // the model's list owns it
   }
 
-  void secreteAgain() { sim->secreteFromMacrophagesAgain(false, false, false, 3.0); }
+  void secreteAgain() { sim->secreteFromMacrophagesAgain(sim->stepSwitches(), 3.0); }
 
   const Pos2D restingAt{1, 1};
   const Pos2D activeAt{3, 3};
@@ -129,14 +129,14 @@ TEST_F(MacSecretionAgainTest, ThePlanWalksCompartmentsAndDoesWhatTheCallsDo)
     grid().setIl10(m->getPosition(), 3.0);
   }
   grid().setIl10(restingAt, std::nan(""));
-  sim->secreteFromMacrophages(false, false, false, 3.0);
+  sim->secreteFromMacrophages(sim->stepSwitches(), 3.0);
   const mactest::SavedLayers before(grid(), activeAt);
   std::vector<int> counts;
   for (const Mac* m : order)
     counts.push_back(grid().getNSecretions(m->getPosition()));
   for (int call = 0; call < 2; ++call)
     for (Mac* m : order)
-      m->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, false, 3.0);
+      m->secrete(grid(), StepSwitches{}, 3.0);
   std::vector<double> called;
   for (const Mac* m : order)
     for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::CCL2, YbGrid::IL10})
@@ -179,7 +179,7 @@ TEST_F(MacSecretionAgainTest, AQuietCellSharingACompartmentSeesWhatTheCellsBefor
   grid().setIl10(restingAt, 2.0);
   const mactest::SavedLayers before(grid(), restingAt);
   for (Mac* m : list)
-    m->secrete(grid(), false, false, false, false, false, TGFB_NONE, false, false, 3.0);
+    m->secrete(grid(), StepSwitches{}, 3.0);
   const std::vector<double> called = {grid().getTNF(restingAt), grid().getIl10(restingAt), grid().getCCL2(activeAt)};
   ASSERT_TRUE(std::isnan(called[0]));
 
@@ -234,15 +234,15 @@ TEST_F(TcellSecretionAgainTest, ThePlanWalksCompartmentsAndDoesWhatTheCallsDo)
     grid().setTNF(at, level.first);
     grid().setIl10(at, level.second);
   }
-  sim->secreteFromTcells(false, false, false, 3.0);
+  sim->secreteFromTcells(sim->stepSwitches(), 3.0);
   const mactest::SavedLayers before(grid(), shared);
   for (int call = 0; call < 2; ++call)
-    sim->secreteFromTcells(false, false, false, 3.0);
+    sim->secreteFromTcells(sim->stepSwitches(), 3.0);
   const std::vector<double> called = layers();
 
   before.restore(grid());
   sim->planTcellSecretion();
   for (int call = 0; call < 2; ++call)
-    sim->secreteFromTcellsAgain(false, false, false, 3.0);
+    sim->secreteFromTcellsAgain(sim->stepSwitches(), 3.0);
   EXPECT_EQ(mactest::bitsOf(layers()), mactest::bitsOf(called));
 }

@@ -3,6 +3,7 @@
 #include "model/params/paramfilehandler.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/filesizelimit.h"
 #include "tests/support/modeltest.h"
 
 #include <cmath>
@@ -405,24 +406,16 @@ TEST_F(ParamFileWrite, ReplacesTheFileWithTheWholeTree)
 TEST_F(ParamFileWrite, AFailedWriteLeavesTheOldFileIntact)
 {
   writeOld("old text");
-  // Let the file system refuse everything beyond a few bytes, as a full disk would.
-  rlimit old;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 64;
-  void (*oldHandler)(int) = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string error;
   try
   {
+    const FileSizeLimit full(64);
     XMLHandler("YB").writeFile(_file, shippedTree());
   }
   catch (const std::runtime_error& e)
   {
     error = e.what();
   }
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, oldHandler);
 
   EXPECT_EQ(error, "Unable to save parameter file '" + _file + "': write failed: File too large");
   EXPECT_EQ(readBytes(_file), "old text");

@@ -1,0 +1,131 @@
+#include "gui/paramwindow.h"
+
+#include "gui/paramlocks.h"
+#include "gui/treevisitor.h"
+#include "gui/valueeditors.h"
+#include "model/params/lungparams.h"
+#include "model/params/params.h"
+#include "model/params/xmlhandler.h"
+#include "ui_paramwindow.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QItemEditorFactory>
+#include <QMessageBox>
+#include <QStandardItemModel>
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+namespace
+{
+// A file name as the file system spells it (the names the dialogs return
+// are Unicode).
+std::string fileSystemName(const QString& name)
+{
+  return QFile::encodeName(name).toStdString();
+}
+}  // namespace
+
+ParamWindow::ParamWindow(const ParamLocks& simulation, Params* params, boost::property_tree::ptree& paramTree,
+                         QWidget* parent)
+  : QWidget(parent),
+    _params(params),
+    _paramTree(paramTree),
+    _simulation(simulation),
+    _model(nullptr),
+    _ui(new Ui_ParamWindow)
+{
+  QItemEditorFactory::setDefaultFactory(makeValueEditorFactory());
+  _ui->setupUi(this);
+  _model = new QStandardItemModel(0, 4, this);
+  reloadParams(_params);
+  _ui->treeView->setModel(_model);
+}
+
+ParamWindow::~ParamWindow()
+{
+  delete _ui;
+}
+
+void ParamWindow::reloadParams(Params* params)
+{
+  _model->clear();
+  _model->insertColumns(0, 4);
+  const char* const headers[] = {"Name", "Value", "Units", "Description"};
+  for (int column = 0; column < 4; ++column)
+    _model->setHeaderData(column, Qt::Horizontal, QString::fromLatin1(headers[column]), Qt::EditRole);
+  TreeVisitor visitor(_model->invisibleRootItem(), _simulation);
+  params->visitProperties(visitor);
+}
+
+void ParamWindow::on_pushButtonSave_clicked()
+{
+  QString selectedFilter;
+  const QString fileName = QFileDialog::getSaveFileName(this, tr("Save parameter file"), QString(),
+                                                        tr("XML Files (*.xml)"), &selectedFilter);
+  if (!selectedFilter.startsWith(QLatin1String("XML")))
+  {
+    if (!fileName.isNull())
+      QMessageBox::critical(this, tr("Error"), tr("Invalid format specified"), QMessageBox::Ok, QMessageBox::NoButton);
+    return;
+  }
+
+  XMLHandler handler("YB");
+  handler._status = PARAM_OK;
+  handler._pTree = &_paramTree;
+  static_cast<const Params&>(*_params).visitProperties(handler);
+  // Written beside the chosen file and then put in its place, so a failed
+  // write leaves the file as it was.
+  try
+  {
+    handler.writeFile(fileSystemName(fileName), _paramTree);
+  }
+  catch (const std::exception&)
+  {
+    QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Unable to save file:\n") + fileName,
+                          QMessageBox::Ok, QMessageBox::NoButton);
+  }
+}
+
+void ParamWindow::on_pushButtonLoad_clicked()
+{
+  QString selectedFilter;
+  const QString fileName =
+      QFileDialog::getOpenFileName(this, tr("Load parameters"), QString(), tr("XML Files (*.xml)"), &selectedFilter);
+  if (!selectedFilter.startsWith(QLatin1String("XML")))
+  {
+    if (!fileName.isNull())
+      QMessageBox::critical(this, tr("Error"), tr("Invalid format specified"), QMessageBox::Ok, QMessageBox::NoButton);
+    return;
+  }
+
+  XMLHandler handler("YB");
+  // A file that cannot be opened leaves the stream failed; the reader reports it.
+  std::ifstream in(fileSystemName(fileName));
+  try
+  {
+    auto loaded = std::make_unique<Params>(_simulation.getGridSize());
+    // The file is kept only when its set is accepted: a rejected file must
+    // not reach a later Save.
+    boost::property_tree::ptree tree;
+    if (!loadParamFile(in, tree, *loaded, handler))
+      throw std::runtime_error("See log for details");
+    {
+      ParamWriteLock lock(_simulation);
+      *_params = *loaded;
+    }
+    _paramTree.swap(tree);
+  }
+  catch (const std::exception& e)
+  {
+    QMessageBox::critical(this, QStringLiteral("Error"),
+                          QStringLiteral("Unable to load file:\n%1").arg(QString::fromLocal8Bit(e.what())),
+                          QMessageBox::Ok, QMessageBox::NoButton);
+  }
+  in.close();
+  reloadParams(_params);
+}

@@ -1,0 +1,48 @@
+#ifndef YB_GUI_PARAMWINDOW_H
+#define YB_GUI_PARAMWINDOW_H
+
+#include <QWidget>
+
+#include <boost/property_tree/ptree_fwd.hpp>
+
+class Params;
+class ParamLocks;
+class QStandardItemModel;
+class Ui_ParamWindow;
+
+// The parameter editor: every parameter of the live set in a tree of its
+// dotted paths, with value, units and description; the value cells are
+// edited in place (gui/editabletreeitem.h). Save writes the live values into
+// the kept property tree and that tree to an XML file; Load reads a whole new
+// set from an XML file, checks it as start-up does and only then copies it
+// over the live set, under both locks of the simulation.
+//
+// The live set, the kept tree and the simulation's locks are not owned and
+// must outlive the window. Its constructor installs the value editors as the
+// application's default item editor factory.
+class ParamWindow : public QWidget
+{
+  Q_OBJECT
+
+public:
+  ParamWindow(const ParamLocks& simulation, Params* params, boost::property_tree::ptree& paramTree,
+              QWidget* parent = nullptr);
+  ~ParamWindow() override;
+
+  // Rebuilds the whole tree from params, every node collapsed; the window's
+  // own set is not changed.
+  void reloadParams(Params* params);
+
+private slots:
+  void on_pushButtonSave_clicked();
+  void on_pushButtonLoad_clicked();
+
+private:
+  Params* _params;
+  boost::property_tree::ptree& _paramTree;
+  const ParamLocks& _simulation;
+  QStandardItemModel* _model;
+  Ui_ParamWindow* _ui;
+};
+
+#endif

@@ -1,0 +1,40 @@
+#ifndef YB_MODEL_AGENT_STEPSWITCHES_H
+#define YB_MODEL_AGENT_STEPSWITCHES_H
+
+#include "model/agent/odeblocks.h"
+#include "model/agent/tgfbrdynamicsmethod.h"
+
+// What the phases of one agent step and the agents in them test: the run's
+// switches they read and what the step's clock decides (depletions, drugs,
+// delivery, modulators). Built once per step, after the clock moved
+// (YbSimulation::stepSwitches), and handed on by const reference.
+struct StepSwitches
+{
+  // The run's switches.
+  bool tnfrDynamics = false;
+  bool nfkbDynamics = false;
+  bool il10rDynamics = false;
+  TgfbrDynamicsMethod tgfbrDynamics = TGFB_NONE;
+  bool m1m2Dynamics = false;
+  bool useInterpolationLookup = false;
+  bool randomizeGrowthRate = false;
+  // Of this step.
+  bool tnfDepletion = false;
+  bool il10Depletion = false;
+  bool tgfbDepletion = false;
+  bool drugsActive = false;
+  bool deliveryActive = false;
+  bool fft = false;
+  // Any of the three receptor models (TNF, IL-10, NF-kB).
+  bool receptorModels = false;
+  // Immunomodulators dosed (from Mod.dosageStartTime).
+  bool modulators = false;
+  // Etanercept and infliximab in the intracellular systems (immunomodulation
+  // with a dosage above 0).
+  bool etanercept = false;
+  bool infliximab = false;
+
+  OdeBlocks odeBlocks() const { return OdeBlocks{tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab}; }
+};
+
+#endif

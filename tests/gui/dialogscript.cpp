@@ -1,0 +1,98 @@
+#include "tests/gui/dialogscript.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+DialogScript::DialogScript()
+{
+  QObject::connect(&_timer, &QTimer::timeout, [this] { poll(); });
+  _timer.start(10);
+}
+
+DialogScript::~DialogScript()
+{
+  _timer.stop();
+  EXPECT_TRUE(_fileAnswers.empty()) << _fileAnswers.size() << " file dialog answers left unused";
+}
+
+void DialogScript::chooseFile(const QString& name, std::function<void()> afterAccept)
+{
+  _fileAnswers.push_back({false, name, false, std::move(afterAccept)});
+}
+
+void DialogScript::chooseFileWithOtherFilter(const QString& name)
+{
+  _fileAnswers.push_back({false, name, true, {}});
+}
+
+void DialogScript::cancelFile()
+{
+  _fileAnswers.push_back({true, QString(), false, {}});
+}
+
+void DialogScript::poll()
+{
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr || modal == _answered)
+    return;
+  _answered = modal;
+  if (auto* box = qobject_cast<QMessageBox*>(modal))
+  {
+    _boxes.push_back({box->windowTitle(), box->text()});
+    // Answered from the event loop, after this poll has returned.
+    QMetaObject::invokeMethod(
+        box,
+        [box]
+        {
+      QAbstractButton* yes = box->button(QMessageBox::Yes);
+      QAbstractButton* ok = box->button(QMessageBox::Ok);
+      if (yes != nullptr)
+        yes->click();
+      else if (ok != nullptr)
+        ok->click();
+      else
+        box->accept();
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+  {
+    ++_fileDialogs;
+    if (_fileAnswers.empty())
+    {
+      ADD_FAILURE() << "an unexpected file dialog \"" << dialog->windowTitle().toStdString() << "\"";
+      QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+      return;
+    }
+    FileAnswer answer = _fileAnswers.front();
+    _fileAnswers.pop_front();
+    if (answer.cancel)
+    {
+      QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+      return;
+    }
+    if (answer.otherFilter)
+    {
+      dialog->setNameFilters(dialog->nameFilters() << QStringLiteral("All Files (*)"));
+      dialog->selectNameFilter(QStringLiteral("All Files (*)"));
+    }
+    dialog->selectFile(answer.name);
+    QMetaObject::invokeMethod(
+        dialog,
+        [dialog, answer]
+        {
+      QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+      if (answer.afterAccept)
+        answer.afterAccept();
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  ADD_FAILURE() << "an unexpected modal " << modal->metaObject()->className();
+  QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
+}

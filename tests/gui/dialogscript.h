@@ -1,0 +1,67 @@
+#ifndef YB_TESTS_GUI_DIALOGSCRIPT_H
+#define YB_TESTS_GUI_DIALOGSCRIPT_H
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <ostream>
+#include <functional>
+#include <vector>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+  *os << '"' << text.toStdString() << '"';
+}
+
+// Answers every modal dialog that opens while it lives, as a person would:
+// each file dialog takes the next prepared answer (a file name to choose,
+// optionally another filter, or a cancel), each message box is recorded and
+// answered with its affirmative button. Polled from the event loop the dialog
+// runs, so nothing sleeps.
+class DialogScript
+{
+public:
+  struct Box
+  {
+    QString title;
+    QString text;
+  };
+
+  DialogScript();
+  ~DialogScript();
+  DialogScript(const DialogScript&) = delete;
+  DialogScript& operator=(const DialogScript&) = delete;
+
+  // The next file dialog chooses name; afterAccept runs once the dialog has
+  // accepted it, before the code that opened the dialog continues.
+  void chooseFile(const QString& name, std::function<void()> afterAccept = {});
+  // The next file dialog chooses name under an extra filter "All Files (*)".
+  void chooseFileWithOtherFilter(const QString& name);
+  void cancelFile();
+
+  const std::vector<Box>& boxes() const { return _boxes; }
+  int fileDialogs() const { return _fileDialogs; }
+
+private:
+  struct FileAnswer
+  {
+    bool cancel;
+    QString name;
+    bool otherFilter;
+    std::function<void()> afterAccept;
+  };
+
+  void poll();
+
+  QTimer _timer;
+  QPointer<QWidget> _answered;
+  std::deque<FileAnswer> _fileAnswers;
+  std::vector<Box> _boxes;
+  int _fileDialogs = 0;
+};
+
+#endif

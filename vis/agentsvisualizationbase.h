@@ -1,0 +1,105 @@
+#ifndef YB_VIS_AGENTSVISUALIZATIONBASE_H
+#define YB_VIS_AGENTSVISUALIZATIONBASE_H
+
+#include "model/agent/mac.h"
+#include "model/core/pos2d.h"
+
+// One colour of the agent table: red, green, blue, alpha, each 0..1, handed
+// to OpenGL as one RGBA vector.
+typedef float AgentColor[4];
+
+// Second index of AgentsVisualizationBase::_macFilter.
+enum MacFilter
+{
+  FILTER_ENBL = 0,   // draw this state at all
+  FILTER_STAT1 = 1,  // those whose STAT1 flag is set
+  FILTER_NFKB = 2,   // those whose NF-kB flag is set
+  FILTER_DEACT = 3,  // those deactivated
+  FILTER_OTHER = 4,  // those with none of the three
+  FILTER_COUNT = 5
+};
+
+// What the agent layer draws in each compartment.
+enum AgentMainDisplayOption
+{
+  AMDO_NORMAL = 0,            // the agents
+  AMDO_INT_EXT_DELIVERY = 1,  // intra- and extracellular drug-delivery particles
+  AMDO_INT_EXT_MTB = 2        // intra- and extracellular bacteria
+};
+
+// How the agent layer looks apart from the drawing itself: which agents and
+// macrophage states are drawn, the M1/M2 rules, the transparency, the
+// caseation threshold and a current and a default colour for every agent
+// kind and state. Plain public members: the agent panel and the colour
+// dialog write them between paints (GUI thread only) and ask for a redraw.
+// Every colour's alpha is _alpha; writers change red, green and blue only.
+class AgentsVisualizationBase
+{
+public:
+  static constexpr int NR_FIBROBLAST_STATES = 3;  // Active, Myo, Dead
+  static constexpr int NR_DC_STATES = 2;          // by the cell's _stimulated flag
+  static constexpr int NR_CURRENT_COLORS = 19;
+
+  // The grid size is the drawing base's; the table itself does not depend on it.
+  explicit AgentsVisualizationBase(const Pos2D& dims);
+  virtual ~AgentsVisualizationBase() = default;
+
+  // Copies the other layer's current red, green and blue; alpha stays this
+  // layer's _alpha. Defaults and settings are untouched.
+  void copyAgentColors(const AgentsVisualizationBase& other);
+
+  // The 19 current colours in the table's order (Tgam, Tcyt, Treg, the nine
+  // macrophage states, the three fibroblast states, delivery, extracellular
+  // bacteria, the two dendritic-cell colours) and their defaults; index i of
+  // one belongs to index i of the other.
+  float* currentColor(int i);
+  const float* currentColor(int i) const;
+  const float* defaultColor(int i) const;
+
+  // Sets _alpha and the alpha of all 38 colours, defaults included.
+  void setTransparency(float alpha);
+
+  int _mainDisplayOption;
+  float _alpha;
+  float _caseationThreshold;
+  bool _drawExtMtb;
+  int _m1m2VisMethod;
+  bool _drawM0Vis;
+  bool _drawM0State;
+  bool _drawM1State;
+  bool _drawM2State;
+  bool _drawM1M2State;
+  double _m1m2Threshold;
+  bool _macFilter[Mac::NSTATES][FILTER_COUNT];
+  bool _drawTgam;
+  bool _drawTcyt;
+  bool _drawTreg;
+  bool _drawFibroblast;
+  bool _drawMyofibroblast;
+  bool _drawDelivery;
+
+  AgentColor _tgamColor;
+  AgentColor _tgamColorDefault;
+  AgentColor _tcytColor;
+  AgentColor _tcytColorDefault;
+  AgentColor _tregColor;
+  AgentColor _tregColorDefault;
+  AgentColor _macColor[Mac::NSTATES];
+  AgentColor _macColorDefault[Mac::NSTATES];
+  AgentColor _fibroblastColor[NR_FIBROBLAST_STATES];
+  AgentColor _fibroblastColorDefault[NR_FIBROBLAST_STATES];
+  AgentColor _deliveryColor;
+  AgentColor _deliveryColorDefault;
+  AgentColor _extMtbColor;
+  AgentColor _extMtbColorDefault;
+  AgentColor _dcColor[NR_DC_STATES];
+  AgentColor _dcColorDefault[NR_DC_STATES];
+
+private:
+  float* color(int i, bool defaults);
+};
+
+// Copies red, green and blue of from into to and sets to's alpha.
+void copyAgentColorRGB(float* to, const float* from, float alpha);
+
+#endif
