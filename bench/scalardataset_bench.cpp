@@ -24,7 +24,7 @@ public:
   BenchCopy()
   {
     ZereParam::getInstance(DIM);
-    _model.reset(new YbSimulation(DIM, 2, false, false, false, false, false, 10, 10, 10));
+    _model.reset(new YbSimulation(DIM, 2, ModelSwitches{}, 10, 10, 10));
     YbGrid& g = _model->getCurrentGrid();
     int n = 0;
     for (int x = 0; x < DIM.x; ++x)

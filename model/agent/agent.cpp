@@ -96,15 +96,18 @@ Pos2D Agent::moveAgent(YbGrid& grid) const
   return mooreNeighbour(grid.getRange(), pos, k);
 }
 
-Pos2D Agent::moveAgent(YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9, bool macAttractant, double bonusFactor) const
+Pos2D Agent::moveAgent(YbGrid& grid, const Sensed& sensed, double bonusFactor) const
 {
-  const int k = getDestinationOrdinal(grid, ccl2, ccl5, cxcl9, macAttractant, bonusFactor);
+  const int k = getDestinationOrdinal(grid, sensed, bonusFactor);
   return mooreNeighbour(grid.getRange(), pos, k);
 }
 
-int Agent::getDestinationOrdinal(const YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9, bool macAttractant,
-                                 double bonusFactor) const
+int Agent::getDestinationOrdinal(const YbGrid& grid, const Sensed& sensed, double bonusFactor) const
 {
+  const bool ccl2 = sensed.ccl2;
+  const bool ccl5 = sensed.ccl5;
+  const bool cxcl9 = sensed.cxcl9;
+  const bool macAttractant = sensed.macAttractant;
   const Params& p = *ZereParam::getInstance();
   const double lo = p.Core_minChemotaxis;
   const double hi = p.Core_maxChemotaxis;

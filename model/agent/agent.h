@@ -90,13 +90,20 @@ public:
   // A uniformly random compartment of the Moore block, own one included
   // (one integer draw).
   Pos2D moveAgent(YbGrid& grid) const;
+  // The chemokines and the attractant a kind of cell senses when it moves.
+  struct Sensed
+  {
+    bool ccl2 = false;
+    bool ccl5 = false;
+    bool cxcl9 = false;
+    bool macAttractant = false;
+  };
   // The chemotactic proposal: the compartment of getDestinationOrdinal.
-  Pos2D moveAgent(YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9, bool macAttractant, double bonusFactor) const;
+  Pos2D moveAgent(YbGrid& grid, const Sensed& sensed, double bonusFactor) const;
   // Moore ordinal 0..8 weighted by the sensed chemokines and the attractant;
   // a uniform ordinal when no weight remains. 9 only through rounding (it
   // names the same compartment as 0). Exactly one draw.
-  int getDestinationOrdinal(const YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9, bool macAttractant,
-                            double bonusFactor) const;
+  int getDestinationOrdinal(const YbGrid& grid, const Sensed& sensed, double bonusFactor) const;
 
   // Puts the agent into a slot of dest's compartment and takes it out of its
   // old slot, but only when the grid accepts it at dest: on a refusal the

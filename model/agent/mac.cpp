@@ -58,9 +58,8 @@ Mac::Mac()
 {
 }
 
-Mac::Mac(int birthTime_, Pos2D pos_, State state_, double intMtbCount, bool NFkB_, bool stat1_, bool nfkbDynamics,
-         bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime, int numDelivery,
-         int deliveryBirthTime, YbGrid& grid)
+Mac::Mac(int birthTime_, Pos2D pos_, State state_, double intMtbCount, bool NFkB_, bool stat1_,
+         const ModelSwitches& run, int mtbBirthTime, int numDelivery, int deliveryBirthTime, YbGrid& grid)
   : Agent(birthTime_, birthTime_ + ZereParam::getInstance()->Core_Mac_maxAge, pos_,
           ZereParam::getInstance()->Molecular_TNF_Mac_meanTNFR1Mac,
           ZereParam::getInstance()->Molecular_TNF_Mac_stdTNFR1Mac,
@@ -73,12 +72,12 @@ Mac::Mac(int birthTime_, Pos2D pos_, State state_, double intMtbCount, bool NFkB
 #define YB_MAC_OWNED(type, member) , member()
 #include "model/agent/macfields.def"
 {
-  checkConstruction(state_, intMtbCount, mtbAsAgents);
+  checkConstruction(state_, intMtbCount, run.mtbAsAgents);
   try
   {
-    createIntMtb(intMtbCount, randomizeGrowthRate, mtbAsAgents, useFba, mtbBirthTime, grid);
+    createIntMtb(intMtbCount, run.randomizeGrowthRate, run.mtbAsAgents, run.useFba, mtbBirthTime, grid);
     createHeldParticles(numDelivery, deliveryBirthTime, grid);
-    if (nfkbDynamics)
+    if (run.nfkbDynamics)
       warmUpNFkB();
     grid.defineAntibioticConcentrationList(abxConcentrationList);
   }

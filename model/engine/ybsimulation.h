@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_ENGINE_YBSIMULATION_H
 #define YB_MODEL_ENGINE_YBSIMULATION_H
 
+#include "model/agent/modelswitches.h"
 #include "model/agent/secretionrecipe.h"
 #include "model/agent/stepswitches.h"
 #include "model/agent/tcellsecretionrecipe.h"
@@ -68,15 +69,17 @@ public:
   typedef std::vector<Fibroblast*> FibroblastList;
   typedef std::map<Pos2D, int> ProliferationMap;  // same type as Agent::ProliferationMap
 
-  // A model with no agents, the ADE solver, no recruitment strategy, no
-  // outcome tests and no ODE method chosen (9). maxAgents: agent slots per
-  // compartment; the three sample counts size the bacterial growth
-  // histograms of the statistics. The sub-step counts come from
-  // Core.timestepDiffusion and Core.timestepMolecular, which must both be
-  // > 0 (throws std::runtime_error naming the parameter otherwise).
-  YbSimulation(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba,
-               bool useInterpolationLookup, bool immunoMod, int growthRateSamples, int biomassSamples,
-               int reserveSamples);
+  // A model with no agents, the ADE solver, no recruitment strategy and no
+  // outcome tests, running with switches (ModelSwitches{}: every submodel
+  // off, no ODE method chosen (9)). maxAgents: agent slots per compartment;
+  // the growth-rate randomisation, bacteria as agents and the metabolic
+  // table fix the kind of the grid's bacteria groups and statistics; the
+  // three sample counts size the bacterial growth histograms of the
+  // statistics. The sub-step counts come from Core.timestepDiffusion and
+  // Core.timestepMolecular, which must both be > 0 (throws
+  // std::runtime_error naming the parameter otherwise).
+  YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, int growthRateSamples,
+               int biomassSamples, int reserveSamples);
   YbSimulation& operator=(const YbSimulation&) = delete;
   // Deletes everything the model owns (agents first, then the grids with
   // their bacteria groups and drug records).
@@ -289,52 +292,37 @@ public:
   Vascular* getVascular() const { return _pVascular; }
   LymphaticsZere* getLymphatics() const { return _pLymphatics; }
 
-  bool getRandomizeGrowthRate() const { return _randomizeGrowthRate; }
-  bool getMtbAsAgents() const { return _mtbAsAgents; }
-  bool getUseFba() const { return _useFba; }
-  bool getUseInterpolationLookup() const { return _useInterpolationLookup; }
-  bool getTnfrDynamics() const { return _tnfrDynamics; }
-  void setTnfrDynamics(bool on) { _tnfrDynamics = on; }
-  bool getNfkbDynamics() const { return _nfkbDynamics; }
-  void setNfkbDynamics(bool on) { _nfkbDynamics = on; }
-  bool getIl10rDynamics() const { return _il10rDynamics; }
-  void setIl10rDynamics(bool on) { _il10rDynamics = on; }
-  TgfbrDynamicsMethod getTgfbrDynamics() const { return _tgfbrDynamics; }
-  void setTgfbrDynamics(TgfbrDynamicsMethod method) { _tgfbrDynamics = method; }
-  bool getDDTSDynamics() const { return _ddtsDynamics; }
-  void setDDTSDynamics(bool on) { _ddtsDynamics = on; }
-  bool getImmunoMod() const { return _immunoMod; }
-  void setImmunoMod(bool on) { _immunoMod = on; }
-  bool getTgammatransition() const { return _tgammatransition; }
-  void setTgammatransition(bool on) { _tgammatransition = on; }
-  bool getM1m2Dynamics() const { return _m1m2Dynamics; }
-  void setM1m2Dynamics(bool on) { _m1m2Dynamics = on; }
-  bool getAdaptive() const { return _adaptive; }
-  void setAdaptive(bool on) { _adaptive = on; }
-  ODESolvers::ODEMethod getOdeSolver() const { return _odeSolver; }
-  void setOdeSolver(ODESolvers::ODEMethod method) { _odeSolver = method; }
-  int getTnfDepletionTimeStep() const { return _tnfDepletionTimeStep; }
-  void setTnfDepletionTimeStep(int step) { _tnfDepletionTimeStep = step; }
-  int getIl10DepletionTimeStep() const { return _il10DepletionTimeStep; }
-  void setIl10DepletionTimeStep(int step) { _il10DepletionTimeStep = step; }
-  int getTgfbDepletionTimeStep() const { return _tgfbDepletionTimeStep; }
-  void setTgfbDepletionTimeStep(int step) { _tgfbDepletionTimeStep = step; }
-  bool getTcellRecruitmentBegun() const { return _tcellRecruitmentBegun; }
-  void setTcellRecruitmentBegun(bool on) { _tcellRecruitmentBegun = on; }
-  int getTcellActualRecEnabled() const { return _tcellActualRecEnabled; }
-  void setTcellActualRecEnabled(int step) { _tcellActualRecEnabled = step; }
-  int getNumMolecularPerDiffusion() const { return _numMolecularPerDiffusion; }
-  void setNumMolecularPerDiffusion(int n) { _numMolecularPerDiffusion = n; }
-  int getNumDiffusionPerAgent() const { return _numDiffusionPerAgent; }
-  void setNumDiffusionPerAgent(int n) { _numDiffusionPerAgent = n; }
-  bool getFibroblastProliferationBegun() const { return _fibroblastProliferationBegun; }
-  void setFibroblastProliferationBegun(bool on) { _fibroblastProliferationBegun = on; }
+  // The run's switches, one getter (and setter) per row of modelswitches.def.
+  const ModelSwitches& getSwitches() const { return _switches; }
+#define YB_BUILD_SWITCH(type, name, initial, Accessor) \
+  type get##Accessor() const                           \
+  {                                                    \
+    return _switches.name;                             \
+  }
+#define YB_SWITCH(type, name, initial, Accessor) \
+  YB_BUILD_SWITCH(type, name, initial, Accessor) \
+  void set##Accessor(type value)                 \
+  {                                              \
+    _switches.name = value;                      \
+  }
+#include "model/agent/modelswitches.def"
+#undef YB_SWITCH
+#undef YB_BUILD_SWITCH
 
-  Stats& getStats() { return _stats; }
-  const Stats& getStats() const { return _stats; }
+  Stats& getStats()
+  {
+    return _stats;
+  }
+  const Stats& getStats() const
+  {
+    return _stats;
+  }
   // Attaches the phase clock solve adds its phase times to (null: none, the
   // default). Not owned, not copied by clone, not saved.
-  void setPhaseTimes(StepPhaseTimes* times) { _pPhaseTimes = times; }
+  void setPhaseTimes(StepPhaseTimes* times)
+  {
+    _pPhaseTimes = times;
+  }
 
 private:
   // The uptake of the sub-steps: when no receptor model runs, from the list
@@ -381,8 +369,15 @@ private:
   void gridStatsMolecules(const YbGrid& grid, const Pos2D& p);
   void gridStatsPetHotAndArea(const YbGrid& grid, const Pos2D& p);
   void gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranuloma);
+  // What the drug-exposure statistics of this step do besides adding up:
+  // start a new interval, judge the resistance risk at the end of one.
+  struct ExposurePass
+  {
+    bool resetExposure = false;
+    bool evaluateRisk = false;
+  };
   void gridStatsDrugExposure(const YbGrid& grid, const Pos2D& p, bool inGranuloma, bool caseated, double nExt,
-                             bool resetExposure, bool evaluateRisk);
+                             const ExposurePass& exposure);
   void gridStatsResistanceRisk(const YbGrid& grid, const Pos2D& p, AntibioticSimulationGrid& drug, std::size_t i,
                                bool caseated, double nExt, double interval);
   // A deep copy (see clone); only clone makes one.
@@ -431,28 +426,7 @@ private:
   RecruitmentBase* _pRecruitment;
   Vascular* _pVascular;
   LymphaticsZere* _pLymphatics;
-  bool _randomizeGrowthRate;
-  bool _mtbAsAgents;
-  bool _useFba;
-  bool _useInterpolationLookup;
-  bool _tnfrDynamics;
-  bool _nfkbDynamics;
-  bool _il10rDynamics;
-  TgfbrDynamicsMethod _tgfbrDynamics;
-  bool _ddtsDynamics;
-  bool _immunoMod;
-  bool _tgammatransition;
-  bool _m1m2Dynamics;
-  bool _adaptive;
-  ODESolvers::ODEMethod _odeSolver;
-  int _tnfDepletionTimeStep;
-  int _il10DepletionTimeStep;
-  int _tgfbDepletionTimeStep;
-  bool _tcellRecruitmentBegun;
-  int _tcellActualRecEnabled;
-  int _numMolecularPerDiffusion;
-  int _numDiffusionPerAgent;
-  bool _fibroblastProliferationBegun;
+  ModelSwitches _switches;
   Stats _stats;
   // Scratch of one step (not part of the model state): the caseated
   // compartments, and those with active extracellular bacteria and their count.

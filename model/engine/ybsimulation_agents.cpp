@@ -130,7 +130,7 @@ void solveAll(List& list, YbGrid& grid, double dt, ODESolvers::ODEMethod method,
 
 void YbSimulation::computeNextStates()
 {
-  if (_ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime))
+  if (_switches.ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime))
   {
     for (Delivery* d : _deliveryList)
       d->computeNextState(*this);
@@ -147,7 +147,7 @@ void YbSimulation::computeNextStates()
 void YbSimulation::updateStates()
 {
   YbGrid& grid = getCurrentGrid();
-  if (_ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime))
+  if (_switches.ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime))
     updateDeliveryStates(grid);
   updateMonocytes(_macList, _stats, grid);
   updateMonocytes(_dcellList, _stats, grid);
@@ -240,7 +240,7 @@ void YbSimulation::shuffleCells()
   shuffleList(_tcytList);
   shuffleList(_tregList);
   shuffleList(_fibroblastList);
-  if (_ddtsDynamics)
+  if (_switches.ddtsDynamics)
     shuffleList(_deliveryList);
 }
 
@@ -328,17 +328,17 @@ void YbSimulation::visitReceptorLists(F f)
 void YbSimulation::solveMolecularScale(double dt, const StepSwitches& sw)
 {
   YbGrid& grid = getCurrentGrid();
-  solveAll(_macList, grid, dt, _odeSolver, sw);
-  solveAll(_tgamList, grid, dt, _odeSolver, sw);
-  solveAll(_tcytList, grid, dt, _odeSolver, sw);
-  solveAll(_tregList, grid, dt, _odeSolver, sw);
+  solveAll(_macList, grid, dt, _switches.odeSolver, sw);
+  solveAll(_tgamList, grid, dt, _switches.odeSolver, sw);
+  solveAll(_tcytList, grid, dt, _switches.odeSolver, sw);
+  solveAll(_tregList, grid, dt, _switches.odeSolver, sw);
 }
 
 void YbSimulation::solveMolecularScaleAdaptive(double dt, const StepSwitches& sw)
 {
   YbGrid& grid = getCurrentGrid();
   const OdeBlocks blocks = sw.odeBlocks();
-  const auto solve = [&](Agent* a) { a->solveMolecularScaleAdaptive(grid, 0.0, dt, _odeSolver, blocks); };
+  const auto solve = [&](Agent* a) { a->solveMolecularScaleAdaptive(grid, 0.0, dt, _switches.odeSolver, blocks); };
   for (Mac* a : _macList)
     solve(a);
   // A T cell sharing a compartment with an agent solved before it was solved
@@ -358,7 +358,7 @@ void YbSimulation::solveMolecularScaleAdaptive(double dt, const StepSwitches& sw
 void YbSimulation::solveMolecularScaleTgfb(double dt, bool tgfbDepletion)
 {
   for (Fibroblast* f : _fibroblastList)
-    f->solveMolecularScale(getCurrentGrid(), 0.0, dt, _odeSolver, tgfbDepletion);
+    f->solveMolecularScale(getCurrentGrid(), 0.0, dt, _switches.odeSolver, tgfbDepletion);
 }
 
 void YbSimulation::initMolecularTracking(const std::vector<unsigned long>& ids)

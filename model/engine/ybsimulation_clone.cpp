@@ -184,10 +184,7 @@ YbSimulation::YbSimulation(const YbSimulation& other)
     _pRecruitment(nullptr),
     _pVascular(nullptr),
     _pLymphatics(nullptr),
-    _randomizeGrowthRate(other._randomizeGrowthRate),
-    _mtbAsAgents(other._mtbAsAgents),
-    _useFba(other._useFba),
-    _useInterpolationLookup(other._useInterpolationLookup),
+    _switches(other._switches),
     _stats(other._stats)
 {
   // The grid pair's copy already made the groups and drug records; the rest
@@ -378,29 +375,8 @@ void YbSimulation::copySettings(const YbSimulation& source)
   _proliferationMap = source._proliferationMap;
   _areaThresholdTNF = source._areaThresholdTNF;
   _areaThresholdCellDensity = source._areaThresholdCellDensity;
-  _randomizeGrowthRate = source._randomizeGrowthRate;
-  _mtbAsAgents = source._mtbAsAgents;
-  _useFba = source._useFba;
-  _useInterpolationLookup = source._useInterpolationLookup;
-  _tnfrDynamics = source._tnfrDynamics;
-  _nfkbDynamics = source._nfkbDynamics;
-  _il10rDynamics = source._il10rDynamics;
-  _tgfbrDynamics = source._tgfbrDynamics;
-  _ddtsDynamics = source._ddtsDynamics;
-  _immunoMod = source._immunoMod;
+  _switches = source._switches;
   _growthRateSamples = source._growthRateSamples;
   _biomassSamples = source._biomassSamples;
   _reserveSamples = source._reserveSamples;
-  _tgammatransition = source._tgammatransition;
-  _m1m2Dynamics = source._m1m2Dynamics;
-  _adaptive = source._adaptive;
-  _odeSolver = source._odeSolver;
-  _tnfDepletionTimeStep = source._tnfDepletionTimeStep;
-  _il10DepletionTimeStep = source._il10DepletionTimeStep;
-  _tgfbDepletionTimeStep = source._tgfbDepletionTimeStep;
-  _tcellRecruitmentBegun = source._tcellRecruitmentBegun;
-  _tcellActualRecEnabled = source._tcellActualRecEnabled;
-  _numMolecularPerDiffusion = source._numMolecularPerDiffusion;
-  _numDiffusionPerAgent = source._numDiffusionPerAgent;
-  _fibroblastProliferationBegun = source._fibroblastProliferationBegun;
 }

@@ -113,9 +113,15 @@ void YbSimulation::readSavedState(std::istream& is)
 YbSimulation* YbSimulation::newForLoad() const
 {
   const YbGrid& grid = getCurrentGrid();
-  return new YbSimulation(grid.getRange(), static_cast<int>(grid.getMaxAgents()), _randomizeGrowthRate, _mtbAsAgents,
-                          _useFba, _useInterpolationLookup, _immunoMod, _growthRateSamples, _biomassSamples,
-                          _reserveSamples);
+  // What the construction fixes; the file gives every switch.
+  ModelSwitches built;
+  built.randomizeGrowthRate = _switches.randomizeGrowthRate;
+  built.mtbAsAgents = _switches.mtbAsAgents;
+  built.useFba = _switches.useFba;
+  built.useInterpolationLookup = _switches.useInterpolationLookup;
+  built.immunoMod = _switches.immunoMod;
+  return new YbSimulation(grid.getRange(), static_cast<int>(grid.getMaxAgents()), built, _growthRateSamples,
+                          _biomassSamples, _reserveSamples);
 }
 
 void YbSimulation::load(std::istream& is, const std::function<void(const YbSimulation&)>& check)
@@ -222,9 +228,9 @@ void keepFirstEntries(List& list, AgentSet& listed)
 
 void YbSimulation::checkLoadedState() const
 {
-  statecheck::requireRange("_tgfbrDynamics", _tgfbrDynamics, TGFB_NONE, TGFB_ODE);
+  statecheck::requireRange("_switches.tgfbrDynamics", _switches.tgfbrDynamics, TGFB_NONE, TGFB_ODE);
   // 9 stands for "no method chosen".
-  statecheck::requireRange("_odeSolver", _odeSolver, ODESolvers::FORWARD_EULER, 9);
+  statecheck::requireRange("_switches.odeSolver", _switches.odeSolver, ODESolvers::FORWARD_EULER, 9);
   const Pos2D dim = getCurrentGrid().getRange();
   AgentSet listed;
   checkList("_macList", _macList, dim, listed, checkMacStates);
@@ -303,26 +309,5 @@ void YbSimulation::takeLoadedSettings(const YbSimulation& loaded)
 {
   _areaThresholdTNF = loaded._areaThresholdTNF;
   _areaThresholdCellDensity = loaded._areaThresholdCellDensity;
-  _randomizeGrowthRate = loaded._randomizeGrowthRate;
-  _mtbAsAgents = loaded._mtbAsAgents;
-  _useFba = loaded._useFba;
-  _useInterpolationLookup = loaded._useInterpolationLookup;
-  _tnfrDynamics = loaded._tnfrDynamics;
-  _nfkbDynamics = loaded._nfkbDynamics;
-  _il10rDynamics = loaded._il10rDynamics;
-  _tgfbrDynamics = loaded._tgfbrDynamics;
-  _ddtsDynamics = loaded._ddtsDynamics;
-  _immunoMod = loaded._immunoMod;
-  _tgammatransition = loaded._tgammatransition;
-  _m1m2Dynamics = loaded._m1m2Dynamics;
-  _adaptive = loaded._adaptive;
-  _odeSolver = loaded._odeSolver;
-  _tnfDepletionTimeStep = loaded._tnfDepletionTimeStep;
-  _il10DepletionTimeStep = loaded._il10DepletionTimeStep;
-  _tgfbDepletionTimeStep = loaded._tgfbDepletionTimeStep;
-  _tcellRecruitmentBegun = loaded._tcellRecruitmentBegun;
-  _tcellActualRecEnabled = loaded._tcellActualRecEnabled;
-  _numMolecularPerDiffusion = loaded._numMolecularPerDiffusion;
-  _numDiffusionPerAgent = loaded._numDiffusionPerAgent;
-  _fibroblastProliferationBegun = loaded._fibroblastProliferationBegun;
+  _switches = loaded._switches;
 }

@@ -55,7 +55,7 @@ protected:
   Mac* mac(const Pos2D& p, int k, Mac::State s, double count)
   {
     // A chronically infected one has NF-kB on.
-    Mac* m = new Mac(0, p, s, count, s == Mac::MAC_CINFECTED, false, false, false, false, false, 0, 0, 0, grid());
+    Mac* m = new Mac(0, p, s, count, s == Mac::MAC_CINFECTED, false, ModelSwitches{}, 0, 0, 0, grid());
     _model.getMacList().push_back(m);
     grid().setAgent(p, k, m);
     return m;
