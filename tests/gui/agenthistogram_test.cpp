@@ -75,8 +75,8 @@ public:
 
   Mac* addMac(Mac::State state, bool nfkb, bool stat1, int deactivation, double ratio = 1.0)
   {
-    auto* mac = new Mac(0, Pos2D(1, 1), state, 0.0, nfkb, stat1, false, false, false, false, 0, 0, 0,
-                        _display._sim.getCurrentGrid());
+    auto* mac =
+        new Mac(0, Pos2D(1, 1), state, 0.0, nfkb, stat1, ModelSwitches{}, 0, 0, 0, _display._sim.getCurrentGrid());
     mac->setDeactivationVariables(stat1, nfkb, 0, 0, 0, 0, 0, 0, deactivation);
     mac->setM1M2Ratio(ratio);
     _display._sim.getMacList().push_back(mac);

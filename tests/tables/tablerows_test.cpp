@@ -126,7 +126,7 @@ struct PropertyList
 TEST_F(TableRowsTest, AnAgentNumberRowAndAMacrophageFieldRowAreMadeCopiedSavedLoadedAndVisited)
 {
   YbGrid grid(Pos2D(SIDE, SIDE), 2, false, false, false);
-  OpenMac mac(0, Pos2D(3, 4), Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0, grid);
+  OpenMac mac(0, Pos2D(3, 4), Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 0, 0, grid);
   EXPECT_EQ(mac.extraNumber, 0.0);
   EXPECT_EQ(mac.extraField, 7);
   const OpenMac blank;
