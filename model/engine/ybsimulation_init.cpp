@@ -298,7 +298,7 @@ Mac* YbSimulation::createMac(const Pos2D& pos, int birthTime, int state, int int
   YbGrid& grid = getCurrentGrid();
   Mac* mac = new Mac(birthTime, pos, static_cast<Mac::State>(state), static_cast<double>(intMtb), false, false,
                      _switches, _time, 0, _time, grid);
-  _macList.push_back(mac);
+  _agents.macs.push_back(mac);
   if (!grid.addAgent(mac, pos))
     throw std::runtime_error("Attempt to add mac to position " + positionText(pos) + ", which has no room.");
   mac->updateStatistics(_stats);
@@ -312,7 +312,7 @@ DCellZere* YbSimulation::createDCellZere(const Pos2D& pos, int birthTime, int st
   YbGrid& grid = getCurrentGrid();
   DCellZere* cell = new DCellZere(birthTime, pos, static_cast<Mac::State>(state), 0.0, false, false, _switches, _time,
                                   0, _time, grid);
-  _dcellList.push_back(cell);
+  _agents.dcells.push_back(cell);
   if (!grid.addAgent(cell, pos))
     throw std::runtime_error("Attempt to add a DCell to position " + positionText(pos) + ", which has no room.");
   cell->updateStatistics(_stats);
@@ -324,7 +324,7 @@ Fibroblast* YbSimulation::createFibroblast(const Pos2D& pos, int birthTime, int 
 {
   YbGrid& grid = getCurrentGrid();
   Fibroblast* cell = new Fibroblast(birthTime, pos, static_cast<Fibroblast::State>(state));
-  _fibroblastList.push_back(cell);
+  _agents.fibroblasts.push_back(cell);
   if (!grid.addAgent(cell, pos))
     throw std::runtime_error("Attempt to add Fibroblast to position " + positionText(pos) + ", which has no room.");
   cell->updateStatistics(_stats);
