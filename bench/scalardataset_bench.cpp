@@ -38,7 +38,7 @@ public:
         {
           const bool infected = ++n % 2 == 0;
           Mac* m = new Mac(0, p, infected ? Mac::MAC_INFECTED : Mac::MAC_RESTING, infected ? 3.0 : 0.0, false, false,
-                           false, false, false, false, 0, 0, 0, g);
+                           ModelSwitches{}, 0, 0, 0, g);
           _model->getMacList().push_back(m);
           g.setAgent(p, 1, m);
         }

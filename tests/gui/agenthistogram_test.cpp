@@ -41,7 +41,7 @@ const double LARGEST = std::numeric_limits<double>::max();
 class TestDisplay : public DisplayCopy
 {
 public:
-  TestDisplay() : _sim(Pos2D(100, 100), 2, false, false, false, false, false, 10, 10, 10) {}
+  TestDisplay() : _sim(Pos2D(100, 100), 2, ModelSwitches{}, 10, 10, 10) {}
   void lock() const override { _mutex.lock(); }
   void unlock() const override { _mutex.unlock(); }
   const YbSimulation& getDisplaySimulation() const override { return _sim; }

@@ -41,7 +41,7 @@ private:
 class ScalarDatasetTest : public ModelTest
 {
 protected:
-  ScalarDatasetTest() : _model(Pos2D(3, 3), 2, false, false, false, false, false, 10, 10, 10), _copy(_model) {}
+  ScalarDatasetTest() : _model(Pos2D(3, 3), 2, ModelSwitches{}, 10, 10, 10), _copy(_model) {}
 
   YbGrid& grid() { return _model.getCurrentGrid(); }
 
