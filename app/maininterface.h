@@ -67,6 +67,7 @@ public:
   ColorMap* getIsolinesColorMap() const { return _pIsolinesColorMap; }
   ColorMap* getHeightColorMap() const { return _pHeightColorMap; }
   ColorMap* getGranulomaColorMap() const { return _pGranulomaColorMap; }
+  const ScalarDataset* getScalarGranulomaDataset() const { return _pScalarGranulomaDataset; }
   void setSmokeColorMap(ColorMap* m);
   void setGlyphColorMap(ColorMap* m);
   void setIsolinesColorMap(ColorMap* m);

@@ -284,7 +284,9 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     setupRecruitment(simulation, static_cast<int>(s.recruitmentMethod), s.timeSteps);
     YbSimulation& model = simulation.getModelSimulation();
     model.init(args._paramTree, true, s.antibiotics);
-    model.setAreaThresholdTNF(0.5);
+    // The granuloma border's threshold is also the model's TNF area
+    // threshold: 0.5 at the slider's start, or what the settings file set it to.
+    model.setAreaThresholdTNF(window->getGranulomaThreshold());
   }
   else
   {
@@ -311,8 +313,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   {
     try
     {
-      control.setSnapshot(
-          setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
+      control.setSnapshot(setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
     }
     catch (const StatsFileError&)
     {
@@ -358,6 +359,9 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   }
   // The thread ends before main does, whichever way the loop ended.
   control.shutdown();
+  // Only a user's session keeps its window settings; a script run reads them.
+  if (!given(v, "script"))
+    window->saveSettings();
   if (simulation.hasFailed())
     return 1;
   // The run went on past outputs it could not write; the end says so.

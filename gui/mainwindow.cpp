@@ -76,6 +76,12 @@ MainWindow::MainWindow(MainInterface* itfc, QWidget* agentsWidget, QWidget* para
   const QString size = QString("%1 x %2 - r4386").arg(dim.x).arg(dim.y);
   setWindowTitle("Vantor - " + size);
   _pGLWindow->setWindowTitle(VIZ_TITLE + size);
+
+  connect(_ui.pushButtonHelp, &QPushButton::clicked, &_helpWindow, &QWidget::show);
+  initShortcuts();
+  loadSettings();
+  // The settings may have changed the draw switches that others depend on.
+  enableDependentControls();
 }
 
 MainWindow::~MainWindow()

@@ -2,6 +2,7 @@
 #define YB_GUI_MAINWINDOW_H
 
 #include "app/runcontrol.h"
+#include "gui/helpwindow.h"
 #include "gui/mainwindowstandins.h"
 #include "ui_mainwindow.h"
 
@@ -53,6 +54,12 @@ public:
   // Ownership of the snapshot passes to the window.
   void setSnapshot(Snapshot* snapshot) { _runControl.setSnapshot(snapshot); }
   void setQuitOnStop(bool on) { _runControl.setQuitOnStop(on); }
+  // The border slider's threshold (slider / 20, in single precision), which
+  // the model's TNF area threshold follows.
+  double getGranulomaThreshold() const
+  {
+    return static_cast<double>(static_cast<float>(_ui.horizontalSliderGranulomaBorderThreshold->value()) / 20.0f);
+  }
 
   // A new dataset for index (0 ... 63), owned by the caller; null, with a
   // message naming caller, for any other index.
@@ -67,6 +74,21 @@ signals:
   void reStratify();
 
 public slots:
+  // The GUI settings file: written once after window mode's event loop,
+  // read once by the constructor.
+  void saveSettings() const;
+  void loadSettings();
+  // Shortcut targets: the colour-map source and the map of the chosen source.
+  void selectSmokeColorMap() { _ui.comboBoxColorMapSource->setCurrentIndex(0); }
+  void selectGlyphsColorMap() { _ui.comboBoxColorMapSource->setCurrentIndex(1); }
+  void selectIsolinesColorMap() { _ui.comboBoxColorMapSource->setCurrentIndex(2); }
+  void selectHeightPlotColorMap() { _ui.comboBoxColorMapSource->setCurrentIndex(3); }
+  void selectColorMap0() { _ui.comboBoxScalarColoring->setCurrentIndex(0); }
+  void selectColorMap1() { _ui.comboBoxScalarColoring->setCurrentIndex(1); }
+  void selectColorMap2() { _ui.comboBoxScalarColoring->setCurrentIndex(2); }
+  void selectColorMap3() { _ui.comboBoxScalarColoring->setCurrentIndex(3); }
+  void selectColorMap4() { _ui.comboBoxScalarColoring->setCurrentIndex(4); }
+
   void toggleAnimation();
   void stop() { _runControl.stop(); }
   void updateViews() { _runControl.updateViews(); }
@@ -89,6 +111,10 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  // One application-wide shortcut: member of receiver runs on key; the
+  // help text gets the line "key: description".
+  void defineShortcut(QString key, const QObject* receiver, const char* member, QString description, QString& helpText);
+  void initShortcuts();
   void initSimulationTab();
   void initSmokeTab();
   void enableDependentControls();
@@ -113,6 +139,7 @@ private:
   QDir _paramDir;
   boost::property_tree::ptree _paramTree;
   RunControl _runControl;
+  HelpWindow _helpWindow;
 };
 
 #endif

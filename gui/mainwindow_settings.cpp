@@ -87,8 +87,8 @@ void MainWindow::saveSettings() const
   }
   // The panel writes its group through a settings object of its own, after
   // the window's first groups are on disk; the last groups follow it.
-  if (_pAgentsWidget)
-    saved = _pAgentsWidget->saveSettings(false) && saved;
+  if (auto* agents = qobject_cast<AgentsWidget*>(_pAgentsWidget))
+    saved = agents->saveSettings(false) && saved;
   {
     QSettings settings(path, QSettings::IniFormat);
     store(settings, windowGroupsAfterAgents(_ui));
@@ -107,8 +107,8 @@ void MainWindow::loadSettings()
     QSettings settings(path, QSettings::IniFormat);
     restore(settings, windowGroupsBeforeAgents(_ui));
   }
-  if (_pAgentsWidget)
-    _pAgentsWidget->loadSettings();
+  if (auto* agents = qobject_cast<AgentsWidget*>(_pAgentsWidget))
+    agents->loadSettings();
   QSettings settings(path, QSettings::IniFormat);
   restore(settings, windowGroupsAfterAgents(_ui));
 }

@@ -72,8 +72,8 @@ void MainWindow::initShortcuts()
   };
   for (const auto& row : table)
   {
-    const QString description = row.description ? QString(row.description)
-                                                : static_cast<const QWidget*>(row.receiver)->whatsThis();
+    const QString description =
+        row.description ? QString(row.description) : static_cast<const QWidget*>(row.receiver)->whatsThis();
     defineShortcut(row.key, row.receiver, row.member, description, help);
   }
   help.chop(1);

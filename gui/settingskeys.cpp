@@ -30,7 +30,9 @@ void storeSetting(QSettings& settings, const SettingKey& key)
 {
   switch (key.kind)
   {
-    case SettingKind::Check: settings.setValue(key.name, static_cast<QAbstractButton*>(key.control)->isChecked()); break;
+    case SettingKind::Check:
+      settings.setValue(key.name, static_cast<QAbstractButton*>(key.control)->isChecked());
+      break;
     case SettingKind::Combo:
     case SettingKind::ComboPosition:
       settings.setValue(key.name, static_cast<QComboBox*>(key.control)->currentIndex());
@@ -38,7 +40,9 @@ void storeSetting(QSettings& settings, const SettingKey& key)
     case SettingKind::Slider:
     case SettingKind::SliderNumber: settings.setValue(key.name, static_cast<QSlider*>(key.control)->value()); break;
     case SettingKind::Spin: settings.setValue(key.name, static_cast<QSpinBox*>(key.control)->value()); break;
-    case SettingKind::DoubleSpin: settings.setValue(key.name, static_cast<QDoubleSpinBox*>(key.control)->value()); break;
+    case SettingKind::DoubleSpin:
+      settings.setValue(key.name, static_cast<QDoubleSpinBox*>(key.control)->value());
+      break;
   }
 }
 
