@@ -94,6 +94,11 @@ protected:
 
 private:
   void initSimulationTab();
+  // Application-wide shortcuts (any window of the program active), each
+  // with its line in the help text.
+  void initShortcuts();
+  void defineShortcut(const QString& key, const QObject* receiver, const char* member, const QString& description,
+                      QString& helpText);
   void initSmokeTab();
   void enableDependentControls();
   // Titles and button text of a new run state.
