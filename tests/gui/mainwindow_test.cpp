@@ -15,8 +15,7 @@
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
 #include "tests/app/programrun.h"
-#include "tests/gui/guitest.h"
-#include "tests/gui/mainwindowstartup.h"
+#include "tests/gui/startuptest.h"
 #include "vis/glwindow.h"
 
 #include <QAbstractItemView>
@@ -38,12 +37,6 @@
 
 namespace
 {
-// A click on the box's indicator (its centre may lie right of the text).
-void clickCheckBox(QCheckBox* box)
-{
-  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-}
-
 using MainWindowFormTest = GuiTest;
 
 TEST_F(MainWindowFormTest, OpensOnSimulationAndVisualizationWithTheFormsValues)
@@ -133,6 +126,8 @@ TEST_F(MainWindowFormTest, OpensOnSimulationAndVisualizationWithTheFormsValues)
   EXPECT_EQ(ui.comboBoxMappingMethod->itemText(0).toStdString(), "Clamping");
   saveScreenshot(window.grab().toImage(), "mainwindow-form");
 }
+
+using MainWindowStartupTest = StartupTest;
 
 TEST_F(MainWindowStartupTest, BuildsTheWindowsAndTheSimulationControlsReachBothCopies)
 {
@@ -445,7 +440,7 @@ TEST(MainWindowProgram, ScriptModeUnderTheDisplayExitsZero)
   RunEnvironment env;
   env.keepDisplay = true;
   const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator",
-                                    {shippedParams(), "--script", "--timesteps", "3", "--seed", "1"}, dir, env);
+                                    {shippedParams, "--script", "--timesteps", "3", "--seed", "1"}, dir, env);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Simulation grid size:   (100, 100)"), std::string::npos) << run.out;
 }

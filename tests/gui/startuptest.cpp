@@ -1,24 +1,51 @@
-#include "tests/gui/mainwindowstartup.h"
+#include "tests/gui/startuptest.h"
 
+#include "app/maininterface.h"
 #include "app/runmodel.h"
+#include "app/simulation.h"
 #include "app/startup.h"
+#include "gui/settingsfile.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
 #include <future>
 #include <optional>
 
-std::string shippedParams()
+const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
+
+void StartupTest::SetUp()
 {
-  return std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
+  ASSERT_TRUE(_settingsFolder.isValid());
+  setSettingsFolder(_settingsFolder.path());
 }
 
-int MainWindowStartupTest::startUp(std::vector<std::string> options, const std::function<void(MainWindow&)>& drive)
+void StartupTest::TearDown()
 {
-  std::vector<std::string> text = {"simulator", shippedParams(), "--seed", "5"};
+  delete MainWindow::_pMainWindow;
+  _window = nullptr;
+  setSettingsFolder(QString());
+  GuiTest::TearDown();
+}
+
+QString StartupTest::settingsFile() const
+{
+  return settingsFilePath();
+}
+
+void clickCheckBox(QCheckBox* box)
+{
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+
+int StartupTest::startUp(std::vector<std::string> options, const std::function<void(MainWindow&)>& drive)
+{
+  std::vector<std::string> text = {"simulator", shippedParams, "--seed", "5"};
   text.insert(text.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& a : text)
@@ -47,19 +74,27 @@ int MainWindowStartupTest::startUp(std::vector<std::string> options, const std::
   return status;
 }
 
-void MainWindowStartupTest::TearDown()
+Simulation& StartupTest::simulation(MainWindow& w)
 {
-  delete MainWindow::_pMainWindow;
-  _window = nullptr;
-  GuiTest::TearDown();
+  return w.getInterface()->getSimulation();
 }
 
-QImage MainWindowStartupTest::onScreen(QWidget* w)
+std::string StartupTest::title(QWidget* w)
+{
+  return w->windowTitle().toStdString();
+}
+
+std::string StartupTest::text(QPushButton* b)
+{
+  return b->text().toStdString();
+}
+
+QImage StartupTest::onScreen(QWidget* w)
 {
   return w->screen()->grabWindow(w->winId()).toImage();
 }
 
-bool MainWindowStartupTest::displayLockFree(Simulation& sim)
+bool StartupTest::displayLockFree(Simulation& sim)
 {
   auto taken = std::async(std::launch::async,
                           [&sim]
