@@ -26,14 +26,20 @@
 #include <QTimer>
 #include <QToolBox>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -431,6 +437,41 @@ TEST_F(MainWindowStartupTest, ScriptModeShowsTheViewAloneAndEndsWithTheRun)
   EXPECT_EQ(simulation(*_window).getDisplayTime(), 3);
   EXPECT_FALSE(_window->ui().groupBoxStoppingCriteria->isEnabled());
   EXPECT_FALSE(_window->ui().groupBoxOutput->isEnabled());
+}
+
+// Closing the view ends a script run at once: status 0, and the statistics
+// file holds whole rows up to where the run got.
+TEST_F(MainWindowStartupTest, ClosingTheViewEndsAScriptRunWithItsFilesWhole)
+{
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("yb-script-close-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  int shownTime = -1;
+  const int status = startUp({"--script", "--timesteps", "28800", "--csv-interval", "1", "--output", dir.string()},
+                             [&](MainWindow& w)
+                             {
+    Simulation& sim = simulation(w);
+    GLWindow* view = w.getGLWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.getDisplayTime() >= 3; }, 60000));
+    shownTime = sim.getDisplayTime();
+    view->close();
+  });
+  EXPECT_EQ(status, 0);
+  std::ifstream in(dir / "seed5.csv");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back(), '\n') << "the last row is whole";
+  std::istringstream lines(all);
+  std::string header;
+  std::getline(lines, header);
+  const auto fields = std::count(header.begin(), header.end(), ',');
+  int rows = 0;
+  for (std::string line; std::getline(lines, line); ++rows)
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), fields) << "row " << rows;
+  EXPECT_GE(rows, shownTime) << "a row for each refreshed step";
+  std::filesystem::remove_all(dir);
 }
 
 // The program itself on this test's X server.
