@@ -87,7 +87,7 @@ void MainWindow::saveSettings() const
   }
   // The panel writes its group through a settings object of its own, after
   // the window's first groups are on disk; the last groups follow it.
-  if (auto* agents = qobject_cast<AgentsWidget*>(_pAgentsWidget))
+  if (AgentsWidget* agents = _pAgentsWidget)
     saved = agents->saveSettings(false) && saved;
   {
     QSettings settings(path, QSettings::IniFormat);
@@ -107,7 +107,7 @@ void MainWindow::loadSettings()
     QSettings settings(path, QSettings::IniFormat);
     restore(settings, windowGroupsBeforeAgents(_ui));
   }
-  if (auto* agents = qobject_cast<AgentsWidget*>(_pAgentsWidget))
+  if (AgentsWidget* agents = _pAgentsWidget)
     agents->loadSettings();
   QSettings settings(path, QSettings::IniFormat);
   restore(settings, windowGroupsAfterAgents(_ui));

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
-void MainWindow::defineShortcut(QString key, const QObject* receiver, const char* member, QString description,
-                                QString& helpText)
+void MainWindow::defineShortcut(const QString& key, const QObject* receiver, const char* member,
+                                const QString& description, QString& helpText)
 {
   auto* shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::ApplicationShortcut);
   connect(shortcut, SIGNAL(activated()), receiver, member);
