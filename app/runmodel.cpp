@@ -198,6 +198,14 @@ public:
     Simulation& sim = itfc->getSimulation();
     // After the run control's own refresh of the same signal.
     QObject::connect(&sim, &Simulation::updated, &_window, [this]() { refresh(); });
+    // A click or a move selects for the agent layer's cross and the
+    // compartment information alike.
+    QObject::connect(&_window, &GLWindow::updateSelection, &_window,
+                     [this](int row, int col)
+                     {
+      _pItfc->getAgentsVisualization()->toggleSelection(row, col);
+      _window.selectCell(row, col);
+    });
     QObject::connect(&sim, &Simulation::stopConditionMet, &_window,
                      [this]()
                      {
@@ -224,6 +232,7 @@ private:
     const Stats& stats = sim.getDisplaySimulation().getStats();
     for (int k = 0; k < 2; ++k)
       _window._outcomeStatus[k] = stats.getStatus(k);
+    _pItfc->getAgentsVisualization()->reStratify();
     _window.updateWindow();
   }
 
