@@ -320,8 +320,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   {
     try
     {
-      control.setSnapshot(
-          setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
+      control.setSnapshot(setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
     }
     catch (const StatsFileError&)
     {
