@@ -13,6 +13,7 @@
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/params.h"
+#include "model/params/zereparam.h"
 #include "vis/agentsvisualization.h"
 
 #include <QColor>
