@@ -88,17 +88,7 @@ void AgentsVisualization::visualize(bool blend, const DisplayCopy* simulation, c
   if (!simulation)
     return;
   const YbGrid& grid = simulation->getDisplaySimulation().getCurrentGrid();
-  if (blend)
-  {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glDisable(GL_DEPTH_TEST);
-  }
-  else
-  {
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-  }
+  beginBlend(blend);
   if (_drawGrid)
     drawGrid();
   if (_selectedRow != -1 && _selectedCol != -1)
