@@ -6,6 +6,7 @@
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
+#include "model/params/zereparam.h"
 #include "vis/agentimages.h"
 #include "vis/displaycopy.h"
 #include "vis/glyphvisualization.h"
@@ -197,12 +198,11 @@ void AgentsVisualization::drawSelection() const
 void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bool blend) const
 {
   const Pos2D p(row, col);
-  const int k = grid.getNKillings(p);
-  const int n = grid.getNCaseation();
   const float c = _cellWidth;
   if (_squareAgents)
   {
-    if (k < n && grid.getTrappedCaseation(p) != 1)
+    // Killings at the grid's caseation count, or trapped caseum.
+    if (!grid.isCaseated(p))
       return;
     const float x0 = static_cast<float>(col) * c;
     const float y0 = static_cast<float>(row) * c;
@@ -215,7 +215,10 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
     glEnd();
     return;
   }
-  const float f = n <= 0 ? 0.0f : static_cast<float>(k) / static_cast<float>(n);
+  // The killing count that caseates, as the grid took it from the
+  // parameters.
+  const int n = _PARAM(Core_nrKillingsCaseation);
+  const float f = n <= 0 ? 0.0f : static_cast<float>(grid.getNKillings(p)) / static_cast<float>(n);
   if (f < _caseationThreshold)
     return;
   // A square of half side h (half the cell's diagonal) with its corners

@@ -168,8 +168,6 @@ public:
 
   // --- Grid-wide members ---------------------------------------------------
   const Pos2D& getRange() const { return _dim; }
-  // The killing count from which a compartment is caseated.
-  int getNCaseation() const { return _nCaseation; }
   unsigned int getMaxAgents() const { return _maxAgents; }
   std::vector<Pos2D>& getSources() { return _sources; }
   const std::vector<Pos2D>& getSources() const { return _sources; }
