@@ -42,16 +42,15 @@ QTreeWidgetItem* row(const char* name, const QVariant& value, const char* descri
 // The value of named grid idx at p, of the layer's own type.
 QVariant namedGridValue(const YbGrid& g, YbGrid::GRID_IDX idx, const Pos2D& p)
 {
+  // clang-format off
   switch (idx)
   {
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) \
-  case YbGrid::ENUM:                               \
-    return QVariant::fromValue(static_cast<type>(g.get##Name(p)));
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) \
-  case YbGrid::ENUM: return g.get##Name(p);     \
-      #include "model/grid/ybgridlayers.def"
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) case YbGrid::ENUM: return QVariant::fromValue(static_cast<type>(g.get##Name(p)));
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) case YbGrid::ENUM: return g.get##Name(p);
+#include "model/grid/ybgridlayers.def"
     default: return QVariant();
   }
+  // clang-format on
 }
 
 void visitAgentRows(const Agent& a, AgentInfoVisitor& v)
