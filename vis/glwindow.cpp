@@ -440,7 +440,9 @@ void GLWindow::updateTracking(QTreeWidgetItem* item)
     if (*it != item && (*it)->data(0, Qt::CheckStateRole).isValid())
       (*it)->setCheckState(0, Qt::Unchecked);
   _pAgentInfoTree->blockSignals(blocked);
-  updateSelectedCellStats();
+  // The refresh rebuilds the tree, the changed item included, which is
+  // still being changed: run it once the change has returned.
+  QMetaObject::invokeMethod(this, &GLWindow::updateSelectedCellStats, Qt::QueuedConnection);
 }
 
 void GLWindow::setLegendLabelsVisible(bool visible)

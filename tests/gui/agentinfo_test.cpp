@@ -259,6 +259,7 @@ TEST_F(AgentInfoTest, CheckedAgentIsFollowedUntilUnchecked)
   clickCompartment(20, 20);
   ASSERT_EQ(tree().topLevelItemCount(), 3);
   tree().topLevelItem(1)->setCheckState(0, Qt::Checked);
+  settle();
   EXPECT_EQ(_window->_trackedAgentId, static_cast<std::int64_t>(far->getID()));
   EXPECT_EQ(tree().topLevelItem(1)->checkState(0), Qt::Checked);
   EXPECT_EQ(tree().topLevelItem(2)->checkState(0), Qt::Unchecked) << "the same low 32 bits are another agent";
@@ -283,6 +284,7 @@ TEST_F(AgentInfoTest, CheckedAgentIsFollowedUntilUnchecked)
   EXPECT_EQ(_window->_selectedCol, 19);
 
   tree().topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+  settle();
   EXPECT_EQ(_window->_trackedAgentId, -1);
   EXPECT_GE(enabled.count(), 1);
   grid().setAgent(Pos2D(21, 19), 0, nullptr);
@@ -298,6 +300,7 @@ TEST_F(AgentInfoTest, SelectingTheSameCompartmentAgainClearsTrackingAndHides)
   addMac(Pos2D(8, 8), 0, Mac::MAC_RESTING);
   clickCompartment(8, 8);
   tree().topLevelItem(1)->setCheckState(0, Qt::Checked);
+  settle();
   ASSERT_NE(_window->_trackedAgentId, -1);
   QSignalSpy enabled(_window.get(), &GLWindow::enableSliceSelection);
   _window->selectCell(8, 8);
