@@ -78,6 +78,9 @@ public:
 
   int getElapsedTime() const override { return _elapsedTime; }
   void addElapsedTime(int ms) { _elapsedTime += ms; }
+  // The slice the main window shows.
+  int getSlice() const override { return _slice; }
+  void setSlice(int slice) { _slice = slice; }
 
   ScalarNormalizer _smokeNormalizer;
   ScalarNormalizer _glyphNormalizer;
@@ -128,6 +131,7 @@ private:
   ColorMap* _pGranulomaColorMap;
   int _elapsedTime;
   int _quality;
+  int _slice = 1;
   std::unique_ptr<AgentsVisualization> _pAgentsVisualization;
 };
 
