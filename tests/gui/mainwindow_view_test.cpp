@@ -7,6 +7,7 @@
 #include "gui/mainwindow.h"
 #include "model/engine/ttest.h"
 #include "model/engine/ybsimulation.h"
+#include "model/params/zereparam.h"
 #include "tests/gui/dialogscript.h"
 #include "tests/gui/startuptest.h"
 #include "vis/colormap.h"
@@ -20,6 +21,7 @@
 #include <climits>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,21 @@ void chooseByKeys(QComboBox* combo, int index)
 class MainWindowViewTest : public StartupTest
 {
 protected:
+  // The parameter set is made once per process, for the first grid size: a
+  // 20 x 20 start-up after a 100 x 100 one needs a set of its own.
+  void SetUp() override
+  {
+    StartupTest::SetUp();
+    _saved = std::make_unique<Params>(Pos2D(100, 100));
+    *_saved = *ZereParam::getInstance(Pos2D(20, 20));
+    *ZereParam::getInstance() = Params(Pos2D(20, 20));
+  }
+  void TearDown() override
+  {
+    *ZereParam::getInstance() = *_saved;
+    StartupTest::TearDown();
+  }
+
   // Start-up with drive run in its loop; the window closes after drive,
   // also when an assertion left it early, which ends the loop.
   int startUp(const std::vector<std::string>& options, const std::function<void(MainWindow&)>& drive)
@@ -84,6 +101,8 @@ protected:
     QTest::mouseClick(w.ui().pushButtonAnimation, Qt::LeftButton);
     settle();
   }
+
+  std::unique_ptr<Params> _saved;
 };
 
 TEST_F(MainWindowViewTest, SetUpFillsThePagesInOrderAndTheHeightPlotReplacesTheOtherLayers)
