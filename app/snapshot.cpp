@@ -38,7 +38,16 @@ Snapshot::Snapshot(const QString& outputDir, const QString& statsFileName, YbSim
     std::cerr << text << std::endl;
     throw StatsFileError(text);
   }
-  _pStats = new GeneralStats(stream, sim, "seed", name, csvInterval);
+  try
+  {
+    _pStats = new GeneralStats(stream, sim, "seed", name, csvInterval);
+  }
+  catch (const std::runtime_error& e)
+  {
+    // The header did not fit (the stream is gone with the writer).
+    std::cerr << "*** ERROR: " << e.what() << std::endl;
+    throw StatsFileError(e.what());
+  }
 }
 
 Snapshot::~Snapshot()

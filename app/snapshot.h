@@ -30,7 +30,8 @@ public:
   // folder. With a statistics file name, opens it (truncating) and writes
   // the CSV header from sim. An unusable file prints "Cannot open stats
   // output file '<name>'." on standard error and throws StatsFileError
-  // with it.
+  // with it; a header that cannot be written is said the same way, on a
+  // line beginning "*** ERROR: " naming the file and the reason.
   Snapshot(const QString& outputDir, const QString& statsFileName, YbSimulation& sim, int csvInterval);
   ~Snapshot();
   Snapshot(const Snapshot&) = delete;

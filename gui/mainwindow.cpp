@@ -216,7 +216,10 @@ void MainWindow::readIntervals()
 
 void MainWindow::reportFailure()
 {
-  if (_runControl.quitsOnStop())
+  // The error line is on standard error already; a box only where someone
+  // sees the window (script mode, and the first outputs of start-up before
+  // the window is shown, have nobody to close it).
+  if (_runControl.quitsOnStop() || !isVisible())
     return;
   QMessageBox::critical(this, "Vantor", QString::fromStdString(_pItfc->getSimulation().getFailure()));
 }
