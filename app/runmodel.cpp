@@ -8,6 +8,7 @@
 #include "app/simulationparamlocks.h"
 #include "app/snapshot.h"
 #include "app/startup.h"
+#include "gui/agentswidget.h"
 #include "gui/mainwindow.h"
 #include "gui/paramwindow.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
@@ -16,8 +17,6 @@
 #include "model/grid/ybgrid.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/params/zereparam.h"
-#include "app/version.h"
-#include "vis/glwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,7 +25,6 @@
 
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <stdexcept>
 
 namespace po = boost::program_options;
@@ -183,54 +181,6 @@ Snapshot* setupOutput(const std::string& outputDir, bool writeCsv, YbSimulation&
   return new Snapshot(dir, csvName, model, csvInterval);
 }
 
-// The visualisation window of a script run, made when the platform can draw:
-// shown unless --quiet, and the source of the periodic pictures. Each
-// refresh copies the outcome statuses into it and asks for one repaint.
-class ScriptViewHost
-{
-public:
-  ScriptViewHost(MainInterface* itfc, RunControl& control, const StartupSettings& s, bool show)
-    : _pItfc(itfc),
-      _window(itfc, s.resWidth, s.resHeight)
-  {
-    const Pos2D dim = itfc->getSimulation().getDisplaySimulation().getCurrentGrid().getRange();
-    _window.setWindowTitle(QString("Visualization - %1 x %2 - %3").arg(dim.x).arg(dim.y).arg(YB_REVISION));
-    Simulation& sim = itfc->getSimulation();
-    // After the run control's own refresh of the same signal.
-    QObject::connect(&sim, &Simulation::updated, &_window, [this]() { refresh(); });
-    QObject::connect(&sim, &Simulation::stopConditionMet, &_window,
-                     [this]()
-                     {
-      _window.setWindowTitle(QStringLiteral("Visualization (stopped)"));
-      refresh();
-    });
-    control.setPictureSource(
-        [this]()
-        {
-      refresh();
-      return _window.grabFrameBuffer();
-    });
-    if (show)
-      _window.show();
-  }
-
-  void setRunning() { _window.setWindowTitle(QStringLiteral("Visualization (running)")); }
-
-private:
-  void refresh()
-  {
-    const Simulation& sim = _pItfc->getSimulation();
-    DisplayLock lock(sim);
-    const Stats& stats = sim.getDisplaySimulation().getStats();
-    for (int k = 0; k < 2; ++k)
-      _window._outcomeStatus[k] = stats.getStatus(k);
-    _window.updateWindow();
-  }
-
-  MainInterface* _pItfc;
-  GLWindow _window;
-};
-
 // The main window's controls from the options; each control applies its
 // value through its own slot.
 void setControls(MainWindow& window, const StartupArguments& args)
@@ -269,7 +219,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   ParamWindow paramWindow(paramLocks, ZereParam::getInstance(), args._paramTree);
   const QDir paramDir = QFileInfo(QString::fromStdString(s.inputFile)).absoluteDir();
   // Neither window is shown yet; both live until the process ends.
-  auto* agentsWidget = new StandInAgentsWidget();
+  auto* agentsWidget = new AgentsWidget(itfc->getAgentsVisualization());
   auto* window =
       new MainWindow(itfc, agentsWidget, &paramWindow, paramDir, s.resWidth, s.resHeight, args._paramTree, nullptr);
   RunControl& control = window->getRunControl();
@@ -312,8 +262,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   {
     try
     {
-      control.setSnapshot(
-          setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
+      control.setSnapshot(setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
     }
     catch (const StatsFileError&)
     {
@@ -321,11 +270,6 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     }
   }
 
-  // Without a display the run is quiet whatever was asked (start-up has
-  // refused pictures there).
-  std::unique_ptr<ScriptViewHost> view;
-  if (platformCanDraw() && given(v, "script"))
-    view = std::make_unique<ScriptViewHost>(itfc, control, s, !given(v, "quiet"));
   simulation.update();
   itfc->updateGrids();
   // The first outputs are written before the event loop runs, where a
@@ -336,24 +280,24 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     return 1;
   }
 
+  // Without a display the run is quiet whatever was asked (start-up has
+  // refused pictures there).
+  const bool showView = !given(v, "quiet") && platformCanDraw();
   int status = 0;
   if (given(v, "script"))
   {
-    // The run starts at once and the program ends with it.
+    // The run starts at once and the program ends with it; the main window
+    // stays hidden.
     window->setQuitOnStop(true);
-    // The script run's own view (when the platform draws) stands in for the
-    // main window's.
-    if (!given(v, "quiet") && !view)
+    if (showView)
       window->showGraphics();
     setupScriptingMode(window);
-    if (view)
-      view->setRunning();
     status = app.exec();
   }
   else
   {
     window->show();
-    if (!given(v, "quiet"))
+    if (showView)
       window->showGraphics();
     status = app.exec();
   }

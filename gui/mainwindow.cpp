@@ -2,6 +2,8 @@
 
 #include "app/maininterface.h"
 #include "app/simulation.h"
+#include "gui/agenthistogram.h"
+#include "gui/agentswidget.h"
 #include "gui/graphcontroller.h"
 #include "gui/scalardatasetfactory.h"
 #include "gui/scalardatasetnames.h"
@@ -9,6 +11,7 @@
 #include "model/core/rand.h"
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
+#include "vis/glwindow.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -33,13 +36,13 @@ constexpr unsigned long GRAPH_CAPACITY = 28800;
 
 MainWindow* MainWindow::_pMainWindow = nullptr;
 
-MainWindow::MainWindow(MainInterface* itfc, QWidget* agentsWidget, QWidget* paramWindow, const QDir& paramDir, int resW,
-                       int resH, const boost::property_tree::ptree& paramTree, QWidget* parent)
+MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget* paramWindow, const QDir& paramDir,
+                       int resW, int resH, const boost::property_tree::ptree& paramTree, QWidget* parent)
   : QMainWindow(parent),
     _pItfc(itfc),
-    _pAgentHistogram(new StandInAgentHistogram()),
+    _pAgentHistogram(new AgentHistogram(itfc->getSimulation())),
     _pGraphController(new GraphController(itfc->getSimulation().getDisplaySimulation().getStats(), GRAPH_CAPACITY)),
-    _pGLWindow(new StandInGLWindow(resW, resH)),
+    _pGLWindow(new GLWindow(itfc, resW, resH)),
     _pParamWindow(paramWindow),
     _pStatWidget(new StatWidget(itfc->getSimulation().getDisplaySimulation().getStats())),
     _pAgentsWidget(agentsWidget),
@@ -66,10 +69,25 @@ MainWindow::MainWindow(MainInterface* itfc, QWidget* agentsWidget, QWidget* para
   initGlyphsTab();
   initIsolinesTab();
   initHeightTab();
+  initShortcuts();
   enableDependentControls();
 
   connect(_ui.pushButtonAnimation, &QPushButton::clicked, this, &MainWindow::toggleAnimation);
-  connect(this, &MainWindow::updateGL, this, [this] { _pGLWindow->updateWindow(); });
+  connect(this, &MainWindow::updateGL, _pGLWindow, &GLWindow::updateWindow);
+  if (_pAgentsWidget)
+    connect(_pGLWindow, &GLWindow::updateSelection, _pAgentsWidget, &AgentsWidget::setAgentSelection);
+  connect(_pGLWindow, &GLWindow::updateSelection, _pGLWindow, &GLWindow::selectCell);
+  connect(_pGLWindow, &GLWindow::updateGL, _pGLWindow, &GLWindow::updateWindow);
+  connect(this, &MainWindow::updateSelectedCellStats, _pGLWindow, &GLWindow::updateSelectedCellStats);
+  if (_pAgentsWidget)
+    connect(_pAgentsWidget, &AgentsWidget::updateGL, _pGLWindow, &GLWindow::updateWindow);
+  connect(_ui.newGraphWindowButton, &QPushButton::clicked, _pGraphController, &GraphController::showNewTimeGraph);
+  connect(_pAgentHistogram, &AgentHistogram::closing, _ui.agentHistButton, &QPushButton::setChecked);
+  if (_pAgentsWidget)
+  {
+    connect(_pAgentsWidget, &AgentsWidget::agentFilterChanged, _pAgentHistogram, &AgentHistogram::setAgentFilter);
+    connect(this, &MainWindow::reStratify, _pAgentsWidget, &AgentsWidget::reStratify);
+  }
   connect(&_runControl, &RunControl::statusChanged, this, &MainWindow::showStatus);
   connect(&_pItfc->getSimulation(), &Simulation::failed, this, &MainWindow::reportFailure);
   for (QSpinBox* box : {_ui.spinBoxSnapshotPicInterval, _ui.spinBoxSnapshotCsvInterval,
@@ -77,6 +95,8 @@ MainWindow::MainWindow(MainInterface* itfc, QWidget* agentsWidget, QWidget* para
     connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow::readIntervals);
   readIntervals();
   _runControl.setViewRefresh([this](int t) { refreshViews(t); });
+  // Pictures are frames of the view, texts included, shown or hidden.
+  _runControl.setPictureSource([this] { return _pGLWindow->grabFrameBuffer(); });
   _runControl.setStopViews([this] { showStopped(); });
 
   const Pos2D dim = _pItfc->getSimulation().getDisplaySimulation().getCurrentGrid().getRange();
@@ -167,6 +187,8 @@ void MainWindow::refreshViews(int timeStep)
 {
   const Stats& stats = _pItfc->getSimulation().getDisplaySimulation().getStats();
   _pGraphController->update(stats, timeStep);
+  if (!_pAgentHistogram->isHidden())
+    _pAgentHistogram->updatePlot();
   updateWindowStatus();
   _pStatWidget->updateLabels(stats);
   emit updateSelectedCellStats();
@@ -201,7 +223,9 @@ void MainWindow::showStopped()
 
 void MainWindow::updateWindowStatus()
 {
-  // The view prints the two outcome statuses once it exists.
+  const Stats& stats = _pItfc->getSimulation().getDisplaySimulation().getStats();
+  for (int k = 0; k < 2; ++k)
+    _pGLWindow->_outcomeStatus[k] = stats.getStatus(k);
 }
 
 void MainWindow::readIntervals()

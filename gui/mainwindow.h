@@ -2,7 +2,6 @@
 #define YB_GUI_MAINWINDOW_H
 
 #include "app/runcontrol.h"
-#include "gui/mainwindowstandins.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>
@@ -12,7 +11,10 @@
 
 #include <string>
 
+class AgentHistogram;
+class AgentsWidget;
 class ColorMap;
+class GLWindow;
 class GraphController;
 class MainInterface;
 class QCloseEvent;
@@ -40,15 +42,17 @@ public:
   // itfc and paramWindow are not owned; agentsWidget is placed in the page
   // "Agents" and deleted with the window; resW x resH is the view's size;
   // paramTree is copied.
-  MainWindow(MainInterface* itfc, QWidget* agentsWidget, QWidget* paramWindow, const QDir& paramDir, int resW, int resH,
-             const boost::property_tree::ptree& paramTree, QWidget* parent = nullptr);
+  MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget* paramWindow, const QDir& paramDir, int resW,
+             int resH, const boost::property_tree::ptree& paramTree, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   static MainWindow* _pMainWindow;
 
   RunControl& getRunControl() { return _runControl; }
   MainInterface* getInterface() const { return _pItfc; }
-  QWidget* getGLWindow() const { return _pGLWindow; }
+  GLWindow* getGLWindow() const { return _pGLWindow; }
+  AgentHistogram* getAgentHistogram() const { return _pAgentHistogram; }
+  GraphController* getGraphController() const { return _pGraphController; }
   Ui_MainWindowClass& ui() { return _ui; }
 
   // Shows the OpenGL window.
@@ -136,6 +140,11 @@ protected:
 
 private:
   void initSimulationTab();
+  // Application-wide shortcuts (any window of the program active), each
+  // with its line in the help text.
+  void initShortcuts();
+  void defineShortcut(const QString& key, const QObject* receiver, const char* member, const QString& description,
+                      QString& helpText);
   // Page set-ups of the view, colour and outcome controls, in the
   // constructor's order.
   void initVisualizationTab();
@@ -161,6 +170,7 @@ private:
   // Steps of the refresh that belong to the windows (under the display lock).
   void refreshViews(int timeStep);
   void showStopped();
+  // The outcome statuses of the display copy into the view.
   void updateWindowStatus();
   void readIntervals();
   // A failed run in window mode: the error in a box.
@@ -168,12 +178,12 @@ private:
 
   Ui_MainWindowClass _ui;
   MainInterface* _pItfc;
-  StandInAgentHistogram* _pAgentHistogram;
+  AgentHistogram* _pAgentHistogram;
   GraphController* _pGraphController;
-  StandInGLWindow* _pGLWindow;
+  GLWindow* _pGLWindow;
   QWidget* _pParamWindow;
   StatWidget* _pStatWidget;
-  QWidget* _pAgentsWidget;
+  AgentsWidget* _pAgentsWidget;
   // What the colour page edits, not owned: the source layer's map,
   // normaliser and the grid a rescale takes its range from.
   ColorMap* _pColorMap;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +27,8 @@ void StartupTest::SetUp()
 
 void StartupTest::TearDown()
 {
+  delete MainWindow::_pMainWindow;
+  _window = nullptr;
   setSettingsFolder(QString());
   GuiTest::TearDown();
 }
@@ -84,6 +87,11 @@ std::string StartupTest::title(QWidget* w)
 std::string StartupTest::text(QPushButton* b)
 {
   return b->text().toStdString();
+}
+
+QImage StartupTest::onScreen(QWidget* w)
+{
+  return w->screen()->grabWindow(w->winId()).toImage();
 }
 
 bool StartupTest::displayLockFree(Simulation& sim)

@@ -4,6 +4,7 @@
 #include "gui/mainwindow.h"
 #include "tests/gui/guitest.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -29,17 +30,23 @@ class StartupTest : public GuiTest
 {
 protected:
   void SetUp() override;
+  // Also deletes the window of the start-up (the program keeps it to its
+  // end): its view would quit the application when closed later, and a quit
+  // with no event loop running ends every dialog of the next tests at once.
   void TearDown() override;
   // The settings file that start-up reads and window mode writes.
   QString settingsFile() const;
 
   // The program's exit status; the window stays readable in _window until
-  // the next start-up.
+  // the test ends.
   int startUp(std::vector<std::string> options, const std::function<void(MainWindow&)>& drive);
 
   static Simulation& simulation(MainWindow& w);
   static std::string title(QWidget* w);
   static std::string text(QPushButton* b);
+  // The window as the screen shows it (a widget grab would blend the view's
+  // frame, whose alpha is not 1 where layers blend, over the background).
+  static QImage onScreen(QWidget* w);
   // Whether another thread can take the display lock within two seconds.
   static bool displayLockFree(Simulation& sim);
 
