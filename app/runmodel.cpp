@@ -228,6 +228,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   for (int k = 0; k < 2; ++k)
     setupOutcomeTest(simulation, k, s.outcomeTests[k].method, s.outcomeTests[k].testPeriod,
                      s.outcomeTests[k].samplePeriod);
+  window->updateOutcomeParameters();
 
   if (s.savedState.empty())
   {

@@ -30,8 +30,6 @@ constexpr int STEPS_PER_DAY = 144;
 // Diffusion method numbers below this name no method.
 constexpr int FIRST_DIFFUSION_METHOD = DIFF_REC_EQ_SWAP;
 constexpr int LAST_DIFFUSION_METHOD = DIFF_FFT_ESTIMATE;
-// The smoke layer starts on TNF.
-constexpr int START_SMOKE_DATASET = YbGrid::TNF;
 // Samples the graphs keep: 200 days of time steps.
 constexpr unsigned long GRAPH_CAPACITY = 28800;
 }  // namespace
@@ -48,6 +46,9 @@ MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget*
     _pParamWindow(paramWindow),
     _pStatWidget(new StatWidget(itfc->getSimulation().getDisplaySimulation().getStats())),
     _pAgentsWidget(agentsWidget),
+    _pColorMap(itfc->getSmokeColorMap()),
+    _pNormalizer(&itfc->_smokeNormalizer),
+    _pScalarGrid(&itfc->_scalarSmokeGrid),
     _paramDir(paramDir),
     _paramTree(paramTree),
     _runControl(itfc, _paramTree)
@@ -61,7 +62,13 @@ MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget*
   _ui.verticalLayout_21->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
   initSimulationTab();
+  initVisualizationTab();
+  initOutcomeTab();
+  initColorMapTab();
   initSmokeTab();
+  initGlyphsTab();
+  initIsolinesTab();
+  initHeightTab();
   enableDependentControls();
 
   connect(_ui.pushButtonAnimation, &QPushButton::clicked, this, &MainWindow::toggleAnimation);
@@ -102,6 +109,8 @@ MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget*
   loadSettings();
   // The settings may have changed the draw switches that others depend on.
   enableDependentControls();
+  applyColorControls(*_pColorMap);
+  emit updateColorMap(_pColorMap);
 }
 
 MainWindow::~MainWindow()
@@ -132,27 +141,6 @@ void MainWindow::initSimulationTab()
   const QSignalBlocker block(_ui.spinBoxSeed);
   _ui.spinBoxSeed->setMaximum(INT_MAX);
   _ui.spinBoxSeed->setValue(static_cast<int>(g_Rand.getSeed()));
-}
-
-void MainWindow::initSmokeTab()
-{
-  QComboBox* combo = _ui.comboBoxSmokeDataset;
-  initComboAllScalars(combo);
-  combo->setCurrentIndex(START_SMOKE_DATASET);
-}
-
-void MainWindow::enableDependentControls()
-{
-  const bool blend = _ui.checkBoxBlend->isChecked();
-  for (QWidget* w :
-       {static_cast<QWidget*>(_ui.labelTransparency), static_cast<QWidget*>(_ui.labelHeightGridTransparency),
-        static_cast<QWidget*>(_ui.horizontalSliderAlpha), static_cast<QWidget*>(_ui.horizontalSliderHeightAlpha)})
-    w->setEnabled(blend);
-  _ui.tabSmoke->setEnabled(_ui.checkBoxDrawSmoke->isChecked());
-  _ui.tabGlyphs->setEnabled(_ui.checkBoxDrawGlyphs->isChecked());
-  _ui.tabHeightPlot->setEnabled(_ui.checkBoxDrawHeightPlot->isChecked());
-  _ui.groupBoxIsoline->setEnabled(_ui.checkBoxDrawIsolines->isChecked());
-  _ui.tabAgents->setEnabled(_ui.checkBoxDrawAgents->isChecked());
 }
 
 ScalarDataset* MainWindow::getNewScalarDataset(int index, std::string caller)
@@ -209,25 +197,24 @@ void MainWindow::refreshViews(int timeStep)
   updateWindowStatus();
   _pStatWidget->updateLabels(stats);
   emit updateSelectedCellStats();
-  const ScalarNormalizer& smoke = _pItfc->_smokeNormalizer;
-  if (!smoke._fixed)
+  if (!_pNormalizer->_fixed)
   {
-    _ui.doubleSpinBoxMin->setValue(smoke._min);
-    _ui.doubleSpinBoxMax->setValue(smoke._max);
+    const float min = _pNormalizer->_min;
+    const float max = _pNormalizer->_max;
+    _ui.doubleSpinBoxMin->setValue(min);
+    _ui.doubleSpinBoxMax->setValue(max);
   }
+  // Each box's own slot writes both boxes into the normaliser: the range is
+  // read before the first is set.
   if (_pItfc->_drawHeightPlot && !_pItfc->_heightNormalizer._fixed)
   {
-    _ui.doubleSpinBoxHeightMin->setValue(_pItfc->_heightNormalizer._min);
-    _ui.doubleSpinBoxHeightMax->setValue(_pItfc->_heightNormalizer._max);
+    const float min = _pItfc->_heightNormalizer._min;
+    const float max = _pItfc->_heightNormalizer._max;
+    _ui.doubleSpinBoxHeightMin->setValue(min);
+    _ui.doubleSpinBoxHeightMax->setValue(max);
   }
   if (_pItfc->_drawIsolines && !_pItfc->_isolinesNormalizer._fixed)
-  {
-    const ScalarNormalizer& iso = _pItfc->_isolinesNormalizer;
-    _ui.labelIsolinesMin->setText(
-        QString::number(iso.denormalize(_ui.horizontalSliderIsolinesMin->value() / 20.0f), 'f', 4));
-    _ui.labelIsolinesMax->setText(
-        QString::number(iso.denormalize(_ui.horizontalSliderIsolinesMax->value() / 20.0f), 'f', 4));
-  }
+    showIsolineRange();
   emit reStratify();
   emit updateGL();
 }
@@ -351,14 +338,4 @@ void MainWindow::on_actionShowParameters_triggered()
 void MainWindow::on_agentHistButton_clicked(bool checked)
 {
   _pAgentHistogram->setVisible(checked);
-}
-
-void MainWindow::on_comboBoxSmokeDataset_currentIndexChanged(int index)
-{
-  // An index that names no dataset keeps the present one.
-  if (ScalarDataset* d = getNewScalarDataset(index, "setScalarSmokeDataset"))
-  {
-    _pItfc->setScalarSmokeDataset(d);
-    emit updateGL();
-  }
 }

@@ -14,6 +14,7 @@
 
 class AgentHistogram;
 class AgentsWidget;
+class ColorMap;
 class GLWindow;
 class GraphController;
 class MainInterface;
@@ -21,6 +22,8 @@ class QCloseEvent;
 class StatWidget;
 class QComboBox;
 class ScalarDataset;
+class ScalarGrid;
+class ScalarNormalizer;
 class Snapshot;
 
 // The control window of the interactive program: it owns the run control
@@ -72,9 +75,18 @@ public:
   void initComboAllScalars(QComboBox*& combo);
   static void getScalarDataSetNames(std::string& names);
 
+  // The glyph types of the glyph page, in its order.
+  static const QString _GLYPH_HEDGEHOG;
+  static const QString _GLYPH_CONE;
+  static const QString _GLYPH_ARROW;
+  static const QString _GLYPH_TEXTURE;
+
 signals:
   void updateGL();
   void updateSelectedCellStats();
+  // Every replacement of the colour map the colour page edits.
+  void updateColorMap(ColorMap* pColorMap);
+  void updateColorMapLabels(float min, float max);
   void reStratify();
 
 public slots:
@@ -97,6 +109,29 @@ public slots:
   void stop() { _runControl.stop(); }
   void updateViews() { _runControl.updateViews(); }
 
+  // View controls (mainwindow_view.cpp): each writes the layers of the
+  // interface and redraws; the border threshold also reaches both copies.
+  void updateHeightMinMax();
+  void rescaleHeightRequest();
+  void updateIsolinesSettings();
+  void updateHeightPlotSettings();
+  void setGlyph(const QString& name);
+  void updateGranulomaSettings();
+  void setSlice(int slice);
+
+  // Colour page (mainwindow_colormap.cpp): the colour map, colour settings
+  // and mapping method of the layer chosen as colour-map source.
+  void setColorMap(int type);
+  void setMappingMethod(int method);
+  void updateColorMap();
+  void updateColorMapLabels();
+  void rescaleRequest();
+
+  // Outcome page (mainwindow_outcome.cpp): shows the chosen test of the
+  // display copy; sets it in both copies.
+  void updateOutcomeSettings();
+  void updateOutcomeParameters();
+
 protected slots:
   void update() { _runControl.update(); }
   void on_checkBoxStopDays_toggled(bool checked);
@@ -109,7 +144,18 @@ protected slots:
   void on_spinBoxDelay_valueChanged(int ms);
   void on_spinBoxSeed_valueChanged(int seed);
   void on_agentHistButton_clicked(bool checked);
+  void on_comboBoxColorMapSource_currentIndexChanged(int index);
   void on_comboBoxSmokeDataset_currentIndexChanged(int index);
+  void on_comboBoxGlyphScalarDataset_currentIndexChanged(int index);
+  void on_comboBoxGlyphScalarDatasetForVectorGlyphGrid_currentIndexChanged(int index);
+  void on_doubleSpinBoxGlyphScaling_valueChanged(double value);
+  void on_checkBoxDrawAgents_toggled(bool on);
+  void on_checkBoxDrawSmoke_toggled(bool on);
+  void on_checkBoxDrawGlyphs_toggled(bool on);
+  void on_checkBoxDrawIsolines_toggled(bool on);
+  void on_checkBoxDrawHeightPlot_toggled(bool on);
+  void on_checkBoxBlend_toggled(bool on);
+  void on_checkBoxGlyphClamping_toggled(bool on);
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -121,8 +167,26 @@ private:
   void initShortcuts();
   void defineShortcut(const QString& key, const QObject* receiver, const char* member, const QString& description,
                       QString& helpText);
+  // Page set-ups of the view, colour and outcome controls, in the
+  // constructor's order.
+  void initVisualizationTab();
+  void initOutcomeTab();
+  void initColorMapTab();
   void initSmokeTab();
+  void initGlyphsTab();
+  void initIsolinesTab();
+  void initHeightTab();
   void enableDependentControls();
+  void setBlendControlsEnabled(bool on);
+  // A new dataset of index for a layer (none for an invalid index: the
+  // layer keeps its own), then the grids re-evaluated; source is the
+  // colour-map source that shows the layer.
+  void replaceLayerDataset(int index, const char* caller, void (MainInterface::*set)(ScalarDataset*), int source);
+  // The isoline labels: the two sliders' levels in dataset units.
+  void showIsolineRange();
+  // The colour controls into map (offsets, alpha, bins, reverse).
+  void applyColorControls(ColorMap& map) const;
+  void setOutcomeWidgetsEnabled(bool on);
   // Titles and button text of a new run state.
   void showStatus(SimStatus status);
   // Steps of the refresh that belong to the windows (under the display lock).
@@ -142,6 +206,11 @@ private:
   QWidget* _pParamWindow;
   StatWidget* _pStatWidget;
   AgentsWidget* _pAgentsWidget;
+  // What the colour page edits, not owned: the source layer's map,
+  // normaliser and the grid a rescale takes its range from.
+  ColorMap* _pColorMap;
+  ScalarNormalizer* _pNormalizer;
+  ScalarGrid* _pScalarGrid;
   QDir _paramDir;
   boost::property_tree::ptree _paramTree;
   RunControl _runControl;

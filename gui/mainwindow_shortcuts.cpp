@@ -2,6 +2,8 @@
 // them with the mouse controls of the graphics windows.
 #include "gui/mainwindow.h"
 
+#include "vis/glwindow.h"
+
 #include <QApplication>
 #include <QKeySequence>
 #include <QPushButton>
