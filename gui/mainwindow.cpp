@@ -58,7 +58,9 @@ MainWindow::MainWindow(MainInterface* itfc, QWidget* agentsWidget, QWidget* para
   _ui.verticalLayout_21->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
   initSimulationTab();
+  initOutputTab();
   initSmokeTab();
+  initShortcuts();
   enableDependentControls();
 
   connect(_ui.pushButtonAnimation, &QPushButton::clicked, this, &MainWindow::toggleAnimation);

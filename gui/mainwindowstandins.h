@@ -1,6 +1,7 @@
 #ifndef YB_GUI_MAINWINDOWSTANDINS_H
 #define YB_GUI_MAINWINDOWSTANDINS_H
 
+#include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -19,6 +20,7 @@ public:
     resize(width, height);
   }
   void updateWindow() { update(); }
+  QImage grabFrameBuffer() { return grab().toImage(); }
 };
 
 // The agent display panel of the page "Agents".
