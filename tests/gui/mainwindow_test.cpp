@@ -10,7 +10,7 @@
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
 #include "tests/app/programrun.h"
-#include "tests/gui/guitest.h"
+#include "tests/gui/startuptest.h"
 
 #include <QAbstractItemView>
 #include <QMessageBox>
@@ -30,14 +30,6 @@
 
 namespace
 {
-// A click on the box's indicator (its centre may lie right of the text).
-void clickCheckBox(QCheckBox* box)
-{
-  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-}
-
-const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
-
 using MainWindowFormTest = GuiTest;
 
 TEST_F(MainWindowFormTest, OpensOnSimulationAndVisualizationWithTheFormsValues)
@@ -128,69 +120,7 @@ TEST_F(MainWindowFormTest, OpensOnSimulationAndVisualizationWithTheFormsValues)
   saveScreenshot(window.grab().toImage(), "mainwindow-form");
 }
 
-// Start-up in process: processArguments and runModel on the shipped
-// parameters, as main calls them; drive runs inside the event loop with the
-// windows built. A fallback ends the loop should a test leave it running.
-class MainWindowStartupTest : public GuiTest
-{
-protected:
-  int startUp(std::vector<std::string> options, const std::function<void(MainWindow&)>& drive)
-  {
-    std::vector<std::string> text = {"simulator", shippedParams, "--seed", "5"};
-    text.insert(text.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (std::string& a : text)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    StartupArguments args;
-    const std::optional<int> early = processArguments(static_cast<int>(text.size()), argv.data(), args);
-    EXPECT_FALSE(early.has_value());
-    if (early)
-      return *early;
-    QTimer::singleShot(0, [&drive] { drive(*MainWindow::_pMainWindow); });
-    QTimer fallback;
-    fallback.setSingleShot(true);
-    QObject::connect(&fallback, &QTimer::timeout,
-                     []
-                     {
-      ADD_FAILURE() << "the event loop did not end";
-      for (QWidget* w : QApplication::topLevelWidgets())
-        w->close();
-      QCoreApplication::exit(99);
-    });
-    fallback.start(180000);
-    _window = nullptr;
-    const int status = runModel(*static_cast<QApplication*>(QCoreApplication::instance()), args, "simulator");
-    _window = MainWindow::_pMainWindow;
-    return status;
-  }
-
-  static Simulation& simulation(MainWindow& w) { return w.getInterface()->getSimulation(); }
-  static std::string title(QWidget* w) { return w->windowTitle().toStdString(); }
-  static std::string text(QPushButton* b) { return b->text().toStdString(); }
-
-  // Whether another thread can take the display lock within two seconds.
-  static bool displayLockFree(Simulation& sim)
-  {
-    auto taken = std::async(std::launch::async,
-                            [&sim]
-                            {
-      sim.lock();
-      sim.unlock();
-    });
-    const bool free = taken.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
-    if (!free)
-    {
-      // Let it finish once the GUI thread lets go, so nothing outlives the test.
-      sim.unlock();
-      taken.wait();
-      sim.lock();
-    }
-    return free;
-  }
-
-  MainWindow* _window = nullptr;
-};
+using MainWindowStartupTest = StartupTest;
 
 TEST_F(MainWindowStartupTest, BuildsTheWindowsAndTheSimulationControlsReachBothCopies)
 {
