@@ -8,8 +8,9 @@
 #include "model/core/rand.h"
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
+#include "model/params/zereparam.h"
 #include "tests/gui/dialogscript.h"
-#include "tests/gui/windowstartup.h"
+#include "tests/gui/startuptest.h"
 #include "tests/support/filesizelimit.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QTextStream>
 #include <QToolBox>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,16 +50,36 @@ QStringList readLines(const QString& path)
   return lines;
 }
 
-class MainWindowOutputTest : public WindowStartupTest
+// Each start-up here gets the parameter set a fresh process of its grid size
+// would make (the set is process-wide and keeps the size it was made with,
+// so its derived counts would be another size's); the set is restored after.
+class MainWindowOutputTest : public StartupTest
 {
 protected:
+  MainWindowOutputTest() : _saved(std::make_unique<Params>(Pos2D(100, 100)))
+  {
+    *_saved = *ZereParam::getInstance(Pos2D(100, 100));
+  }
+  ~MainWindowOutputTest() override { *ZereParam::getInstance() = *_saved; }
+
+  // Start-up on a grid of side x side.
+  int startUpOn(int side, std::vector<std::string> options, const std::function<void(MainWindow&)>& drive)
+  {
+    *ZereParam::getInstance() = Params(Pos2D(side, side));
+    options.insert(options.begin(), {"--dim", std::to_string(side)});
+    return startUp(options, drive);
+  }
+
   QString path(const QString& name) const { return _dir.filePath(name); }
   QStringList filesHere() const { return QDir(_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 
-  // A key on the active main window, as a person presses it.
+  // A key on the main window, made the active one so that application
+  // keys reach it, as a person presses it.
   static void press(MainWindow& w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
   {
-    activate(w);
+    w.raise();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, key, modifiers);
   }
 
@@ -100,6 +122,7 @@ protected:
     EXPECT_EQ(dialogs.boxes()[0].buttons, static_cast<int>(QMessageBox::Ok));
   }
 
+  std::unique_ptr<Params> _saved;
   QTemporaryDir _dir;
 };
 
@@ -107,9 +130,9 @@ TEST_F(MainWindowOutputTest, SavingPausesAndWritesAGzipStateThatAFreshWindowLoad
 {
   ASSERT_TRUE(_dir.isValid());
   int savedTime = -1;
-  const int saving = startUp({"--dim", "20", "--seed", "7", "--diffusion", "3"},
-                             [&](MainWindow& w)
-                             {
+  const int saving = startUpOn(20, {"--seed", "7", "--diffusion", "3"},
+                               [&](MainWindow& w)
+                               {
     Simulation& sim = simulation(w);
     QPushButton* run = w.ui().pushButtonAnimation;
     // Cancelled while running: paused all the same, nothing written.
@@ -180,9 +203,9 @@ TEST_F(MainWindowOutputTest, SavingPausesAndWritesAGzipStateThatAFreshWindowLoad
   ASSERT_EQ(saving, 0);
   ASSERT_GT(savedTime, 0);
 
-  const int loading = startUp({"--dim", "20", "--seed", "5"},
-                              [&](MainWindow& w)
-                              {
+  const int loading = startUpOn(20, {"--seed", "5"},
+                                [&](MainWindow& w)
+                                {
     Ui_MainWindowClass& ui = w.ui();
     Simulation& sim = simulation(w);
     ASSERT_EQ(ui.spinBoxSeed->value(), 5);
@@ -219,9 +242,9 @@ TEST_F(MainWindowOutputTest, AStateThatCannotBeLoadedIsShownAndTheModelStays)
 {
   ASSERT_TRUE(_dir.isValid());
   // A state of another grid size, saved by a window of that size.
-  ASSERT_EQ(startUp({"--dim", "30"},
-                    [&](MainWindow& w)
-                    {
+  ASSERT_EQ(startUpOn(30, {},
+                      [&](MainWindow& w)
+                      {
     DialogScript dialogs;
     dialogs.chooseFile(path("big"));
     QTest::mouseClick(w.ui().pushButtonSaveState, Qt::LeftButton);
@@ -239,9 +262,9 @@ TEST_F(MainWindowOutputTest, AStateThatCannotBeLoadedIsShownAndTheModelStays)
     broken.write("<?xml version=\"1.0\"?>\n<not-a-state/>\n");
   }
 
-  const int status = startUp({"--dim", "20"},
-                             [&](MainWindow& w)
-                             {
+  const int status = startUpOn(20, {},
+                               [&](MainWindow& w)
+                               {
     Simulation& sim = simulation(w);
     runSteps(w, 1);
     const int step = sim.getDisplayTime();
@@ -292,9 +315,9 @@ TEST_F(MainWindowOutputTest, AStateThatCannotBeLoadedIsShownAndTheModelStays)
 TEST_F(MainWindowOutputTest, GridDumpsAreWholeOrNotThereAndTheNameIsPrinted)
 {
   ASSERT_TRUE(_dir.isValid());
-  const int status = startUp({"--dim", "20"},
-                             [&](MainWindow& w)
-                             {
+  const int status = startUpOn(20, {},
+                               [&](MainWindow& w)
+                               {
     runSteps(w, 1);
     const struct
     {
@@ -358,9 +381,9 @@ TEST_F(MainWindowOutputTest, TheOutputGroupPicksTheFolderOfThePeriodicOutputs)
   const QString folder = path("\u00e9 %1 out");
   ASSERT_TRUE(QDir().mkpath(folder));
   QString browsedHeader;
-  const int browsing = startUp({"--dim", "20", "--seed", "7", "--csv-interval", "1"},
-                               [&](MainWindow& w)
-                               {
+  const int browsing = startUpOn(20, {"--seed", "7", "--csv-interval", "1"},
+                                 [&](MainWindow& w)
+                                 {
     QGroupBox* group = w.ui().groupBoxOutput;
     RunControl& control = w.getRunControl();
     {
@@ -405,9 +428,9 @@ TEST_F(MainWindowOutputTest, TheOutputGroupPicksTheFolderOfThePeriodicOutputs)
 
   const QString out = path("out");
   ASSERT_TRUE(QDir().mkpath(out));
-  const int given = startUp({"--dim", "20", "--seed", "7", "--csv-interval", "1", "--output", out.toStdString()},
-                            [&](MainWindow& w)
-                            {
+  const int given = startUpOn(20, {"--seed", "7", "--csv-interval", "1", "--output", out.toStdString()},
+                              [&](MainWindow& w)
+                              {
     QGroupBox* group = w.ui().groupBoxOutput;
     EXPECT_TRUE(group->isChecked());
     EXPECT_EQ(w.ui().lineEditOutput->text(), out + "/");
