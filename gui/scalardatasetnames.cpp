@@ -4,35 +4,11 @@
 
 namespace ScalarDataSetNames
 {
-const char* const gridNames[GRID_COUNT] = {"nKillings",
-                                           "trappedCaseation",
-                                           "nDeaths",
-                                           "healingTime",
-                                           "nRecruitments",
-                                           "nRecruitmentsMac",
-                                           "nRecruitmentsTgam",
-                                           "nRecruitmentsTcyt",
-                                           "nRecruitmentsTreg",
-                                           "nSecretions",
-                                           "nCells",
-                                           "inGran",
-                                           "TNF",
-                                           "macAttractant",
-                                           "CCL2",
-                                           "CCL5",
-                                           "CXCL9",
-                                           "shedTNFR2",
-                                           "il10",
-                                           "O2",
-                                           "Etanercept",
-                                           "Infliximab",
-                                           "EtanTNF",
-                                           "Ifx1TNF",
-                                           "Ifx2TNF",
-                                           "Ifx3TNF",
-                                           "TGFBInactive",
-                                           "TGFBActive",
-                                           "collagen"};
+const char* const gridNames[GRID_COUNT] = {
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) gui,
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) gui,
+#include "model/grid/ybgridlayers.def"
+};
 
 const char* const shownNames[SHOWN_COUNT] = {"Cell Density",
                                              "Int. Mtb",

@@ -7,12 +7,17 @@
 // can show them before a window exists.
 namespace ScalarDataSetNames
 {
-// The 29 named grids, dataset indices 0 to 28, in grid index order. They are
-// the names the compartment grid writes for its grid indices.
-constexpr int GRID_COUNT = 29;
+// The named grids, one per row of the compartment grid's layer table, in
+// its order: dataset indices 0 to GRID_COUNT - 1.
+constexpr int GRID_COUNT = 0
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) +1
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) +1
+#include "model/grid/ybgridlayers.def"
+    ;
 extern const char* const gridNames[GRID_COUNT];
 
-// Shown names of the derived and drug datasets, dataset indices 29 to 63.
+// Shown names of the derived and drug datasets, the dataset indices after
+// the grids'.
 constexpr int SHOWN_COUNT = 35;
 extern const char* const shownNames[SHOWN_COUNT];
 }  // namespace ScalarDataSetNames

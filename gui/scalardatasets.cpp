@@ -102,20 +102,10 @@ double layerValue(const YbGrid& g, YbGrid::GRID_IDX index, const Pos2D& p)
 {
   switch (index)
   {
-    case YbGrid::N_KILLINGS: return g.getNKillings(p);
-    case YbGrid::TRAPPED_CASEATION: return g.getTrappedCaseation(p);
-    case YbGrid::N_DEATHS: return g.getNDeaths(p);
-    case YbGrid::HEALING_TIME: return g.getHealingTime(p);
-    case YbGrid::N_RECRUITMENTS: return g.getNRecruitments(p);
-    case YbGrid::N_RECRUITMENTS_MAC: return g.getNRecruitmentsMac(p);
-    case YbGrid::N_RECRUITMENTS_TGAM: return g.getNRecruitmentsTgam(p);
-    case YbGrid::N_RECRUITMENTS_TCYT: return g.getNRecruitmentsTcyt(p);
-    case YbGrid::N_RECRUITMENTS_TREG: return g.getNRecruitmentsTreg(p);
-    case YbGrid::N_SECRETIONS: return g.getNSecretions(p);
-    case YbGrid::N_CELLS: return g.getNCells(p);
-    case YbGrid::IN_GRAN: return g.getInGran(p);
-    case YbGrid::COLLAGEN: return g.getCollagen(p);
-    default: return g.molecule(index)[g.paddedIndex(p)];
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) case YbGrid::ENUM: return g.get##Name(p);
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) case YbGrid::ENUM: return g.get##Name(p);
+#include "model/grid/ybgridlayers.def"
+    default: return 0.0;
   }
 }
 

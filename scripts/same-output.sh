@@ -10,7 +10,9 @@
 # BASE defaults to the merge base of HEAD with main (on main itself: HEAD, so
 # the uncommitted change is what is compared). The working tree is built into
 # BUILD_DIR (default build/); the base into <worktree>/build-same, kept for the
-# next call. The cases, on the shipped file, seeds 1-3, three at a time (JOBS):
+# next call, BUILD_JOBS compiles at a time (default: every core), through
+# ccache when it is installed. The cases, on the shipped file, seeds 1-3, three
+# at a time (JOBS):
 #   - 10 days with INH,RIF (dosing moved to day 5, so five doses fall inside),
 #     a state and a grid dump at day 10;
 #   - 30 days without drugs, a state and a grid dump every 10 days.
@@ -29,10 +31,13 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 build_simulator()
 {
-  local src="$1" dir="$2"
-  cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DYB_BUILD_TESTS=OFF > "$dir.cmake.log" 2>&1 \
+  local src="$1" dir="$2" launcher=()
+  # Both trees mostly share their objects: a compiler cache builds the base
+  # in a fraction of the time.
+  command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DYB_BUILD_TESTS=OFF "${launcher[@]}" > "$dir.cmake.log" 2>&1 \
     || { cat "$dir.cmake.log"; exit 1; }
-  cmake --build "$dir" -j "$(nproc)" --target simulator > "$dir.build.log" 2>&1 \
+  cmake --build "$dir" -j "${BUILD_JOBS:-$(nproc)}" --target simulator > "$dir.build.log" 2>&1 \
     || { tail -n 40 "$dir.build.log"; exit 1; }
 }
 

@@ -6,38 +6,26 @@
 
 #include <algorithm>
 #include <ostream>
+#include <type_traits>
 
 namespace
 {
-const char* const GRID_NAMES[YbGrid::GRID_COUNT] = {"nKillings",
-                                                    "trappedCaseation",
-                                                    "nDeaths",
-                                                    "healingTime",
-                                                    "nRecruitments",
-                                                    "nRecruitmentsMac",
-                                                    "nRecruitmentsTgam",
-                                                    "nRecruitmentsTcyt",
-                                                    "nRecruitmentsTreg",
-                                                    "nSecretions",
-                                                    "nCells",
-                                                    "inGran",
-                                                    "TNF",
-                                                    "macAttractant",
-                                                    "CCL2",
-                                                    "CCL5",
-                                                    "CXCL9",
-                                                    "shedTNFR2",
-                                                    "il10",
-                                                    "O2",
-                                                    "Etanercept",
-                                                    "Infliximab",
-                                                    "EtanTNF",
-                                                    "Ifx1TNF",
-                                                    "Ifx2TNF",
-                                                    "Ifx3TNF",
-                                                    "TGFBInactive",
-                                                    "TGFBActive",
-                                                    "collagen"};
+const char* const GRID_NAMES[YbGrid::GRID_COUNT] = {
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) #name,
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) #name,
+#include "model/grid/ybgridlayers.def"
+};
+
+// A plain layer's value from a parameter-file number: whole layers take it
+// truncated toward zero (a 16-bit one truncated to an int first).
+template <class T>
+T plainLayerValue(double v)
+{
+  if constexpr (std::is_integral<T>::value)
+    return static_cast<T>(static_cast<int>(v));
+  else
+    return static_cast<T>(v);
+}
 
 // Oxygen of one compartment (8e-12 L) at blood concentration, in fmol.
 double compartmentO2AtBlood()
@@ -46,24 +34,42 @@ double compartmentO2AtBlood()
 }
 }  // namespace
 
-YbGrid::Layer YbGrid::*const YbGrid::_moleculeMembers[YbGrid::MOLECULE_COUNT][3] = {
-    {&YbGrid::_TNF, &YbGrid::_u_TNF, &YbGrid::_v_TNF},
-    {&YbGrid::_macAttractant, &YbGrid::_u_macAttractant, &YbGrid::_v_macAttractant},
-    {&YbGrid::_CCL2, &YbGrid::_u_CCL2, &YbGrid::_v_CCL2},
-    {&YbGrid::_CCL5, &YbGrid::_u_CCL5, &YbGrid::_v_CCL5},
-    {&YbGrid::_CXCL9, &YbGrid::_u_CXCL9, &YbGrid::_v_CXCL9},
-    {&YbGrid::_shedTNFR2, &YbGrid::_u_shedTNFR2, &YbGrid::_v_shedTNFR2},
-    {&YbGrid::_il10, &YbGrid::_u_il10, &YbGrid::_v_il10},
-    {&YbGrid::_O2, &YbGrid::_u_O2, &YbGrid::_v_O2},
-    {&YbGrid::_Etanercept, &YbGrid::_u_Etanercept, &YbGrid::_v_Etanercept},
-    {&YbGrid::_Infliximab, &YbGrid::_u_Infliximab, &YbGrid::_v_Infliximab},
-    {&YbGrid::_EtanTNF, &YbGrid::_u_EtanTNF, &YbGrid::_v_EtanTNF},
-    {&YbGrid::_Ifx1TNF, &YbGrid::_u_Ifx1TNF, &YbGrid::_v_Ifx1TNF},
-    {&YbGrid::_Ifx2TNF, &YbGrid::_u_Ifx2TNF, &YbGrid::_v_Ifx2TNF},
-    {&YbGrid::_Ifx3TNF, &YbGrid::_u_Ifx3TNF, &YbGrid::_v_Ifx3TNF},
-    {&YbGrid::_TGFBInactive, &YbGrid::_u_TGFBInactive, &YbGrid::_v_TGFBInactive},
-    {&YbGrid::_TGFBActive, &YbGrid::_u_TGFBActive, &YbGrid::_v_TGFBActive},
+YbGrid::Layer YbGrid::MoleculeLayers::*const YbGrid::MoleculeLayers::_members[YbGrid::MOLECULE_COUNT][3] = {
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui)
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) \
+  {&MoleculeLayers::_##name, &MoleculeLayers::_u_##name, &MoleculeLayers::_v_##name},
+#include "model/grid/ybgridlayers.def"
 };
+
+YbGrid::MoleculeLayers::MoleculeLayers(std::size_t paddedSize)
+  :
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui)
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) \
+  _##name(paddedSize, 0.0), _u_##name(paddedSize, 0.0), _v_##name(paddedSize, 0.0),
+#include "model/grid/ybgridlayers.def"
+    _knownZero((std::uint64_t(1) << (3 * MOLECULE_COUNT)) - 1)
+{
+}
+
+YbGrid::MoleculeLayers& YbGrid::MoleculeLayers::operator=(const MoleculeLayers& other)
+{
+  if (this == &other)
+    return *this;
+  const std::uint64_t zeroInBoth = _knownZero & other._knownZero;
+  for (int m = 0; m < MOLECULE_COUNT; ++m)
+  {
+    for (int k = 0; k < 3; ++k)
+    {
+      Layer& to = this->*_members[m][k];
+      const Layer& from = other.*_members[m][k];
+      const bool zero = (zeroInBoth >> (3 * m + k)) & 1;
+      if (!zero || to.size() != from.size())
+        to = from;
+    }
+  }
+  _knownZero = other._knownZero;
+  return *this;
+}
 
 YbGrid::YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba)
   : _dim(dim),
@@ -78,68 +84,10 @@ YbGrid::YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool m
     _maxAgents(static_cast<std::uint32_t>(maxAgents)),
     _antibioticSimulationGridList(),
     _ddtsDynamics(false),
-    _nKillings(plainSize(), 0),
-    _trappedCaseation(plainSize(), 0),
-    _nDeaths(plainSize(), 0),
-    _healingTime(plainSize(), 0),
-    _nRecruitments(plainSize(), 0),
-    _nRecruitmentsMac(plainSize(), 0),
-    _nRecruitmentsTgam(plainSize(), 0),
-    _nRecruitmentsTcyt(plainSize(), 0),
-    _nRecruitmentsTreg(plainSize(), 0),
-    _nSecretions(plainSize(), 0),
-    _nCells(plainSize(), 0.0),
-    _inGran(plainSize(), 0),
-    _TNF(paddedSize(), 0.0),
-    _u_TNF(paddedSize(), 0.0),
-    _v_TNF(paddedSize(), 0.0),
-    _macAttractant(paddedSize(), 0.0),
-    _u_macAttractant(paddedSize(), 0.0),
-    _v_macAttractant(paddedSize(), 0.0),
-    _CCL2(paddedSize(), 0.0),
-    _u_CCL2(paddedSize(), 0.0),
-    _v_CCL2(paddedSize(), 0.0),
-    _CCL5(paddedSize(), 0.0),
-    _u_CCL5(paddedSize(), 0.0),
-    _v_CCL5(paddedSize(), 0.0),
-    _CXCL9(paddedSize(), 0.0),
-    _u_CXCL9(paddedSize(), 0.0),
-    _v_CXCL9(paddedSize(), 0.0),
-    _shedTNFR2(paddedSize(), 0.0),
-    _u_shedTNFR2(paddedSize(), 0.0),
-    _v_shedTNFR2(paddedSize(), 0.0),
-    _il10(paddedSize(), 0.0),
-    _u_il10(paddedSize(), 0.0),
-    _v_il10(paddedSize(), 0.0),
-    _O2(paddedSize(), 0.0),
-    _u_O2(paddedSize(), 0.0),
-    _v_O2(paddedSize(), 0.0),
-    _Etanercept(paddedSize(), 0.0),
-    _u_Etanercept(paddedSize(), 0.0),
-    _v_Etanercept(paddedSize(), 0.0),
-    _Infliximab(paddedSize(), 0.0),
-    _u_Infliximab(paddedSize(), 0.0),
-    _v_Infliximab(paddedSize(), 0.0),
-    _EtanTNF(paddedSize(), 0.0),
-    _u_EtanTNF(paddedSize(), 0.0),
-    _v_EtanTNF(paddedSize(), 0.0),
-    _Ifx1TNF(paddedSize(), 0.0),
-    _u_Ifx1TNF(paddedSize(), 0.0),
-    _v_Ifx1TNF(paddedSize(), 0.0),
-    _Ifx2TNF(paddedSize(), 0.0),
-    _u_Ifx2TNF(paddedSize(), 0.0),
-    _v_Ifx2TNF(paddedSize(), 0.0),
-    _Ifx3TNF(paddedSize(), 0.0),
-    _u_Ifx3TNF(paddedSize(), 0.0),
-    _v_Ifx3TNF(paddedSize(), 0.0),
-    _TGFBInactive(paddedSize(), 0.0),
-    _u_TGFBInactive(paddedSize(), 0.0),
-    _v_TGFBInactive(paddedSize(), 0.0),
-    _TGFBActive(paddedSize(), 0.0),
-    _u_TGFBActive(paddedSize(), 0.0),
-    _v_TGFBActive(paddedSize(), 0.0),
-    _collagen(plainSize(), 0.0),
-    _knownZero((std::uint64_t(1) << (3 * MOLECULE_COUNT)) - 1),
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) _##name(plainSize(), type()),
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui)
+#include "model/grid/ybgridlayers.def"
+    _molecules(paddedSize()),
     _slotKinds(_agents.size(), 0)
 {
   // A constructor that throws runs no destructor: free the groups made so
@@ -214,21 +162,23 @@ bool YbGrid::gridIndex(const std::string& name, GRID_IDX& idx)
 void YbGrid::exchangeMolecule(YbGrid& other, GRID_IDX idx)
 {
   for (int k = 0; k < 3; ++k)
-    (this->*_moleculeMembers[idx - TNF][k]).swap(other.*_moleculeMembers[idx - TNF][k]);
+    (_molecules.*MoleculeLayers::_members[idx - TNF][k]).swap(other._molecules.*MoleculeLayers::_members[idx - TNF][k]);
+  std::uint64_t& known = _molecules._knownZero;
+  std::uint64_t& otherKnown = other._molecules._knownZero;
   const std::uint64_t bits = zeroBits(idx, ZERO_ALL);
-  const std::uint64_t mine = _knownZero & bits;
-  _knownZero = (_knownZero & ~bits) | (other._knownZero & bits);
-  other._knownZero = (other._knownZero & ~bits) | mine;
+  const std::uint64_t mine = known & bits;
+  known = (known & ~bits) | (otherKnown & bits);
+  otherKnown = (otherKnown & ~bits) | mine;
 }
 
 void YbGrid::learnZero()
 {
   static const unsigned arrays[3] = {ZERO_X, ZERO_U, ZERO_V};
-  _knownZero = 0;
+  _molecules._knownZero = 0;
   for (int m = 0; m < MOLECULE_COUNT; ++m)
     for (int k = 0; k < 3; ++k)
     {
-      const Layer& layer = this->*_moleculeMembers[m][k];
+      const Layer& layer = _molecules.*MoleculeLayers::_members[m][k];
       if (zerolayer::isZero(layer.data(), layer.size()))
         declareZero(static_cast<GRID_IDX>(TNF + m), arrays[k]);
     }
@@ -253,20 +203,12 @@ void YbGrid::setPlainValue(GRID_IDX idx, std::size_t i, double v)
 {
   switch (idx)
   {
-    case N_KILLINGS: _nKillings[i] = static_cast<int>(v); break;
-    // Truncated to an int first, then kept in 16 bits.
-    case TRAPPED_CASEATION: _trappedCaseation[i] = static_cast<std::int16_t>(static_cast<int>(v)); break;
-    case N_DEATHS: _nDeaths[i] = static_cast<int>(v); break;
-    case HEALING_TIME: _healingTime[i] = static_cast<int>(v); break;
-    case N_RECRUITMENTS: _nRecruitments[i] = static_cast<int>(v); break;
-    case N_RECRUITMENTS_MAC: _nRecruitmentsMac[i] = static_cast<int>(v); break;
-    case N_RECRUITMENTS_TGAM: _nRecruitmentsTgam[i] = static_cast<int>(v); break;
-    case N_RECRUITMENTS_TCYT: _nRecruitmentsTcyt[i] = static_cast<int>(v); break;
-    case N_RECRUITMENTS_TREG: _nRecruitmentsTreg[i] = static_cast<int>(v); break;
-    case N_SECRETIONS: _nSecretions[i] = static_cast<int>(v); break;
-    case N_CELLS: _nCells[i] = v; break;
-    case IN_GRAN: _inGran[i] = static_cast<int>(v); break;
-    case COLLAGEN: _collagen[i] = v; break;
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) \
+  case ENUM:                                       \
+    _##name[i] = plainLayerValue<type>(v);         \
+    break;
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui)
+#include "model/grid/ybgridlayers.def"
     default: break;
   }
 }

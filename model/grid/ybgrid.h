@@ -24,8 +24,8 @@ class YbSimulation;
 
 // The tissue: dimX x dimY compartments of 20 um and everything the model
 // keeps per compartment: agent slots, the extracellular bacteria group, the
-// nutrients, twelve plain layers, sixteen molecule layers (each with two
-// scratch copies) and collagen, plus the vascular sources and the drug
+// nutrients, the plain and the molecule layers of ybgridlayers.def (each
+// molecule with two scratch copies), plus the vascular sources and the drug
 // records.
 //
 // Layout. Every per-compartment array is one contiguous vector, y varying
@@ -57,38 +57,22 @@ public:
   // what the parameter file and dump use.
   enum GRID_IDX : int
   {
-    N_KILLINGS = 0,           // "nKillings", int
-    TRAPPED_CASEATION = 1,    // "trappedCaseation", 16-bit, 1 = trapped caseum
-    N_DEATHS = 2,             // "nDeaths", int
-    HEALING_TIME = 3,         // "healingTime", int, 0 = no healing under way
-    N_RECRUITMENTS = 4,       // "nRecruitments", int
-    N_RECRUITMENTS_MAC = 5,   // "nRecruitmentsMac", int
-    N_RECRUITMENTS_TGAM = 6,  // "nRecruitmentsTgam", int
-    N_RECRUITMENTS_TCYT = 7,  // "nRecruitmentsTcyt", int
-    N_RECRUITMENTS_TREG = 8,  // "nRecruitmentsTreg", int
-    N_SECRETIONS = 9,         // "nSecretions", int
-    N_CELLS = 10,             // "nCells", double
-    IN_GRAN = 11,             // "inGran", int
-    TNF = 12,                 // "TNF"; 12 to 27 are the bordered molecule layers
-    MAC_ATTRACTANT = 13,      // "macAttractant"
-    CCL2 = 14,                // "CCL2"
-    CCL5 = 15,                // "CCL5"
-    CXCL9 = 16,               // "CXCL9"
-    SHED_TNFR2 = 17,          // "shedTNFR2"
-    IL10 = 18,                // "il10"
-    O2 = 19,                  // "O2"
-    ETANERCEPT = 20,          // "Etanercept"
-    INFLIXIMAB = 21,          // "Infliximab"
-    ETAN_TNF = 22,            // "EtanTNF"
-    IFX1_TNF = 23,            // "Ifx1TNF"
-    IFX2_TNF = 24,            // "Ifx2TNF"
-    IFX3_TNF = 25,            // "Ifx3TNF"
-    TGFB_INACTIVE = 26,       // "TGFBInactive"
-    TGFB_ACTIVE = 27,         // "TGFBActive"
-    COLLAGEN = 28             // "collagen", double, plain
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) ENUM,
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) ENUM,
+#include "model/grid/ybgridlayers.def"
   };
-  static constexpr int GRID_COUNT = 29;
-  static constexpr int MOLECULE_COUNT = 16;
+  static constexpr int GRID_COUNT = 0
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) +1
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) +1
+#include "model/grid/ybgridlayers.def"
+      ;
+  static constexpr int MOLECULE_COUNT = 0
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui)
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) +1
+#include "model/grid/ybgridlayers.def"
+      ;
+  static_assert(TGFB_ACTIVE - TNF + 1 == MOLECULE_COUNT, "the molecule rows of the layer table stay together");
+  static_assert(3 * MOLECULE_COUNT <= 64, "a molecule's three known-zero bits fit the word");
 
   using Layer = std::vector<double>;
 
@@ -99,8 +83,8 @@ public:
   YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba);
   YbGrid(const YbGrid&) = default;
   // Takes every member from the source, the size included; a molecule array
-  // known to be zero in both is not copied (ybgrid_assign.cpp).
-  YbGrid& operator=(const YbGrid& other);
+  // known to be zero in both is not copied (MoleculeLayers).
+  YbGrid& operator=(const YbGrid&) = default;
   // Frees the grid's own storage, and the bacteria groups while it owns them
   // (each group once, whatever compartments share it).
   ~YbGrid();
@@ -137,21 +121,21 @@ public:
   Layer& molecule(GRID_IDX idx)
   {
     forgetZero(idx, ZERO_X);
-    return this->*_moleculeMembers[idx - TNF][0];
+    return _molecules.*MoleculeLayers::_members[idx - TNF][0];
   }
   Layer& moleculeU(GRID_IDX idx)
   {
     forgetZero(idx, ZERO_U);
-    return this->*_moleculeMembers[idx - TNF][1];
+    return _molecules.*MoleculeLayers::_members[idx - TNF][1];
   }
   Layer& moleculeV(GRID_IDX idx)
   {
     forgetZero(idx, ZERO_V);
-    return this->*_moleculeMembers[idx - TNF][2];
+    return _molecules.*MoleculeLayers::_members[idx - TNF][2];
   }
-  const Layer& molecule(GRID_IDX idx) const { return this->*_moleculeMembers[idx - TNF][0]; }
-  const Layer& moleculeU(GRID_IDX idx) const { return this->*_moleculeMembers[idx - TNF][1]; }
-  const Layer& moleculeV(GRID_IDX idx) const { return this->*_moleculeMembers[idx - TNF][2]; }
+  const Layer& molecule(GRID_IDX idx) const { return _molecules.*MoleculeLayers::_members[idx - TNF][0]; }
+  const Layer& moleculeU(GRID_IDX idx) const { return _molecules.*MoleculeLayers::_members[idx - TNF][1]; }
+  const Layer& moleculeV(GRID_IDX idx) const { return _molecules.*MoleculeLayers::_members[idx - TNF][2]; }
 
   // --- Arrays known to be zero (what the diffusion solvers pass over) --------
   // Which of a molecule's three arrays (the layer X and its copies U and V)
@@ -172,9 +156,9 @@ public:
   bool isKnownZero(GRID_IDX idx, unsigned arrays) const
   {
     const std::uint64_t bits = zeroBits(idx, arrays);
-    return (_knownZero & bits) == bits;
+    return (_molecules._knownZero & bits) == bits;
   }
-  void declareZero(GRID_IDX idx, unsigned arrays) { _knownZero |= zeroBits(idx, arrays); }
+  void declareZero(GRID_IDX idx, unsigned arrays) { _molecules._knownZero |= zeroBits(idx, arrays); }
   // Finds out which molecule arrays hold +0 in every entry (a scan of all of
   // them), after a saved-state load has forgotten everything.
   void learnZero();
@@ -232,20 +216,12 @@ public:
   // Adds one macrophage's glucose and TAG (Fba.Intra.*) to p's nutrients.
   void updateNutrients(const Pos2D& p);
 
-  // Plain layers.
-  int getNKillings(const Pos2D& p) const { return _nKillings[plainIndex(p)]; }
-  int getTrappedCaseation(const Pos2D& p) const { return _trappedCaseation[plainIndex(p)]; }
-  int getNDeaths(const Pos2D& p) const { return _nDeaths[plainIndex(p)]; }
-  int getHealingTime(const Pos2D& p) const { return _healingTime[plainIndex(p)]; }
-  int getNRecruitments(const Pos2D& p) const { return _nRecruitments[plainIndex(p)]; }
-  int getNRecruitmentsMac(const Pos2D& p) const { return _nRecruitmentsMac[plainIndex(p)]; }
-  int getNRecruitmentsTgam(const Pos2D& p) const { return _nRecruitmentsTgam[plainIndex(p)]; }
-  int getNRecruitmentsTcyt(const Pos2D& p) const { return _nRecruitmentsTcyt[plainIndex(p)]; }
-  int getNRecruitmentsTreg(const Pos2D& p) const { return _nRecruitmentsTreg[plainIndex(p)]; }
-  int getNSecretions(const Pos2D& p) const { return _nSecretions[plainIndex(p)]; }
-  double getNCells(const Pos2D& p) const { return _nCells[plainIndex(p)]; }
-  int getInGran(const Pos2D& p) const { return _inGran[plainIndex(p)]; }
-  double getCollagen(const Pos2D& p) const { return _collagen[plainIndex(p)]; }
+  // Layer values at p (a 16-bit layer's widened to int).
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) \
+  decltype(+type()) get##Name(const Pos2D& p) const { return _##name[plainIndex(p)]; }
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) \
+  double get##Name(const Pos2D& p) const { return _molecules._##name[paddedIndex(p)]; }
+#include "model/grid/ybgridlayers.def"
 
   void incDeath(const Pos2D& p) { ++_nDeaths[plainIndex(p)]; }
   void setHealTime(const Pos2D& p, int t) { _healingTime[plainIndex(p)] = t; }
@@ -259,44 +235,25 @@ public:
   void setInGran(const Pos2D& p, int v) { _inGran[plainIndex(p)] = v; }
   void incCollagen(const Pos2D& p, double d) { _collagen[plainIndex(p)] += d; }
 
-  // Molecule layers, read at the bordered index. set: d = v - X, U += d,
+  // Molecule layers, at the bordered index. set: d = v - X, U += d,
   // V += d, X = v. inc: U += d, V += d, X += d.
-#define YB_GRID_MOLECULE_ACCESS(Name, member, idx)                  \
-  double get##Name(const Pos2D& p) const                            \
-  {                                                                 \
-    return member[paddedIndex(p)];                                  \
-  }                                                                 \
-  void set##Name(const Pos2D& p, double v)                          \
-  {                                                                 \
-    forgetZero(idx, ZERO_ALL);                                      \
-    setMolecule(member, _u##member, _v##member, paddedIndex(p), v); \
-  }                                                                 \
-  void inc##Name(const Pos2D& p, double d)                          \
-  {                                                                 \
-    forgetZero(idx, ZERO_ALL);                                      \
-    incMolecule(member, _u##member, _v##member, paddedIndex(p), d); \
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui)
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui)                                                     \
+  void set##Name(const Pos2D& p, double v)                                                          \
+  {                                                                                                 \
+    forgetZero(ENUM, ZERO_ALL);                                                                     \
+    setMolecule(_molecules._##name, _molecules._u_##name, _molecules._v_##name, paddedIndex(p), v); \
+  }                                                                                                 \
+  void inc##Name(const Pos2D& p, double d)                                                          \
+  {                                                                                                 \
+    forgetZero(ENUM, ZERO_ALL);                                                                     \
+    incMolecule(_molecules._##name, _molecules._u_##name, _molecules._v_##name, paddedIndex(p), d); \
   }
-  YB_GRID_MOLECULE_ACCESS(TNF, _TNF, TNF)
-  YB_GRID_MOLECULE_ACCESS(MacAttractant, _macAttractant, MAC_ATTRACTANT)
-  YB_GRID_MOLECULE_ACCESS(CCL2, _CCL2, CCL2)
-  YB_GRID_MOLECULE_ACCESS(CCL5, _CCL5, CCL5)
-  YB_GRID_MOLECULE_ACCESS(CXCL9, _CXCL9, CXCL9)
-  YB_GRID_MOLECULE_ACCESS(ShedTNFR2, _shedTNFR2, SHED_TNFR2)
-  YB_GRID_MOLECULE_ACCESS(Il10, _il10, IL10)
-  YB_GRID_MOLECULE_ACCESS(O2, _O2, O2)
-  YB_GRID_MOLECULE_ACCESS(Etanercept, _Etanercept, ETANERCEPT)
-  YB_GRID_MOLECULE_ACCESS(Infliximab, _Infliximab, INFLIXIMAB)
-  YB_GRID_MOLECULE_ACCESS(EtanTNF, _EtanTNF, ETAN_TNF)
-  YB_GRID_MOLECULE_ACCESS(Ifx1TNF, _Ifx1TNF, IFX1_TNF)
-  YB_GRID_MOLECULE_ACCESS(Ifx2TNF, _Ifx2TNF, IFX2_TNF)
-  YB_GRID_MOLECULE_ACCESS(Ifx3TNF, _Ifx3TNF, IFX3_TNF)
-  YB_GRID_MOLECULE_ACCESS(TGFBInactive, _TGFBInactive, TGFB_INACTIVE)
-  YB_GRID_MOLECULE_ACCESS(TGFBActive, _TGFBActive, TGFB_ACTIVE)
-#undef YB_GRID_MOLECULE_ACCESS
+#include "model/grid/ybgridlayers.def"
 
   // Stores value in layer idx at p: int layers take it truncated toward zero
   // (trappedCaseation in 16 bits), molecule layers by the set rule; an idx
-  // outside 0 ... 28 changes nothing. Only the double form exists (other
+  // outside the table changes nothing. Only the double form exists (other
   // argument types do not compile). An int layer's value must fit the
   // layer's type (the parameter-file reader checks this before it calls).
   template <class T>
@@ -315,7 +272,7 @@ public:
   void initO2();
 
   // --- Initial contents from the parameter file ----------------------------
-  // initNonAgentGrid for each of the 29 layer names in layer-index order.
+  // initNonAgentGrid for each layer name in layer-index order.
   void initNonAgentGrids(const boost::property_tree::ptree& init, bool attributesInNode);
   // Applies every element named name of the tree (the parameter file's Init
   // section), in file order. attributesInNode: the attributes are in the
@@ -462,7 +419,7 @@ private:
     x[j] = x[j] + d;
   }
 
-  // The printed name of a layer, or null outside 0 ... 28.
+  // The printed name of a layer, or null outside the table.
   static const char* gridName(int idx);
   // The layer of that printed name; false when there is none.
   static bool gridIndex(const std::string& name, GRID_IDX& idx);
@@ -491,7 +448,7 @@ private:
   }
   void forgetZero(GRID_IDX idx, unsigned arrays)
   {
-    _knownZero &= ~zeroBits(idx, arrays);
+    _molecules._knownZero &= ~zeroBits(idx, arrays);
   }
   // Stores v, converted as the layer's type requires, at plain index i
   // (int and plain layers only).
@@ -499,11 +456,30 @@ private:
   // Writes one dump line of layer idx.
   void dumpLayer(std::ostream& out, GRID_IDX idx, int time) const;
 
-  // Layer, u copy and v copy of each molecule, in layer order.
-  static Layer YbGrid::*const _moleculeMembers[MOLECULE_COUNT][3];
+  // The molecule layers with their two scratch copies, and which of these
+  // arrays are known to be zero. An assignment passes over an array known to
+  // be zero here and in the source: it already holds what the copy would
+  // store (+0 in every entry of an array of the same length), and in a usual
+  // run most molecules are never released.
+  struct MoleculeLayers
+  {
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui)
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) Layer _##name, _u_##name, _v_##name;
+#include "model/grid/ybgridlayers.def"
+    // Bit 3 (idx - TNF) + k: array k (X, U, V) of molecule idx is known to
+    // be zero. Not saved; a load learns it again from the values.
+    std::uint64_t _knownZero;
 
-  // Members in declaration order (the saved state follows it, and operator=
-  // names each one).
+    // Every array paddedSize long and 0, all known to be zero.
+    explicit MoleculeLayers(std::size_t paddedSize);
+    MoleculeLayers(const MoleculeLayers&) = default;
+    MoleculeLayers& operator=(const MoleculeLayers& other);
+
+    // Layer, u copy and v copy of each molecule, in layer order.
+    static Layer MoleculeLayers::*const _members[MOLECULE_COUNT][3];
+  };
+
+  // Copies and assignments are member-wise.
   Pos2D _dim;
   int _nCaseation;
   std::vector<Pos2D> _sources;
@@ -529,41 +505,11 @@ private:
   std::vector<AntibioticSimulationGrid*> _antibioticSimulationGridList;
   bool _ddtsDynamics;
 
-  std::vector<int> _nKillings;
-  std::vector<std::int16_t> _trappedCaseation;
-  std::vector<int> _nDeaths;
-  std::vector<int> _healingTime;
-  std::vector<int> _nRecruitments;
-  std::vector<int> _nRecruitmentsMac;
-  std::vector<int> _nRecruitmentsTgam;
-  std::vector<int> _nRecruitmentsTcyt;
-  std::vector<int> _nRecruitmentsTreg;
-  std::vector<int> _nSecretions;
-  std::vector<double> _nCells;
-  std::vector<int> _inGran;
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) std::vector<type> _##name;
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui)
+#include "model/grid/ybgridlayers.def"
+  MoleculeLayers _molecules;
 
-  Layer _TNF, _u_TNF, _v_TNF;
-  Layer _macAttractant, _u_macAttractant, _v_macAttractant;
-  Layer _CCL2, _u_CCL2, _v_CCL2;
-  Layer _CCL5, _u_CCL5, _v_CCL5;
-  Layer _CXCL9, _u_CXCL9, _v_CXCL9;
-  Layer _shedTNFR2, _u_shedTNFR2, _v_shedTNFR2;
-  Layer _il10, _u_il10, _v_il10;
-  Layer _O2, _u_O2, _v_O2;
-  Layer _Etanercept, _u_Etanercept, _v_Etanercept;
-  Layer _Infliximab, _u_Infliximab, _v_Infliximab;
-  Layer _EtanTNF, _u_EtanTNF, _v_EtanTNF;
-  Layer _Ifx1TNF, _u_Ifx1TNF, _v_Ifx1TNF;
-  Layer _Ifx2TNF, _u_Ifx2TNF, _v_Ifx2TNF;
-  Layer _Ifx3TNF, _u_Ifx3TNF, _v_Ifx3TNF;
-  Layer _TGFBInactive, _u_TGFBInactive, _v_TGFBInactive;
-  Layer _TGFBActive, _u_TGFBActive, _v_TGFBActive;
-
-  Layer _collagen;
-
-  // Bit 3 (idx - TNF) + k: array k (X, U, V) of molecule idx is known to
-  // be zero. Not saved; a load learns it again from the values.
-  std::uint64_t _knownZero;
   // slotKind of each entry of _agents. Not saved; a load rebuilds it.
   std::vector<std::uint8_t> _slotKinds;
 
@@ -578,7 +524,7 @@ void YbGrid::setIndexedValue<double>(GRID_IDX idx, const Pos2D& p, const double&
 template <>
 void YbGrid::paddedGridDump<double>(std::ostream* out, int time, const std::vector<double>& layer) const;
 
-// Writes the printed name of the layer (nothing outside 0 ... 28).
+// Writes the printed name of the layer (nothing outside the table).
 std::ostream& operator<<(std::ostream& os, YbGrid::GRID_IDX idx);
 
 #endif

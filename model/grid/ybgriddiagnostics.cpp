@@ -16,8 +16,9 @@ template <class T>
 void writePlainLine(std::ostream& out, int time, const std::vector<T>& layer, std::size_t n)
 {
   out << time;
+  // Widened, so that 16-bit values print as plain integers.
   for (std::size_t i = 0; i < n; ++i)
-    out << ',' << layer[i];
+    out << ',' << +layer[i];
   out << '\n';
 }
 }  // namespace
@@ -37,31 +38,16 @@ void YbGrid::dumpLayer(std::ostream& out, GRID_IDX idx, int time) const
   const std::size_t n = plainSize();
   switch (idx)
   {
-    case N_KILLINGS: writePlainLine(out, time, _nKillings, n); break;
-    case TRAPPED_CASEATION:
-    {
-      // Widened, so that the 16-bit values print as plain integers.
-      out << time;
-      for (std::size_t i = 0; i < n; ++i)
-        out << ',' << static_cast<int>(_trappedCaseation[i]);
-      out << '\n';
-      break;
-    }
-    case N_DEATHS: writePlainLine(out, time, _nDeaths, n); break;
-    case HEALING_TIME: writePlainLine(out, time, _healingTime, n); break;
-    case N_RECRUITMENTS: writePlainLine(out, time, _nRecruitments, n); break;
-    case N_RECRUITMENTS_MAC: writePlainLine(out, time, _nRecruitmentsMac, n); break;
-    case N_RECRUITMENTS_TGAM: writePlainLine(out, time, _nRecruitmentsTgam, n); break;
-    case N_RECRUITMENTS_TCYT: writePlainLine(out, time, _nRecruitmentsTcyt, n); break;
-    case N_RECRUITMENTS_TREG: writePlainLine(out, time, _nRecruitmentsTreg, n); break;
-    case N_SECRETIONS: writePlainLine(out, time, _nSecretions, n); break;
-    case N_CELLS: writePlainLine(out, time, _nCells, n); break;
-    case IN_GRAN: writePlainLine(out, time, _inGran, n); break;
-    case COLLAGEN: writePlainLine(out, time, _collagen, n); break;
-    default:
-      if (isMoleculeLayer(idx))
-        paddedGridDump(&out, time, molecule(idx));
-      break;
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) \
+  case ENUM:                                       \
+    writePlainLine(out, time, _##name, n);         \
+    break;
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) \
+  case ENUM:                                    \
+    paddedGridDump(&out, time, molecule(ENUM)); \
+    break;
+#include "model/grid/ybgridlayers.def"
+    default: break;
   }
 }
 

@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
 namespace
 {
@@ -38,14 +40,27 @@ bool parseNumber(const std::string& text, double& v)
   return in.eof();
 }
 
-// The largest value an int layer holds, or 0 for the layers of doubles.
+template <class T>
+long long largestWhole()
+{
+  if constexpr (std::is_integral<T>::value)
+    return std::numeric_limits<T>::max();
+  else
+    return 0;
+}
+
+// The largest value a whole-number layer holds, or 0 for the layers of doubles.
 long long largestWholeValue(YbGrid::GRID_IDX idx)
 {
-  if (idx == YbGrid::TRAPPED_CASEATION)
-    return INT16_MAX;
-  if (idx == YbGrid::N_CELLS || idx == YbGrid::COLLAGEN || YbGrid::isMoleculeLayer(idx))
-    return 0;
-  return INT32_MAX;
+  switch (idx)
+  {
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) \
+  case YbGrid::ENUM:                               \
+    return largestWhole<type>();
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui)
+#include "model/grid/ybgridlayers.def"
+    default: return 0;
+  }
 }
 }  // namespace
 

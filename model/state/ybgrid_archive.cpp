@@ -11,31 +11,15 @@ void YbGrid::serialize(Archive& ar, const unsigned int)
 {
   using boost::serialization::make_nvp;
   ar& make_nvp("_dim", _dim);
-  ar& make_nvp("_nKillings", _nKillings);
-  ar& make_nvp("_trappedCaseation", _trappedCaseation);
-  ar& make_nvp("_nDeaths", _nDeaths);
-  ar& make_nvp("_healingTime", _healingTime);
-  ar& make_nvp("_nRecruitments", _nRecruitments);
-  ar& make_nvp("_nRecruitmentsMac", _nRecruitmentsMac);
-  ar& make_nvp("_nRecruitmentsTgam", _nRecruitmentsTgam);
-  ar& make_nvp("_nRecruitmentsTcyt", _nRecruitmentsTcyt);
-  ar& make_nvp("_nRecruitmentsTreg", _nRecruitmentsTreg);
-  ar& make_nvp("_nSecretions", _nSecretions);
-  ar& make_nvp("_nCells", _nCells);
-  ar& make_nvp("_inGran", _inGran);
-  static const char* const copyPrefix[3] = {"_", "_u_", "_v_"};
-  for (int m = 0; m < MOLECULE_COUNT; ++m)
-  {
-    for (int k = 0; k < 3; ++k)
-    {
-      const std::string name = copyPrefix[k] + std::string(gridName(TNF + m));
-      ar& make_nvp(name.c_str(), this->*_moleculeMembers[m][k]);
-    }
-  }
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) ar& make_nvp("_" #name, _##name);
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui)    \
+  ar& make_nvp("_" #name, _molecules._##name);     \
+  ar& make_nvp("_u_" #name, _molecules._u_##name); \
+  ar& make_nvp("_v_" #name, _molecules._v_##name);
+#include "model/grid/ybgridlayers.def"
   // What is known of the layers is not saved: a loaded grid learns it anew.
   if (Archive::is_loading::value)
     learnZero();
-  ar& make_nvp("_collagen", _collagen);
   ar& make_nvp("_nCaseation", _nCaseation);
   ar& make_nvp("_sources", _sources);
   ar& make_nvp("_agents", _agents);
@@ -75,24 +59,12 @@ void YbGrid::checkSavedState(const std::string& label) const
   const unsigned __int128 plain = static_cast<unsigned __int128>(_dim.x) * static_cast<unsigned __int128>(_dim.y);
   const unsigned __int128 padded =
       static_cast<unsigned __int128>(_dim.x + 2ll) * static_cast<unsigned __int128>(_dim.y + 2ll);
-  requireSize(label, "_nKillings", _nKillings, plain);
-  requireSize(label, "_trappedCaseation", _trappedCaseation, plain);
-  requireSize(label, "_nDeaths", _nDeaths, plain);
-  requireSize(label, "_healingTime", _healingTime, plain);
-  requireSize(label, "_nRecruitments", _nRecruitments, plain);
-  requireSize(label, "_nRecruitmentsMac", _nRecruitmentsMac, plain);
-  requireSize(label, "_nRecruitmentsTgam", _nRecruitmentsTgam, plain);
-  requireSize(label, "_nRecruitmentsTcyt", _nRecruitmentsTcyt, plain);
-  requireSize(label, "_nRecruitmentsTreg", _nRecruitmentsTreg, plain);
-  requireSize(label, "_nSecretions", _nSecretions, plain);
-  requireSize(label, "_nCells", _nCells, plain);
-  requireSize(label, "_inGran", _inGran, plain);
-  static const char* const copyPrefix[3] = {"_", "_u_", "_v_"};
-  for (int m = 0; m < MOLECULE_COUNT; ++m)
-    for (int k = 0; k < 3; ++k)
-      requireSize(label, (copyPrefix[k] + std::string(gridName(TNF + m))).c_str(), this->*_moleculeMembers[m][k],
-                  padded);
-  requireSize(label, "_collagen", _collagen, plain);
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) requireSize(label, "_" #name, _##name, plain);
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui)                  \
+  requireSize(label, "_" #name, _molecules._##name, padded);     \
+  requireSize(label, "_u_" #name, _molecules._u_##name, padded); \
+  requireSize(label, "_v_" #name, _molecules._v_##name, padded);
+#include "model/grid/ybgridlayers.def"
   requireSize(label, "_agents", _agents, plain * _maxAgents);
   requireSize(label, "_extMtb", _extMtb, plain);
   requireSize(label, "_nutrients", _nutrients, plain);
