@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
@@ -171,14 +172,14 @@ void checkLoadedState(Simulation& simulation, const StartupArguments& args)
 }
 
 // The output directory of --output: the statistics file (when wanted) and
-// the periodic outputs.
-Snapshot* setupOutput(const std::string& outputDir, bool writeCsv, YbSimulation& model, int csvInterval)
+// the periodic outputs, shown on the output page.
+void setupOutput(MainWindow& window, const std::string& outputDir, bool writeCsv, YbSimulation& model, int csvInterval)
 {
-  const QString dir = QString::fromLatin1(outputDir.c_str()) + QDir::separator();
-  QString csvName;
-  if (writeCsv)
-    csvName = QString("%1%2seed%3.csv").arg(dir).arg(QDir::separator()).arg(g_Rand.getSeed());
-  return new Snapshot(dir, csvName, model, csvInterval);
+  const QString dir = QFile::decodeName(outputDir.c_str()) + QDir::separator();
+  const QString csvName = writeCsv ? Snapshot::statsFileName(dir, g_Rand.getSeed()) : QString();
+  window.setSnapshot(new Snapshot(dir, csvName, model, csvInterval));
+  window.ui().lineEditOutput->setText(dir);
+  window.ui().groupBoxOutput->setChecked(true);
 }
 
 // The main window's controls from the options; each control applies its
@@ -248,7 +249,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     }
     try
     {
-      control.loadState(s.savedState);
+      window->loadState(s.savedState);
     }
     catch (const SavedStateUnreadable& e)
     {
@@ -264,7 +265,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   {
     try
     {
-      control.setSnapshot(setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
+      setupOutput(*window, s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval);
     }
     catch (const StatsFileError&)
     {

@@ -60,6 +60,10 @@ public:
 
   // "%03dd%02dh%02dm" of a time step (144 to a day, 6 to an hour).
   static QString timeStamp(int timeStep);
+  // The statistics file of a folder and seed: the folder, a separator and
+  // "seed<seed>.csv" (a folder given with its separator gets two, which the
+  // file system reads as one).
+  static QString statsFileName(const QString& dir, unsigned int seed);
   QString path(const QString& fileName) const;
 
 private:

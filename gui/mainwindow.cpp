@@ -64,11 +64,15 @@ MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget*
   initSimulationTab();
   initVisualizationTab();
   initOutcomeTab();
+  initOutputTab();
   initColorMapTab();
   initSmokeTab();
   initGlyphsTab();
   initIsolinesTab();
   initHeightTab();
+  initShortcuts();
+  loadSettings();
+  // The settings may have changed the draw switches that others depend on.
   enableDependentControls();
 
   connect(_ui.pushButtonAnimation, &QPushButton::clicked, this, &MainWindow::toggleAnimation);
@@ -105,10 +109,6 @@ MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget*
 
   connect(_ui.pushButtonHelp, &QPushButton::clicked, &_helpWindow, &QWidget::show);
   connect(_pGLWindow, &GLWindow::showHelp, &_helpWindow, &QWidget::show);
-  initShortcuts();
-  loadSettings();
-  // The settings may have changed the draw switches that others depend on.
-  enableDependentControls();
   applyColorControls(*_pColorMap);
   emit updateColorMap(_pColorMap);
 }

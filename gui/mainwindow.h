@@ -160,6 +160,31 @@ protected slots:
 protected:
   void closeEvent(QCloseEvent* event) override;
 
+  // The output page (mainwindow_output.cpp): saved states, pictures, grid
+  // dumps and the folder of the periodic outputs. File failures are critical
+  // boxes titled "Vantor"; a cancelled dialog changes nothing.
+public:
+  // Loads a saved state (pausing a running run) and shows its seed and
+  // diffusion method without setting them again. Throws the run control's
+  // errors; the model and the views then stay as they were.
+  void loadState(std::string fileName);
+  // The periodic picture of a time step into the output folder.
+  virtual void takePicture(int timeStep);
+public slots:
+  // Saving or loading pauses a running run and leaves it paused.
+  void saveState();
+  void loadState();
+  virtual void takePictureSnapshot();
+  void dumpGrids();
+protected slots:
+  void on_groupBoxOutput_toggled(bool checked);
+
+private:
+  void initOutputTab();
+  // Application-wide keys (mainwindow_shortcuts.cpp).
+  void defineShortcut(QString key, const QObject* receiver, const char* member, QString description, QString& helpText);
+  void initShortcuts();
+
 private:
   void initSimulationTab();
   // Application-wide shortcuts (any window of the program active), each

@@ -42,7 +42,7 @@ void DialogScript::poll()
   if (auto* box = qobject_cast<QMessageBox*>(modal))
   {
     _answeredBox = box;
-    _boxes.push_back({box->windowTitle(), box->text()});
+    _boxes.push_back({box->windowTitle(), box->text(), static_cast<int>(box->standardButtons())});
     // Answered from the event loop, after this poll has returned.
     QMetaObject::invokeMethod(
         box,
@@ -64,6 +64,8 @@ void DialogScript::poll()
   {
     _answeredDialog = dialog;
     ++_fileDialogs;
+    _fileDialogsSeen.push_back({dialog->windowTitle(), dialog->nameFilters(), dialog->directory().absolutePath(),
+                                dialog->testOption(QFileDialog::ShowDirsOnly)});
     if (_fileAnswers.empty())
     {
       ADD_FAILURE() << "an unexpected file dialog \"" << dialog->windowTitle().toStdString() << "\" " << dialog

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -29,6 +30,16 @@ public:
   {
     QString title;
     QString text;
+    // The box's standard buttons (QMessageBox::StandardButtons).
+    int buttons;
+  };
+  // A file dialog as it opened.
+  struct FileDialog
+  {
+    QString title;
+    QStringList filters;
+    QString directory;
+    bool directoriesOnly;
   };
 
   DialogScript();
@@ -45,6 +56,7 @@ public:
 
   const std::vector<Box>& boxes() const { return _boxes; }
   int fileDialogs() const { return _fileDialogs; }
+  const std::vector<FileDialog>& fileDialogsSeen() const { return _fileDialogsSeen; }
 
 private:
   struct FileAnswer
@@ -64,6 +76,7 @@ private:
   QPointer<QWidget> _answeredBox;
   std::deque<FileAnswer> _fileAnswers;
   std::vector<Box> _boxes;
+  std::vector<FileDialog> _fileDialogsSeen;
   int _fileDialogs = 0;
 };
 

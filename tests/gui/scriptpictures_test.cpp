@@ -85,3 +85,12 @@ TEST_F(ScriptPicturesTest, PictureSizeFromTheResolution)
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.size(), QSize(300, 200));
 }
+
+TEST_F(ScriptPicturesTest, OnePictureAStepNamedByItsStamp)
+{
+  ASSERT_EQ(run({"--dim", "20", "--timesteps", "2", "--png-interval", "1"}), 0);
+  const QStringList pictures = QDir(_dir.path()).entryList({"*.png"}, QDir::Files, QDir::Name);
+  EXPECT_EQ(pictures, (QStringList{"000d00h00m.png", "000d00h10m.png", "000d00h20m.png"}));
+  for (const QString& name : pictures)
+    EXPECT_EQ(QImage(_dir.filePath(name)).size(), QSize(512, 512)) << name.toStdString();
+}

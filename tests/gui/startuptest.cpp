@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -45,7 +46,9 @@ void clickCheckBox(QCheckBox* box)
 
 int StartupTest::startUp(std::vector<std::string> options, const std::function<void(MainWindow&)>& drive)
 {
-  std::vector<std::string> text = {"simulator", shippedParams, "--seed", "5"};
+  std::vector<std::string> text = {"simulator", shippedParams};
+  if (std::find(options.begin(), options.end(), "--seed") == options.end())
+    text.insert(text.end(), {"--seed", "5"});
   text.insert(text.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& a : text)
@@ -56,7 +59,15 @@ int StartupTest::startUp(std::vector<std::string> options, const std::function<v
   EXPECT_FALSE(early.has_value());
   if (early)
     return *early;
-  QTimer::singleShot(0, [&drive] { drive(*MainWindow::_pMainWindow); });
+  QTimer::singleShot(0,
+                     [&drive]
+                     {
+    drive(*MainWindow::_pMainWindow);
+    // A failed assertion left drive early: end the loop now.
+    if (testing::Test::HasFatalFailure())
+      for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+  });
   QTimer fallback;
   fallback.setSingleShot(true);
   QObject::connect(&fallback, &QTimer::timeout,

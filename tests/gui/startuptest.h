@@ -22,9 +22,10 @@ extern const std::string shippedParams;
 void clickCheckBox(QCheckBox* box);
 
 // Start-up in process: processArguments and runModel on the shipped
-// parameters (seed 5 and the given options), as main calls them; drive runs
-// inside the event loop with the windows built. A fallback ends the loop
-// should a test leave it running. The GUI settings file lives in a fresh
+// parameters (seed 5 unless the options give one, then the options), as
+// main calls them; drive runs inside the event loop with the windows built.
+// A fallback ends the loop should a test leave it running, and a fatal
+// failure in drive ends it at once. The GUI settings file lives in a fresh
 // folder of the test's own, never beside the test program.
 class StartupTest : public GuiTest
 {
