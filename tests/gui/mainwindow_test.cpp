@@ -223,6 +223,9 @@ TEST_F(MainWindowStartupTest, TheViewAtTheStartShowsTheTnfSmokeOfZero)
                              [this](MainWindow& w)
                              {
     GLWindow* view = w.getGLWindow();
+    // The smoke alone: the agent layer would draw the start's cells over it.
+    w.getInterface()->_drawAgents = false;
+    view->updateWindow();
     settle();
     EXPECT_EQ(w.size(), QSize(752, 878));
     EXPECT_EQ(view->_ui.glWidget->size(), QSize(512, 512));
