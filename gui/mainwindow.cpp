@@ -98,8 +98,6 @@ MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget*
     connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, &MainWindow::readIntervals);
   readIntervals();
   _runControl.setViewRefresh([this](int t) { refreshViews(t); });
-  // Pictures are frames of the view, texts included, shown or hidden.
-  _runControl.setPictureSource([this] { return _pGLWindow->grabFrameBuffer(); });
   _runControl.setStopViews([this] { showStopped(); });
 
   const Pos2D dim = _pItfc->getSimulation().getDisplaySimulation().getCurrentGrid().getRange();

@@ -155,6 +155,10 @@ protected slots:
   void on_checkBoxDrawIsolines_toggled(bool on);
   void on_checkBoxDrawHeightPlot_toggled(bool on);
   void on_checkBoxBlend_toggled(bool on);
+  // The view's three texts.
+  void on_checkBoxDrawTime_toggled(bool on);
+  void on_checkBoxDrawOutcomes_toggled(bool on);
+  void on_checkBoxDrawLengthScale_toggled(bool on);
   void on_checkBoxGlyphClamping_toggled(bool on);
 
 protected:
@@ -181,9 +185,6 @@ protected slots:
 
 private:
   void initOutputTab();
-  // Application-wide keys (mainwindow_shortcuts.cpp).
-  void defineShortcut(QString key, const QObject* receiver, const char* member, QString description, QString& helpText);
-  void initShortcuts();
 
 private:
   void initSimulationTab();

@@ -1,4 +1,5 @@
 #include "gui/mainwindow.h"
+#include "vis/glwindow.h"
 
 #include "app/griddump.h"
 #include "app/gzipfile.h"
@@ -52,6 +53,7 @@ void MainWindow::initOutputTab()
   connect(_ui.pushButtonLoadState, &QPushButton::clicked, this, QOverload<>::of(&MainWindow::loadState));
   connect(_ui.pushButtonSaveState, &QPushButton::clicked, this, &MainWindow::saveState);
   connect(_ui.pushButtonTakeSnapshot, &QPushButton::clicked, this, &MainWindow::takePictureSnapshot);
+  // Pictures are frames of the view, texts included, shown or hidden.
   _runControl.setPictureSource([this] { return _pGLWindow->grabFrameBuffer(); });
 }
 

@@ -3,6 +3,7 @@
 // layer objects of the interface on the GUI thread and redraws; the border
 // threshold is also the model's TNF area threshold, set in both copies.
 #include "gui/mainwindow.h"
+#include "vis/glwindow.h"
 
 #include "app/maininterface.h"
 #include "app/simulation.h"
@@ -372,4 +373,22 @@ void MainWindow::updateGranulomaSettings()
 void MainWindow::setSlice(int slice)
 {
   _ui.spinBoxSlice->setValue(slice);
+}
+
+void MainWindow::on_checkBoxDrawTime_toggled(bool on)
+{
+  _pGLWindow->_printTime = on;
+  _pGLWindow->updateWindow();
+}
+
+void MainWindow::on_checkBoxDrawOutcomes_toggled(bool on)
+{
+  _pGLWindow->_printOutcome = on;
+  _pGLWindow->updateWindow();
+}
+
+void MainWindow::on_checkBoxDrawLengthScale_toggled(bool on)
+{
+  _pGLWindow->_printLengthScale = on;
+  _pGLWindow->updateWindow();
 }

@@ -252,6 +252,7 @@ TEST_F(SettingsTest, HelpTextListsTheShortcutsAndBothHelpButtonsShowTheOneWindow
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getText(), help);
     EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(ui.pushButtonHelp->isEnabled());
     ui.pushButtonHelp->click();
     EXPECT_TRUE(window->isVisible());
     window->hide();

@@ -233,13 +233,14 @@ TEST_F(MainWindowStartupTest, TheViewAtTheStartShowsTheTnfSmokeOfZero)
     saveScreenshot(frame, "glwindow-step0-frame");
     const QImage screen = onScreen(view);
     saveScreenshot(screen, "glwindow-step0-screen");
-    // Inside the grid the smoke of TNF 0, left of it black: in the frame the
+    // Inside the grid the smoke of TNF 0 (the rainbow's blue at the form's
+    // value shift, slider -6: -0.6), left of it black: in the frame the
     // pictures take and on the screen.
     const QPoint origin = view->_ui.glWidget->mapTo(view, QPoint(0, 0));
     for (const QPoint p : {QPoint(40, 470), QPoint(256, 256), QPoint(470, 60)})
     {
-      EXPECT_TRUE(pixelNear(frame, p.x(), p.y(), 0, 0, 204)) << p.x() << ", " << p.y();
-      EXPECT_TRUE(pixelNear(screen, origin.x() + p.x(), origin.y() + p.y(), 0, 0, 204)) << p.x() << ", " << p.y();
+      EXPECT_TRUE(pixelNear(frame, p.x(), p.y(), 0, 0, 51)) << p.x() << ", " << p.y();
+      EXPECT_TRUE(pixelNear(screen, origin.x() + p.x(), origin.y() + p.y(), 0, 0, 51)) << p.x() << ", " << p.y();
     }
     EXPECT_TRUE(pixelNear(frame, 10, 256, 0, 0, 0, 0));
     EXPECT_TRUE(pixelNear(screen, origin.x() + 10, origin.y() + 256, 0, 0, 0, 0));

@@ -53,7 +53,8 @@ TEST_F(ScriptPicturesTest, PicturesEveryHalfDay)
     {
       // TNF smoke of 0 in the grid's corner (inside a compartment, clear of
       // the agent layer's grid lines), black beside the grid.
-      EXPECT_TRUE(pixelNear(picture, 38, 469, 0, 0, 204)) << name;
+      // TNF 0 in the rainbow at the form's value shift (slider -6: -0.6).
+      EXPECT_TRUE(pixelNear(picture, 38, 469, 0, 0, 51)) << name;
       EXPECT_TRUE(pixelNear(picture, 10, 256, 0, 0, 0, 0)) << name;
       // The agent layer over the smoke: resting macrophages and the
       // vascular sources' inner squares in the grid.

@@ -79,6 +79,8 @@ int StartupTest::startUp(std::vector<std::string> options, const std::function<v
     QCoreApplication::exit(99);
   });
   fallback.start(180000);
+  // A test may start the program more than once: one window at a time.
+  delete MainWindow::_pMainWindow;
   _window = nullptr;
   const int status = runModel(*static_cast<QApplication*>(QCoreApplication::instance()), args, "simulator");
   _window = MainWindow::_pMainWindow;
