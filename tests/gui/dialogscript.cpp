@@ -37,11 +37,21 @@ void DialogScript::cancelFile()
 void DialogScript::poll()
 {
   QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && modal == _answeredDialog && !_retried && !_lastName.isEmpty() && _answeredAt.isValid() &&
+      _answeredAt.elapsed() > 2000)
+  {
+    _retried = true;
+    auto* dialog = static_cast<QFileDialog*>(modal);
+    dialog->selectFile(_lastName);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    return;
+  }
   if (modal == nullptr || modal == _answeredDialog || modal == _answeredBox)
     return;
   if (auto* box = qobject_cast<QMessageBox*>(modal))
   {
     _answeredBox = box;
+    _lastName.clear();
     _boxes.push_back({box->windowTitle(), box->text(), static_cast<int>(box->standardButtons())});
     // Answered from the event loop, after this poll has returned.
     QMetaObject::invokeMethod(
@@ -87,6 +97,9 @@ void DialogScript::poll()
       dialog->selectNameFilter(QStringLiteral("All Files (*)"));
     }
     dialog->selectFile(answer.name);
+    _lastName = answer.name;
+    _retried = false;
+    _answeredAt.start();
     QMetaObject::invokeMethod(
         dialog,
         [dialog, answer]

@@ -1,6 +1,7 @@
 #ifndef YB_TESTS_GUI_DIALOGSCRIPT_H
 #define YB_TESTS_GUI_DIALOGSCRIPT_H
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -78,6 +79,11 @@ private:
   std::vector<Box> _boxes;
   std::vector<FileDialog> _fileDialogsSeen;
   int _fileDialogs = 0;
+  // An accept lost while the dialog was still settling (seen under load)
+  // is given once more, so the test fails on its checks, not by hanging.
+  QElapsedTimer _answeredAt;
+  QString _lastName;
+  bool _retried = false;
 };
 
 #endif
