@@ -37,12 +37,22 @@ void DialogScript::cancelFile()
 void DialogScript::poll()
 {
   QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && modal == _answeredDialog && !_retried && !_lastName.isEmpty() && _answeredAt.isValid() &&
+      _answeredAt.elapsed() > 2000)
+  {
+    _retried = true;
+    auto* dialog = static_cast<QFileDialog*>(modal);
+    dialog->selectFile(_lastName);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    return;
+  }
   if (modal == nullptr || modal == _answeredDialog || modal == _answeredBox)
     return;
   if (auto* box = qobject_cast<QMessageBox*>(modal))
   {
     _answeredBox = box;
-    _boxes.push_back({box->windowTitle(), box->text()});
+    _lastName.clear();
+    _boxes.push_back({box->windowTitle(), box->text(), static_cast<int>(box->standardButtons())});
     // Answered from the event loop, after this poll has returned.
     QMetaObject::invokeMethod(
         box,
@@ -64,6 +74,8 @@ void DialogScript::poll()
   {
     _answeredDialog = dialog;
     ++_fileDialogs;
+    _fileDialogsSeen.push_back({dialog->windowTitle(), dialog->nameFilters(), dialog->directory().absolutePath(),
+                                dialog->testOption(QFileDialog::ShowDirsOnly)});
     if (_fileAnswers.empty())
     {
       ADD_FAILURE() << "an unexpected file dialog \"" << dialog->windowTitle().toStdString() << "\" " << dialog
@@ -85,6 +97,9 @@ void DialogScript::poll()
       dialog->selectNameFilter(QStringLiteral("All Files (*)"));
     }
     dialog->selectFile(answer.name);
+    _lastName = answer.name;
+    _retried = false;
+    _answeredAt.start();
     QMetaObject::invokeMethod(
         dialog,
         [dialog, answer]

@@ -1,8 +1,10 @@
 #ifndef YB_TESTS_GUI_DIALOGSCRIPT_H
 #define YB_TESTS_GUI_DIALOGSCRIPT_H
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -29,6 +31,16 @@ public:
   {
     QString title;
     QString text;
+    // The box's standard buttons (QMessageBox::StandardButtons).
+    int buttons;
+  };
+  // A file dialog as it opened.
+  struct FileDialog
+  {
+    QString title;
+    QStringList filters;
+    QString directory;
+    bool directoriesOnly;
   };
 
   DialogScript();
@@ -45,6 +57,7 @@ public:
 
   const std::vector<Box>& boxes() const { return _boxes; }
   int fileDialogs() const { return _fileDialogs; }
+  const std::vector<FileDialog>& fileDialogsSeen() const { return _fileDialogsSeen; }
 
 private:
   struct FileAnswer
@@ -64,7 +77,13 @@ private:
   QPointer<QWidget> _answeredBox;
   std::deque<FileAnswer> _fileAnswers;
   std::vector<Box> _boxes;
+  std::vector<FileDialog> _fileDialogsSeen;
   int _fileDialogs = 0;
+  // An accept lost while the dialog was still settling (seen under load)
+  // is given once more, so the test fails on its checks, not by hanging.
+  QElapsedTimer _answeredAt;
+  QString _lastName;
+  bool _retried = false;
 };
 
 #endif
