@@ -53,8 +53,23 @@ GeneralStats::GeneralStats(std::ostream* stream, const YbSimulation& sim, const 
   : oCSVStream(stream, label, fileName, csvInterval)
 {
   _stream->exceptions(std::ios::badbit | std::ios::failbit);
-  outputHeader(sim);
+  try
+  {
+    outputHeader(sim);
+  }
+  catch (const std::ios_base::failure&)
+  {
+    writeFailed();
+  }
   _wholeLength = static_cast<std::uintmax_t>(_stream->tellp());
+}
+
+void GeneralStats::writeFailed() const
+{
+  const int error = errno;
+  std::error_code ignored;
+  std::filesystem::resize_file(_fileName, _wholeLength, ignored);
+  throw std::runtime_error("Cannot write the statistics file '" + _fileName + "': " + std::strerror(error));
 }
 
 GeneralStats::Layout GeneralStats::layoutOf(const YbSimulation& sim)
@@ -117,11 +132,7 @@ void GeneralStats::saveRow(const YbSimulation& sim)
   }
   catch (const std::ios_base::failure&)
   {
-    // A full disk: the row is lost, but the file keeps only whole rows.
-    const int error = errno;
-    std::error_code ignored;
-    std::filesystem::resize_file(_fileName, _wholeLength, ignored);
-    throw std::runtime_error("Cannot write the statistics file '" + _fileName + "': " + std::strerror(error));
+    writeFailed();  // a full disk: the row is lost, but the file keeps only whole rows
   }
   _wholeLength = static_cast<std::uintmax_t>(_stream->tellp());
 }

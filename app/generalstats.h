@@ -12,9 +12,9 @@
 // they cannot drift apart; a row whose drugs, extents or TGF-beta receptor
 // mode differ from the header's is refused rather than written misaligned.
 //
-// A row that cannot be written (a full disk) throws std::runtime_error
-// naming the file and the system's reason, and the file is cut back to its
-// last whole row.
+// A header or row that cannot be written (a full disk) throws
+// std::runtime_error naming the file and the system's reason, and the file
+// is cut back to its last whole line (empty without a whole header).
 class GeneralStats : public oCSVStream
 {
 public:
@@ -35,6 +35,8 @@ private:
   };
   static Layout layoutOf(const YbSimulation& sim);
   static bool sameLayout(const Layout& layout, const YbSimulation& sim);
+  // Cuts the file back to _wholeLength and throws the error of the last write (errno).
+  [[noreturn]] void writeFailed() const;
 
   Layout _layout;
   // The file's length up to the end of its last whole line.

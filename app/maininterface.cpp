@@ -168,6 +168,11 @@ void MainInterface::visualize()
     _isolinesVisualization.visualize(_blend, sim, _pIsolinesColorMap, _quality);
   if (_drawGranulomaBorder)
     _granulomaVisualization.visualize(_blend, sim, _pGranulomaColorMap, _quality);
+  if (_drawAgents)
+  {
+    DisplayLock lock(*sim);
+    _pAgentsVisualization->visualize(_blend, sim, nullptr, _quality);
+  }
   if (_drawSmoke)
   {
     if (_pScalarSmokeDataset->_kind > 0)

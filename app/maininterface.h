@@ -67,6 +67,7 @@ public:
   ColorMap* getIsolinesColorMap() const { return _pIsolinesColorMap; }
   ColorMap* getHeightColorMap() const { return _pHeightColorMap; }
   ColorMap* getGranulomaColorMap() const { return _pGranulomaColorMap; }
+  const ScalarDataset* getScalarGranulomaDataset() const { return _pScalarGranulomaDataset; }
   void setSmokeColorMap(ColorMap* m);
   void setGlyphColorMap(ColorMap* m);
   void setIsolinesColorMap(ColorMap* m);
@@ -77,6 +78,9 @@ public:
 
   int getElapsedTime() const override { return _elapsedTime; }
   void addElapsedTime(int ms) { _elapsedTime += ms; }
+  // The slice the main window shows.
+  int getSlice() const override { return _slice; }
+  void setSlice(int slice) { _slice = slice; }
 
   ScalarNormalizer _smokeNormalizer;
   ScalarNormalizer _glyphNormalizer;
@@ -127,6 +131,7 @@ private:
   ColorMap* _pGranulomaColorMap;
   int _elapsedTime;
   int _quality;
+  int _slice = 1;
   std::unique_ptr<AgentsVisualization> _pAgentsVisualization;
 };
 

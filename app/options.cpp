@@ -38,9 +38,10 @@ void addProgramOptions(po::options_description& group, StartupSettings& s)
     ("input-file,i", po::value<std::string>(), "Input file name")
     ("seed,s", po::value<unsigned int>())
     ("dim,d", po::value<unsigned long>(&s.dim)->default_value(100))
-    ("diffusion", po::value<unsigned int>(&s.diffusionMethod)->default_value(4),
-       "Diffusion method:\n3 - FTCS Grid Swap\n4 - ADE Grid Swap\n5 - FFTw Library, exhaustive plan\n"
-       "6 - FFTw Library, estimate plan(for testing)")
+    ("diffusion", po::value(&s.diffusionMethod)->default_value(4),
+       LEGACY_EDITION ? "Diffusion method:\n3 - FTCS Grid Swap\n4 - ADE Grid Swap\n5 - FFTw Grid Swap"
+                      : "Diffusion method:\n3 - FTCS Grid Swap\n4 - ADE Grid Swap\n5 - FFTw Library, exhaustive plan\n"
+                        "6 - FFTw Library, estimate plan(for testing)")
     ("odesolver", po::value<unsigned long>(&s.odeSolverMethod)->default_value(4), odeSolverHelp.c_str())
     ("timesteps,t", po::value<int>(&s.timeSteps),
        "Number of time steps to simulate\nTakes precedence over --days")
@@ -71,9 +72,13 @@ void addProgramOptions(po::options_description& group, StartupSettings& s)
        "The name of a file containing lymph abm run options.\n"
        "Ignored unless built and running with the lymph abm")
     ("tnfr-dynamics", "Use molecular level TNF/TNFR dynamics in the model")
-    ("il10r-dynamics", "Use molecular level IL10/IL10R dynamics in the model")
+    ("il10r-dynamics", "Use molecular level IL10/IL10R dynamics in the model");
+#if !YB_LEGACY
+  group.add_options()
     ("tgfbr-dynamics", po::value<unsigned int>(&s.tgfbrDynamics)->default_value(0),
-       "Use molecular level TGFB/TGFBR dynamics in the model: 0 - don't use, 1 - coarse grained, 2 - odes")
+       "Use molecular level TGFB/TGFBR dynamics in the model: 0 - don't use, 1 - coarse grained, 2 - odes");
+#endif
+  group.add_options()
     ("NFkB-dynamics", "Use molecular level intracellular NFkB dynamics in the model")
     ("rand-growth", "For mtb as numbers, randomize intra- and extra-cellular bacteria growth rates")
     ("mtb-as-agents", "Represent mtb as agents rather than as a floating point number")
@@ -101,9 +106,13 @@ void addProgramOptions(po::options_description& group, StartupSettings& s)
     ("tnf-depletion", po::value<int>(&s.tnfDepletionTimeStep)->default_value(-1),
        "The time step at which to stop secreting tnf, including by tnfr dynamics. -1: no depletion")
     ("il10-depletion", po::value<int>(&s.il10DepletionTimeStep)->default_value(-1),
-       "The time step at which to stop secreting il10, including by il10r dynamics. -1: no depletion")
+       "The time step at which to stop secreting il10, including by il10r dynamics. -1: no depletion");
+#if !YB_LEGACY
+  group.add_options()
     ("tgfb-depletion", po::value<int>(&s.tgfbDepletionTimeStep)->default_value(-1),
-       "The time step at which to stop secreting tgfb.  -1: no depletion")
+       "The time step at which to stop secreting tgfb.  -1: no depletion");
+#endif
+  group.add_options()
     ("ln-ode", po::value<std::string>(), "Lymph node application")
     ("ln-ode-temp", po::value<std::string>(), "Lymph node temp file")
     ("quiet,q", "Don't show any visualization windows")
@@ -119,4 +128,12 @@ void printUsage(char* programName, po::options_description& options)
 void printShortUsage(std::string programName)
 {
   std::cout << std::endl << "Use '" << programName << " -h' for program options help." << std::endl << std::endl;
+}
+
+void printUsageHint(char* programName, po::options_description& options)
+{
+  if constexpr (LEGACY_EDITION)
+    printUsage(programName, options);
+  else
+    printShortUsage(programName);
 }

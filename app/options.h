@@ -1,11 +1,13 @@
 #ifndef YB_APP_OPTIONS_H
 #define YB_APP_OPTIONS_H
 
+#include "model/core/edition.h"
 #include "model/core/pos2d.h"
 
 #include <boost/program_options/options_description.hpp>
 
 #include <string>
+#include <type_traits>
 
 // One outcome test as the command line sets it up.
 struct OutcomeTestSetting
@@ -22,7 +24,8 @@ struct StartupSettings
 {
   // Bound to options.
   unsigned long dim = 100;
-  unsigned int diffusionMethod = 4;
+  // Signed in the legacy edition, which refuses a negative method by its value.
+  std::conditional_t<LEGACY_EDITION, int, unsigned int> diffusionMethod = 4;
   unsigned long odeSolverMethod = 4;
   int timeSteps = 0;
   int days = 200;
@@ -34,7 +37,9 @@ struct StartupSettings
   std::string resolution = "512x512";
   std::string savedState;  // --load-state and --snapshot both write it
   unsigned int recruitmentMethod = 0;
+#if !YB_LEGACY
   unsigned int tgfbrDynamics = 0;
+#endif
   std::string lookupFile = "simulation/Lookup.txt.gz";
   unsigned int randGrowthSamples = 10;
   unsigned int biomassSamples = 10;
@@ -42,7 +47,9 @@ struct StartupSettings
   std::string antibiotics;
   int tnfDepletionTimeStep = -1;
   int il10DepletionTimeStep = -1;
+#if !YB_LEGACY
   int tgfbDepletionTimeStep = -1;
+#endif
 
   // Derived.
   Pos2D gridSize = Pos2D(100, 100);
@@ -66,5 +73,9 @@ void printUsage(char* programName, boost::program_options::options_description& 
 
 // The one-line pointer to -h that follows most command-line errors.
 void printShortUsage(std::string programName);
+
+// What follows a command-line error: the one-line pointer to -h, or in the
+// legacy edition the whole usage text.
+void printUsageHint(char* programName, boost::program_options::options_description& options);
 
 #endif

@@ -8,6 +8,7 @@
 #include "app/simulationparamlocks.h"
 #include "app/snapshot.h"
 #include "app/startup.h"
+#include "gui/agentswidget.h"
 #include "gui/mainwindow.h"
 #include "gui/paramwindow.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
@@ -16,17 +17,15 @@
 #include "model/grid/ybgrid.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/params/zereparam.h"
-#include "app/version.h"
-#include "vis/glwindow.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <stdexcept>
 
 namespace po = boost::program_options;
@@ -173,63 +172,15 @@ void checkLoadedState(Simulation& simulation, const StartupArguments& args)
 }
 
 // The output directory of --output: the statistics file (when wanted) and
-// the periodic outputs.
-Snapshot* setupOutput(const std::string& outputDir, bool writeCsv, YbSimulation& model, int csvInterval)
+// the periodic outputs, shown on the output page.
+void setupOutput(MainWindow& window, const std::string& outputDir, bool writeCsv, YbSimulation& model, int csvInterval)
 {
-  const QString dir = QString::fromLatin1(outputDir.c_str()) + QDir::separator();
-  QString csvName;
-  if (writeCsv)
-    csvName = QString("%1%2seed%3.csv").arg(dir).arg(QDir::separator()).arg(g_Rand.getSeed());
-  return new Snapshot(dir, csvName, model, csvInterval);
+  const QString dir = QFile::decodeName(outputDir.c_str()) + QDir::separator();
+  const QString csvName = writeCsv ? Snapshot::statsFileName(dir, g_Rand.getSeed()) : QString();
+  window.setSnapshot(new Snapshot(dir, csvName, model, csvInterval));
+  window.ui().lineEditOutput->setText(dir);
+  window.ui().groupBoxOutput->setChecked(true);
 }
-
-// The visualisation window of a script run, made when the platform can draw:
-// shown unless --quiet, and the source of the periodic pictures. Each
-// refresh copies the outcome statuses into it and asks for one repaint.
-class ScriptViewHost
-{
-public:
-  ScriptViewHost(MainInterface* itfc, RunControl& control, const StartupSettings& s, bool show)
-    : _pItfc(itfc),
-      _window(itfc, s.resWidth, s.resHeight)
-  {
-    const Pos2D dim = itfc->getSimulation().getDisplaySimulation().getCurrentGrid().getRange();
-    _window.setWindowTitle(QString("Visualization - %1 x %2 - %3").arg(dim.x).arg(dim.y).arg(YB_REVISION));
-    Simulation& sim = itfc->getSimulation();
-    // After the run control's own refresh of the same signal.
-    QObject::connect(&sim, &Simulation::updated, &_window, [this]() { refresh(); });
-    QObject::connect(&sim, &Simulation::stopConditionMet, &_window,
-                     [this]()
-                     {
-      _window.setWindowTitle(QStringLiteral("Visualization (stopped)"));
-      refresh();
-    });
-    control.setPictureSource(
-        [this]()
-        {
-      refresh();
-      return _window.grabFrameBuffer();
-    });
-    if (show)
-      _window.show();
-  }
-
-  void setRunning() { _window.setWindowTitle(QStringLiteral("Visualization (running)")); }
-
-private:
-  void refresh()
-  {
-    const Simulation& sim = _pItfc->getSimulation();
-    DisplayLock lock(sim);
-    const Stats& stats = sim.getDisplaySimulation().getStats();
-    for (int k = 0; k < 2; ++k)
-      _window._outcomeStatus[k] = stats.getStatus(k);
-    _window.updateWindow();
-  }
-
-  MainInterface* _pItfc;
-  GLWindow _window;
-};
 
 // The main window's controls from the options; each control applies its
 // value through its own slot.
@@ -269,7 +220,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   ParamWindow paramWindow(paramLocks, ZereParam::getInstance(), args._paramTree);
   const QDir paramDir = QFileInfo(QString::fromStdString(s.inputFile)).absoluteDir();
   // Neither window is shown yet; both live until the process ends.
-  auto* agentsWidget = new StandInAgentsWidget();
+  auto* agentsWidget = new AgentsWidget(itfc->getAgentsVisualization());
   auto* window =
       new MainWindow(itfc, agentsWidget, &paramWindow, paramDir, s.resWidth, s.resHeight, args._paramTree, nullptr);
   RunControl& control = window->getRunControl();
@@ -278,13 +229,16 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   for (int k = 0; k < 2; ++k)
     setupOutcomeTest(simulation, k, s.outcomeTests[k].method, s.outcomeTests[k].testPeriod,
                      s.outcomeTests[k].samplePeriod);
+  window->updateOutcomeParameters();
 
   if (s.savedState.empty())
   {
     setupRecruitment(simulation, static_cast<int>(s.recruitmentMethod), s.timeSteps);
     YbSimulation& model = simulation.getModelSimulation();
     model.init(args._paramTree, true, s.antibiotics);
-    model.setAreaThresholdTNF(0.5);
+    // The granuloma border's threshold is also the model's TNF area
+    // threshold: 0.5 at the slider's start, or what the settings file set it to.
+    model.setAreaThresholdTNF(window->getGranulomaThreshold());
   }
   else
   {
@@ -295,7 +249,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     }
     try
     {
-      control.loadState(s.savedState);
+      window->loadState(s.savedState);
     }
     catch (const SavedStateUnreadable& e)
     {
@@ -311,8 +265,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   {
     try
     {
-      control.setSnapshot(
-          setupOutput(s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval));
+      setupOutput(*window, s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval);
     }
     catch (const StatsFileError&)
     {
@@ -320,11 +273,6 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     }
   }
 
-  // Without a display the run is quiet whatever was asked (start-up has
-  // refused pictures there).
-  std::unique_ptr<ScriptViewHost> view;
-  if (platformCanDraw() && given(v, "script"))
-    view = std::make_unique<ScriptViewHost>(itfc, control, s, !given(v, "quiet"));
   simulation.update();
   itfc->updateGrids();
   // The first outputs are written before the event loop runs, where a
@@ -335,29 +283,32 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     return 1;
   }
 
+  // Without a display the run is quiet whatever was asked (start-up has
+  // refused pictures there).
+  const bool showView = !given(v, "quiet") && platformCanDraw();
   int status = 0;
   if (given(v, "script"))
   {
-    // The run starts at once and the program ends with it.
+    // The run starts at once and the program ends with it; the main window
+    // stays hidden.
     window->setQuitOnStop(true);
-    // The script run's own view (when the platform draws) stands in for the
-    // main window's.
-    if (!given(v, "quiet") && !view)
+    if (showView)
       window->showGraphics();
     setupScriptingMode(window);
-    if (view)
-      view->setRunning();
     status = app.exec();
   }
   else
   {
     window->show();
-    if (!given(v, "quiet"))
+    if (showView)
       window->showGraphics();
     status = app.exec();
   }
   // The thread ends before main does, whichever way the loop ended.
   control.shutdown();
+  // Only a user's session keeps its window settings; a script run reads them.
+  if (!given(v, "script"))
+    window->saveSettings();
   if (simulation.hasFailed())
     return 1;
   // The run went on past outputs it could not write; the end says so.

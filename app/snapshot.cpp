@@ -2,11 +2,13 @@
 
 #include "app/atomicfile.h"
 #include "app/generalstats.h"
+#include "app/griddump.h"
 #include "app/gzipfile.h"
 #include "app/maininterface.h"
 #include "app/simulation.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 #include <fstream>
@@ -15,9 +17,11 @@
 
 namespace
 {
-std::string latin1(const QString& s)
+// A file name as the file system spells it (the user's locale, UTF-8 as a
+// rule), so a folder with an accented name is the one written to.
+std::string encodedName(const QString& s)
 {
-  return s.toLatin1().toStdString();
+  return QFile::encodeName(s).toStdString();
 }
 }  // namespace
 
@@ -26,10 +30,10 @@ Snapshot::Snapshot(const QString& outputDir, const QString& statsFileName, YbSim
     _pStats(nullptr)
 {
   if (!outputDir.isEmpty())
-    removeStaleTemporaries(latin1(outputDir));
+    removeStaleTemporaries(encodedName(outputDir));
   if (statsFileName.isEmpty())
     return;
-  const std::string name = latin1(statsFileName);
+  const std::string name = encodedName(statsFileName);
   auto* stream = new std::ofstream(name, std::ios::out | std::ios::trunc);
   if (!stream->good())
   {
@@ -38,7 +42,16 @@ Snapshot::Snapshot(const QString& outputDir, const QString& statsFileName, YbSim
     std::cerr << text << std::endl;
     throw StatsFileError(text);
   }
-  _pStats = new GeneralStats(stream, sim, "seed", name, csvInterval);
+  try
+  {
+    _pStats = new GeneralStats(stream, sim, "seed", name, csvInterval);
+  }
+  catch (const std::runtime_error& e)
+  {
+    // The header did not fit (the stream is gone with the writer).
+    std::cerr << "*** ERROR: " << e.what() << std::endl;
+    throw StatsFileError(e.what());
+  }
 }
 
 Snapshot::~Snapshot()
@@ -55,6 +68,12 @@ QString Snapshot::timeStamp(int timeStep)
       .arg(days, 3, 10, QChar('0'))
       .arg(hours, 2, 10, QChar('0'))
       .arg(minutes, 2, 10, QChar('0'));
+}
+
+QString Snapshot::statsFileName(const QString& dir, unsigned int seed)
+{
+  // In one pass: a folder's own "%1" stays as it is.
+  return QString("%1%2seed%3.csv").arg(dir, QString(QDir::separator()), QString::number(seed));
 }
 
 QString Snapshot::path(const QString& fileName) const
@@ -74,27 +93,19 @@ void Snapshot::takePicture(int timeStep, const QImage& image, int slice, QString
   const QString file = path(prefix + timeStamp(timeStep) + suffix);
   if (image.isNull() || !image.save(file, "PNG"))
   {
-    std::cerr << "Failed to save picture '" << latin1(file) << "'." << std::endl;
+    std::cerr << "Failed to save picture '" << encodedName(file) << "'." << std::endl;
     ++_lostOutputs;
   }
 }
 
 void Snapshot::takeDumpGridsSnapshot(int timeStep, MainInterface* itfc)
 {
-  const std::string file = latin1(path(timeStamp(timeStep) + ".dumpgrids.csv"));
-  bool created = false;
-  const bool written = writeFileAtomically(file,
-                                           [&](std::ostream& out)
-                                           {
-    created = true;
-    itfc->serializeGrids(out);
-    out.flush();
-    return out.good();
-  });
-  if (written)
+  const std::string file = encodedName(path(timeStamp(timeStep) + ".dumpgrids.csv"));
+  const GridDumpResult result = dumpGridsToFile(file, *itfc);
+  if (result == GridDumpResult::Written)
     return;
   ++_lostOutputs;
-  if (created)
+  if (result == GridDumpResult::NotWritten)
     std::cerr << "Failed to write file '" << file << "' for dumping grids." << std::endl;
   else
     std::cerr << "Failed to open/create file '" << file << "' for dumping grids." << std::endl;
@@ -102,7 +113,7 @@ void Snapshot::takeDumpGridsSnapshot(int timeStep, MainInterface* itfc)
 
 void Snapshot::takeStateSnapshot(int timeStep, const Simulation& sim)
 {
-  const std::string file = latin1(path(timeStamp(timeStep) + ".state.gz"));
+  const std::string file = encodedName(path(timeStamp(timeStep) + ".state.gz"));
   if (!writeGzipFileAtomically(file, [&sim](std::ostream& os) { sim.saveState(os); }))
   {
     std::cerr << " Snapshot::takeStateSnapshot, unable to save state to " << file << std::endl;

@@ -30,7 +30,8 @@ public:
   // folder. With a statistics file name, opens it (truncating) and writes
   // the CSV header from sim. An unusable file prints "Cannot open stats
   // output file '<name>'." on standard error and throws StatsFileError
-  // with it.
+  // with it; a header that cannot be written is said the same way, on a
+  // line beginning "*** ERROR: " naming the file and the reason.
   Snapshot(const QString& outputDir, const QString& statsFileName, YbSimulation& sim, int csvInterval);
   ~Snapshot();
   Snapshot(const Snapshot&) = delete;
@@ -59,6 +60,10 @@ public:
 
   // "%03dd%02dh%02dm" of a time step (144 to a day, 6 to an hour).
   static QString timeStamp(int timeStep);
+  // The statistics file of a folder and seed: the folder, a separator and
+  // "seed<seed>.csv" (a folder given with its separator gets two, which the
+  // file system reads as one).
+  static QString statsFileName(const QString& dir, unsigned int seed);
   QString path(const QString& fileName) const;
 
 private:

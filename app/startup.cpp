@@ -6,6 +6,10 @@
 #include "model/params/lungparams.h"
 #include "model/params/xmlhandler.h"
 #include "model/params/zereparam.h"
+#if YB_LEGACY
+#include "legacy/params/infohandler.h"
+#include "legacy/params/jsonhandler.h"
+#endif
 
 #include <QFile>
 #include <QFileDialog>
@@ -47,19 +51,41 @@ void printError(const std::string& text)
   std::cerr << std::endl << "*** ERROR: " << text << std::endl << std::endl;
 }
 
-// The parameter file named on the command line, or chosen in a dialog.
-// Returns the exit status when there is none usable.
-std::optional<int> getParameterFileName(const po::variables_map& values, std::string& fileName)
+// The handler of a parameter file by its ending, the text after the last
+// "." (case-sensitive): "xml", and in the legacy edition "json" and "info";
+// nothing for any other.
+std::unique_ptr<ParamFileHandler> handlerFor(const std::string& ending)
+{
+  if (ending == "xml")
+    return std::make_unique<XMLHandler>("YB");
+#if YB_LEGACY
+  if (ending == "json")
+    return std::make_unique<JSONHandler>("YB");
+  if (ending == "info")
+    return std::make_unique<INFOHandler>("YB");
+#endif
+  return nullptr;
+}
+
+void reportBadEnding(const std::string& fileName)
+{
+  std::cerr << "Parameter file '" << fileName << "'"
+            << (LEGACY_EDITION ? " does not end with .xml, .json or .info." : " does not end with .xml,") << std::endl;
+}
+
+// The parameter file named on the command line, or chosen in a dialog, and
+// the handler that reads it. Returns the exit status when there is none usable.
+std::optional<int> getParameterFileName(const po::variables_map& values, std::string& fileName,
+                                        std::unique_ptr<ParamFileHandler>& handler)
 {
   if (given(values, "input-file"))
   {
     fileName = values["input-file"].as<std::string>();
     const std::string::size_type dot = fileName.rfind('.');
-    const std::string extension = dot == std::string::npos ? fileName : fileName.substr(dot + 1);
-    if (extension != "xml")
+    handler = handlerFor(dot == std::string::npos ? fileName : fileName.substr(dot + 1));
+    if (!handler)
     {
-      std::cerr << "Parameter file '" << fileName << "'"
-                << " does not end with .xml," << std::endl;
+      reportBadEnding(fileName);
       return 1;
     }
     return std::nullopt;
@@ -69,8 +95,10 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
   // as cancelled rather than wait for ever.
   QString chosen;
   if (platformCanDraw())
-    chosen = QFileDialog::getOpenFileName(nullptr, QObject::tr("Load parameters"), QString(),
-                                          QObject::tr("XML Files (*.xml)"));
+    chosen = QFileDialog::getOpenFileName(
+        nullptr, QObject::tr("Load parameters"), QString(),
+        QObject::tr(LEGACY_EDITION ? "XML Files (*.xml);;JSON Files (*.json);;INFO Files (*.info)"
+                                   : "XML Files (*.xml)"));
   if (chosen.isEmpty())
   {
     std::cerr << "Input file missing" << std::endl;
@@ -79,13 +107,16 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
   // The name as the file system spells it (a Latin-1 form of a UTF-8 name
   // would be another file).
   fileName = QFile::encodeName(chosen).toStdString();
-  if (!chosen.endsWith(QLatin1String("xml")))
-  {
+  // The dialog's names need no dot before their ending.
+  for (const char* ending : {"xml", "json", "info"})
+    if (chosen.endsWith(QLatin1String(ending)) && (handler = handlerFor(ending)))
+      return std::nullopt;
+  if constexpr (LEGACY_EDITION)
+    reportBadEnding(fileName);
+  else
     std::cerr << "Parameter file '" << fileName << "'"
               << " does not end with .xml." << std::endl;
-    return 1;
-  }
-  return std::nullopt;
+  return 1;
 }
 
 // Reads the parameter file into the process-wide parameter set and checks it;
@@ -131,7 +162,6 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
 {
   po::variables_map& values = args._values;
   StartupSettings& s = args._settings;
-  const std::string programName = argv[0];
 
   po::positional_options_description positional;
   positional.add("input-file", -1);
@@ -177,7 +207,7 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
   {
     const long typed = static_cast<long>(s.dim);
     printError("dim of " + std::to_string(typed) + (typed < 1 ? " is < 1" : " is > " + std::to_string(INT_MAX)));
-    printShortUsage(programName);
+    printUsageHint(argv[0], args._options);
     return 1;
   }
 
@@ -189,10 +219,8 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
   else
     g_Rand.setSeed(createTimeSeed());
 
-  if (std::optional<int> status = getParameterFileName(values, s.inputFile))
+  if (std::optional<int> status = getParameterFileName(values, s.inputFile, args._paramFileHandler))
     return status;
-
-  args._paramFileHandler = std::make_unique<XMLHandler>("YB");
 
   // The metabolic lookup table, before any model object exists; the reader
   // reads no parameter (the parameter file comes next).
@@ -207,10 +235,11 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
   std::ifstream paramFile(s.inputFile.c_str());
   loadParameters(paramFile, args);
 
-  if (s.diffusionMethod < 3 || s.diffusionMethod > 6)
+  // The legacy edition has one FFT method, the simulator two.
+  if (s.diffusionMethod < 3 || s.diffusionMethod > (LEGACY_EDITION ? 5 : 6))
   {
     printError("Invalid Diffusion method: " + std::to_string(s.diffusionMethod));
-    printShortUsage(programName);
+    printUsageHint(argv[0], args._options);
     return 1;
   }
 
@@ -225,7 +254,7 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
     if (interval.value < 0)
     {
       printError(std::string(interval.name) + " interval of " + std::to_string(interval.value) + " is < 0");
-      printShortUsage(programName);
+      printUsageHint(argv[0], args._options);
       return 1;
     }
   }
@@ -266,13 +295,13 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
   if (given(values, "timesteps") && s.timeSteps < 0)
   {
     printError("timesteps of " + std::to_string(s.timeSteps) + " is < 0");
-    printShortUsage(programName);
+    printUsageHint(argv[0], args._options);
     return 1;
   }
   if (s.days < 0)
   {
     printError("days of " + std::to_string(s.days) + " is < 0");
-    printShortUsage(programName);
+    printUsageHint(argv[0], args._options);
     return 1;
   }
   if (!given(values, "timesteps"))
@@ -281,7 +310,7 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
     if (steps > INT_MAX)
     {
       printError("days of " + std::to_string(s.days) + " is > " + std::to_string(INT_MAX / 144));
-      printShortUsage(programName);
+      printUsageHint(argv[0], args._options);
       return 1;
     }
     s.timeSteps = static_cast<int>(steps);
@@ -336,13 +365,22 @@ std::string optionErrorText(po::error_with_option_name& e)
   return text;
 }
 
-int reportFailure(const std::string& what, char* programName)
+int reportFailure(const std::string& what, char* programName, po::options_description& options)
 {
   std::cerr << "Error processing arguments: " << what << std::endl;
-  printShortUsage(programName);
+  printUsageHint(programName, options);
   return 1;
 }
 }  // namespace
+
+#if YB_LEGACY
+MtbStat startupMtbStat(const StartupArguments& args)
+{
+  const StartupSettings& s = args._settings;
+  return MtbStat(s.randGrowthSamples, given(args._values, "fba"), given(args._values, "mtb-as-agents"),
+                 s.biomassSamples, s.reserveSamples);
+}
+#endif
 
 std::optional<int> processArguments(int argc, char** argv, StartupArguments& args)
 {
@@ -352,10 +390,10 @@ std::optional<int> processArguments(int argc, char** argv, StartupArguments& arg
   }
   catch (po::error_with_option_name& e)
   {
-    return reportFailure(optionErrorText(e), argv[0]);
+    return reportFailure(optionErrorText(e), argv[0], args._options);
   }
   catch (const std::exception& e)
   {
-    return reportFailure(e.what(), argv[0]);
+    return reportFailure(e.what(), argv[0], args._options);
   }
 }

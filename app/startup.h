@@ -10,7 +10,11 @@
 #include <memory>
 #include <optional>
 
-class XMLHandler;
+#if YB_LEGACY
+#include "legacy/engine/mtbstat.h"
+#endif
+
+class ParamFileHandler;
 
 // What the argument block hands to the rest of start-up. It lives in main
 // until main returns: the property tree is shared by reference with the
@@ -28,7 +32,7 @@ public:
   boost::program_options::variables_map _values;  // flags are tested by presence here
   StartupSettings _settings;
   boost::property_tree::ptree _paramTree;
-  std::unique_ptr<XMLHandler> _paramFileHandler;
+  std::unique_ptr<ParamFileHandler> _paramFileHandler;
 };
 
 // Parses and checks the command line, seeds g_Rand, then reads the parameter
@@ -38,5 +42,12 @@ public:
 // --version or --help, 1 after any error), or nothing when it goes on.
 // Needs the QApplication: without a parameter file name it asks in a dialog.
 std::optional<int> processArguments(int argc, char** argv, StartupArguments& args);
+
+#if YB_LEGACY
+// The sampling record of the legacy statistics, from "rand-growth-samples",
+// "fba", "mtb-as-agents", "biomass-samples" and "reserve-samples" in that
+// order; a bad count is reported and throws (see MtbStat).
+MtbStat startupMtbStat(const StartupArguments& args);
+#endif
 
 #endif

@@ -12,5 +12,6 @@ void printVersion()
   std::cout << "State version: " << YB_STATE_VERSION << std::endl;
   std::cout << "Boost version: " << BOOST_LIB_VERSION << std::endl;
   std::cout << "Qt version: " << qVersion() << std::endl;
-  std::cout << "qwt version: " << QWT_VERSION_STR << std::endl;
+  if constexpr (!LEGACY_EDITION)
+    std::cout << "qwt version: " << QWT_VERSION_STR << std::endl;
 }

@@ -1,12 +1,14 @@
 #ifndef YB_APP_VERSION_H
 #define YB_APP_VERSION_H
 
-// The program's own revision and the class version of its saved states.
-constexpr const char* YB_REVISION = "r4386";
-constexpr unsigned int YB_STATE_VERSION = 4386;
+#include "model/core/edition.h"
 
-// Writes the five-line version block (program, saved-state format and the
-// Boost, Qt and Qwt libraries in use) to standard output.
+// The program's own revision and the class version of its saved states.
+constexpr const char* YB_REVISION = LEGACY_EDITION ? "r3510" : "r4386";
+constexpr unsigned int YB_STATE_VERSION = LEGACY_EDITION ? 3488 : 4386;
+
+// Writes the version block (program, saved-state format and the Boost, Qt
+// and, but in the legacy edition, Qwt libraries in use) to standard output.
 void printVersion();
 
 #endif

@@ -159,10 +159,7 @@ void AgentsWidget::updateM1M2Settings()
 
 void AgentsWidget::setAgentSelection(int row, int col)
 {
-  if (row == _agents->_selectedRow && col == _agents->_selectedCol)
-    row = col = -1;
-  _agents->_selectedRow = row;
-  _agents->_selectedCol = col;
+  _agents->toggleSelection(row, col);
 }
 
 void AgentsWidget::reStratify()

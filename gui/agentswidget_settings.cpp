@@ -1,6 +1,7 @@
 // The agent panel's group "AgentSettings" of the GUI settings file.
 #include "gui/agentswidget.h"
 #include "gui/settingsfile.h"
+#include "gui/settingskeys.h"
 #include "vis/agentsvisualization.h"
 
 #include <QLocale>
@@ -12,118 +13,55 @@
 
 namespace
 {
-enum class Kind
-{
-  Check,  // a radio button or check box: bool
-  Combo,  // current index: int
-  Slider,
-  Spin  // value: double
-};
-
-struct Key
-{
-  const char* name;
-  QWidget* control;
-  Kind kind;
-};
-
-void store(QSettings& settings, const Key& key)
-{
-  switch (key.kind)
-  {
-    case Kind::Check: settings.setValue(key.name, static_cast<QAbstractButton*>(key.control)->isChecked()); break;
-    case Kind::Combo: settings.setValue(key.name, static_cast<QComboBox*>(key.control)->currentIndex()); break;
-    case Kind::Slider: settings.setValue(key.name, static_cast<QSlider*>(key.control)->value()); break;
-    case Kind::Spin: settings.setValue(key.name, static_cast<QDoubleSpinBox*>(key.control)->value()); break;
-  }
-}
-
-// Each key defaults to what the control shows, so a missing key changes
-// nothing; sliders and spin boxes keep the value within their ranges.
-void restore(QSettings& settings, const Key& key)
-{
-  switch (key.kind)
-  {
-    case Kind::Check:
-    {
-      auto* b = static_cast<QAbstractButton*>(key.control);
-      b->setChecked(settings.value(key.name, b->isChecked()).toBool());
-      break;
-    }
-    case Kind::Combo:
-    {
-      // An index the combo box does not have would leave it without a
-      // current item and the layer at -1: the current choice stays.
-      auto* c = static_cast<QComboBox*>(key.control);
-      const int index = settings.value(key.name, c->currentIndex()).toInt();
-      if (index >= 0 && index < c->count())
-        c->setCurrentIndex(index);
-      break;
-    }
-    case Kind::Slider:
-    {
-      auto* s = static_cast<QSlider*>(key.control);
-      s->setValue(settings.value(key.name, s->value()).toInt());
-      break;
-    }
-    case Kind::Spin:
-    {
-      auto* s = static_cast<QDoubleSpinBox*>(key.control);
-      s->setValue(settings.value(key.name, s->value()).toDouble());
-      break;
-    }
-  }
-}
-
-std::vector<Key> controlKeys(const Ui_AgentsWidgetClass& u)
+std::vector<SettingKey> controlKeys(const Ui_AgentsWidgetClass& u)
 {
   return {
-      {"AMDO_NORMAL", u.radioButtonNormal, Kind::Check},
-      {"AMDO_INT_EXT_DELIVERY", u.radioButtonIntExtDelivery, Kind::Check},
-      {"AMDO_INT_EXT_MTB", u.radioButtonIntExtMtb, Kind::Check},
-      {"MrENBL", u.checkBoxDrawAgentMr, Kind::Check},
-      {"MrSTAT1", u.checkBoxMrStat1, Kind::Check},
-      {"MrNFkB", u.checkBoxMrNFkB, Kind::Check},
-      {"MrDEACT", u.checkBoxMrDeact, Kind::Check},
-      {"MrOTHER", u.checkBoxMrOther, Kind::Check},
-      {"MaENBL", u.checkBoxDrawAgentMa, Kind::Check},
-      {"MaSTAT1", u.checkBoxMaStat1, Kind::Check},
-      {"MaNFkB", u.checkBoxMaNFkB, Kind::Check},
-      {"MaDEACT", u.checkBoxMaDeact, Kind::Check},
-      {"MaOTHER", u.checkBoxMaOther, Kind::Check},
-      {"MiENBL", u.checkBoxDrawAgentMi, Kind::Check},
-      {"MiSTAT1", u.checkBoxMiStat1, Kind::Check},
-      {"MiNFkB", u.checkBoxMiNFkB, Kind::Check},
-      {"MiDEACT", u.checkBoxMiDeact, Kind::Check},
-      {"MiOTHER", u.checkBoxMiOther, Kind::Check},
-      {"MciENBL", u.checkBoxDrawAgentMci, Kind::Check},
-      {"MciSTAT1", u.checkBoxMciStat1, Kind::Check},
-      {"MciNFkB", u.checkBoxMciNFkB, Kind::Check},
-      {"MciDEACT", u.checkBoxMciDeact, Kind::Check},
-      {"MciOTHER", u.checkBoxMciOther, Kind::Check},
-      {"TgamENBL", u.checkBoxDrawAgentTgam, Kind::Check},
-      {"TcytENBL", u.checkBoxDrawAgentTcyt, Kind::Check},
-      {"TregENBL", u.checkBoxDrawAgentTreg, Kind::Check},
-      {"extmtb", u.checkBoxDrawAgentExtMtb, Kind::Check},
-      {"delivery", u.checkBoxDrawAgentDelivery, Kind::Check},
-      {"SquareAgents", u.checkboxSquareAgents, Kind::Check},
-      {"M1M2VisMethod", u.comboBoxM1M2, Kind::Combo},
-      {"M1M2Thres", u.doubleSpinBoxM1M2Threshold, Kind::Spin},
-      {"DrawM0Vis", u.checkBoxDrawM0, Kind::Check},
-      {"DrawM0State", u.checkBoxM0, Kind::Check},
-      {"DrawM1State", u.checkBoxM1, Kind::Check},
-      {"DrawM2State", u.checkBoxM2, Kind::Check},
-      {"DrawM1M2State", u.checkBoxM1M2, Kind::Check},
-      {"caseation", u.checkBoxDrawAgentCaseation, Kind::Check},
-      {"AgentsCasThreshold", u.horizontalSliderAgentsCasThreshold, Kind::Slider},
-      {"grid", u.checkBoxAgentDrawGrid, Kind::Check},
-      {"gridHeight", u.doubleSpinBoxAgentsGridHeight, Kind::Spin},
-      {"alpha", u.horizontalSliderAgentsGridAlpha, Kind::Slider},
-      {"sources", u.checkBoxDrawAgentSources, Kind::Check},
-      {"MacSrcs", u.checkBoxDrawAgentSourcesMac, Kind::Check},
-      {"TgamSrcs", u.checkBoxDrawAgentSourcesTgam, Kind::Check},
-      {"TcytSrcs", u.checkBoxDrawAgentSourcesTcyt, Kind::Check},
-      {"TregSrcs", u.checkBoxDrawAgentSourcesTreg, Kind::Check},
+      {"AMDO_NORMAL", u.radioButtonNormal, SettingKind::Check},
+      {"AMDO_INT_EXT_DELIVERY", u.radioButtonIntExtDelivery, SettingKind::Check},
+      {"AMDO_INT_EXT_MTB", u.radioButtonIntExtMtb, SettingKind::Check},
+      {"MrENBL", u.checkBoxDrawAgentMr, SettingKind::Check},
+      {"MrSTAT1", u.checkBoxMrStat1, SettingKind::Check},
+      {"MrNFkB", u.checkBoxMrNFkB, SettingKind::Check},
+      {"MrDEACT", u.checkBoxMrDeact, SettingKind::Check},
+      {"MrOTHER", u.checkBoxMrOther, SettingKind::Check},
+      {"MaENBL", u.checkBoxDrawAgentMa, SettingKind::Check},
+      {"MaSTAT1", u.checkBoxMaStat1, SettingKind::Check},
+      {"MaNFkB", u.checkBoxMaNFkB, SettingKind::Check},
+      {"MaDEACT", u.checkBoxMaDeact, SettingKind::Check},
+      {"MaOTHER", u.checkBoxMaOther, SettingKind::Check},
+      {"MiENBL", u.checkBoxDrawAgentMi, SettingKind::Check},
+      {"MiSTAT1", u.checkBoxMiStat1, SettingKind::Check},
+      {"MiNFkB", u.checkBoxMiNFkB, SettingKind::Check},
+      {"MiDEACT", u.checkBoxMiDeact, SettingKind::Check},
+      {"MiOTHER", u.checkBoxMiOther, SettingKind::Check},
+      {"MciENBL", u.checkBoxDrawAgentMci, SettingKind::Check},
+      {"MciSTAT1", u.checkBoxMciStat1, SettingKind::Check},
+      {"MciNFkB", u.checkBoxMciNFkB, SettingKind::Check},
+      {"MciDEACT", u.checkBoxMciDeact, SettingKind::Check},
+      {"MciOTHER", u.checkBoxMciOther, SettingKind::Check},
+      {"TgamENBL", u.checkBoxDrawAgentTgam, SettingKind::Check},
+      {"TcytENBL", u.checkBoxDrawAgentTcyt, SettingKind::Check},
+      {"TregENBL", u.checkBoxDrawAgentTreg, SettingKind::Check},
+      {"extmtb", u.checkBoxDrawAgentExtMtb, SettingKind::Check},
+      {"delivery", u.checkBoxDrawAgentDelivery, SettingKind::Check},
+      {"SquareAgents", u.checkboxSquareAgents, SettingKind::Check},
+      {"M1M2VisMethod", u.comboBoxM1M2, SettingKind::Combo},
+      {"M1M2Thres", u.doubleSpinBoxM1M2Threshold, SettingKind::DoubleSpin},
+      {"DrawM0Vis", u.checkBoxDrawM0, SettingKind::Check},
+      {"DrawM0State", u.checkBoxM0, SettingKind::Check},
+      {"DrawM1State", u.checkBoxM1, SettingKind::Check},
+      {"DrawM2State", u.checkBoxM2, SettingKind::Check},
+      {"DrawM1M2State", u.checkBoxM1M2, SettingKind::Check},
+      {"caseation", u.checkBoxDrawAgentCaseation, SettingKind::Check},
+      {"AgentsCasThreshold", u.horizontalSliderAgentsCasThreshold, SettingKind::Slider},
+      {"grid", u.checkBoxAgentDrawGrid, SettingKind::Check},
+      {"gridHeight", u.doubleSpinBoxAgentsGridHeight, SettingKind::DoubleSpin},
+      {"alpha", u.horizontalSliderAgentsGridAlpha, SettingKind::Slider},
+      {"sources", u.checkBoxDrawAgentSources, SettingKind::Check},
+      {"MacSrcs", u.checkBoxDrawAgentSourcesMac, SettingKind::Check},
+      {"TgamSrcs", u.checkBoxDrawAgentSourcesTgam, SettingKind::Check},
+      {"TcytSrcs", u.checkBoxDrawAgentSourcesTcyt, SettingKind::Check},
+      {"TregSrcs", u.checkBoxDrawAgentSourcesTreg, SettingKind::Check},
   };
 }
 
@@ -179,8 +117,8 @@ bool AgentsWidget::saveSettings(bool report) const
   const QString path = settingsFilePath();
   QSettings settings(path, QSettings::IniFormat);
   settings.beginGroup("AgentSettings");
-  for (const Key& key : controlKeys(_ui))
-    store(settings, key);
+  for (const SettingKey& key : controlKeys(_ui))
+    storeSetting(settings, key);
   for (const ColorKey& key : colorKeys(*_agents))
     settings.setValue(key.name, getColorQString(key.color));
   settings.endGroup();
@@ -197,12 +135,12 @@ void AgentsWidget::loadSettings()
   {
     QSettings settings(settingsFilePath(), QSettings::IniFormat);
     settings.beginGroup("AgentSettings");
-    const std::vector<Key> keys = controlKeys(_ui);
+    const std::vector<SettingKey> keys = controlKeys(_ui);
     // The grid switch is read before the caseation threshold.
     const int order[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                          23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 38, 37, 39, 40, 41, 42, 43, 44, 45};
     for (int i : order)
-      restore(settings, keys[i]);
+      restoreSetting(settings, keys[i]);
     for (const ColorKey& key : colorKeys(*_agents))
     {
       float read[4];

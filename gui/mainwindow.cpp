@@ -2,6 +2,8 @@
 
 #include "app/maininterface.h"
 #include "app/simulation.h"
+#include "gui/agenthistogram.h"
+#include "gui/agentswidget.h"
 #include "gui/graphcontroller.h"
 #include "gui/scalardatasetfactory.h"
 #include "gui/scalardatasetnames.h"
@@ -9,6 +11,7 @@
 #include "model/core/rand.h"
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
+#include "vis/glwindow.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -27,24 +30,25 @@ constexpr int STEPS_PER_DAY = 144;
 // Diffusion method numbers below this name no method.
 constexpr int FIRST_DIFFUSION_METHOD = DIFF_REC_EQ_SWAP;
 constexpr int LAST_DIFFUSION_METHOD = DIFF_FFT_ESTIMATE;
-// The smoke layer starts on TNF.
-constexpr int START_SMOKE_DATASET = YbGrid::TNF;
 // Samples the graphs keep: 200 days of time steps.
 constexpr unsigned long GRAPH_CAPACITY = 28800;
 }  // namespace
 
 MainWindow* MainWindow::_pMainWindow = nullptr;
 
-MainWindow::MainWindow(MainInterface* itfc, QWidget* agentsWidget, QWidget* paramWindow, const QDir& paramDir, int resW,
-                       int resH, const boost::property_tree::ptree& paramTree, QWidget* parent)
+MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget* paramWindow, const QDir& paramDir,
+                       int resW, int resH, const boost::property_tree::ptree& paramTree, QWidget* parent)
   : QMainWindow(parent),
     _pItfc(itfc),
-    _pAgentHistogram(new StandInAgentHistogram()),
+    _pAgentHistogram(new AgentHistogram(itfc->getSimulation())),
     _pGraphController(new GraphController(itfc->getSimulation().getDisplaySimulation().getStats(), GRAPH_CAPACITY)),
-    _pGLWindow(new StandInGLWindow(resW, resH)),
+    _pGLWindow(new GLWindow(itfc, resW, resH)),
     _pParamWindow(paramWindow),
     _pStatWidget(new StatWidget(itfc->getSimulation().getDisplaySimulation().getStats())),
     _pAgentsWidget(agentsWidget),
+    _pColorMap(itfc->getSmokeColorMap()),
+    _pNormalizer(&itfc->_smokeNormalizer),
+    _pScalarGrid(&itfc->_scalarSmokeGrid),
     _paramDir(paramDir),
     _paramTree(paramTree),
     _runControl(itfc, _paramTree)
@@ -58,11 +62,35 @@ MainWindow::MainWindow(MainInterface* itfc, QWidget* agentsWidget, QWidget* para
   _ui.verticalLayout_21->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
   initSimulationTab();
+  initVisualizationTab();
+  initOutcomeTab();
+  initOutputTab();
+  initColorMapTab();
   initSmokeTab();
+  initGlyphsTab();
+  initIsolinesTab();
+  initHeightTab();
+  initShortcuts();
+  loadSettings();
+  // The settings may have changed the draw switches that others depend on.
   enableDependentControls();
 
   connect(_ui.pushButtonAnimation, &QPushButton::clicked, this, &MainWindow::toggleAnimation);
-  connect(this, &MainWindow::updateGL, this, [this] { _pGLWindow->updateWindow(); });
+  connect(this, &MainWindow::updateGL, _pGLWindow, &GLWindow::updateWindow);
+  if (_pAgentsWidget)
+    connect(_pGLWindow, &GLWindow::updateSelection, _pAgentsWidget, &AgentsWidget::setAgentSelection);
+  connect(_pGLWindow, &GLWindow::updateSelection, _pGLWindow, &GLWindow::selectCell);
+  connect(_pGLWindow, &GLWindow::updateGL, _pGLWindow, &GLWindow::updateWindow);
+  connect(this, &MainWindow::updateSelectedCellStats, _pGLWindow, &GLWindow::updateSelectedCellStats);
+  if (_pAgentsWidget)
+    connect(_pAgentsWidget, &AgentsWidget::updateGL, _pGLWindow, &GLWindow::updateWindow);
+  connect(_ui.newGraphWindowButton, &QPushButton::clicked, _pGraphController, &GraphController::showNewTimeGraph);
+  connect(_pAgentHistogram, &AgentHistogram::closing, _ui.agentHistButton, &QPushButton::setChecked);
+  if (_pAgentsWidget)
+  {
+    connect(_pAgentsWidget, &AgentsWidget::agentFilterChanged, _pAgentHistogram, &AgentHistogram::setAgentFilter);
+    connect(this, &MainWindow::reStratify, _pAgentsWidget, &AgentsWidget::reStratify);
+  }
   connect(&_runControl, &RunControl::statusChanged, this, &MainWindow::showStatus);
   connect(&_pItfc->getSimulation(), &Simulation::failed, this, &MainWindow::reportFailure);
   for (QSpinBox* box : {_ui.spinBoxSnapshotPicInterval, _ui.spinBoxSnapshotCsvInterval,
@@ -76,6 +104,11 @@ MainWindow::MainWindow(MainInterface* itfc, QWidget* agentsWidget, QWidget* para
   const QString size = QString("%1 x %2 - r4386").arg(dim.x).arg(dim.y);
   setWindowTitle("Vantor - " + size);
   _pGLWindow->setWindowTitle(VIZ_TITLE + size);
+
+  connect(_ui.pushButtonHelp, &QPushButton::clicked, &_helpWindow, &QWidget::show);
+  connect(_pGLWindow, &GLWindow::showHelp, &_helpWindow, &QWidget::show);
+  applyColorControls(*_pColorMap);
+  emit updateColorMap(_pColorMap);
 }
 
 MainWindow::~MainWindow()
@@ -106,27 +139,6 @@ void MainWindow::initSimulationTab()
   const QSignalBlocker block(_ui.spinBoxSeed);
   _ui.spinBoxSeed->setMaximum(INT_MAX);
   _ui.spinBoxSeed->setValue(static_cast<int>(g_Rand.getSeed()));
-}
-
-void MainWindow::initSmokeTab()
-{
-  QComboBox* combo = _ui.comboBoxSmokeDataset;
-  initComboAllScalars(combo);
-  combo->setCurrentIndex(START_SMOKE_DATASET);
-}
-
-void MainWindow::enableDependentControls()
-{
-  const bool blend = _ui.checkBoxBlend->isChecked();
-  for (QWidget* w :
-       {static_cast<QWidget*>(_ui.labelTransparency), static_cast<QWidget*>(_ui.labelHeightGridTransparency),
-        static_cast<QWidget*>(_ui.horizontalSliderAlpha), static_cast<QWidget*>(_ui.horizontalSliderHeightAlpha)})
-    w->setEnabled(blend);
-  _ui.tabSmoke->setEnabled(_ui.checkBoxDrawSmoke->isChecked());
-  _ui.tabGlyphs->setEnabled(_ui.checkBoxDrawGlyphs->isChecked());
-  _ui.tabHeightPlot->setEnabled(_ui.checkBoxDrawHeightPlot->isChecked());
-  _ui.groupBoxIsoline->setEnabled(_ui.checkBoxDrawIsolines->isChecked());
-  _ui.tabAgents->setEnabled(_ui.checkBoxDrawAgents->isChecked());
 }
 
 ScalarDataset* MainWindow::getNewScalarDataset(int index, std::string caller)
@@ -178,28 +190,29 @@ void MainWindow::refreshViews(int timeStep)
 {
   const Stats& stats = _pItfc->getSimulation().getDisplaySimulation().getStats();
   _pGraphController->update(stats, timeStep);
+  if (!_pAgentHistogram->isHidden())
+    _pAgentHistogram->updatePlot();
   updateWindowStatus();
   _pStatWidget->updateLabels(stats);
   emit updateSelectedCellStats();
-  const ScalarNormalizer& smoke = _pItfc->_smokeNormalizer;
-  if (!smoke._fixed)
+  if (!_pNormalizer->_fixed)
   {
-    _ui.doubleSpinBoxMin->setValue(smoke._min);
-    _ui.doubleSpinBoxMax->setValue(smoke._max);
+    const float min = _pNormalizer->_min;
+    const float max = _pNormalizer->_max;
+    _ui.doubleSpinBoxMin->setValue(min);
+    _ui.doubleSpinBoxMax->setValue(max);
   }
+  // Each box's own slot writes both boxes into the normaliser: the range is
+  // read before the first is set.
   if (_pItfc->_drawHeightPlot && !_pItfc->_heightNormalizer._fixed)
   {
-    _ui.doubleSpinBoxHeightMin->setValue(_pItfc->_heightNormalizer._min);
-    _ui.doubleSpinBoxHeightMax->setValue(_pItfc->_heightNormalizer._max);
+    const float min = _pItfc->_heightNormalizer._min;
+    const float max = _pItfc->_heightNormalizer._max;
+    _ui.doubleSpinBoxHeightMin->setValue(min);
+    _ui.doubleSpinBoxHeightMax->setValue(max);
   }
   if (_pItfc->_drawIsolines && !_pItfc->_isolinesNormalizer._fixed)
-  {
-    const ScalarNormalizer& iso = _pItfc->_isolinesNormalizer;
-    _ui.labelIsolinesMin->setText(
-        QString::number(iso.denormalize(_ui.horizontalSliderIsolinesMin->value() / 20.0f), 'f', 4));
-    _ui.labelIsolinesMax->setText(
-        QString::number(iso.denormalize(_ui.horizontalSliderIsolinesMax->value() / 20.0f), 'f', 4));
-  }
+    showIsolineRange();
   emit reStratify();
   emit updateGL();
 }
@@ -213,7 +226,9 @@ void MainWindow::showStopped()
 
 void MainWindow::updateWindowStatus()
 {
-  // The view prints the two outcome statuses once it exists.
+  const Stats& stats = _pItfc->getSimulation().getDisplaySimulation().getStats();
+  for (int k = 0; k < 2; ++k)
+    _pGLWindow->_outcomeStatus[k] = stats.getStatus(k);
 }
 
 void MainWindow::readIntervals()
@@ -228,7 +243,10 @@ void MainWindow::readIntervals()
 
 void MainWindow::reportFailure()
 {
-  if (_runControl.quitsOnStop())
+  // The error line is on standard error already; a box only where someone
+  // sees the window (script mode, and the first outputs of start-up before
+  // the window is shown, have nobody to close it).
+  if (_runControl.quitsOnStop() || !isVisible())
     return;
   QMessageBox::critical(this, "Vantor", QString::fromStdString(_pItfc->getSimulation().getFailure()));
 }
@@ -317,15 +335,8 @@ void MainWindow::on_actionShowParameters_triggered()
 
 void MainWindow::on_agentHistButton_clicked(bool checked)
 {
+  // A hidden histogram is not refreshed: count the display copy of now.
+  if (checked)
+    _pAgentHistogram->updatePlot();
   _pAgentHistogram->setVisible(checked);
-}
-
-void MainWindow::on_comboBoxSmokeDataset_currentIndexChanged(int index)
-{
-  // An index that names no dataset keeps the present one.
-  if (ScalarDataset* d = getNewScalarDataset(index, "setScalarSmokeDataset"))
-  {
-    _pItfc->setScalarSmokeDataset(d);
-    emit updateGL();
-  }
 }

@@ -2,7 +2,7 @@
 #define YB_GUI_MAINWINDOW_H
 
 #include "app/runcontrol.h"
-#include "gui/mainwindowstandins.h"
+#include "gui/helpwindow.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>
@@ -12,12 +12,18 @@
 
 #include <string>
 
+class AgentHistogram;
+class AgentsWidget;
+class ColorMap;
+class GLWindow;
 class GraphController;
 class MainInterface;
 class QCloseEvent;
 class StatWidget;
 class QComboBox;
 class ScalarDataset;
+class ScalarGrid;
+class ScalarNormalizer;
 class Snapshot;
 
 // The control window of the interactive program: it owns the run control
@@ -37,15 +43,17 @@ public:
   // itfc and paramWindow are not owned; agentsWidget is placed in the page
   // "Agents" and deleted with the window; resW x resH is the view's size;
   // paramTree is copied.
-  MainWindow(MainInterface* itfc, QWidget* agentsWidget, QWidget* paramWindow, const QDir& paramDir, int resW, int resH,
-             const boost::property_tree::ptree& paramTree, QWidget* parent = nullptr);
+  MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget* paramWindow, const QDir& paramDir, int resW,
+             int resH, const boost::property_tree::ptree& paramTree, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   static MainWindow* _pMainWindow;
 
   RunControl& getRunControl() { return _runControl; }
   MainInterface* getInterface() const { return _pItfc; }
-  QWidget* getGLWindow() const { return _pGLWindow; }
+  GLWindow* getGLWindow() const { return _pGLWindow; }
+  AgentHistogram* getAgentHistogram() const { return _pAgentHistogram; }
+  GraphController* getGraphController() const { return _pGraphController; }
   Ui_MainWindowClass& ui() { return _ui; }
 
   // Shows the OpenGL window.
@@ -53,6 +61,12 @@ public:
   // Ownership of the snapshot passes to the window.
   void setSnapshot(Snapshot* snapshot) { _runControl.setSnapshot(snapshot); }
   void setQuitOnStop(bool on) { _runControl.setQuitOnStop(on); }
+  // The border slider's threshold (slider / 20, in single precision), which
+  // the model's TNF area threshold follows.
+  double getGranulomaThreshold() const
+  {
+    return static_cast<double>(static_cast<float>(_ui.horizontalSliderGranulomaBorderThreshold->value()) / 20.0f);
+  }
 
   // A new dataset for index (0 ... 63), owned by the caller; null, with a
   // message naming caller, for any other index.
@@ -61,15 +75,62 @@ public:
   void initComboAllScalars(QComboBox*& combo);
   static void getScalarDataSetNames(std::string& names);
 
+  // The glyph types of the glyph page, in its order.
+  static const QString _GLYPH_HEDGEHOG;
+  static const QString _GLYPH_CONE;
+  static const QString _GLYPH_ARROW;
+  static const QString _GLYPH_TEXTURE;
+
 signals:
   void updateGL();
   void updateSelectedCellStats();
+  // Every replacement of the colour map the colour page edits.
+  void updateColorMap(ColorMap* pColorMap);
+  void updateColorMapLabels(float min, float max);
   void reStratify();
 
 public slots:
+  // The GUI settings file: written once after window mode's event loop,
+  // read once by the constructor.
+  void saveSettings() const;
+  void loadSettings();
+  // Shortcut targets: the colour-map source and the map of the chosen source.
+  void selectSmokeColorMap() { _ui.comboBoxColorMapSource->setCurrentIndex(0); }
+  void selectGlyphsColorMap() { _ui.comboBoxColorMapSource->setCurrentIndex(1); }
+  void selectIsolinesColorMap() { _ui.comboBoxColorMapSource->setCurrentIndex(2); }
+  void selectHeightPlotColorMap() { _ui.comboBoxColorMapSource->setCurrentIndex(3); }
+  void selectColorMap0() { _ui.comboBoxScalarColoring->setCurrentIndex(0); }
+  void selectColorMap1() { _ui.comboBoxScalarColoring->setCurrentIndex(1); }
+  void selectColorMap2() { _ui.comboBoxScalarColoring->setCurrentIndex(2); }
+  void selectColorMap3() { _ui.comboBoxScalarColoring->setCurrentIndex(3); }
+  void selectColorMap4() { _ui.comboBoxScalarColoring->setCurrentIndex(4); }
+
   void toggleAnimation();
   void stop() { _runControl.stop(); }
   void updateViews() { _runControl.updateViews(); }
+
+  // View controls (mainwindow_view.cpp): each writes the layers of the
+  // interface and redraws; the border threshold also reaches both copies.
+  void updateHeightMinMax();
+  void rescaleHeightRequest();
+  void updateIsolinesSettings();
+  void updateHeightPlotSettings();
+  void setGlyph(const QString& name);
+  void updateGranulomaSettings();
+  void setSlice(int slice);
+
+  // Colour page (mainwindow_colormap.cpp): the colour map, colour settings
+  // and mapping method of the layer chosen as colour-map source.
+  void setColorMap(int type);
+  void setMappingMethod(int method);
+  void updateColorMap();
+  void updateColorMapLabels();
+  void rescaleRequest();
+
+  // Outcome page (mainwindow_outcome.cpp): shows the chosen test of the
+  // display copy; sets it in both copies.
+  void updateOutcomeSettings();
+  void updateOutcomeParameters();
 
 protected slots:
   void update() { _runControl.update(); }
@@ -83,20 +144,81 @@ protected slots:
   void on_spinBoxDelay_valueChanged(int ms);
   void on_spinBoxSeed_valueChanged(int seed);
   void on_agentHistButton_clicked(bool checked);
+  void on_comboBoxColorMapSource_currentIndexChanged(int index);
   void on_comboBoxSmokeDataset_currentIndexChanged(int index);
+  void on_comboBoxGlyphScalarDataset_currentIndexChanged(int index);
+  void on_comboBoxGlyphScalarDatasetForVectorGlyphGrid_currentIndexChanged(int index);
+  void on_doubleSpinBoxGlyphScaling_valueChanged(double value);
+  void on_checkBoxDrawAgents_toggled(bool on);
+  void on_checkBoxDrawSmoke_toggled(bool on);
+  void on_checkBoxDrawGlyphs_toggled(bool on);
+  void on_checkBoxDrawIsolines_toggled(bool on);
+  void on_checkBoxDrawHeightPlot_toggled(bool on);
+  void on_checkBoxBlend_toggled(bool on);
+  // The view's three texts.
+  void on_checkBoxDrawTime_toggled(bool on);
+  void on_checkBoxDrawOutcomes_toggled(bool on);
+  void on_checkBoxDrawLengthScale_toggled(bool on);
+  void on_checkBoxGlyphClamping_toggled(bool on);
 
 protected:
   void closeEvent(QCloseEvent* event) override;
 
+  // The output page (mainwindow_output.cpp): saved states, pictures, grid
+  // dumps and the folder of the periodic outputs. File failures are critical
+  // boxes titled "Vantor"; a cancelled dialog changes nothing.
+public:
+  // Loads a saved state (pausing a running run) and shows its seed and
+  // diffusion method without setting them again. Throws the run control's
+  // errors; the model and the views then stay as they were.
+  void loadState(std::string fileName);
+  // The periodic picture of a time step into the output folder.
+  virtual void takePicture(int timeStep);
+public slots:
+  // Saving or loading pauses a running run and leaves it paused.
+  void saveState();
+  void loadState();
+  virtual void takePictureSnapshot();
+  void dumpGrids();
+protected slots:
+  void on_groupBoxOutput_toggled(bool checked);
+
+private:
+  void initOutputTab();
+
 private:
   void initSimulationTab();
+  // Application-wide shortcuts (any window of the program active), each
+  // with its line in the help text.
+  void initShortcuts();
+  void defineShortcut(const QString& key, const QObject* receiver, const char* member, const QString& description,
+                      QString& helpText);
+  // Page set-ups of the view, colour and outcome controls, in the
+  // constructor's order.
+  void initVisualizationTab();
+  void initOutcomeTab();
+  void initColorMapTab();
   void initSmokeTab();
+  void initGlyphsTab();
+  void initIsolinesTab();
+  void initHeightTab();
   void enableDependentControls();
+  void setBlendControlsEnabled(bool on);
+  // A new dataset of index for a layer (none for an invalid index: the
+  // layer keeps its own), then the grids re-evaluated; source is the
+  // colour-map source that shows the layer.
+  void replaceLayerDataset(int index, const char* caller, void (MainInterface::*set)(ScalarDataset*), int source);
+  // The isoline labels: the two sliders' levels in dataset units.
+  void showIsolineRange();
+  // The colour controls into map (offsets, alpha, bins, reverse).
+  void applyColorControls(ColorMap& map) const;
+  void setOutcomeWidgetsEnabled(bool on);
   // Titles and button text of a new run state.
   void showStatus(SimStatus status);
   // Steps of the refresh that belong to the windows (under the display lock).
   void refreshViews(int timeStep);
   void showStopped();
+  // The outcome statuses of the display copy into the view.
   void updateWindowStatus();
   void readIntervals();
   // A failed run in window mode: the error in a box.
@@ -104,15 +226,21 @@ private:
 
   Ui_MainWindowClass _ui;
   MainInterface* _pItfc;
-  StandInAgentHistogram* _pAgentHistogram;
+  AgentHistogram* _pAgentHistogram;
   GraphController* _pGraphController;
-  StandInGLWindow* _pGLWindow;
+  GLWindow* _pGLWindow;
   QWidget* _pParamWindow;
   StatWidget* _pStatWidget;
-  QWidget* _pAgentsWidget;
+  AgentsWidget* _pAgentsWidget;
+  // What the colour page edits, not owned: the source layer's map,
+  // normaliser and the grid a rescale takes its range from.
+  ColorMap* _pColorMap;
+  ScalarNormalizer* _pNormalizer;
+  ScalarGrid* _pScalarGrid;
   QDir _paramDir;
   boost::property_tree::ptree _paramTree;
   RunControl _runControl;
+  HelpWindow _helpWindow;
 };
 
 #endif

@@ -19,7 +19,6 @@ days="${DAYS:-10}"
 dim="${DIM:-50}"
 jobs="${JOBS:-3}"
 sim="${BUILD_DIR:-build}/app/simulator"
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 mkdir -p "$out"
 
 # The dosing start of antibiotics and delivery particles moved to day 5.

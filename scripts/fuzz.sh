@@ -73,12 +73,12 @@ write_dictionary() {
     case "$t" in
       params|init)
         # Element (group) and attribute names of the parameter table.
-        sed -n 's/^YB_PARAM([a-z ]*, *\([A-Za-z0-9_]*\), *\([A-Za-z0-9_]*\),.*/\1 \2/p' model/params/paramtable.def |
+        sed -n 's/^YB_PARAM([A-Z]*, *[a-z ]*, *\([A-Za-z0-9_]*\), *\([A-Za-z0-9_]*\),.*/\1 \2/p' model/params/paramtable.def |
           tr ' _' '\n\n' | sort -u
         printf '%s\n' YB Init Drugs DDTS Mac ExtMtb Source Fibroblast Myofibroblast pos value all center x y \
           INH RIF MXF LVX GFX row col offset '(0, 0)' '(2147483647, 0)' '(-1, 5)'
         # The layer names and the keys of a drug record.
-        grep -o '"[A-Za-z0-9]*"' model/grid/ybgrid.cpp | tr -d '"'
+        { grep -oh '"[A-Za-z0-9]*"' model/grid/ybgrid.cpp model/grid/ybgridlayers.def || true; } | tr -d '"'
         sed -n 's/.*getDrugParam(a, s, "\([A-Za-z0-9_]*\)".*/\1/p' model/drugs/antibioticsimulationgrid_params.cpp
         ;;
       lookup) printf '%s\n' eta O2 glucose TAG reserve growthRate reserveProduction O2delta GlcDelta TAGdelta \

@@ -13,8 +13,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-# Qt wants a private runtime folder and says so on every start without one.
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 out="${OUTPUT_DIR:-out}"
 days="${DAYS:-28}"
 mkdir -p "$out"

@@ -20,7 +20,6 @@ params="${PARAMS:-simulation/params.xml}"
 sim="${BUILD_DIR:-build}/app/simulator"
 # Outcome tests: one sample a day, a test every 25 days.
 period=3600
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 mkdir -p "$out"
 command -v python3 > /dev/null || { echo "seed-table.sh: python3 is needed for the table" >&2; exit 1; }
 

@@ -3,19 +3,110 @@
 
 #include "vis/agentsvisualizationbase.h"
 
-// The agent layer of the grid view: the settings and colour table of its
-// base plus what the layer itself adds (grid lines, caseation, sources,
-// square glyphs, the selected compartment). MainInterface owns the one
-// layer; the agent panel writes these members between paints.
+#include <QMetaObject>
+
+#include <memory>
+#include <vector>
+
+class Agent;
+class GlyphTexture;
+class QOpenGLContext;
+class YbGrid;
+
+// A circular glyph in model space: centre x, y, height z, radius r.
+struct AgentCircle
+{
+  float x;
+  float y;
+  float z;
+  float r;
+};
+
+// The agent layer of the grid view: for every compartment of the display
+// copy the caseated tissue, the vascular sources, the cells, particles and
+// bacteria in it (as squares filling the compartment or as round glyphs with
+// nuclei), the grid lines and the cross of the selected compartment. What is
+// drawn, and in which colours, is the base's settings; the agent panel
+// writes these members between paints.
+//
+// Compartment (x, y) (x the row, y the column) is the square from (y c, x c)
+// to ((y + 1) c, (x + 1) c), c = 99 / n. Every random choice made for
+// drawing comes from rand(), never from the model's generator, so drawing
+// leaves a run's random sequence alone. Building the layer makes no GL
+// call: the caseation texture is made in the first pass that needs it and
+// released with the GL context it was made in.
 class AgentsVisualization : public AgentsVisualizationBase
 {
 public:
   AgentsVisualization(const Pos2D& dims, unsigned int agentSlots);
+  ~AgentsVisualization() override;
+  AgentsVisualization(const AgentsVisualization&) = delete;
+  AgentsVisualization& operator=(const AgentsVisualization&) = delete;
 
-  // Draws a new placement jitter for every compartment and agent slot; the
-  // layer keeps no jitter until it draws agents, so there is nothing to
-  // renew yet.
-  void reStratify() {}
+  // Draws every placement jitter value anew.
+  void reStratify();
+  // Selects the compartment for the cross; the same one again clears it.
+  void toggleSelection(int row, int col);
+  // The drawing pass over the display copy's current grid; the caller holds
+  // the display lock. blend: additive blending without depth test. The map
+  // and the quality are not used.
+  void visualize(bool blend, const DisplayCopy* simulation, const ColorMap* colorMap, int quality) const override;
+
+  // The smallest and largest M1/M2 ratio of the macrophage-type agents in
+  // the grid's slots, with the M1/M2 method 2 only; otherwise, and with no
+  // macrophage, the largest double and 0.
+  void defineMinMaxM1M2Ratio(const Pos2D& size, int, const YbGrid& grid, double& min, double& max) const;
+  // Whether the compartment passes the source filters that are set.
+  bool sourcePassesFilters(const YbGrid& grid, const Pos2D& p) const;
+
+  // The per-pass and per-compartment steps.
+  void drawGrid() const;
+  void drawAgents(const YbGrid& grid, Pos2D p, double min, double max) const;
+  void drawIntExtMtb(const YbGrid& grid, Pos2D p) const;
+  void drawIntExtDelivery(const YbGrid& grid, Pos2D p) const;
+
+  // --- Glyphs (agentsvisualization_glyphs.cpp) -------------------------------
+  // The placement of a glyph of size factor k (radius k c) at one of 21 x 21
+  // places inside the compartment: two draws.
+  AgentCircle placeCircle(float k, int row, int col) const;
+  // One filled outline of shape 1, 2 (also 0 and above 8), 3, 6, 7 or 8.
+  void drawCell(const AgentCircle& circle, int shape) const;
+  // drawCell with alpha blending inside a saved enable state.
+  void drawCellBlended(const AgentCircle& circle, int shape) const;
+  void drawCellNucleus(int row, int col, int index, float d, const AgentCircle& circle, bool alwaysRound) const;
+  void drawInterior(const AgentCircle& circle, int row, int col, int count) const;
+  void drawStar(const AgentCircle& circle, float ratio) const;
+  void drawQuad(int row, int col) const;
+  void drawQuadAlpha(int row, int col) const;
+  void drawCellWithNucleus(float k, int row, int col, int index, int shape) const;
+  bool drawMac(const Mac* mac, int row, int col, int index, double min, double max) const;
+  bool drawDCell(const Mac* mac, int row, int col, int index) const;
+  bool drawMonocyte(const Mac* mac, int row, int col, int index, double min, double max) const;
+  void drawTcell(AgentType type, int row, int col, int index) const;
+  void drawFibroblast(const Agent* fibroblast, int row, int col, int index) const;
+  void drawDelivery(int row, int col, int, int count, double fraction) const;
+  // The extracellular bacteria of a compartment as one toothed cluster.
+  void drawExtMtbCluster(double count, int row, int col) const;
+  // The IntExt options' colour of a macrophage-type agent into rgba (the
+  // dendritic cell's by its stimulation, the macrophage's by its state).
+  // A state without colour leaves rgba as it is (after the warning); an
+  // agent that claims to be a dendritic cell and is not one is skipped
+  // (after a line on standard error).
+  enum ColorChoice
+  {
+    COLOR_SET,
+    COLOR_UNCHANGED,
+    COLOR_SKIP
+  };
+  ColorChoice monocyteColor(const Mac& mac, float* rgba) const;
+  // monocyteColor as the current GL colour; false when the agent is skipped.
+  bool setMonocyteColor(const Mac* mac) const;
+
+  // The jitter value of slot s of compartment (row, col).
+  float jitter(int row, int col, int s) const
+  {
+    return _jitter[(static_cast<std::size_t>(row) * _side + col) * _agentSlots + s];
+  }
 
   bool _drawGrid;
   bool _drawCaseation;
@@ -29,6 +120,23 @@ public:
   int _selectedRow;
   int _selectedCol;
   unsigned int _agentSlots;
+  // n x n x _agentSlots, row-major, each 0 to 1.
+  std::vector<float> _jitter;
+
+private:
+  void drawCaseation(const YbGrid& grid, int row, int col, bool blend) const;
+  void drawSource(int row, int col) const;
+  void drawSelection() const;
+  // The caseation texture of the current context, made when first needed.
+  unsigned int caseationTexture() const;
+  void releaseCaseationTexture() const;
+
+  mutable std::unique_ptr<GlyphTexture> _pCaseationTexture;
+  mutable QOpenGLContext* _pTextureContext;
+  mutable QMetaObject::Connection _textureContextGone;
 };
+
+// rand() as a float times 2^-31: 0 to 1 (the largest draws round to 1).
+float rand_float();
 
 #endif

@@ -1,5 +1,9 @@
 #include "vis/agentsvisualizationbase.h"
 
+#include <QtGlobal>
+
+#include <GL/gl.h>
+
 namespace
 {
 void setRGB(float* color, float r, float g, float b)
@@ -16,8 +20,9 @@ void copyAgentColorRGB(float* to, const float* from, float alpha)
   to[3] = alpha;
 }
 
-AgentsVisualizationBase::AgentsVisualizationBase(const Pos2D&)
-  : _mainDisplayOption(AMDO_NORMAL),
+AgentsVisualizationBase::AgentsVisualizationBase(const Pos2D& dims)
+  : Visualization(dims.x, dims.y),
+    _mainDisplayOption(AMDO_NORMAL),
     _alpha(1.0f),
     _caseationThreshold(0.5f),
     _drawExtMtb(true),
@@ -117,4 +122,87 @@ void AgentsVisualizationBase::setTransparency(float alpha)
     currentColor(i)[3] = alpha;
     color(i, true)[3] = alpha;
   }
+}
+
+double AgentsVisualizationBase::m1m2Ratio(const Mac& mac)
+{
+  return (mac.getStat1Genes() + mac.getNfkbGenes()) / (2 * mac.getStat3Genes());
+}
+
+bool AgentsVisualizationBase::shouldDrawMac(const Mac* mac, double, double) const
+{
+  if (!mac || mac->getAgentType() != AgentType::Mac)
+    return false;
+  const int s = mac->getState();
+  if (s < 0 || s >= Mac::NSTATES)
+    return false;
+  const bool* filter = _macFilter[s];
+  const bool nfkb = mac->getNFkB();
+  const bool stat1 = mac->getStat1();
+  const bool deact = mac->getDeactivationTime() != -1;
+  bool draw = false;
+  if (filter[FILTER_ENBL])
+  {
+    if (filter[FILTER_NFKB] && nfkb)
+      draw = true;
+    else if (filter[FILTER_STAT1] && stat1)
+      draw = true;
+    else if (filter[FILTER_DEACT] && deact)
+      draw = true;
+    else if (!nfkb && !stat1 && !deact)
+      draw = filter[FILTER_OTHER];
+  }
+  if (_m1m2VisMethod > 0 && !_drawM0Vis && m1m2Ratio(*mac) == 1.0)
+    draw = false;
+  if ((s == Mac::MAC_M0 && !_drawM0State) || (s == Mac::MAC_M1 && !_drawM1State) ||
+      (s == Mac::MAC_M2 && !_drawM2State) || (s == Mac::MAC_M1M2 && !_drawM1M2State))
+    draw = false;
+  return draw;
+}
+
+bool AgentsVisualizationBase::macColor(const Mac& mac, double minRatio, double maxRatio, float* rgba) const
+{
+  const auto set = [rgba, this](float r, float g, float b)
+  {
+    rgba[0] = r;
+    rgba[1] = g;
+    rgba[2] = b;
+    rgba[3] = _alpha;
+  };
+  if (_m1m2VisMethod == 1)
+  {
+    // A ratio that is not a number is not above the threshold: red.
+    if (m1m2Ratio(mac) > _m1m2Threshold)
+      set(0, 1, 0);
+    else
+      set(1, 0, 0);
+    return true;
+  }
+  if (_m1m2VisMethod == 0)
+  {
+    const int s = mac.getState();
+    if (s < Mac::MAC_RESTING || s > Mac::MAC_M1M2)
+    {
+      qWarning("Unknown state '%d' for mac", s);
+      return false;
+    }
+    for (int k = 0; k < 4; ++k)
+      rgba[k] = _macColor[s][k];
+    return true;
+  }
+  if (minRatio == maxRatio)
+  {
+    set(1, 0, 0);
+    return true;
+  }
+  const double t = (m1m2Ratio(mac) - minRatio) / (maxRatio - minRatio);
+  set(static_cast<float>(1 - t), static_cast<float>(t), 0);
+  return true;
+}
+
+void AgentsVisualizationBase::setMacColor(const Mac* mac, double minRatio, double maxRatio) const
+{
+  float rgba[4];
+  if (macColor(*mac, minRatio, maxRatio, rgba))
+    glColor4fv(rgba);
 }

@@ -3,6 +3,7 @@
 
 #include "model/agent/mac.h"
 #include "model/core/pos2d.h"
+#include "vis/visualization.h"
 
 // One colour of the agent table: red, green, blue, alpha, each 0..1, handed
 // to OpenGL as one RGBA vector.
@@ -33,7 +34,9 @@ enum AgentMainDisplayOption
 // kind and state. Plain public members: the agent panel and the colour
 // dialog write them between paints (GUI thread only) and ask for a redraw.
 // Every colour's alpha is _alpha; writers change red, green and blue only.
-class AgentsVisualizationBase
+// It also decides for every macrophage glyph whether it is drawn and in
+// which colour. The drawing itself is the derived layer's visualize.
+class AgentsVisualizationBase : public Visualization
 {
 public:
   static constexpr int NR_FIBROBLAST_STATES = 3;  // Active, Myo, Dead
@@ -42,7 +45,26 @@ public:
 
   // The grid size is the drawing base's; the table itself does not depend on it.
   explicit AgentsVisualizationBase(const Pos2D& dims);
-  virtual ~AgentsVisualizationBase() = default;
+  ~AgentsVisualizationBase() override = default;
+
+  // (STAT1 genes + NF-kB genes) / (2 STAT3 genes); exactly 1 while the
+  // three levels are equal (the M0 case).
+  static double m1m2Ratio(const Mac& mac);
+
+  // Whether the glyph of this macrophage (or dendritic cell) is drawn: its
+  // state's filters, the M0 rule of the M1/M2 methods and the four
+  // phenotype switches. Null draws nothing. min and max are not used.
+  bool shouldDrawMac(const Mac* mac, double minRatio, double maxRatio) const;
+  // The glyph colour of a macrophage into rgba: by state (method 0), by the
+  // threshold (method 1, green above, red otherwise) or red to green over
+  // [minRatio, maxRatio] (method 2). False, rgba untouched, for a state
+  // without a colour (Dead, or unknown), after the warning "Unknown state
+  // '%d' for mac". The ratio range comes as doubles: with no macrophage it
+  // is the largest double, which no float holds.
+  bool macColor(const Mac& mac, double minRatio, double maxRatio, float* rgba) const;
+  // macColor as the current GL colour; the colour stays as it was when
+  // macColor has none.
+  void setMacColor(const Mac* mac, double minRatio, double maxRatio) const;
 
   // Copies the other layer's current red, green and blue; alpha stays this
   // layer's _alpha. Defaults and settings are untouched.

@@ -19,6 +19,9 @@ public:
   virtual int getElapsedTime() const = 0;
   // "hh'h'mm'm'ss's - 'ddd'd'hh'h'mm'm'" of a time step and a clock.
   virtual QString getTimeStr(int timeStep, int elapsedMs) const = 0;
+  // The slice the main window shows (its slice spin box); tracking an
+  // agent asks for slice 1.
+  virtual int getSlice() const { return 1; }
 };
 
 #endif

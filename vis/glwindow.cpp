@@ -1,6 +1,11 @@
 #include "vis/glwindow.h"
 
+#include "model/agent/mac.h"
+#include "model/agent/tcyt.h"
+#include "model/agent/tgam.h"
+#include "model/agent/treg.h"
 #include "model/engine/ybsimulation.h"
+#include "vis/agentinfo.h"
 #include "vis/camera.h"
 #include "vis/displaycopy.h"
 #include "vis/glscene.h"
@@ -34,7 +39,8 @@ GLWindow::GLWindow(GLScene* scene, int width, int height, QWidget* parent)
     _printOutcome(true),
     _printLengthScale(true),
     _pAgentInfoTree(nullptr),
-    _quitOnClose(true)
+    _quitOnClose(true),
+    _overlayPending(false)
 {
   _ui.setupUi(this);
   {
@@ -96,6 +102,16 @@ QImage GLWindow::grabFrameBuffer()
   return _ui.glWidget->grabFramebuffer();
 }
 
+void GLWindow::inViewContext(const std::function<void()>& work)
+{
+  GLWidget* view = _ui.glWidget;
+  if (!view->context())
+    view->grabFramebuffer();  // a view that has never drawn makes its context here
+  view->makeCurrent();
+  work();
+  view->doneCurrent();
+}
+
 void GLWindow::updateColorMapLabels(float min, float max)
 {
   const float d = max - min;
@@ -144,7 +160,9 @@ void GLWindow::visualize()
 
 void GLWindow::printText()
 {
+  _overlayPending = true;
   updateSelectedCellStats();
+  _overlayPending = false;
   GLWidget* view = _ui.glWidget;
   glColor3f(1, 0, 0);
   view->setTextColor(QColor(255, 0, 0));
@@ -267,13 +285,159 @@ void GLWindow::moveSelectionLeft()
 
 void GLWindow::updateSelectedCellStats()
 {
-  // The compartment's tree and overlay belong to the agent layer's window
-  // content; until it exists there is nothing to show.
+  const DisplayCopy& copy = _pScene->getDisplayCopy();
+  DisplayLock lock(copy);
+  if (_selectedRow == -1 || _selectedCol == -1)
+  {
+    _pAgentInfoTree->hide();
+    _trackedAgentId = -1;
+    emit enableSliceSelection();
+    return;
+  }
+  const YbSimulation& sim = copy.getDisplaySimulation();
+  if (_trackedAgentId >= 0)
+    followTrackedAgent(sim);
+
+  const YbGrid& grid = sim.getCurrentGrid();
+  int slotCount;
+  {
+    DisplayLock nested(copy);
+    slotCount = static_cast<int>(grid.getMaxAgents());
+  }
+  // Expanded sections stay expanded by index: at most the grid's section
+  // and one per slot.
+  constexpr int MOST_SECTIONS = 64;
+  bool expanded[MOST_SECTIONS + 1] = {};
+  const int sections = std::min(slotCount, MOST_SECTIONS);
+  for (int i = 0; i <= sections; ++i)
+  {
+    QTreeWidgetItem* item = _pAgentInfoTree->topLevelItem(i);
+    expanded[i] = item && item->treeWidget() == _pAgentInfoTree && item->isExpanded();
+  }
+  const bool blocked = _pAgentInfoTree->blockSignals(true);
+  _pAgentInfoTree->clear();
+
+  const Pos2D pos(_selectedRow, _selectedCol);
+  auto* gridSection = new QTreeWidgetItem(0);
+  gridSection->setText(0, QStringLiteral("Grid Properties"));
+  _pAgentInfoTree->addTopLevelItem(gridSection);
+  gridSection->addChild(make_item("pos", pos));
+  const std::vector<Pos2D>& sources = grid.getSources();
+  if (std::find(sources.begin(), sources.end(), pos) != sources.end())
+    gridSection->addChild(make_item("source", sourceReachText(grid, pos), ""));
+  GridVisitor gridVisitor{gridSection, pos, sim.getUseInterpolationLookup()};
+  visitGrid(grid, gridVisitor);
+
+  AgentInfoVisitor agentVisitor{_pAgentInfoTree, nullptr, _trackedAgentId};
+  for (int k = 0; k < slotCount; ++k)
+    agentVisitor.visit(grid.getAgent(pos, k));
+
+  for (int i = 0; i <= sections; ++i)
+  {
+    QTreeWidgetItem* item = _pAgentInfoTree->topLevelItem(i);
+    if (item && item->treeWidget() == _pAgentInfoTree)
+      item->setExpanded(expanded[i]);
+  }
+  _pAgentInfoTree->blockSignals(blocked);
+  if (_overlayPending)
+  {
+    drawCompartmentOverlay(grid);
+    _overlayPending = false;
+  }
+}
+
+void GLWindow::followTrackedAgent(const YbSimulation& sim)
+{
+  emit disableSliceSelection();
+  const auto id = static_cast<std::uint64_t>(_trackedAgentId);
+  const Agent* found = nullptr;
+  const auto search = [&found, id](const auto& list)
+  {
+    for (const Agent* a : list)
+      if (!found && a->getID() == id)
+        found = a;
+  };
+  search(sim.getMacList());
+  search(sim.getTgamList());
+  search(sim.getTcytList());
+  search(sim.getTregList());
+  if (!found)
+    return;
+  if (_pScene->getSlice() != 1)
+    emit setSlice(1);
+  const Pos2D& p = found->getPosition();
+  if (p.x != _selectedRow || p.y != _selectedCol)
+    emit updateSelection(p.x, p.y);
+}
+
+void GLWindow::drawCompartmentOverlay(const YbGrid& grid)
+{
+  GLWidget* view = _ui.glWidget;
+  const Pos2D pos(_selectedRow, _selectedCol);
+  glColor3f(1, 0, 0);
+  view->setTextColor(QColor(255, 0, 0));
+  view->renderText(10, 20, QStringLiteral("pos = (%1, %2)").arg(pos.x).arg(pos.y));
+  const auto fixed2 = [](double v) { return QString::number(v, 'f', 2); };
+  view->renderText(10, 40,
+                   QStringLiteral("(%1, %2, %3, %4, %5)")
+                       .arg(fixed2(grid.getMacAttractant(pos)), fixed2(grid.getTNF(pos)), fixed2(grid.getCCL2(pos)),
+                            fixed2(grid.getCCL5(pos)), fixed2(grid.getCXCL9(pos))));
+  int drawn = 0;
+  const int slotCount = static_cast<int>(grid.getMaxAgents());
+  for (int k = 0; k < slotCount && drawn < 2; ++k)
+  {
+    const Agent* a = grid.getAgent(pos, k);
+    if (!a)
+      continue;
+    const AgentType type = a->getAgentType();
+    if (type != AgentType::Mac && type != AgentType::Tgam && type != AgentType::Tcyt && type != AgentType::Treg)
+      continue;
+    view->renderText(250, view->height() - 10 - 20 * drawn, getAgentStr(a));
+    ++drawn;
+  }
+}
+
+QString GLWindow::getAgentStr(const Agent* agent) const
+{
+  if (!agent)
+    return QString();
+  QString text = QString::number(agent->getID()) + QLatin1Char(' ');
+  if (agent->getAgentType() != AgentType::Mac)
+    return text;
+  const auto* mac = static_cast<const Mac*>(agent);
+  switch (mac->getState())
+  {
+    case Mac::MAC_RESTING: text += QLatin1String("Mr"); break;
+    case Mac::MAC_INFECTED: text += QLatin1String("Mi"); break;
+    case Mac::MAC_CINFECTED: text += QLatin1String("Mci"); break;
+    case Mac::MAC_ACTIVE:
+    {
+      int days, hours, minutes;
+      YbSimulation::convertSimTime(mac->getActivationTime(), days, hours, minutes);
+      text += QStringLiteral("Ma, act = %1d%2h%3m")
+                  .arg(days, 3, 10, QLatin1Char('0'))
+                  .arg(hours, 2, 10, QLatin1Char('0'))
+                  .arg(minutes, 2, 10, QLatin1Char('0'));
+      break;
+    }
+    case Mac::MAC_DEAD: return text;
+    default: break;
+  }
+  if (mac->getNFkB())
+    text += QLatin1String(", NFkB");
+  if (mac->getStat1())
+    text += QLatin1String(", stat1");
+  if (mac->getDeactivationTime() != -1)
+    text += QLatin1String(", deact");
+  text += QStringLiteral(", [sbTNF/sbIL10] = %1, %2")
+              .arg(mac->getSurfBoundTNFR1() / mac->getSurfBoundIL10R(), 0, 'f', 2)
+              .arg(mac->getM1M2Ratio(), 0, 'f', 2);
+  return text;
 }
 
 void GLWindow::updateTracking(QTreeWidgetItem* item)
 {
-  const int id = item->text(1).toInt();
+  const auto id = static_cast<std::int64_t>(item->data(1, Qt::DisplayRole).toULongLong());
   if (item->checkState(0) == Qt::Unchecked && id == _trackedAgentId)
   {
     _trackedAgentId = -1;
@@ -286,7 +450,9 @@ void GLWindow::updateTracking(QTreeWidgetItem* item)
     if (*it != item && (*it)->data(0, Qt::CheckStateRole).isValid())
       (*it)->setCheckState(0, Qt::Unchecked);
   _pAgentInfoTree->blockSignals(blocked);
-  updateSelectedCellStats();
+  // The refresh rebuilds the tree, the changed item included, which is
+  // still being changed: run it once the change has returned.
+  QMetaObject::invokeMethod(this, &GLWindow::updateSelectedCellStats, Qt::QueuedConnection);
 }
 
 void GLWindow::setLegendLabelsVisible(bool visible)

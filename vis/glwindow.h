@@ -7,8 +7,14 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
+
+class Agent;
 class ColorMap;
 class GLScene;
+class YbGrid;
+class YbSimulation;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -28,13 +34,22 @@ public:
 
   // One complete frame of the view, texts included, shown or hidden.
   QImage grabFrameBuffer();
+  // Runs work with the view's GL context current (made first if the view
+  // has never drawn), for GL objects made or released outside a paint.
+  void inViewContext(const std::function<void()>& work);
   // Resizes the window so that the view gets width x height.
   void resizeGLWidget(int width, int height);
   void printDistanceLegend();
   void printOutcome(int x);
   void displayMeasureLine();
+  // The one-line summary of an agent in the compartment overlay: its id,
+  // and for a macrophage its state, flags and bound-receptor ratios; empty
+  // for null.
+  QString getAgentStr(const Agent* agent) const;
 
-  int _trackedAgentId;
+  // The id of the agent the selection follows, -1 for none (ids are
+  // unsigned 64-bit; they count up from 0, far below the sign bit).
+  std::int64_t _trackedAgentId;
   Ui_GLWindowClass _ui;
   GLScene* _pScene;
   int _selectedRow;
@@ -84,6 +99,13 @@ protected:
 
 private:
   void setLegendLabelsVisible(bool visible);
+  // Moves the selection to the tracked agent's compartment (asking for
+  // slice 1), when the agent is still in one of the four cell lists.
+  void followTrackedAgent(const YbSimulation& sim);
+  void drawCompartmentOverlay(const YbGrid& grid);
+
+  // Set while printText runs: only then is the compartment overlay drawn.
+  bool _overlayPending;
 };
 
 #endif

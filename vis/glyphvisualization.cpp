@@ -189,17 +189,7 @@ void GlyphVisualization::setGlyph(Glyph* glyph)
 
 void GlyphVisualization::visualize(bool blend, const DisplayCopy*, const ColorMap* colorMap, int) const
 {
-  if (blend)
-  {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glDisable(GL_DEPTH_TEST);
-  }
-  else
-  {
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-  }
+  beginBlend(blend);
   const bool texture = dynamic_cast<const GlyphTexture*>(_glyph) != nullptr;
   const float s = _cellWidth;
   const std::vector<VectorGrid::Item>& items = _vectorGrid->_items;

@@ -48,17 +48,7 @@ void IsolinesVisualization::processTriangle(const Vec2& p0, const Vec2& p1, cons
 
 void IsolinesVisualization::visualize(bool blend, const DisplayCopy*, const ColorMap* colorMap, int) const
 {
-  if (blend)
-  {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glDisable(GL_DEPTH_TEST);
-  }
-  else
-  {
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-  }
+  beginBlend(blend);
   glLineWidth(_lineWidth);
   const int n = _side;
   const std::vector<ScalarGrid::Cell>& cells = _scalarGrid->_cells;

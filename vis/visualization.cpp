@@ -20,3 +20,18 @@ void Visualization::applyColorMap(const ColorMap* colorMap, float value) const
   colorMap->map(value, r, g, b);
   glColor4f(r, g, b, colorMap->_alpha);
 }
+
+void Visualization::beginBlend(bool blend)
+{
+  if (blend)
+  {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDisable(GL_DEPTH_TEST);
+  }
+  else
+  {
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+  }
+}

@@ -25,6 +25,9 @@ public:
   // The map's colour of a normalised value, with the map's alpha, as the
   // current GL colour.
   virtual void applyColorMap(const ColorMap* colorMap, float value) const;
+  // A pass's start: with blend additive blending and no depth test, else
+  // no blending and the depth test on.
+  static void beginBlend(bool blend);
 
   Pos2D _dims;
   int _side;

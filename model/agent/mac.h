@@ -285,31 +285,10 @@ protected:
   void uptakeExtDelivery(YbGrid& grid, Delivery* d);
   void addToDeliveryQueue(const StepContext& context, Delivery* d);
 
-  // Members, in saved-state order.
-  State state;
-  State nextState;
-  MtbGroup* intMtb;
-  std::vector<Delivery*> intDelivery;
-  Nutrients nutrients;
-  std::vector<AntibioticConcentration*> abxConcentrationList;
-  bool NFkB;
-  int nfkbCounter;
-  bool stat1;
-  bool stat3;
-  int stat3Counter;
-  int stat1Counter;
-  int activationTime;
-  int stat1Time;
-  int nfkbTime;
-  int stat3Time;
-  double stat1Genes;
-  double stat3Genes;
-  double nfkbGenes;
-  double m1m2ScalingFactorPro;
-  double m1m2ScalingFactorAnti;
-  bool exposedToMtb;
-  int intMtbTime;
-  int reducedTGFBSecretionEndTimestep;
+  // Members, in saved-state order (macfields.def).
+#define YB_MAC_FIELD(type, member, newCell, loadedCell) type member;
+#define YB_MAC_OWNED(type, member) type member;
+#include "model/agent/macfields.def"
 
 private:
   // The switches one secretion call passes to its state rules.

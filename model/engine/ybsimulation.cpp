@@ -46,16 +46,13 @@ void deleteList(std::vector<T*>& list)
 
 YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, int growthRateSamples,
                            int biomassSamples, int reserveSamples)
-  : _time(0),
+  : YbSimulationValues(switches, growthRateSamples, biomassSamples, reserveSamples),
     _grid(dim, maxAgents, switches.randomizeGrowthRate, switches.mtbAsAgents, switches.useFba),
-    _areaThresholdTNF(0.5),
-    _areaThresholdCellDensity(0.5),
     _pDiffusion(nullptr),
     _pTTest{nullptr, nullptr},
     _pRecruitment(nullptr),
     _pVascular(nullptr),
     _pLymphatics(nullptr),
-    _switches(switches),
     _stats(growthRateSamples, switches.useFba, switches.mtbAsAgents, biomassSamples, reserveSamples)
 {
   const double dtDiffusion = positiveTimestep(_PARAM(Core_timestepDiffusion), "Core.timestepDiffusion");
@@ -72,9 +69,6 @@ YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches&
   Agent::_center = Pos2D(size.x / 2, size.y / 2);
   _switches.numMolecularPerDiffusion = static_cast<int>(dtDiffusion / dtMolecular);
   _switches.numDiffusionPerAgent = static_cast<int>(600.0 / dtDiffusion);
-  _growthRateSamples = growthRateSamples;
-  _biomassSamples = biomassSamples;
-  _reserveSamples = reserveSamples;
 }
 
 YbSimulation::~YbSimulation()
@@ -100,13 +94,7 @@ void YbSimulation::deleteOwned()
 
 void YbSimulation::deleteAgents()
 {
-  deleteList(_macList);
-  deleteList(_dcellList);
-  deleteList(_deliveryList);
-  deleteList(_tgamList);
-  deleteList(_tregList);
-  deleteList(_tcytList);
-  deleteList(_fibroblastList);
+  _agents.forEach([](auto& list) { deleteList(list); });
 }
 
 void YbSimulation::setRecruitment(RecruitmentBase* strategy)

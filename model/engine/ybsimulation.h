@@ -10,9 +10,11 @@
 #include "model/core/archivefwd.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
+#include "model/engine/agentlists.h"
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/outcomemethod.h"
 #include "model/engine/planneduptake.h"
+#include "model/engine/ybsimulationvalues.h"
 #include "model/engine/stepphasetimes.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/mtb/mtbgrouplocation.h"
@@ -58,7 +60,7 @@ class Vascular;
 //
 // Construction sets the process-wide Agent::_center to the grid's integer
 // centre. The object is not thread-safe.
-class YbSimulation
+class YbSimulation : private YbSimulationValues
 {
 public:
   typedef std::vector<Mac*> MacList;
@@ -251,28 +253,28 @@ public:
   YbGrid& getNextGrid() { return _grid.getNextGrid(); }
   const YbGrid& getNextGrid() const { return _grid.getNextGrid(); }
 
-  MacList& getMacList() { return _macList; }
-  const MacList& getMacList() const { return _macList; }
-  DCellList& getDcellList() { return _dcellList; }
-  const DCellList& getDcellList() const { return _dcellList; }
-  DeliveryList& getDeliveryList() { return _deliveryList; }
-  const DeliveryList& getDeliveryList() const { return _deliveryList; }
+  MacList& getMacList() { return _agents.macs; }
+  const MacList& getMacList() const { return _agents.macs; }
+  DCellList& getDcellList() { return _agents.dcells; }
+  const DCellList& getDcellList() const { return _agents.dcells; }
+  DeliveryList& getDeliveryList() { return _agents.deliveries; }
+  const DeliveryList& getDeliveryList() const { return _agents.deliveries; }
   DeliveryList& getDeliveryListQueue() { return _deliveryListQueue; }
   const DeliveryList& getDeliveryListQueue() const { return _deliveryListQueue; }
-  TgamList& getTgamList() { return _tgamList; }
-  const TgamList& getTgamList() const { return _tgamList; }
+  TgamList& getTgamList() { return _agents.tgams; }
+  const TgamList& getTgamList() const { return _agents.tgams; }
   TgamList& getTgamListNew() { return _tgamListNew; }
   const TgamList& getTgamListNew() const { return _tgamListNew; }
-  TcytList& getTcytList() { return _tcytList; }
-  const TcytList& getTcytList() const { return _tcytList; }
+  TcytList& getTcytList() { return _agents.tcyts; }
+  const TcytList& getTcytList() const { return _agents.tcyts; }
   TcytList& getTcytListNew() { return _tcytListNew; }
   const TcytList& getTcytListNew() const { return _tcytListNew; }
-  TregList& getTregList() { return _tregList; }
-  const TregList& getTregList() const { return _tregList; }
+  TregList& getTregList() { return _agents.tregs; }
+  const TregList& getTregList() const { return _agents.tregs; }
   TregList& getTregListNew() { return _tregListNew; }
   const TregList& getTregListNew() const { return _tregListNew; }
-  FibroblastList& getFibroblastList() { return _fibroblastList; }
-  const FibroblastList& getFibroblastList() const { return _fibroblastList; }
+  FibroblastList& getFibroblastList() { return _agents.fibroblasts; }
+  const FibroblastList& getFibroblastList() const { return _agents.fibroblasts; }
   FibroblastList& getFibroblastListNew() { return _fibroblastListNew; }
   const FibroblastList& getFibroblastListNew() const { return _fibroblastListNew; }
   ProliferationMap& getProliferationMap() { return _proliferationMap; }
@@ -407,29 +409,15 @@ private:
   void takeLoaded(YbSimulation& loaded);
   void takeLoadedSettings(const YbSimulation& loaded);
 
-  int _time;
+  // _time, the birth queues, the thresholds, _switches and the sample
+  // counts are YbSimulationValues.
   YbSimulationGrid _grid;
-  MacList _macList;
-  DCellList _dcellList;
-  DeliveryList _deliveryList;
-  DeliveryList _deliveryListQueue;
-  TgamList _tgamList;
-  TgamList _tgamListNew;
-  TcytList _tcytList;
-  TcytList _tcytListNew;
-  TregList _tregList;
-  TregList _tregListNew;
-  FibroblastList _fibroblastList;
-  FibroblastList _fibroblastListNew;
-  ProliferationMap _proliferationMap;
-  double _areaThresholdTNF;
-  double _areaThresholdCellDensity;
+  AgentLists _agents;
   YbDiffusion* _pDiffusion;
   TTest* _pTTest[2];
   RecruitmentBase* _pRecruitment;
   Vascular* _pVascular;
   LymphaticsZere* _pLymphatics;
-  ModelSwitches _switches;
   Stats _stats;
   // Scratch of one step (not part of the model state): the caseated
   // compartments, and those with active extracellular bacteria and their count.
@@ -478,11 +466,6 @@ private:
   std::vector<PlannedTcell> _tcellPlanSorted;
   PlannedUptake _plannedUptake;
   StepPhaseTimes* _pPhaseTimes = nullptr;
-  // The sample counts this model was built with (a load builds the model it
-  // reads into with them).
-  int _growthRateSamples = 0;
-  int _biomassSamples = 0;
-  int _reserveSamples = 0;
 
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;

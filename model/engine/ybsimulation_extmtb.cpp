@@ -187,7 +187,7 @@ void YbSimulation::getNonResistantMtbList(ResistanceCandidates& list)
         if (!mtb->isResistant())
           list.emplace_back(mtb, g->getLocation());
     }
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
   {
     MtbGroup* g = mac->getIntMtb();
     for (Mtb* mtb : g->getMtbList(MtbStateDef::MTB_ACTIVE))

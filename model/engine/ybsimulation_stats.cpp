@@ -418,9 +418,9 @@ void YbSimulation::updateIntracellularAndTotalGrids()
         total[i] = g.getFreeConcentration(p) + g._casBnd_grid[i] + g._epithBnd_grid[i];
       }
   }
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
     mac->updateIntracellularAndTotalGrids();
-  for (DCellZere* cell : _dcellList)
+  for (DCellZere* cell : _agents.dcells)
     cell->updateIntracellularAndTotalGrids();
 }
 

@@ -225,7 +225,7 @@ void YbSimulation::molecularIterations(const StepSwitches& sw, double h, int fro
     if (!bothReceptorModels)
       degradeInSubStep(sw, dtMol);
     if (_switches.tgfbrDynamics == TGFB_ODE)
-      for (Fibroblast* f : _fibroblastList)
+      for (Fibroblast* f : _agents.fibroblasts)
         f->solveMolecularScale(getCurrentGrid(), 0.0, dtMol, _switches.odeSolver, sw.tgfbDepletion);
   }
 }
@@ -242,17 +242,15 @@ void YbSimulation::moveAgents(const StepSwitches& sw)
     blockprefetch::layerBlock(g, YbGrid::CXCL9, p);
     blockprefetch::layerBlock(g, YbGrid::MAC_ATTRACTANT, p);
   };
-  blockprefetch::forEachWithSurroundings(_macList, grid, move, chemokines);
-  for (DCellZere* a : _dcellList)
+  blockprefetch::forEachWithSurroundings(_agents.macs, grid, move, chemokines);
+  for (DCellZere* a : _agents.dcells)
     a->move(grid, _time);
-  blockprefetch::forEachWithSurroundings(_tgamList, grid, move, chemokines);
-  blockprefetch::forEachWithSurroundings(_tcytList, grid, move, chemokines);
-  blockprefetch::forEachWithSurroundings(_tregList, grid, move, chemokines);
+  _agents.forEachTcellList([&](auto& list) { blockprefetch::forEachWithSurroundings(list, grid, move, chemokines); });
   if (_switches.tgfbrDynamics == TGFB_ODE)
-    for (Fibroblast* a : _fibroblastList)
+    for (Fibroblast* a : _agents.fibroblasts)
       a->move(grid, _time);
   if (sw.deliveryActive)
-    for (Delivery* a : _deliveryList)
+    for (Delivery* a : _agents.deliveries)
       a->move(grid, _time);
 }
 
@@ -267,7 +265,7 @@ bool YbSimulation::isDeliveryDoseStep() const
 
 void YbSimulation::countMacsExposedToMtb()
 {
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
     if (mac->getExposedToMtb())
       _stats.incMacExposedToMtb();
 }
@@ -306,7 +304,7 @@ void secreteAll(List& list, YbGrid& grid, const StepSwitches& sw, double dt)
 
 void YbSimulation::secreteFromMacrophages(const StepSwitches& sw, double dt)
 {
-  secreteAll(_macList, getCurrentGrid(), sw, dt);
+  secreteAll(_agents.macs, getCurrentGrid(), sw, dt);
 }
 
 namespace
@@ -337,9 +335,9 @@ void YbSimulation::planMacSecretion()
 {
   const YbGrid& grid = getCurrentGrid();
   const bool recipes = fixedSecretionRates(stepSwitches(), _switches.tgfbrDynamics);
-  _macPlan.resize(_macList.size());
-  for (std::size_t k = 0; k < _macList.size(); ++k)
-    _macPlan[k] = PlannedMac{grid.paddedIndex(_macList[k]->getPosition()), _macList[k], NO_RECIPE, false};
+  _macPlan.resize(_agents.macs.size());
+  for (std::size_t k = 0; k < _agents.macs.size(); ++k)
+    _macPlan[k] = PlannedMac{grid.paddedIndex(_agents.macs[k]->getPosition()), _agents.macs[k], NO_RECIPE, false};
   sortByCompartment(_macPlan, grid.paddedSize(), _planCounts, _macPlanSorted);
   _macRecipes.clear();
   for (PlannedMac& e : _macPlan)
@@ -422,9 +420,7 @@ void YbSimulation::secreteFromMacrophagesAgain(const StepSwitches& sw, double dt
 
 void YbSimulation::secreteFromTcells(const StepSwitches& sw, double dt)
 {
-  secreteAll(_tgamList, getCurrentGrid(), sw, dt);
-  secreteAll(_tcytList, getCurrentGrid(), sw, dt);
-  secreteAll(_tregList, getCurrentGrid(), sw, dt);
+  _agents.forEachTcellList([&](auto& list) { secreteAll(list, getCurrentGrid(), sw, dt); });
 }
 
 void YbSimulation::planTcellSecretion()
@@ -450,12 +446,12 @@ void YbSimulation::planTcellSecretion()
       _tcellPlan.push_back(PlannedTcell{grid.paddedIndex(cell->getPosition()), cell, NO_RECIPE});
     }
   };
-  for (Tgam* c : _tgamList)
-    plan(c);
-  for (Tcyt* c : _tcytList)
-    plan(c);
-  for (Treg* c : _tregList)
-    plan(c);
+  _agents.forEachTcellList(
+      [&plan](auto& list)
+      {
+    for (auto* c : list)
+      plan(c);
+  });
   if (ownCompartments)
     sortByCompartment(_tcellPlan, grid.paddedSize(), _planCounts, _tcellPlanSorted);
 }
@@ -479,23 +475,23 @@ void YbSimulation::secreteFromTcellsAgain(const StepSwitches& sw, double dt)
 
 void YbSimulation::secreteFromFibroblasts(const StepSwitches& sw, double dt)
 {
-  secreteAll(_fibroblastList, getCurrentGrid(), sw, dt);
+  secreteAll(_agents.fibroblasts, getCurrentGrid(), sw, dt);
 }
 
 void YbSimulation::secreteFromDelivery(const StepSwitches& sw, double dt)
 {
-  secreteAll(_deliveryList, getCurrentGrid(), sw, dt);
+  secreteAll(_agents.deliveries, getCurrentGrid(), sw, dt);
 }
 
 void YbSimulation::consumeO2(double dt)
 {
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
     mac->consumeO2(getCurrentGrid(), dt);
 }
 
 void YbSimulation::consumeDrugsMac(double dt)
 {
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
     mac->consumeDrugs(dt);
 }
 
@@ -533,10 +529,8 @@ static void degradeAll(List& list, YbGrid& grid, double dt, bool tnfrDynamics, b
 void YbSimulation::adjustFauxDegradation(double dt)
 {
   YbGrid& grid = getCurrentGrid();
-  degradeAll(_macList, grid, dt, _switches.tnfrDynamics, _switches.il10rDynamics);
-  degradeAll(_tgamList, grid, dt, _switches.tnfrDynamics, _switches.il10rDynamics);
-  degradeAll(_tcytList, grid, dt, _switches.tnfrDynamics, _switches.il10rDynamics);
-  degradeAll(_tregList, grid, dt, _switches.tnfrDynamics, _switches.il10rDynamics);
+  _agents.forEachReceptorList([&](auto& list)
+                              { degradeAll(list, grid, dt, _switches.tnfrDynamics, _switches.il10rDynamics); });
 }
 
 void YbSimulation::planUptake(const StepSwitches& sw)
@@ -545,10 +539,7 @@ void YbSimulation::planUptake(const StepSwitches& sw)
   if (sw.receptorModels)
     return;
   const YbGrid& grid = getCurrentGrid();
-  _plannedUptake.addAll(_macList, grid);
-  _plannedUptake.addAll(_tgamList, grid);
-  _plannedUptake.addAll(_tcytList, grid);
-  _plannedUptake.addAll(_tregList, grid);
+  _agents.forEachReceptorList([&](auto& list) { _plannedUptake.addAll(list, grid); });
   _plannedUptake.order();
 }
 
@@ -582,7 +573,7 @@ void YbSimulation::activateTGFB(bool tnfrDynamics)
     return;
   YbGrid& grid = getCurrentGrid();
   const double f = _PARAM(Core_Mac_tgfbActivationFraction);
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
   {
     const double surf = mac->getSurfTNFR1();
     // No receptors means no occupancy; a fraction above 1 would make
@@ -605,7 +596,7 @@ void YbSimulation::transferO2gridToNutrients()
   for (p.x = 0; p.x < dim.x; ++p.x)
     for (p.y = 0; p.y < dim.y; ++p.y)
       grid.getNutrients(p)._O2 = grid.getO2(p) * 8e-12 * 1e15 / 32000;
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
   {
     const double c = grid.getO2(mac->getPosition());
     mac->getNutrients()._O2 = ((c * 8e-12 * 1e15 / 32000) / 8e-12) * 4.85e-12;

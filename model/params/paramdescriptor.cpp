@@ -7,14 +7,7 @@
 template <class T>
 ParamDescriptor<T>::ParamDescriptor(T min, T max, std::string name, boost::optional<T> def, std::string units,
                                     std::string path, std::string description)
-  : _range(),
-    _default(def),
-    _fromFile(false),
-    _name(std::move(name)),
-    _units(std::move(units)),
-    _path(std::move(path)),
-    _description(std::move(description)),
-    _fullPath(_path + "." + _name)
+  : ParamDescriptor(std::move(name), def, std::move(units), std::move(path), std::move(description))
 {
   if (min > max)
   {
@@ -29,6 +22,20 @@ ParamDescriptor<T>::ParamDescriptor(T min, T max, std::string name, boost::optio
 }
 
 template <class T>
+ParamDescriptor<T>::ParamDescriptor(std::string name, boost::optional<T> def, std::string units, std::string path,
+                                    std::string description)
+  : _range(),
+    _default(def),
+    _fromFile(false),
+    _name(std::move(name)),
+    _units(std::move(units)),
+    _path(std::move(path)),
+    _description(std::move(description)),
+    _fullPath(_path + "." + _name)
+{
+}
+
+template <class T>
 ParamDescriptor<T>::~ParamDescriptor()
 {
   _default = boost::none;
@@ -38,3 +45,4 @@ ParamDescriptor<T>::~ParamDescriptor()
 template class ParamDescriptor<double>;
 template class ParamDescriptor<int>;
 template class ParamDescriptor<unsigned int>;
+template class ParamDescriptor<bool>;

@@ -8,7 +8,8 @@
 
 // What one parameter is: where it lives in the parameter file, its units and
 // description, its default and admissible range, and whether the file gave it.
-// Instantiated for double, int and unsigned int.
+// Instantiated for double, int and unsigned int, and bool for the legacy
+// edition's switch.
 template <class T>
 class ParamDescriptor
 {
@@ -18,6 +19,9 @@ public:
   // Arguments in table order: min, max, name, default, units, path, description.
   // min == max means no range; min > max throws "Range error: <path>.<name>  Min = .. Max = ..".
   ParamDescriptor(T min, T max, std::string name, boost::optional<T> def, std::string units, std::string path,
+                  std::string description);
+  // Without a range (the bool rows): name, default, units, path, description.
+  ParamDescriptor(std::string name, boost::optional<T> def, std::string units, std::string path,
                   std::string description);
 
   ~ParamDescriptor();
@@ -38,5 +42,6 @@ public:
 extern template class ParamDescriptor<double>;
 extern template class ParamDescriptor<int>;
 extern template class ParamDescriptor<unsigned int>;
+extern template class ParamDescriptor<bool>;
 
 #endif

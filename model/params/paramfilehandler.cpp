@@ -42,6 +42,32 @@ boost::optional<T> parseNumber(const std::string& text)
   return value;
 }
 
+// A bool reads as the number 0 or 1, else as the word true or false in lower
+// case, blanks around allowed: "yes", "TRUE", "2", "1.0" and "" are no value.
+[[maybe_unused]] boost::optional<bool> parseBool(const std::string& text)
+{
+  if (const boost::optional<bool> asNumber = parseNumber<bool>(text))
+    return asNumber;
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  bool value;
+  in >> std::boolalpha >> value;
+  if (!in.eof())
+    in >> std::ws;
+  if (in.fail() || in.bad() || in.get() != std::char_traits<char>::eof())
+    return boost::none;
+  return value;
+}
+
+template <class T>
+boost::optional<T> parseValue(const std::string& text)
+{
+  if constexpr (std::is_same_v<T, bool>)
+    return parseBool(text);
+  else
+    return parseNumber<T>(text);
+}
+
 // %.16g without the C library's locale: 0.30000000000000004 gives 0.3.
 std::string formatValue(double v)
 {
@@ -58,6 +84,11 @@ std::string formatValue(int v)
 std::string formatValue(unsigned int v)
 {
   return std::to_string(v);
+}
+
+[[maybe_unused]] std::string formatValue(bool v)
+{
+  return v ? "true" : "false";
 }
 
 // Messages print numbers as a default-formatted stream does, in the classic locale.
@@ -112,7 +143,7 @@ void ParamFileHandler::load(T& value, ParamDescriptor<T>& desc)
 
   // A value that is present but unreadable is a fault of the file, reported as
   // such even where a default exists, rather than silently replaced.
-  const boost::optional<T> fromFile = text ? parseNumber<T>(*text) : boost::none;
+  const boost::optional<T> fromFile = text ? parseValue<T>(*text) : boost::none;
   if (fromFile)
   {
     value = *fromFile;
@@ -163,6 +194,13 @@ void ParamFileHandler::visit(unsigned int& value, ParamDescriptor<unsigned int>&
   load(value, desc);
 }
 
+#if YB_LEGACY
+void ParamFileHandler::visit(bool& value, ParamDescriptor<bool>& desc)
+{
+  load(value, desc);
+}
+#endif
+
 void ParamFileHandler::visit(const double& value, const ParamDescriptor<double>& desc)
 {
   save(value, desc);
@@ -177,6 +215,13 @@ void ParamFileHandler::visit(const unsigned int& value, const ParamDescriptor<un
 {
   save(value, desc);
 }
+
+#if YB_LEGACY
+void ParamFileHandler::visit(const bool& value, const ParamDescriptor<bool>& desc)
+{
+  save(value, desc);
+}
+#endif
 
 void ParamFileHandler::writeFile(const std::string& fileName, const boost::property_tree::ptree& tree) const
 {

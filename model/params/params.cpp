@@ -16,32 +16,45 @@ constexpr Row makeRow(double Params::*v, Params::ParamDescriptor<double> Params:
                       const char* name, bool hasDef, double def, double min, double max, const char* units,
                       const char* desc)
 {
-  return Row{PT::Double, group, name, hasDef, def, min, max, units, desc, v, d, nullptr, nullptr, nullptr, nullptr};
+  return Row{PT::Double, group, name,    hasDef,  def,     min,     max,     units,  desc,
+             v,          d,     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 constexpr Row makeRow(int Params::*v, Params::ParamDescriptor<int> Params::*d, const char* group, const char* name,
                       bool hasDef, double def, double min, double max, const char* units, const char* desc)
 {
-  return Row{PT::Int, group, name, hasDef, def, min, max, units, desc, nullptr, nullptr, v, d, nullptr, nullptr};
+  return Row{PT::Int, group,   name, hasDef, def,     min,     max,     units,  desc,
+             nullptr, nullptr, v,    d,      nullptr, nullptr, nullptr, nullptr};
 }
 
 constexpr Row makeRow(unsigned int Params::*v, Params::ParamDescriptor<unsigned int> Params::*d, const char* group,
                       const char* name, bool hasDef, double def, double min, double max, const char* units,
                       const char* desc)
 {
-  return Row{PT::Unsigned, group, name, hasDef, def, min, max, units, desc, nullptr, nullptr, nullptr, nullptr, v, d};
+  return Row{PT::Unsigned, group,   name,    hasDef,  def, min, max,     units,  desc,
+             nullptr,      nullptr, nullptr, nullptr, v,   d,   nullptr, nullptr};
+}
+
+constexpr Row makeRow(bool Params::*v, Params::ParamDescriptor<bool> Params::*d, const char* group, const char* name,
+                      bool hasDef, double def, double min, double max, const char* units, const char* desc)
+{
+  return Row{PT::Bool, group,   name,    hasDef,  def,     min,     max, units, desc,
+             nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, v,   d};
 }
 
 #define YB_DEFAULT(v) true, v
 #define YB_NO_DEFAULT false, 0
-#define YB_PARAM(type, group, name, defspec, min, max, units, desc) \
-  makeRow(&Params::group##_##name, &Params::group##_##name##_desc, #group, #name, defspec, min, max, units, desc),
+#define YB_LEGACY_DEFAULT(v) LEGACY_EDITION, v
+#define YB_PARAM(edition, type, group, name, defspec, min, max, units, desc)                                        \
+  YB_ROW_IN_##edition(makeRow(&Params::group##_##name, &Params::group##_##name##_desc, #group, #name, defspec, min, \
+                              max, units, desc), )
 
 const Row ROWS[] = {
 #include "model/params/paramtable.def"
 };
 
 #undef YB_PARAM
+#undef YB_LEGACY_DEFAULT
 #undef YB_NO_DEFAULT
 #undef YB_DEFAULT
 
@@ -56,6 +69,16 @@ void buildRow(Params& p, const Row& r, T Params::*value, Params::ParamDescriptor
     def = static_cast<T>(r.defaultValue);
   p.*desc = Params::ParamDescriptor<T>(static_cast<T>(r.min), static_cast<T>(r.max), r.name, def, r.units,
                                        Params::make_path(r.group), r.description);
+}
+
+// A bool row has no range.
+void buildBoolRow(Params& p, const Row& r)
+{
+  p.*r.bValue = r.hasDefault && r.defaultValue != 0;
+  boost::optional<bool> def;
+  if (r.hasDefault)
+    def = r.defaultValue != 0;
+  p.*r.bDesc = Params::ParamDescriptor<bool>(r.name, def, r.units, Params::make_path(r.group), r.description);
 }
 
 // Derived counts are truncated toward zero; a value that no int can hold
@@ -106,6 +129,7 @@ Params::Params(const Pos2D& dim)
       case ParamType::Double: buildRow(*this, r, r.dValue, r.dDesc); break;
       case ParamType::Int: buildRow(*this, r, r.iValue, r.iDesc); break;
       case ParamType::Unsigned: buildRow(*this, r, r.uValue, r.uDesc); break;
+      case ParamType::Bool: buildBoolRow(*this, r); break;
     }
   }
   _dim = dim;
@@ -161,4 +185,14 @@ void Params::computeParams()
   _doseFractionAsRead = DDTS_doseFraction;
   DDTS_doseFraction = (area / calibratedArea) * DDTS_doseFraction;
   DDTS_particleDose = truncateTo<int>(DDTS_doseFraction * DDTS_particleDoseZere, "DDTS.particleDose");
+
+  // The legacy edition recruits every T-cell kind at the Tgam thresholds,
+  // whatever the file gave for the other two.
+  if constexpr (LEGACY_EDITION)
+  {
+    Recruit_Prob_Tcell_Tcyt_thresholdRecChemokine = Recruit_Prob_Tcell_Tgam_thresholdRecChemokine;
+    Recruit_Prob_Tcell_Treg_thresholdRecChemokine = Recruit_Prob_Tcell_Tgam_thresholdRecChemokine;
+    Recruit_Prob_Tcell_Tcyt_thresholdRecTNF = Recruit_Prob_Tcell_Tgam_thresholdRecTNF;
+    Recruit_Prob_Tcell_Treg_thresholdRecTNF = Recruit_Prob_Tcell_Tgam_thresholdRecTNF;
+  }
 }

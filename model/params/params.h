@@ -3,6 +3,7 @@
 
 #include "model/core/pos2d.h"
 #include "model/params/paramdescriptor.h"
+#include "model/params/paramtableedition.h"
 
 #include <cmath>
 #include <cstddef>
@@ -41,7 +42,8 @@ public:
   {
     Double,
     Int,
-    Unsigned
+    Unsigned,
+    Bool  // the legacy edition's lowerDiffGran, last of the table
   };
 
   // One row of the table as the constructor and the walks see it.
@@ -62,6 +64,8 @@ public:
     ParamDescriptor<int> Params::*iDesc;
     unsigned int Params::*uValue;
     ParamDescriptor<unsigned int> Params::*uDesc;
+    bool Params::*bValue;
+    ParamDescriptor<bool> Params::*bDesc;
   };
 
   // Builds every row at its default (0 where it has none), flags off, for grid size dim.
@@ -83,7 +87,9 @@ public:
   };
 
   // Derived values after a load: initial macrophage and source counts or
-  // densities, caseation thresholds, particles per compartment and the dose.
+  // densities, caseation thresholds, particles per compartment and the dose;
+  // the legacy edition then gives the Tcyt and Treg recruitment thresholds
+  // the Tgam ones.
   // Throws std::runtime_error "Initial resting macs not specified in
   // parameter file" or "Sources not specified in parameter file" when the
   // file gave neither form of a pair, and DerivedValueError when an input
@@ -126,9 +132,8 @@ public:
     }
   };
 
-#define YB_PARAM(type, group, name, defspec, min, max, units, desc) \
-  type group##_##name;                                              \
-  ParamDescriptor<type> group##_##name##_desc;
+#define YB_PARAM(edition, type, group, name, defspec, min, max, units, desc) \
+  YB_ROW_IN_##edition(type group##_##name; ParamDescriptor<type> group##_##name##_desc;)
 #include "model/params/paramtable.def"
 #undef YB_PARAM
 
@@ -148,6 +153,10 @@ void Params::visitProperties(Visitor& visitor)
       case ParamType::Double: visitor.visit(this->*r.dValue, this->*r.dDesc); break;
       case ParamType::Int: visitor.visit(this->*r.iValue, this->*r.iDesc); break;
       case ParamType::Unsigned: visitor.visit(this->*r.uValue, this->*r.uDesc); break;
+      case ParamType::Bool:
+        if constexpr (LEGACY_EDITION)
+          visitor.visit(this->*r.bValue, this->*r.bDesc);
+        break;
     }
   }
 }
@@ -176,6 +185,10 @@ void Params::visitProperties(Visitor& visitor) const
         break;
       case ParamType::Int: visitor.visit(this->*r.iValue, this->*r.iDesc); break;
       case ParamType::Unsigned: visitor.visit(this->*r.uValue, this->*r.uDesc); break;
+      case ParamType::Bool:
+        if constexpr (LEGACY_EDITION)
+          visitor.visit(this->*r.bValue, this->*r.bDesc);
+        break;
     }
   }
 }

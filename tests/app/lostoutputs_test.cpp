@@ -184,3 +184,50 @@ TEST_F(LostOutputsTest, StaleTemporariesOfTheRunsNamesAreRemovedAtStart)
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(filesIn(out), (std::vector<std::string>{"000d02h00m.state.gz.tmp-Zz99Yy", "notes.txt.tmp-Ab12Cd"}));
 }
+
+// The header and the first row of the statistics are written before the
+// event loop runs: a failure of either ends the program at once with status
+// 1 and a line naming the file, in script mode and with windows, instead of
+// leaving it waiting for someone to close a message box. The file keeps its
+// whole lines only.
+TEST_F(LostOutputsTest, AStatisticsFileThatFailsAtStartEndsTheProgram)
+{
+  const ProgramRun probe = simulate({"--timesteps", "0", "--csv-interval", "1", "--output", "out"});
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  const std::vector<std::string> lines = fileLines(_dir / "out" / "seed1.csv");
+  ASSERT_GE(lines.size(), 2u);
+  const struct
+  {
+    const char* what;
+    std::size_t limit;
+    const char* line;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"half a header",
+       lines[0].size() / 2,
+       "*** ERROR: Cannot write the statistics file 'out//seed1.csv': File too large\n",
+       {}},
+      {"the header and half a row",
+       lines[0].size() + 1 + lines[1].size() / 2,
+       "*** ERROR: The run stopped after time step 0: Cannot write the statistics file 'out//seed1.csv': File too "
+       "large\n",
+       {lines[0]}},
+  };
+  for (const auto& c : cases)
+    for (const bool script : {true, false})
+    {
+      fs::remove_all(_dir / "out");
+      fs::create_directories(_dir / "out");
+      RunEnvironment small;
+      small.fileSizeLimit = static_cast<long long>(c.limit);
+      std::vector<std::string> args = {"--quiet", "--dim",          "20", "--seed",   "1",   "--timesteps",
+                                       "10",      "--csv-interval", "1",  "--output", "out", shippedParams};
+      if (script)
+        args.insert(args.begin(), "--script");
+      const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator", args, _dir.string(), small);
+      const std::string what = std::string(c.what) + (script ? ", script mode" : ", windows");
+      EXPECT_EQ(run.status, 1) << what << "\n" << run.err;
+      EXPECT_NE(run.err.find(c.line), std::string::npos) << what << "\n" << run.err;
+      EXPECT_EQ(fileLines(_dir / "out" / "seed1.csv"), c.kept) << what;
+    }
+}

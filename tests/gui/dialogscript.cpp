@@ -3,9 +3,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
+
+void typeFileName(QFileDialog* dialog, const QString& name)
+{
+  dialog->selectFile(name);
+  if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    field->setText(name);
+}
 
 DialogScript::DialogScript()
 {
@@ -37,12 +45,24 @@ void DialogScript::cancelFile()
 void DialogScript::poll()
 {
   QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && modal == _answeredDialog && !_lastName.isEmpty() && _answeredAt.isValid() &&
+      _answeredAt.elapsed() > 10000)
+  {
+    auto* dialog = static_cast<QFileDialog*>(modal);
+    ADD_FAILURE() << "the file dialog \"" << dialog->windowTitle().toStdString() << "\" did not accept \""
+                  << _lastName.toStdString() << "\" (its field holds \""
+                  << dialog->selectedFiles().join(",").toStdString() << "\")";
+    _lastName.clear();
+    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    return;
+  }
   if (modal == nullptr || modal == _answeredDialog || modal == _answeredBox)
     return;
   if (auto* box = qobject_cast<QMessageBox*>(modal))
   {
     _answeredBox = box;
-    _boxes.push_back({box->windowTitle(), box->text()});
+    _lastName.clear();
+    _boxes.push_back({box->windowTitle(), box->text(), static_cast<int>(box->standardButtons())});
     // Answered from the event loop, after this poll has returned.
     QMetaObject::invokeMethod(
         box,
@@ -64,6 +84,8 @@ void DialogScript::poll()
   {
     _answeredDialog = dialog;
     ++_fileDialogs;
+    _fileDialogsSeen.push_back({dialog->windowTitle(), dialog->nameFilters(), dialog->directory().absolutePath(),
+                                dialog->testOption(QFileDialog::ShowDirsOnly)});
     if (_fileAnswers.empty())
     {
       ADD_FAILURE() << "an unexpected file dialog \"" << dialog->windowTitle().toStdString() << "\" " << dialog
@@ -84,7 +106,9 @@ void DialogScript::poll()
       dialog->setNameFilters(dialog->nameFilters() << QStringLiteral("All Files (*)"));
       dialog->selectNameFilter(QStringLiteral("All Files (*)"));
     }
-    dialog->selectFile(answer.name);
+    typeFileName(dialog, answer.name);
+    _lastName = answer.name;
+    _answeredAt.start();
     QMetaObject::invokeMethod(
         dialog,
         [dialog, answer]

@@ -1,8 +1,10 @@
 #ifndef YB_TESTS_GUI_DIALOGSCRIPT_H
 #define YB_TESTS_GUI_DIALOGSCRIPT_H
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,6 +19,13 @@ inline void PrintTo(const QString& text, std::ostream* os)
   *os << '"' << text.toStdString() << '"';
 }
 
+class QFileDialog;
+
+// Puts name in the dialog's file-name field as a person types it. selectFile
+// alone leaves the field as it was once the field has the focus, which a
+// shown dialog gives it sooner or later: its accept then chooses nothing.
+void typeFileName(QFileDialog* dialog, const QString& name);
+
 // Answers every modal dialog that opens while it lives, as a person would:
 // each file dialog takes the next prepared answer (a file name to choose,
 // optionally another filter, or a cancel), each message box is recorded and
@@ -29,6 +38,16 @@ public:
   {
     QString title;
     QString text;
+    // The box's standard buttons (QMessageBox::StandardButtons).
+    int buttons;
+  };
+  // A file dialog as it opened.
+  struct FileDialog
+  {
+    QString title;
+    QStringList filters;
+    QString directory;
+    bool directoriesOnly;
   };
 
   DialogScript();
@@ -45,6 +64,7 @@ public:
 
   const std::vector<Box>& boxes() const { return _boxes; }
   int fileDialogs() const { return _fileDialogs; }
+  const std::vector<FileDialog>& fileDialogsSeen() const { return _fileDialogsSeen; }
 
 private:
   struct FileAnswer
@@ -64,7 +84,12 @@ private:
   QPointer<QWidget> _answeredBox;
   std::deque<FileAnswer> _fileAnswers;
   std::vector<Box> _boxes;
+  std::vector<FileDialog> _fileDialogsSeen;
   int _fileDialogs = 0;
+  // A file dialog still open well after its accept was given has refused
+  // the name: the test fails and the dialog is cancelled, never left to hang.
+  QElapsedTimer _answeredAt;
+  QString _lastName;
 };
 
 #endif

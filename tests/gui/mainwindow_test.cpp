@@ -5,28 +5,41 @@
 #include "app/runmodel.h"
 #include "app/simulation.h"
 #include "app/startup.h"
+#include "gui/agenthistogram.h"
+#include "gui/agentswidget.h"
+#include "gui/graphcontroller.h"
+#include "gui/graphviewer.h"
 #include "gui/mainwindow.h"
+#include "gui/statwidget.h"
 #include "model/core/rand.h"
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
 #include "tests/app/programrun.h"
 #include "tests/gui/startuptest.h"
+#include "vis/glwindow.h"
 
 #include <QAbstractItemView>
+#include <QScreen>
 #include <QMessageBox>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QToolBox>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -204,6 +217,119 @@ TEST_F(MainWindowStartupTest, BuildsTheWindowsAndTheSimulationControlsReachBothC
   EXPECT_FALSE(simulation(*_window).isRunning()) << "the thread ends with the event loop";
 }
 
+TEST_F(MainWindowStartupTest, TheViewAtTheStartShowsTheTnfSmokeOfZero)
+{
+  const int status = startUp({"--timesteps", "50"},
+                             [this](MainWindow& w)
+                             {
+    GLWindow* view = w.getGLWindow();
+    // The smoke alone: the agent layer would draw the start's cells over it.
+    w.getInterface()->_drawAgents = false;
+    view->updateWindow();
+    settle();
+    EXPECT_EQ(w.size(), QSize(752, 878));
+    EXPECT_EQ(view->_ui.glWidget->size(), QSize(512, 512));
+    const QImage frame = view->grabFrameBuffer();
+    saveScreenshot(frame, "glwindow-step0-frame");
+    const QImage screen = onScreen(view);
+    saveScreenshot(screen, "glwindow-step0-screen");
+    // Inside the grid the smoke of TNF 0 (the rainbow's blue at the form's
+    // value shift, slider -6: -0.6), left of it black: in the frame the
+    // pictures take and on the screen.
+    const QPoint origin = view->_ui.glWidget->mapTo(view, QPoint(0, 0));
+    for (const QPoint p : {QPoint(40, 470), QPoint(256, 256), QPoint(470, 60)})
+    {
+      EXPECT_TRUE(pixelNear(frame, p.x(), p.y(), 0, 0, 51)) << p.x() << ", " << p.y();
+      EXPECT_TRUE(pixelNear(screen, origin.x() + p.x(), origin.y() + p.y(), 0, 0, 51)) << p.x() << ", " << p.y();
+    }
+    EXPECT_TRUE(pixelNear(frame, 10, 256, 0, 0, 0, 0));
+    EXPECT_TRUE(pixelNear(screen, origin.x() + 10, origin.y() + 256, 0, 0, 0, 0));
+    w.close();
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// The windows the main window owns, reached from its pages and the view, and
+// what every refresh brings them.
+TEST_F(MainWindowStartupTest, PanelsGraphsHistogramAndViewFollowTheRun)
+{
+  const int status = startUp({"--timesteps", "50"},
+                             [](MainWindow& w)
+                             {
+    Ui_MainWindowClass& ui = w.ui();
+    Simulation& sim = simulation(w);
+    GLWindow* view = w.getGLWindow();
+    EXPECT_NE(ui.tabStatistics->findChild<StatWidget*>(), nullptr);
+    EXPECT_NE(ui.tabAgents->findChild<AgentsWidget*>(), nullptr);
+
+    ui.toolBoxSimulation->setCurrentIndex(0);
+    settle();
+    QTest::mouseClick(ui.newGraphWindowButton, Qt::LeftButton);
+    ASSERT_EQ(w.getGraphController()->getViewers().size(), 1);
+    GraphViewer* graph = w.getGraphController()->getViewers().front();
+    EXPECT_TRUE(graph->isVisible());
+    EXPECT_EQ(title(graph), "Statistics Time Series Graph");
+    QTest::mouseClick(ui.agentHistButton, Qt::LeftButton);
+    AgentHistogram* histogram = w.getAgentHistogram();
+    EXPECT_TRUE(histogram->isVisible());
+    // What the histogram shows: every property's counts and range.
+    const auto shown = [histogram]
+    {
+      std::vector<std::vector<double>> plot;
+      for (std::size_t p = 0; p < histogram->getCurves().size(); ++p)
+      {
+        plot.push_back(histogram->getCounts(p));
+        plot.push_back({histogram->getMinValue(p), histogram->getMaxValue(p)});
+      }
+      return plot;
+    };
+    EXPECT_FALSE(histogram->getCurves().empty()) << "the button counts the start's agents at once";
+
+    const std::size_t samples = w.getGraphController()->getCount();
+    QTest::mouseClick(ui.pushButtonAnimation, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.getDisplayTime() >= 2; }, 60000));
+    QTest::mouseClick(ui.pushButtonAnimation, Qt::LeftButton);
+    settle();
+    EXPECT_GE(w.getGraphController()->getCount(), samples + 2) << "one sample a refresh";
+    EXPECT_FALSE(histogram->getCurves().empty()) << "the shown histogram counts each refresh";
+    {
+      DisplayLock lock(sim);
+      const Stats& stats = sim.getDisplaySimulation().getStats();
+      for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(view->_outcomeStatus[k], stats.getStatus(k)) << k;
+    }
+
+    // Closing the histogram unchecks its button.
+    const auto beforeClosing = shown();
+    histogram->close();
+    EXPECT_FALSE(ui.agentHistButton->isChecked());
+    // Hidden, it is not refreshed; shown again, it counts the copy of now.
+    const int hiddenFrom = sim.getDisplayTime();
+    QTest::mouseClick(ui.pushButtonAnimation, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.getDisplayTime() >= hiddenFrom + 3; }, 60000));
+    QTest::mouseClick(ui.pushButtonAnimation, Qt::LeftButton);
+    settle();
+    QTest::mouseClick(ui.agentHistButton, Qt::LeftButton);
+    EXPECT_TRUE(histogram->isVisible());
+    const auto reshown = shown();
+    EXPECT_NE(reshown, beforeClosing) << "the run moved the agents";
+    histogram->updatePlot();
+    EXPECT_EQ(reshown, shown());
+    histogram->close();
+
+    // A click on the grid's centre selects its compartment in the view.
+    showAndExpose(*view);
+    QTest::mouseClick(view->_ui.glWidget, Qt::LeftButton, Qt::NoModifier, QPoint(256, 256));
+    EXPECT_EQ(view->_selectedRow, 50);
+    EXPECT_EQ(view->_selectedCol, 50);
+    EXPECT_TRUE(view->_pAgentInfoTree->isVisible());
+    QTest::mouseClick(view->_ui.glWidget, Qt::LeftButton, Qt::NoModifier, QPoint(256, 256));
+    EXPECT_EQ(view->_selectedRow, -1) << "the same compartment again clears the selection";
+    w.close();
+  });
+  EXPECT_EQ(status, 0);
+}
+
 TEST_F(MainWindowStartupTest, RunButtonStartsPausesAndContinuesUntilTheStopStep)
 {
   const int status = startUp({"--timesteps", "28800"},
@@ -214,7 +340,7 @@ TEST_F(MainWindowStartupTest, RunButtonStartsPausesAndContinuesUntilTheStopStep)
     QWidget* view = w.getGLWindow();
     QPushButton* run = ui.pushButtonAnimation;
     saveScreenshot(w.grab().toImage(), "mainwindow-start");
-    saveScreenshot(view->grab().toImage(), "glwindow-start");
+    saveScreenshot(onScreen(view), "glwindow-start");
     EXPECT_EQ(text(run), "Start simulation");
     EXPECT_EQ(sim.getDisplayTime(), 0);
 
@@ -225,7 +351,7 @@ TEST_F(MainWindowStartupTest, RunButtonStartsPausesAndContinuesUntilTheStopStep)
     EXPECT_FALSE(ui.comboBoxDiffusion->isEnabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return sim.getDisplayTime() >= 2; }, 60000));
     saveScreenshot(w.grab().toImage(), "mainwindow-running");
-    saveScreenshot(view->grab().toImage(), "glwindow-running");
+    saveScreenshot(onScreen(view), "glwindow-running");
 
     QTest::mouseClick(run, Qt::LeftButton);
     EXPECT_EQ(text(run), "Continue simulation");
@@ -236,7 +362,7 @@ TEST_F(MainWindowStartupTest, RunButtonStartsPausesAndContinuesUntilTheStopStep)
     QTest::qWait(500);
     EXPECT_EQ(sim.getDisplayTime(), paused) << "a paused run does not step";
     saveScreenshot(w.grab().toImage(), "mainwindow-paused");
-    saveScreenshot(view->grab().toImage(), "glwindow-paused");
+    saveScreenshot(onScreen(view), "glwindow-paused");
 
     // A stop two steps on: the run stops there by itself.
     const int stopAt = paused + 2;
@@ -324,10 +450,14 @@ TEST_F(MainWindowStartupTest, ScriptModeShowsTheViewAloneAndEndsWithTheRun)
                              [&](MainWindow& w)
                              {
     mainShown = w.isVisible();
-    // The view shown is the script run's own visualisation window where the
-    // platform draws, else the main window's.
+    // The view shown is the main window's, and the only one.
     for (QWidget* top : QApplication::topLevelWidgets())
-      viewShown = viewShown || (top->isVisible() && top->windowTitle().startsWith("Visualization"));
+      if (top->isVisible() && top->windowTitle().startsWith("Visualization"))
+      {
+        EXPECT_EQ(top, w.getGLWindow());
+        viewShown = true;
+      }
+    EXPECT_EQ(title(w.getGLWindow()), "Visualization (running)");
   });
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(mainShown);
@@ -336,6 +466,41 @@ TEST_F(MainWindowStartupTest, ScriptModeShowsTheViewAloneAndEndsWithTheRun)
   EXPECT_EQ(simulation(*_window).getDisplayTime(), 3);
   EXPECT_FALSE(_window->ui().groupBoxStoppingCriteria->isEnabled());
   EXPECT_FALSE(_window->ui().groupBoxOutput->isEnabled());
+}
+
+// Closing the view ends a script run at once: status 0, and the statistics
+// file holds whole rows up to where the run got.
+TEST_F(MainWindowStartupTest, ClosingTheViewEndsAScriptRunWithItsFilesWhole)
+{
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("yb-script-close-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  int shownTime = -1;
+  const int status = startUp({"--script", "--timesteps", "28800", "--csv-interval", "1", "--output", dir.string()},
+                             [&](MainWindow& w)
+                             {
+    Simulation& sim = simulation(w);
+    GLWindow* view = w.getGLWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.getDisplayTime() >= 3; }, 60000));
+    shownTime = sim.getDisplayTime();
+    view->close();
+  });
+  EXPECT_EQ(status, 0);
+  std::ifstream in(dir / "seed5.csv");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back(), '\n') << "the last row is whole";
+  std::istringstream lines(all);
+  std::string header;
+  std::getline(lines, header);
+  const auto fields = std::count(header.begin(), header.end(), ',');
+  int rows = 0;
+  for (std::string line; std::getline(lines, line); ++rows)
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), fields) << "row " << rows;
+  EXPECT_GE(rows, shownTime) << "a row for each refreshed step";
+  std::filesystem::remove_all(dir);
 }
 
 // The program itself on this test's X server.

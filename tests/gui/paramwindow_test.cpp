@@ -10,6 +10,7 @@
 #include "model/params/zereparam.h"
 #include "tests/gui/dialogscript.h"
 #include "tests/gui/guitest.h"
+#include "tests/gui/paramtreeinput.h"
 #include "tests/model/params/paramfiletestsupport.h"
 #include "tests/support/filesizelimit.h"
 
@@ -37,6 +38,8 @@ using paramfiletest::expectSameSet;
 using paramfiletest::readBytes;
 using paramfiletest::shippedFileName;
 using paramfiletest::shippedTree;
+using paramtree::indexAt;
+using paramtree::walk;
 
 namespace
 {
@@ -71,34 +74,6 @@ private:
   }
   const double& _watched;
 };
-
-// The item of column 0 at a dotted path ("Mtb.Numbers.growthRateIntMtb").
-QModelIndex indexAt(const QAbstractItemModel& model, const QString& path)
-{
-  QModelIndex parent;
-  for (const QString& part : path.split('.'))
-  {
-    QModelIndex found;
-    for (int row = 0; row < model.rowCount(parent) && !found.isValid(); ++row)
-      if (model.index(row, 0, parent).data().toString() == part)
-        found = model.index(row, 0, parent);
-    if (!found.isValid())
-      return QModelIndex();
-    parent = found;
-  }
-  return parent;
-}
-
-// Every index of the tree, depth first.
-void walk(const QAbstractItemModel& model, const QModelIndex& parent, const std::function<void(const QModelIndex&)>& f)
-{
-  for (int row = 0; row < model.rowCount(parent); ++row)
-  {
-    for (int column = 0; column < model.columnCount(parent); ++column)
-      f(model.index(row, column, parent));
-    walk(model, model.index(row, 0, parent), f);
-  }
-}
 
 std::string tempFolder(const char* name)
 {
@@ -188,32 +163,14 @@ protected:
 
   // Opens the value cell's editor with a double click, as a person would,
   // and returns it (the focused widget).
-  QWidget* openEditor(const QString& path)
-  {
-    const QModelIndex index = valueIndex(path);
-    _view->scrollTo(index);
-    settle();
-    const QRect cell = _view->visualRect(index);
-    QTest::mouseClick(_view->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(_view->viewport(), Qt::LeftButton, {}, cell.center());
-    settle();
-    // The delegate makes its editor a child of the viewport.
-    for (QWidget* w : _view->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-      if (w->isVisible())
-        return w;
-    return nullptr;
-  }
+  QWidget* openEditor(const QString& path) { return paramtree::openEditor(*_view, valueIndex(path)); }
 
   // Types text into the value cell of path, replacing what it showed, and
   // ends with key (Return commits, Escape cancels).
   void typeInto(const QString& path, const QString& text, Qt::Key key = Qt::Key_Return)
   {
-    QWidget* editor = openEditor(path);
-    ASSERT_NE(editor, nullptr) << "no editor opened on " << path.toStdString();
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, key);
-    settle();
+    ASSERT_TRUE(paramtree::typeInto(*_view, valueIndex(path), text, key))
+        << "no editor opened on " << path.toStdString();
   }
 
   QString cellText(const QString& path) const { return valueIndex(path).data().toString(); }

@@ -51,9 +51,26 @@ TEST_F(ScriptPicturesTest, PicturesEveryHalfDay)
     EXPECT_TRUE(hasRed(picture, 15, 486, 140, 487)) << name << ": legend";
     if (QString(name) == "000d00h00m.png")
     {
-      // TNF smoke of 0 in the grid's corner, black beside the grid.
-      EXPECT_TRUE(pixelNear(picture, 40, 470, 0, 0, 204)) << name;
+      // TNF smoke of 0 in the grid's corner (inside a compartment, clear of
+      // the agent layer's grid lines), black beside the grid.
+      // TNF 0 in the rainbow at the form's value shift (slider -6: -0.6).
+      EXPECT_TRUE(pixelNear(picture, 38, 469, 0, 0, 51)) << name;
       EXPECT_TRUE(pixelNear(picture, 10, 256, 0, 0, 0, 0)) << name;
+      // The agent layer over the smoke: resting macrophages and the
+      // vascular sources' inner squares in the grid.
+      const auto count = [&picture](int r, int g, int b)
+      {
+        int n = 0;
+        for (int y = 35; y < 478; ++y)
+          for (int x = 34; x < 478; ++x)
+          {
+            const QColor c = picture.pixelColor(x, y);
+            n += std::abs(c.red() - r) <= 3 && std::abs(c.green() - g) <= 3 && std::abs(c.blue() - b) <= 3;
+          }
+        return n;
+      };
+      EXPECT_GT(count(0, 255, 0), 20) << name << ": resting macrophages";
+      EXPECT_GT(count(255, 194, 194), 20) << name << ": sources";
       saveScreenshot(picture, "script-000d00h00m");
     }
     if (QString(name) == "001d00h00m.png")
@@ -68,4 +85,13 @@ TEST_F(ScriptPicturesTest, PictureSizeFromTheResolution)
   const QImage picture(_dir.filePath("000d00h00m.png"));
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.size(), QSize(300, 200));
+}
+
+TEST_F(ScriptPicturesTest, OnePictureAStepNamedByItsStamp)
+{
+  ASSERT_EQ(run({"--dim", "20", "--timesteps", "2", "--png-interval", "1"}), 0);
+  const QStringList pictures = QDir(_dir.path()).entryList({"*.png"}, QDir::Files, QDir::Name);
+  EXPECT_EQ(pictures, (QStringList{"000d00h00m.png", "000d00h10m.png", "000d00h20m.png"}));
+  for (const QString& name : pictures)
+    EXPECT_EQ(QImage(_dir.filePath(name)).size(), QSize(512, 512)) << name.toStdString();
 }

@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -26,6 +28,8 @@ void StartupTest::SetUp()
 
 void StartupTest::TearDown()
 {
+  delete MainWindow::_pMainWindow;
+  _window = nullptr;
   setSettingsFolder(QString());
   GuiTest::TearDown();
 }
@@ -42,7 +46,9 @@ void clickCheckBox(QCheckBox* box)
 
 int StartupTest::startUp(std::vector<std::string> options, const std::function<void(MainWindow&)>& drive)
 {
-  std::vector<std::string> text = {"simulator", shippedParams, "--seed", "5"};
+  std::vector<std::string> text = {"simulator", shippedParams};
+  if (std::find(options.begin(), options.end(), "--seed") == options.end())
+    text.insert(text.end(), {"--seed", "5"});
   text.insert(text.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& a : text)
@@ -53,7 +59,15 @@ int StartupTest::startUp(std::vector<std::string> options, const std::function<v
   EXPECT_FALSE(early.has_value());
   if (early)
     return *early;
-  QTimer::singleShot(0, [&drive] { drive(*MainWindow::_pMainWindow); });
+  QTimer::singleShot(0,
+                     [&drive]
+                     {
+    drive(*MainWindow::_pMainWindow);
+    // A failed assertion left drive early: end the loop now.
+    if (testing::Test::HasFatalFailure())
+      for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+  });
   QTimer fallback;
   fallback.setSingleShot(true);
   QObject::connect(&fallback, &QTimer::timeout,
@@ -65,6 +79,8 @@ int StartupTest::startUp(std::vector<std::string> options, const std::function<v
     QCoreApplication::exit(99);
   });
   fallback.start(180000);
+  // A test may start the program more than once: one window at a time.
+  delete MainWindow::_pMainWindow;
   _window = nullptr;
   const int status = runModel(*static_cast<QApplication*>(QCoreApplication::instance()), args, "simulator");
   _window = MainWindow::_pMainWindow;
@@ -84,6 +100,11 @@ std::string StartupTest::title(QWidget* w)
 std::string StartupTest::text(QPushButton* b)
 {
   return b->text().toStdString();
+}
+
+QImage StartupTest::onScreen(QWidget* w)
+{
+  return w->screen()->grabWindow(w->winId()).toImage();
 }
 
 bool StartupTest::displayLockFree(Simulation& sim)

@@ -36,11 +36,13 @@ public:
   void unlock() const override { _itfc.getSimulation().unlock(); }
   const YbSimulation& getDisplaySimulation() const override { return _itfc.getSimulation().getDisplaySimulation(); }
   int getDisplayTime() const override { return _timeStep; }
+  int getSlice() const override { return _slice; }
 
   MainInterface& _itfc;
   std::function<void()> _draw;
   int _timeStep = 0;
   int _elapsedMs = 0;
+  int _slice = 1;
 };
 
 // A visualisation window over a fresh 100 x 100 model, its view 512 x 512

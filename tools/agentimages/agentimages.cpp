@@ -359,6 +359,8 @@ class DefaultTable : public AgentsVisualizationBase
 {
 public:
   DefaultTable() : AgentsVisualizationBase(Pos2D(100, 100)) {}
+  // Only the colour table is read; nothing is drawn.
+  void visualize(bool, const DisplayCopy*, const ColorMap*, int) const override {}
 };
 
 bool sameImage(const QImage& a, const QImage& b)

@@ -211,6 +211,20 @@ TEST_F(SimulationThreadTest, SaveStateWritesTheProcessValuesOfTheDisplayCopy)
   EXPECT_EQ(Agent::_nextID, 57u);
   EXPECT_EQ(MtbGroup::warningCount, 5);
   EXPECT_TRUE(g_Rand.getState() == live);
+  // The generator written is the copy's, not the thread's live one: a load
+  // of the file resumes with the published numbers.
+  YbSimulation loaded(Pos2D(10, 10), 2, ModelSwitches{}, 10, 10, 10);
+  std::istringstream in(xml);
+  loaded.load(in, {});
+  Rand resumed = g_Rand, expected(1), later(1);
+  expected.setState(published);
+  later.setState(live);
+  for (int i = 0; i < 5; ++i)
+  {
+    const double next = resumed.getReal();
+    EXPECT_EQ(next, expected.getReal()) << i;
+    EXPECT_NE(next, later.getReal()) << i;
+  }
 }
 
 namespace

@@ -1,6 +1,9 @@
+#include "model/agent/dcellzere.h"
+#include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ybsimulation.h"
+#include "model/grid/ybgrid.h"
 #include "model/recruitment/recruitmentmethod.h"
 #include "model/stats/areacelldensityextent.h"
 #include "tests/model/params/paramfiletestsupport.h"
@@ -184,4 +187,43 @@ TEST_F(InitTest, GranulomaConcentrationEstimates)
   sim->getStats().getAreaCellDensityExtent()->setCompartmentCount(100);
   sim->updateOtherStats();
   EXPECT_DOUBLE_EQ(sim->getStats().getAvgGranTNF(), 36129.56810631229);
+}
+
+// With M1/M2 dynamics the random cells start uncommitted (M0) and the totals
+// of cells ever seen are not raised by them; without, they start resting and
+// are counted.
+TEST_F(InitTest, RandomCellsStartInM0UncountedWithM1M2Dynamics)
+{
+  params().Core_Mac_initNumber = 5;
+  params().Core_DCellZere_percentOfMacInitNumber = 0.4;  // two dendritic cells
+  for (const bool m1m2 : {false, true})
+  {
+    auto sim = model(Pos2D(20, 20));
+    sim->setRecruitmentMethod(RECR_LN_ODE, nullptr, 28800, false);
+    sim->setM1m2Dynamics(m1m2);
+    ASSERT_EQ(runInit(*sim, treeWithInit("")).error, "<no error>") << m1m2;
+    const Mac::State expected = m1m2 ? Mac::MAC_M0 : Mac::MAC_RESTING;
+    ASSERT_EQ(sim->getMacList().size(), 5u);
+    ASSERT_EQ(sim->getDcellList().size(), 2u);
+    for (const Mac* mac : sim->getMacList())
+      EXPECT_EQ(mac->getState(), expected) << "m1m2 " << m1m2;
+    for (const DCellZere* cell : sim->getDcellList())
+      EXPECT_EQ(cell->getState(), expected) << "m1m2 " << m1m2;
+    EXPECT_EQ(sim->getStats().getTotalMac(Mac::MAC_RESTING), m1m2 ? 0 : 5);
+    EXPECT_EQ(sim->getStats().getTotalDCell(Mac::MAC_RESTING), m1m2 ? 0 : 2);
+    EXPECT_EQ(sim->getStats().getTotalMac(Mac::MAC_M0), 0);
+  }
+}
+
+TEST_F(InitTest, CreatingACellWhereThereIsNoRoomNamesKindAndPosition)
+{
+  auto sim = model(Pos2D(10, 10));
+  const Pos2D p(3, 7);
+  sim->getCurrentGrid().setIndexedValue(YbGrid::N_KILLINGS, p, 1e6);  // caseum takes no cell
+  EXPECT_EQ(errorOf([&] { sim->createMac(p, 0, Mac::MAC_RESTING, 0); }),
+            "Attempt to add mac to position (3, 7), which has no room.");
+  EXPECT_EQ(errorOf([&] { sim->createDCellZere(p, 0, Mac::MAC_RESTING); }),
+            "Attempt to add a DCell to position (3, 7), which has no room.");
+  EXPECT_EQ(errorOf([&] { sim->createFibroblast(p, 0, Fibroblast::FIB_ACTIVE); }),
+            "Attempt to add Fibroblast to position (3, 7), which has no room.");
 }

@@ -172,3 +172,26 @@ TEST_F(ComputeParams, UnusableInputsAreReportedNotTruncated)
     }
   }
 }
+
+// The legacy edition recruits every T-cell kind at the Tgam thresholds; the
+// simulator keeps each kind's own.
+TEST_F(ComputeParams, TcellRecruitmentThresholdsPerEdition)
+{
+  auto p = makeSet(Pos2D(100, 100));
+  given(p->Core_Mac_initNumber, p->Core_Mac_initNumber_desc, 105);
+  given(p->Recruit_Prob_Tcell_Tgam_thresholdRecTNF, p->Recruit_Prob_Tcell_Tgam_thresholdRecTNF_desc, 1.0);
+  given(p->Recruit_Prob_Tcell_Tcyt_thresholdRecTNF, p->Recruit_Prob_Tcell_Tcyt_thresholdRecTNF_desc, 2.0);
+  given(p->Recruit_Prob_Tcell_Treg_thresholdRecTNF, p->Recruit_Prob_Tcell_Treg_thresholdRecTNF_desc, 3.0);
+  given(p->Recruit_Prob_Tcell_Tgam_thresholdRecChemokine, p->Recruit_Prob_Tcell_Tgam_thresholdRecChemokine_desc, 1.0);
+  given(p->Recruit_Prob_Tcell_Tcyt_thresholdRecChemokine, p->Recruit_Prob_Tcell_Tcyt_thresholdRecChemokine_desc, 2.0);
+  given(p->Recruit_Prob_Tcell_Treg_thresholdRecChemokine, p->Recruit_Prob_Tcell_Treg_thresholdRecChemokine_desc, 3.0);
+  p->computeParams();
+  const double tcyt = LEGACY_EDITION ? 1.0 : 2.0;
+  const double treg = LEGACY_EDITION ? 1.0 : 3.0;
+  EXPECT_EQ(p->Recruit_Prob_Tcell_Tgam_thresholdRecTNF, 1.0);
+  EXPECT_EQ(p->Recruit_Prob_Tcell_Tcyt_thresholdRecTNF, tcyt);
+  EXPECT_EQ(p->Recruit_Prob_Tcell_Treg_thresholdRecTNF, treg);
+  EXPECT_EQ(p->Recruit_Prob_Tcell_Tgam_thresholdRecChemokine, 1.0);
+  EXPECT_EQ(p->Recruit_Prob_Tcell_Tcyt_thresholdRecChemokine, tcyt);
+  EXPECT_EQ(p->Recruit_Prob_Tcell_Treg_thresholdRecChemokine, treg);
+}

@@ -166,6 +166,8 @@ TEST(LoadSequence, AMissingRowFailsTheLoadAlthoughEveryCheckPasses)
 
 TEST(LoadSequence, AMissingRowOutsideItsRangeAtZeroEndsInvalid)
 {
+  if (LEGACY_EDITION)
+    GTEST_SKIP() << "simulator table only: its row has a default in the legacy edition";
   ptree tree = shippedTree();
   tree.get_child("YB.Mtb.Agents.<xmlattr>").erase("elongationRateFactor");
   const LoadResult r = loadSet(tree, Pos2D(100, 100));
@@ -177,6 +179,8 @@ TEST(LoadSequence, AMissingRowOutsideItsRangeAtZeroEndsInvalid)
 
 TEST(LoadSequence, ARejectedWalkIsNotCompleted)
 {
+  if (LEGACY_EDITION)
+    GTEST_SKIP() << "simulator table only: its row has a default in the legacy edition";
   // Without its particle size the set cannot be completed; the walk's own
   // report is what the user sees, not an error of the derived values.
   ptree tree = shippedTree();

@@ -113,6 +113,8 @@ TEST(ParamFileLoad, AbsentRowWithDefaultTakesTheDefault)
 // One row changed in an otherwise complete file.
 TEST(ParamFileLoad, OneBadRowIsReported)
 {
+  if (LEGACY_EDITION)
+    GTEST_SKIP() << "simulator table only: it reads simulator-only rows";
   struct Case
   {
     const char* path;
@@ -169,6 +171,8 @@ TEST(ParamFileLoad, ValuesAsReadAndOutOfRangeValuesStayInForce)
 
 TEST(ParamFileLoad, SeveralProblemsAreReportedInTableOrderAndTheLastSetsTheStatus)
 {
+  if (LEGACY_EDITION)
+    GTEST_SKIP() << "simulator table only: its missing rows have defaults in the legacy edition";
   struct Edit
   {
     const char* path;
@@ -217,6 +221,8 @@ TEST(ParamFileLoad, SeveralProblemsAreReportedInTableOrderAndTheLastSetsTheStatu
 
 TEST(ParamFileLoad, NamesAreCaseSensitive)
 {
+  if (LEGACY_EDITION)
+    GTEST_SKIP() << "simulator table only: its row has a default in the legacy edition";
   ptree tree = shippedTree();
   ptree core = tree.get_child("YB.Core");
   tree.get_child("YB").erase("Core");
@@ -305,6 +311,8 @@ TEST(ParamFileSave, ValuesAreWrittenWithSixteenSignificantDigits)
 
 TEST(ParamFileSave, AMissingElementIsCreatedAtTheEndOfItsParent)
 {
+  if (LEGACY_EDITION)
+    GTEST_SKIP() << "simulator table only: it ends with a simulator-only group";
   ptree tree = shippedTree();
   Params p(Pos2D(100, 100));
   loadWalk(tree, p);

@@ -138,6 +138,7 @@ inline void expectSameSet(const Params& a, const Params& b)
       case Params::ParamType::Double: same(a.*r.dValue, b.*r.dValue, a.*r.dDesc, b.*r.dDesc); break;
       case Params::ParamType::Int: same(a.*r.iValue, b.*r.iValue, a.*r.iDesc, b.*r.iDesc); break;
       case Params::ParamType::Unsigned: same(a.*r.uValue, b.*r.uValue, a.*r.uDesc, b.*r.uDesc); break;
+      case Params::ParamType::Bool: same(a.*r.bValue, b.*r.bValue, a.*r.bDesc, b.*r.bDesc); break;
     }
   }
 }

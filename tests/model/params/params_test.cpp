@@ -16,7 +16,7 @@ namespace
 // Counts what a walk over a set sees, per type.
 struct TableCensus
 {
-  int doubles = 0, ints = 0, unsigneds = 0, defaults = 0, ranges = 0, fromFile = 0, notAtDefault = 0;
+  int doubles = 0, ints = 0, unsigneds = 0, bools = 0, defaults = 0, ranges = 0, fromFile = 0, notAtDefault = 0;
   std::set<std::string> keys;
   std::map<std::string, std::set<std::string>> pathsByName;
   std::string first, last;
@@ -33,6 +33,8 @@ struct TableCensus
       ++ints;
     if (std::is_same<T, unsigned int>::value)
       ++unsigneds;
+    if (std::is_same<T, bool>::value)
+      ++bools;
     if (d._default)
       ++defaults;
     if (d._range)
@@ -51,27 +53,40 @@ struct TableCensus
 };
 }  // namespace
 
+// What a fresh set of each edition holds.
+struct Composition
+{
+  int doubles, ints, unsigneds, bools, defaults, ranges;
+  std::size_t keys;
+  int sharedNames;
+  const char* last;
+};
+constexpr Composition SIMULATOR_TABLE{713, 85, 1, 0, 100, 58, 799, 99, "NFkB.NFkBTimeCoefficient"};
+constexpr Composition LEGACY_TABLE{641, 63, 1, 1, 631, 34, 706, 80, ".lowerDiffGran"};
+
 TEST(ParamsTable, FreshSetHoldsDefaultsInTableOrder)
 {
   auto p = std::make_unique<Params>(Pos2D(100, 100));
   TableCensus c;
   p->visitProperties(c);
 
-  EXPECT_EQ(c.doubles, 713);
-  EXPECT_EQ(c.ints, 85);
-  EXPECT_EQ(c.unsigneds, 1);
-  EXPECT_EQ(c.defaults, 100);
-  EXPECT_EQ(c.ranges, 58);
+  const Composition& e = LEGACY_EDITION ? LEGACY_TABLE : SIMULATOR_TABLE;
+  EXPECT_EQ(c.doubles, e.doubles);
+  EXPECT_EQ(c.ints, e.ints);
+  EXPECT_EQ(c.unsigneds, e.unsigneds);
+  EXPECT_EQ(c.bools, e.bools);
+  EXPECT_EQ(c.defaults, e.defaults);
+  EXPECT_EQ(c.ranges, e.ranges);
   EXPECT_EQ(c.fromFile, 0);
   EXPECT_EQ(c.notAtDefault, 0);
-  EXPECT_EQ(c.keys.size(), 799u) << "path and name must identify a row";
+  EXPECT_EQ(c.keys.size(), e.keys) << "path and name must identify a row";
   int shared = 0;
   for (const auto& kv : c.pathsByName)
     if (kv.second.size() > 1)
       ++shared;
-  EXPECT_EQ(shared, 99);
+  EXPECT_EQ(shared, e.sharedNames);
   EXPECT_EQ(c.first, ".mtbStopppingTimeStep");
-  EXPECT_EQ(c.last, "NFkB.NFkBTimeCoefficient");
+  EXPECT_EQ(c.last, e.last);
   EXPECT_EQ(p->getDim(), Pos2D(100, 100));
 }
 
@@ -88,14 +103,17 @@ TEST(ParamsTable, RowsKeepTheirOwnTexts)
 
   // A row without a default starts at 0, even outside its own range.
   const auto& elong = p->Mtb_Agents_elongationRateFactor_desc;
-  EXPECT_FALSE(elong._default);
+  // (The legacy edition gives it the default 1.4.)
+  EXPECT_EQ(bool(elong._default), LEGACY_EDITION);
   ASSERT_TRUE(elong._range);
   EXPECT_EQ(elong._range->_min, 1.0);
   EXPECT_EQ(elong._range->_max, 2.0);
-  EXPECT_EQ(p->Mtb_Agents_elongationRateFactor, 0.0);
+  EXPECT_EQ(p->Mtb_Agents_elongationRateFactor, LEGACY_EDITION ? 1.4 : 0.0);
 
+#if !YB_LEGACY  // a row of the simulator only
   ASSERT_TRUE(p->Drugs_RIF_partitionUsingSteadyState_desc._range);
   EXPECT_EQ(p->Drugs_RIF_partitionUsingSteadyState_desc._range->_max, 1);
+#endif
   EXPECT_FALSE(p->DDTS_maxAgentsPerCell_desc._range);
 }
 

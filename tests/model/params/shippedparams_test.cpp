@@ -43,6 +43,8 @@ struct FromFileCheck
 
 TEST(ShippedParamFile, GivesEveryRowWithoutDefaultAndNestedTimeSteps)
 {
+  if (LEGACY_EDITION)
+    GTEST_SKIP() << "simulator table only: the legacy edition gives nearly every row a default";
   const LoadResult r = loadSet(shippedTree(), Pos2D(100, 100));
   FromFileCheck c;
   static_cast<const Params&>(*r.params).visitProperties(c);

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the whole test suite with AddressSanitizer, UndefinedBehaviorSanitizer
+# and LeakSanitizer (GCC) into a build folder of its own and runs it:
+#   bash scripts/sanitize.sh [ctest options, e.g. -R model_tests]
+# SANITIZE_BUILD_DIR (default build-sanitize/) holds the build; SANITIZE_JOBS
+# (default: every core) sets the build and test parallelism. Any report of a
+# sanitizer ends its process with a failure, so the suite is clean only when
+# every test passes. The leak suppressions (scripts/sanitize-lsan.supp) cover
+# Qt's and the graphics stack's own start-up allocations only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+build_dir="${SANITIZE_BUILD_DIR:-build-sanitize}"
+case "$build_dir" in /*) ;; *) build_dir="$root/$build_dir" ;; esac
+jobs="${SANITIZE_JOBS:-$(nproc)}"
+
+bash scripts/setup.sh
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1"
+mkdir -p "$build_dir"
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_CXX_FLAGS="$flags" \
+      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+      -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" > "$build_dir.cmake.log" 2>&1 ||
+  { cat "$build_dir.cmake.log"; exit 1; }
+cmake --build "$build_dir" -j "$jobs"
+
+# Every process the tests start (the simulator too) inherits these.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-lsan.supp:print_suppressions=0"
+cd "$build_dir"
+ctest --output-on-failure -j "$jobs" "$@"

@@ -1,0 +1,245 @@
+// simulator-legacy's start-up as a user meets it: each case runs the built
+// program without an X display and compares what it writes and how it ends.
+
+#include "app/startup.h"
+#include "legacy/engine/mtbstat.h"
+#include "tests/app/programrun.h"
+
+#include <QtGlobal>
+#include <boost/property_tree/json_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+#include <boost/version.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+namespace pt = boost::property_tree;
+
+namespace
+{
+const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
+const std::string versionBlock = std::string("YB version: r3510\nState version: 3488\nBoost version: ") +
+                                 BOOST_LIB_VERSION + "\nQt version: " + qVersion() + "\n";
+const std::string gridLine = "Command line grid size: (100, 100)\n";
+const std::string stopLine =
+    "*** ERROR: the legacy model cannot run yet: start-up ends once the parameters are read.\n";
+
+// A folder of parameter files in every form and with every ending the cases name.
+const std::string& workspace()
+{
+  static std::string dir;
+  if (!dir.empty())
+    return dir;
+  char pattern[] = "/tmp/yb_legacy_app_tests.XXXXXX";
+  dir = mkdtemp(pattern);
+  fs::create_directory(dir + "/runtime");
+  fs::permissions(dir + "/runtime", fs::perms::owner_all);
+  setenv("XDG_RUNTIME_DIR", (dir + "/runtime").c_str(), 1);
+  for (const char* name : {"params.xml", "p.XML", "p.Json", "run.txt"})
+    fs::copy_file(shippedParams, dir + "/" + name);
+  fs::create_directory(dir + "/run.d");
+  fs::copy_file(shippedParams, dir + "/run.d/params");
+  // The shipped values in the JSON layout: each row a key of its own.
+  pt::ptree xml;
+  pt::read_xml(shippedParams, xml, pt::xml_parser::trim_whitespace | pt::xml_parser::no_comments);
+  pt::ptree keyed;
+  for (const auto& group : xml.get_child("YB"))
+    if (group.first == "<xmlattr>")
+      for (const auto& attr : group.second)
+        keyed.put(pt::ptree::path_type("YB/" + attr.first, '/'), attr.second.data());
+  std::function<void(const pt::ptree&, const std::string&)> rekey = [&](const pt::ptree& node, const std::string& path)
+  {
+    for (const auto& child : node)
+    {
+      if (child.first == "<xmlattr>")
+        for (const auto& attr : child.second)
+          keyed.put(pt::ptree::path_type(path + "/" + attr.first, '/'), attr.second.data());
+      else if (child.first != "<xmlcomment>")
+        rekey(child.second, path + "/" + child.first);
+    }
+  };
+  for (const auto& group : xml.get_child("YB"))
+    if (group.first != "<xmlattr>" && group.first != "<xmlcomment>" && group.first != "Init")
+      rekey(group.second, "YB/" + group.first);
+  keyed.put_child("YB.Init", xml.get_child("YB.Init"));
+  pt::write_json(dir + "/params.json", keyed);
+  fs::copy_file(dir + "/params.json", dir + "/json");
+  return dir;
+}
+
+ProgramRun runLegacy(const std::vector<std::string>& args)
+{
+  return runProgram(YB_SIMULATOR_LEGACY_PATH, "simulator-legacy", args, workspace());
+}
+
+std::string usageText()
+{
+  return runLegacy({"--help"}).out.substr(versionBlock.size() + gridLine.size());
+}
+}  // namespace
+
+TEST(LegacyStartup, VersionAndHelp)
+{
+  const ProgramRun version = runLegacy({"--version"});
+  EXPECT_EQ(version.out, versionBlock + gridLine);
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.status, 0);
+
+  const ProgramRun help = runLegacy({"--help"});
+  EXPECT_EQ(help.status, 0);
+  const std::string usage = usageText();
+  EXPECT_EQ(usage.rfind("Usage: simulator-legacy [options]\nAllowed options:\n", 0), 0u) << usage;
+  const std::vector<std::string> options = {"help",
+                                            "input-file",
+                                            "seed",
+                                            "dim",
+                                            "diffusion",
+                                            "odesolver",
+                                            "timesteps",
+                                            "days",
+                                            "script",
+                                            "output",
+                                            "csv-interval",
+                                            "png-interval",
+                                            "state-interval",
+                                            "dump-grids-interval",
+                                            "test1",
+                                            "test2",
+                                            "res",
+                                            "granuloma-visualization",
+                                            "border",
+                                            "load-state",
+                                            "snapshot",
+                                            "recr",
+                                            "submodel-options-file",
+                                            "tnfr-dynamics",
+                                            "il10r-dynamics",
+                                            "NFkB-dynamics",
+                                            "rand-growth",
+                                            "mtb-as-agents",
+                                            "fba",
+                                            "interpolate-lookup",
+                                            "fba-lookup-file",
+                                            "rand-growth-samples",
+                                            "biomass-samples",
+                                            "reserve-samples",
+                                            "adaptive",
+                                            "drug-dynamics",
+                                            "antibiotics-to-include",
+                                            "drug-delivery",
+                                            "immuno-mod",
+                                            "m1m2-dynamics",
+                                            "Treg-induction",
+                                            "tnf-depletion",
+                                            "il10-depletion",
+                                            "ln-ode",
+                                            "ln-ode-temp",
+                                            "quiet",
+                                            "version"};
+  ASSERT_EQ(options.size(), 47u);
+  std::size_t at = 0;
+  for (const std::string& o : options)
+  {
+    const std::size_t found = usage.find("--" + o + " ", at);
+    ASSERT_NE(found, std::string::npos) << o;
+    at = found;
+  }
+  for (const char* gone : {"--tgfbr-dynamics", "--tgfb-depletion", "6 - FFTw"})
+    EXPECT_EQ(usage.find(gone), std::string::npos) << gone;
+  const std::string pad(40, ' ');
+  EXPECT_NE(usage.find("  --diffusion arg (=4)                  Diffusion method:\n" + pad + "3 - FTCS Grid Swap\n" +
+                       pad + "4 - ADE Grid Swap\n" + pad + "5 - FFTw Grid Swap\n  --odesolver"),
+            std::string::npos)
+      << usage;
+}
+
+TEST(LegacyStartup, ErrorsEndWithTheUsageText)
+{
+  const std::string usage = usageText();
+  const std::string vg = versionBlock + gridLine;
+  struct Case
+  {
+    std::vector<std::string> args;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"--tgfbr-dynamics", "1"},
+       versionBlock + usage,
+       "Error processing arguments: unrecognised option '--tgfbr-dynamics'\n"},
+      {{"--tgfb-depletion", "5"},
+       versionBlock + usage,
+       "Error processing arguments: unrecognised option '--tgfb-depletion'\n"},
+      {{"--diffusion", "6", "params.xml"}, vg + usage, "\n*** ERROR: Invalid Diffusion method: 6\n\n"},
+      {{"--diffusion=-2", "params.xml"}, vg + usage, "\n*** ERROR: Invalid Diffusion method: -2\n\n"},
+      {{"--csv-interval", "-1", "params.xml"}, vg + usage, "\n*** ERROR: csv interval of -1 is < 0\n\n"},
+      {{"missing.json"}, vg + usage, "Error processing arguments: <unspecified file>: read error\n"},
+      {{"missing.info"}, vg + usage, "Error processing arguments: <unspecified file>: read error\n"},
+      {{"missing.xml"}, vg + usage, "Error processing arguments: <unspecified file>: read error\n"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.args.front());
+    const ProgramRun r = runLegacy(c.args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+TEST(LegacyStartup, TheEndingChoosesTheReader)
+{
+  struct Case
+  {
+    const char* name;
+    bool accepted;
+  };
+  const Case cases[] = {{"params.xml", true}, {"params.json", true}, {"json", true},         {"run.txt", false},
+                        {"p.XML", false},     {"p.Json", false},     {"run.d/params", false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const ProgramRun r = runLegacy({"--seed", "1", c.name});
+    EXPECT_EQ(r.status, 1);
+    if (c.accepted)
+      EXPECT_EQ(r.err, stopLine);
+    else
+      EXPECT_EQ(r.err, std::string("Parameter file '") + c.name + "' does not end with .xml, .json or .info.\n");
+  }
+}
+
+TEST(LegacyStartup, ABadSampleCountEndsTheStartUp)
+{
+  const ProgramRun r = runLegacy({"--seed", "1", "--rand-growth-samples", "0", "params.xml"});
+  EXPECT_EQ(r.err, "\n*** ERROR: invalid mtb number of random growth samples of 0, it should be >= 1.\n\n"
+                   "Fatal error\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+// In process: the record start-up builds from the command line.
+TEST(LegacyStartup, TheSamplingRecordTakesItsFiveValuesInOrder)
+{
+  const std::string lookup = std::string(YB_SOURCE_DIR) + "/simulation/Lookup.txt.gz";
+  std::vector<std::string> words = {
+      "simulator-legacy",  "--seed", "1",     "--rand-growth-samples", "20",   "--biomass-samples", "5",
+      "--reserve-samples", "7",      "--fba", "--fba-lookup-file",     lookup, shippedParams};
+  std::vector<char*> argv;
+  for (std::string& w : words)
+    argv.push_back(w.data());
+  StartupArguments args;
+  testing::internal::CaptureStdout();
+  const std::optional<int> status = processArguments(static_cast<int>(argv.size()), argv.data(), args);
+  testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(status);
+  const MtbStat s = startupMtbStat(args);
+  EXPECT_EQ(s.growthRateSamples, 20);
+  EXPECT_EQ(s.biomassSamples, 0);  // bacteria as numbers keep no biomass bins
+  EXPECT_EQ(s.reserveSamples, 7);
+  EXPECT_EQ(s.minTotGrowthRate, 0.0);
+  EXPECT_EQ(s.maxTotGrowthRate, 0.007);
+}

@@ -1,0 +1,199 @@
+#include "legacy/params/infohandler.h"
+#include "legacy/params/jsonhandler.h"
+#include "model/params/lungparams.h"
+#include "model/params/xmlhandler.h"
+#include "tests/model/params/paramfiletestsupport.h"
+#include "tests/support/errorof.h"
+#include "tests/support/modeltest.h"
+
+#include <boost/property_tree/ptree.hpp>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+// The JSON and INFO parameter files: the tree layout (every row a key of its
+// own), the writers' forms and the readers' errors.
+namespace
+{
+using boost::property_tree::ptree;
+using namespace paramfiletest;
+
+// A tree as the JSON writer takes it: element text beside children (white
+// space between tags) and comments dropped.
+ptree jsonable(ptree tree)
+{
+  if (!tree.empty())
+    tree.data().clear();
+  for (auto it = tree.begin(); it != tree.end();)
+  {
+    if (it->first == "<xmlcomment>")
+    {
+      it = tree.erase(it);
+      continue;
+    }
+    it->second = jsonable(it->second);
+    ++it;
+  }
+  return tree;
+}
+
+// The shipped set re-keyed for the JSON and INFO layout: each row a key of
+// its own, "Init", "Drugs" and "DDTS" records kept as they are.
+ptree keyedTree()
+{
+  auto p = std::make_unique<Params>(Pos2D(100, 100));
+  ptree tree = shippedTree();
+  loadWalk(tree, *p);
+  p->computeParams();
+  ptree keyed;
+  JSONHandler json("YB");
+  json._pTree = &keyed;
+  static_cast<const Params&>(*p).visitProperties(json);
+  keyed.put_child("YB.Init", jsonable(tree.get_child("YB.Init")));
+  return keyed;
+}
+
+std::string written(const ParamFileHandler& h, const ptree& tree)
+{
+  std::ostringstream out;
+  h.write(out, tree);
+  return out.str();
+}
+
+ptree readBack(const ParamFileHandler& h, const std::string& text)
+{
+  std::istringstream in(text);
+  ptree tree;
+  h.read(in, tree);
+  return tree;
+}
+
+std::unique_ptr<Params> loadWith(ParamFileHandler& h, const std::string& text, bool& accepted, std::string& messages)
+{
+  auto p = std::make_unique<Params>(Pos2D(100, 100));
+  std::istringstream in(text);
+  ptree tree;
+  testing::internal::CaptureStderr();
+  accepted = loadParamFile(in, tree, *p, h);
+  messages = testing::internal::GetCapturedStderr();
+  return p;
+}
+}  // namespace
+
+TEST(JsonInfoFiles, TheThreeFormsLoadTheSameSet)
+{
+  const ptree keyed = keyedTree();
+  XMLHandler xml("YB");
+  JSONHandler json("YB");
+  INFOHandler info("YB");
+  bool accepted = false;
+  std::string messages;
+  auto fromXml = loadWith(xml, readBytes(shippedFileName()), accepted, messages);
+  ASSERT_TRUE(accepted) << messages;
+  auto fromJson = loadWith(json, written(json, keyed), accepted, messages);
+  ASSERT_TRUE(accepted) << messages;
+  auto fromInfo = loadWith(info, written(info, keyed), accepted, messages);
+  ASSERT_TRUE(accepted) << messages;
+  expectSameSet(*fromXml, *fromJson);
+  expectSameSet(*fromXml, *fromInfo);
+}
+
+TEST(JsonInfoFiles, JsonValuesAreReadBareOrQuotedAndWrittenQuoted)
+{
+  JSONHandler json("YB");
+  const ptree bare = readBack(json, "{\"YB\": {\"Core\": {\"nrSources\": 50, \"sourceDensity\": \"0.005\"},"
+                                    " \"Init\": {\"Mac\": {\"<xmlattr>\": {\"pos\": \"(1, 2)\"}},"
+                                    " \"Mac\": {\"<xmlattr>\": {\"pos\": \"(3, 4)\"}}}}}");
+  EXPECT_EQ(bare.get<std::string>("YB.Core.nrSources"), "50");
+  EXPECT_EQ(bare.get<std::string>("YB.Core.sourceDensity"), "0.005");
+  const ptree& init = bare.get_child("YB.Init");
+  ASSERT_EQ(init.size(), 2u);
+  EXPECT_EQ(init.front().second.get<std::string>("<xmlattr>.pos"), "(1, 2)");
+  EXPECT_EQ(init.back().second.get<std::string>("<xmlattr>.pos"), "(3, 4)");
+
+  const std::string text = written(json, bare);
+  EXPECT_NE(text.find("\n            \"nrSources\": \"50\",\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find(": 50"), std::string::npos) << text;
+  EXPECT_EQ(readBack(json, text), bare);
+}
+
+TEST(JsonInfoFiles, JsonRefusesATreeItCannotWrite)
+{
+  JSONHandler json("YB");
+  ptree tree;
+  tree.put_value("root text");
+  tree.put("YB.a", "1");
+  std::ostringstream out;
+  EXPECT_EQ(errorOf([&] { json.write(out, tree); }),
+            "<unspecified file>: ptree contains data that cannot be represented in JSON format");
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST(JsonInfoFiles, TheXmlLayoutInJsonReportsEveryRowWithoutDefault)
+{
+  // Rows only under "<xmlattr>", as an XML file carries them.
+  JSONHandler json("YB");
+  ptree tree = readBack(json, written(json, jsonable(shippedTree())));
+  auto p = std::make_unique<Params>(Pos2D(100, 100));
+  json._status = PARAM_OK;
+  json._pTree = &tree;
+  testing::internal::CaptureStderr();
+  p->visitProperties(json);
+  const std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(json._status, PARAM_MISSING);
+  int missing = 0;
+  for (std::size_t at = messages.find("Invalid or missing parameter: "); at != std::string::npos;
+       at = messages.find("Invalid or missing parameter: ", at + 1))
+    ++missing;
+  EXPECT_EQ(missing, 75);
+}
+
+TEST(JsonInfoFiles, InfoQuotesKeysThatNeedItAndReportsAnOpenBlock)
+{
+  INFOHandler info("YB");
+  ptree tree;
+  tree.put(ptree::path_type("YB/a b;c", '/'), "x {y}");
+  tree.put("YB.Core.nrSources", "50");
+  const std::string text = written(info, tree);
+  EXPECT_NE(text.find("\"a b;c\" \"x {y}\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\n    Core\n    {\n        nrSources 50\n    }\n"), std::string::npos) << text;
+  EXPECT_EQ(readBack(info, text), tree);
+
+  EXPECT_EQ(errorOf([&] { readBack(info, "YB\n{\n    Core {"); }), "<unspecified file>(3): unmatched {");
+}
+
+TEST(JsonInfoFiles, AFailedReadLeavesTheTreeAsItWas)
+{
+  ptree tree;
+  tree.put("YB.kept", "1");
+  const ptree before = tree;
+  JSONHandler json("YB");
+  INFOHandler info("YB");
+  std::istringstream badJson("{\"YB\": ");
+  EXPECT_NE(errorOf([&] { json.read(badJson, tree); }), "<no error>");
+  EXPECT_EQ(tree, before);
+  std::istringstream badInfo("YB {\n");
+  EXPECT_NE(errorOf([&] { info.read(badInfo, tree); }), "<no error>");
+  EXPECT_EQ(tree, before);
+}
+
+// A file that never opened is reported as such by all three readers.
+TEST(JsonInfoFiles, AnUnreadableStreamIsAReadErrorForEveryForm)
+{
+  XMLHandler xml("YB");
+  JSONHandler json("YB");
+  INFOHandler info("YB");
+  for (const ParamFileHandler* h :
+       {static_cast<const ParamFileHandler*>(&xml), static_cast<const ParamFileHandler*>(&json),
+        static_cast<const ParamFileHandler*>(&info)})
+  {
+    std::ifstream missing("/nonexistent/params");
+    ptree tree;
+    tree.put("YB.kept", "1");
+    EXPECT_EQ(errorOf([&] { h->read(missing, tree); }), "<unspecified file>: read error");
+    EXPECT_EQ(tree.get<std::string>("YB.kept"), "1");
+  }
+}
