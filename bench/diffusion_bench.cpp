@@ -198,19 +198,32 @@ void BM_ADEAveraging(benchmark::State& state)
 
 // The same step as a model without oxygen consumption and immunomodulators
 // runs it: the six always-moving fields, no drug reactions.
-void BM_DiffuseStepSixFields(benchmark::State& state, DiffusionMethod method)
+void sixFieldsRun(benchmark::State& state, YbDiffusion& solver)
 {
   setParameters();
   Params& p = *ZereParam::getInstance();
   p.Mod_Etanercept_dosage = p.Mod_Infliximab_dosage = 0.0;
   std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
-  std::unique_ptr<YbDiffusion> solver = difftest::makeSolver(method, DIM);
   for (auto _ : state)
   {
-    solver->diffuse(*pair, 0, false, false, false);
+    solver.diffuse(*pair, 0, false, false, false);
     benchmark::ClobberMemory();
   }
   perCellAndField(state, 6.0);
+}
+
+void BM_DiffuseStepSixFields(benchmark::State& state, DiffusionMethod method)
+{
+  setParameters();
+  sixFieldsRun(state, *difftest::makeSolver(method, DIM));
+}
+
+// The alternating scheme with its fields two at a time, as on a processor
+// without four lanes (the default takes the widest this one has).
+void BM_DiffuseStepSixFieldsADETwoLanes(benchmark::State& state)
+{
+  YbDiffusionADE_Swap solver(2);
+  sixFieldsRun(state, solver);
 }
 
 // The display copy clones the solver after every agent step.
@@ -238,6 +251,7 @@ BENCHMARK_CAPTURE(BM_DiffuseStep, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime()
 BENCHMARK_CAPTURE(BM_DiffuseStep, FFTExhaustive, DIFF_FFT_EXHAUSTIVE)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, FTCS, DIFF_REC_EQ_SWAP)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, ADE, DIFF_ADE_SWAP)->UseRealTime();
+BENCHMARK(BM_DiffuseStepSixFieldsADETwoLanes)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Clone, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Clone, FFTExhaustive, DIFF_FFT_EXHAUSTIVE)->UseRealTime();
