@@ -106,9 +106,9 @@ void transpose(const double* p, Quad* field)
 
 // The averaging of field l at j (four compartments or one) from its sweeps'
 // results u0 and w0, in the two-lane averaging's order; the field in lane
-// RATIO (if any) also sets CCL5 and CXCL9. The arrays are copied in, so
-// that the stores are not taken to change them.
-template <int RATIO>
+// RATIO (if any) also sets CCL5 and CXCL9; lanes from COUNT on are idle.
+// The arrays are copied in, so that the stores are not taken to change them.
+template <int COUNT, int RATIO>
 struct Averaging
 {
   adewide::FourFields f;
@@ -144,22 +144,22 @@ struct Averaging
         transpose(pu + 4 * j, u);
         transpose(pv + 4 * j, v);
 #pragma GCC unroll 4
-        for (int l = 0; l < 4; ++l)
+        for (int l = 0; l < COUNT; ++l)
           at(l, j, u[l], v[l]);
       }
       for (; j < end; ++j)
 #pragma GCC unroll 4
-        for (int l = 0; l < 4; ++l)
+        for (int l = 0; l < COUNT; ++l)
           at(l, j, pu[4 * j + l], pv[4 * j + l]);
     }
   }
 };
 
-template <int RATIO>
+template <int COUNT, int RATIO>
 void averageRows(const adewide::FourFields& f, const double* pu, const double* pv, std::ptrdiff_t w, int ny, int xFrom,
                  int xTo)
 {
-  const Averaging<RATIO> averaging{f};
+  const Averaging<COUNT, RATIO> averaging{f};
   averaging.rows(pu, pv, w, ny, xFrom, xTo);
 }
 
@@ -175,12 +175,11 @@ void adewide::sweepFourFields(const FourFields& f, int dimX, int dimY, double cu
   const Quad b = _mm256_loadu_pd(f.b);
   const Quad cut = _mm256_set1_pd(cutOff);
   adesweep::sweep<false>(adesweep::makeSweep(lanesOf(f.u, pu), dimX, dimY, a, b, cut, true), adesweep::NothingToDo());
-  void (*average)(const FourFields&, const double*, const double*, std::ptrdiff_t, int, int, int) =
-      f.ratioLane == 0   ? averageRows<0>
-      : f.ratioLane == 1 ? averageRows<1>
-      : f.ratioLane == 2 ? averageRows<2>
-      : f.ratioLane == 3 ? averageRows<3>
-                         : averageRows<-1>;
+  typedef void (*Average)(const FourFields&, const double*, const double*, std::ptrdiff_t, int, int, int);
+  static const Average BY_RATIO_LANE[2][5] = {
+      {averageRows<3, -1>, averageRows<3, 0>, averageRows<3, 1>, averageRows<3, 2>, averageRows<3, 3>},
+      {averageRows<4, -1>, averageRows<4, 0>, averageRows<4, 1>, averageRows<4, 2>, averageRows<4, 3>}};
+  const Average average = BY_RATIO_LANE[f.count - 3][f.ratioLane + 1];
   // Downward sweep row i is bordered row dimX - i.
   auto rowsDone = [&](int iFrom, int iTo)
   {

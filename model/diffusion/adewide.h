@@ -14,10 +14,12 @@ namespace adewide
 // it runs none of the file's code.
 extern const bool COMPILED;
 
-// Four fields' arrays (bordered, (dimX + 2) (dimY + 2) values each) and
-// constants, lane l for field l.
+// Three or four fields' arrays (bordered, (dimX + 2) (dimY + 2) values
+// each) and constants, lane l for field l. With three, the fourth lane
+// sweeps the third field's sources again, and its results are dropped.
 struct FourFields
 {
+  int count;           // 3 or 4
   const double* u[4];  // the current grid's copies, the sweeps' sources
   const double* v[4];
   double* nu[4];  // the next grid's copies and field

@@ -9,6 +9,7 @@
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
@@ -52,6 +53,8 @@ int YbDiffusionADE_Swap::widestLanes()
 {
 #if defined(__x86_64__) || defined(__i386__)
   // The four-lane sweeps are compiled for AVX2 alone (no fused multiply-add).
+  // Initialised here too, as this may run before the library's constructors.
+  __builtin_cpu_init();
   if (adewide::COMPILED && __builtin_cpu_supports("avx2"))
     return 4;
 #endif
@@ -575,9 +578,13 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
   const double* pu = _packed.u.data();
   const double* pv = _packed.v.data();
   int j = 0;
-  for (; _lanes == 4 && j + 3 < nJobs; j += 4)
+  // Three or four fields in four lanes (three is a default run's TNF, CCL2
+  // and IL-10); two left over go together, one alone.
+  while (_lanes == 4 && nJobs - j >= 3)
   {
+    const int n = std::min(4, nJobs - j);
     adewide::FourFields f{};
+    f.count = n;
     f.ratioLane = -1;
     f.ccl5 = ccl5;
     f.cxcl9 = cxcl9;
@@ -585,7 +592,7 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
     f.rCXCL9 = rCXCL9;
     for (int l = 0; l < 4; ++l)
     {
-      const FieldJob& job = jobs[j + l];
+      const FieldJob& job = jobs[j + std::min(l, n - 1)];
       f.u[l] = C.moleculeU(job.idx).data();
       f.v[l] = C.moleculeV(job.idx).data();
       f.nu[l] = N.moleculeU(job.idx).data();
@@ -595,18 +602,19 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
       f.a[l] = c.a;
       f.b[l] = c.b;
       f.h[l] = job.h;
-      if (job.after == FieldJob::RATIOS)
+      if (job.after == FieldJob::RATIOS && l < n)
         f.ratioLane = l;
     }
     auto done = [&](int xFrom, int xTo)
     {
-      for (int l = 0; l < 4; ++l)
+      for (int l = 0; l < n; ++l)
         finish(jobs[j + l], xFrom, xTo);
     };
     using Done = decltype(done);
     adewide::sweepFourFields(
         f, dim.x, dim.y, _cutOff, _packed.u.data(), _packed.v.data(),
         [](void* context, int xFrom, int xTo) { (*static_cast<Done*>(context))(xFrom, xTo); }, &done);
+    j += n;
   }
   for (; j + 1 < nJobs; j += 2)
   {

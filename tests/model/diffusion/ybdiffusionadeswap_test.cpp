@@ -96,8 +96,8 @@ TEST_F(DiffusionTest, ADEDoesNotDecayTheShedReceptor)
 
 // The four-lane sweeps against the two-lane ones: after 100 sub-steps every
 // molecule layer and copy of both grids holds the same bits. The cases set
-// how many absorbing fields move (four lanes take four of them, the rest go
-// two or one at a time), whether the antibodies bind (the release then runs
+// how many absorbing fields move (four lanes take three or four of them, the
+// rest go two or one at a time), whether the antibodies bind (the release then runs
 // after the sweeps, not row by row) and the grid's shape (odd widths leave
 // tails; narrow grids take the rows one by one).
 TEST_F(DiffusionTest, ADEFourLanesGiveTheTwoLanesFields)
@@ -117,6 +117,8 @@ TEST_F(DiffusionTest, ADEFourLanesGiveTheTwoLanesFields)
                {"five fields", 0x2f, false, Pos2D(17, 21)},
                {"four fields, CCL2 in the last lane", 0x0f, false, Pos2D(12, 13)},
                {"four fields without the shed receptor", 0x1d, false, Pos2D(14, 11)},
+               {"three fields, as in a default run", 0x19, false, Pos2D(20, 19)},
+               {"three fields with the shed receptor", 0x07, false, Pos2D(11, 16)},
                {"narrow grid", 0x3f, false, Pos2D(9, 7)}};
   everythingDiffuses();
   Params& p = *ZereParam::getInstance();
