@@ -3,6 +3,10 @@
 
 #include "model/diffusion/ybdiffusion.h"
 
+#if YB_LEGACY
+#include "model/diffusion/celldensitydiffusion.h"
+#endif
+
 #include <vector>
 
 // Alternating-direction explicit diffusion, the solver a new model starts
@@ -15,6 +19,10 @@
 //
 // With lambda = D dt / dx^2 (dt = Core.timestepDiffusion):
 //   a = (1 - 2 lambda) / (1 + 2 lambda),  b = lambda / (1 + 2 lambda).
+//
+// The legacy edition has no TGF-beta and sweeps the no-flux fields with the
+// diffusivity lowered where cells crowd (celldensitydiffusion.h, densities
+// of the current grid).
 class YbDiffusionADE_Swap : public YbDiffusion
 {
 public:
@@ -79,6 +87,9 @@ private:
 
   double _cutOff;
   Packed _packed;
+#if YB_LEGACY
+  MinDiffusivityWarnings _minDiffusivityWarnings;
+#endif
 };
 
 #endif
