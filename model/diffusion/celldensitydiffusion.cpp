@@ -1,6 +1,8 @@
 #include "model/diffusion/celldensitydiffusion.h"
 
 #include "model/core/grid2d.h"
+#include "model/diffusion/pairofdoubles.h"
+#include "model/diffusion/ybdiffusionadeswap.h"
 #include "model/params/zereparam.h"
 
 #include <algorithm>
@@ -73,11 +75,6 @@ struct AdeFactors
   }
 };
 
-inline double cut(double v, double cutOff)
-{
-  return v > cutOff ? v : 0.0;
-}
-
 // One no-flux sweep written once for both directions, as the plain sweep
 // is: rowStep and colStep lead to the next row and column of the sweep.
 // The neighbours already passed come from dst, the others from src; one
@@ -112,7 +109,7 @@ void noFluxSweep(const double* src, double* dst, const Pos2D& dim, double cutOff
         v = v / k.twoOut;
       else if (firstRow || firstCol)
         v = v / k.oneOut;
-      dst[c] = cut(v, cutOff);
+      dst[c] = pairofdoubles::cut(v, cutOff);
     }
   }
 }
@@ -121,10 +118,12 @@ void noFluxSweep(const double* src, double* dst, const Pos2D& dim, double cutOff
 void diffuse_cellDensity(const double* src, double* dst, const Pos2D& dim, double k, double cutOff,
                          const double* density, double Dmin, double D)
 {
+  using namespace pairofdoubles;
   const Params& p = *ZereParam::getInstance();
   Dmin = std::min(Dmin, D);
   const double dt = p.Core_timestepDiffusion;
   FactorTable<FtcsFactor> table(D, Dmin, dt);
+  const double full = FtcsFactor(D, dt).f;
   const double g = std::exp(-k * dt);
   const std::ptrdiff_t w = dim.y + 2;
   for (int x = 0; x < dim.x; ++x)
@@ -132,26 +131,58 @@ void diffuse_cellDensity(const double* src, double* dst, const Pos2D& dim, doubl
     const double* u = src + (x + 1) * w + 1;
     double* out = dst + (x + 1) * w + 1;
     const double* rho = density + static_cast<std::ptrdiff_t>(x) * dim.y;
+    // A row without cells (most rows, away from the lesion) takes the full
+    // diffusivity everywhere: the plain kernel's two-lane pass.
+    const bool lowered = p._lowerDiffGran;
+    if (!lowered || std::all_of(rho, rho + dim.y, [](double r) { return r == 0.0; }))
+    {
+      forEach(0, dim.y,
+              [&](std::ptrdiff_t y, auto lanes)
+              {
+        using V = decltype(lanes);
+        const V centre = load<V>(u + y);
+        const V s = load<V>(u + y - w) + load<V>(u + y + w) + load<V>(u + y - 1) + load<V>(u + y + 1) + (-4.0) * centre;
+        store(out + y, pairofdoubles::cut((s * full + centre) * g, cutOff));
+      });
+      continue;
+    }
     for (int y = 0; y < dim.y; ++y)
     {
       const double f = table.at(rho[y], p._lowerDiffGran).f;
       const double centre = u[y];
       const double s = u[y - w] + u[y + w] + u[y - 1] + u[y + 1] + (-4.0) * centre;
-      out[y] = cut((s * f + centre) * g, cutOff);
+      out[y] = pairofdoubles::cut((s * f + centre) * g, cutOff);
     }
   }
 }
 
+namespace
+{
+// Without lowering, or without cells anywhere, every compartment takes D:
+// the plain sweeps then give the same values, faster.
+bool uniform(const double* density, const Pos2D& dim)
+{
+  return !ZereParam::getInstance()->_lowerDiffGran ||
+         std::all_of(density, density + static_cast<std::ptrdiff_t>(dim.x) * dim.y, [](double r) { return r == 0.0; });
+}
+}  // namespace
+
 void diffuse_u_nofluxbc(const double* src, double* dst, const Pos2D& dim, double cutOff, const double* density,
                         double Dmin, double D)
 {
-  noFluxSweep(src, dst, dim, cutOff, density, Dmin, D, true);
+  if (uniform(density, dim))
+    YbDiffusionADE_Swap::diffuse_u_nofluxbc(src, dst, dim, D, cutOff);
+  else
+    noFluxSweep(src, dst, dim, cutOff, density, Dmin, D, true);
 }
 
 void diffuse_v_nofluxbc(const double* src, double* dst, const Pos2D& dim, double cutOff, const double* density,
                         double Dmin, double D)
 {
-  noFluxSweep(src, dst, dim, cutOff, density, Dmin, D, false);
+  if (uniform(density, dim))
+    YbDiffusionADE_Swap::diffuse_v_nofluxbc(src, dst, dim, D, cutOff);
+  else
+    noFluxSweep(src, dst, dim, cutOff, density, Dmin, D, false);
 }
 
 double MinDiffusivityWarnings::floor(double D, double Dmin, const std::string& path)

@@ -22,13 +22,21 @@ protected:
   {
     Params& p = params();
     p.Drugs_drugConcentrationStatInterval = 144;
+#if !YB_LEGACY
     p.Drugs_effluxInductionStatInterval = 144;
+#endif
     p.DDTS_Surf_lagTime = 0.0;
     p.Core_timestepDiffusion = 6.0;
   }
 
-  static const boost::property_tree::ptree& shippedTree() { return paramfiletest::shippedTree(); }
-  static boost::property_tree::ptree treeOf(const std::string& xml) { return paramfiletest::readTree(xml); }
+  static const boost::property_tree::ptree& shippedTree()
+  {
+    return paramfiletest::shippedTree();
+  }
+  static boost::property_tree::ptree treeOf(const std::string& xml)
+  {
+    return paramfiletest::readTree(xml);
+  }
 
   // A record of the shipped file's drug name on a grid of dim, diffused by FTCS.
   static std::unique_ptr<AntibioticSimulationGrid> shippedRecord(const std::string& name, const Pos2D& dim)
