@@ -29,14 +29,8 @@ protected:
     p.Core_timestepDiffusion = 6.0;
   }
 
-  static const boost::property_tree::ptree& shippedTree()
-  {
-    return paramfiletest::shippedTree();
-  }
-  static boost::property_tree::ptree treeOf(const std::string& xml)
-  {
-    return paramfiletest::readTree(xml);
-  }
+  static const boost::property_tree::ptree& shippedTree() { return paramfiletest::shippedTree(); }
+  static boost::property_tree::ptree treeOf(const std::string& xml) { return paramfiletest::readTree(xml); }
 
   // A record of the shipped file's drug name on a grid of dim, diffused by FTCS.
   static std::unique_ptr<AntibioticSimulationGrid> shippedRecord(const std::string& name, const Pos2D& dim)
