@@ -335,5 +335,8 @@ void MainWindow::on_actionShowParameters_triggered()
 
 void MainWindow::on_agentHistButton_clicked(bool checked)
 {
+  // A hidden histogram is not refreshed: count the display copy of now.
+  if (checked)
+    _pAgentHistogram->updatePlot();
   _pAgentHistogram->setVisible(checked);
 }

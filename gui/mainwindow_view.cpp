@@ -240,27 +240,38 @@ void MainWindow::replaceLayerDataset(int index, const char* caller, void (MainIn
 
 void MainWindow::setGlyph(const QString& name)
 {
-  Glyph* glyph = nullptr;
-  if (name == _GLYPH_HEDGEHOG)
-    glyph = new GlyphHedgehog();
-  else if (name == _GLYPH_CONE)
-    glyph = new GlyphCone();
-  else if (name == _GLYPH_ARROW)
-    glyph = new GlyphArrow();
-  else if (name == _GLYPH_TEXTURE)
+  QString file;
+  if (name == _GLYPH_TEXTURE)
   {
-    const QString file = QFileDialog::getOpenFileName(this, "Open Texture File", QString(), QString());
+    file = QFileDialog::getOpenFileName(this, "Open Texture File", QString(), QString());
     if (file.isEmpty())
     {
       // Back to the first type, whose own slot installs a hedgehog.
       _ui.comboBoxGlyphType->setCurrentIndex(0);
       return;
     }
-    glyph = new GlyphTexture(file);
   }
-  if (!glyph)
+  else if (name != _GLYPH_HEDGEHOG && name != _GLYPH_CONE && name != _GLYPH_ARROW)
     return;
-  _pItfc->_glyphVisualization.setGlyph(glyph);
+  const auto install = [&]
+  {
+    Glyph* glyph;
+    if (name == _GLYPH_HEDGEHOG)
+      glyph = new GlyphHedgehog();
+    else if (name == _GLYPH_CONE)
+      glyph = new GlyphCone();
+    else if (name == _GLYPH_ARROW)
+      glyph = new GlyphArrow();
+    else
+      glyph = new GlyphTexture(file);
+    _pItfc->_glyphVisualization.setGlyph(glyph);
+  };
+  // A texture glyph makes its texture, and one replaced releases its own,
+  // in the context the view draws them in; the other glyphs need none.
+  if (file.isEmpty() && !dynamic_cast<const GlyphTexture*>(_pItfc->_glyphVisualization._glyph))
+    install();
+  else
+    _pGLWindow->inViewContext(install);
   emit updateGL();
 }
 

@@ -7,4 +7,5 @@ bash scripts/layering.sh  # the floors of model/, before anything is built
 bash scripts/setup.sh
 bash scripts/build.sh -DYB_BUILD_BENCH=ON  # benchmarks are built so they keep compiling
 cd "${BUILD_DIR:-build}"
-ctest --output-on-failure -j "$(nproc)"
+# No test may hold the run: one without its own TIMEOUT ends after 15 minutes.
+ctest --output-on-failure --timeout 900 -j "$(nproc)"

@@ -102,6 +102,16 @@ QImage GLWindow::grabFrameBuffer()
   return _ui.glWidget->grabFramebuffer();
 }
 
+void GLWindow::inViewContext(const std::function<void()>& work)
+{
+  GLWidget* view = _ui.glWidget;
+  if (!view->context())
+    view->grabFramebuffer();  // a view that has never drawn makes its context here
+  view->makeCurrent();
+  work();
+  view->doneCurrent();
+}
+
 void GLWindow::updateColorMapLabels(float min, float max)
 {
   const float d = max - min;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class Agent;
 class ColorMap;
@@ -33,6 +34,9 @@ public:
 
   // One complete frame of the view, texts included, shown or hidden.
   QImage grabFrameBuffer();
+  // Runs work with the view's GL context current (made first if the view
+  // has never drawn), for GL objects made or released outside a paint.
+  void inViewContext(const std::function<void()>& work);
   // Resizes the window so that the view gets width x height.
   void resizeGLWidget(int width, int height);
   void printDistanceLegend();

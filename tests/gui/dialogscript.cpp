@@ -3,9 +3,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
+
+void typeFileName(QFileDialog* dialog, const QString& name)
+{
+  dialog->selectFile(name);
+  if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    field->setText(name);
+}
 
 DialogScript::DialogScript()
 {
@@ -37,13 +45,15 @@ void DialogScript::cancelFile()
 void DialogScript::poll()
 {
   QWidget* modal = QApplication::activeModalWidget();
-  if (modal != nullptr && modal == _answeredDialog && !_retried && !_lastName.isEmpty() && _answeredAt.isValid() &&
-      _answeredAt.elapsed() > 2000)
+  if (modal != nullptr && modal == _answeredDialog && !_lastName.isEmpty() && _answeredAt.isValid() &&
+      _answeredAt.elapsed() > 10000)
   {
-    _retried = true;
     auto* dialog = static_cast<QFileDialog*>(modal);
-    dialog->selectFile(_lastName);
-    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    ADD_FAILURE() << "the file dialog \"" << dialog->windowTitle().toStdString() << "\" did not accept \""
+                  << _lastName.toStdString() << "\" (its field holds \""
+                  << dialog->selectedFiles().join(",").toStdString() << "\")";
+    _lastName.clear();
+    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     return;
   }
   if (modal == nullptr || modal == _answeredDialog || modal == _answeredBox)
@@ -96,9 +106,8 @@ void DialogScript::poll()
       dialog->setNameFilters(dialog->nameFilters() << QStringLiteral("All Files (*)"));
       dialog->selectNameFilter(QStringLiteral("All Files (*)"));
     }
-    dialog->selectFile(answer.name);
+    typeFileName(dialog, answer.name);
     _lastName = answer.name;
-    _retried = false;
     _answeredAt.start();
     QMetaObject::invokeMethod(
         dialog,

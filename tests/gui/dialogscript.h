@@ -19,6 +19,13 @@ inline void PrintTo(const QString& text, std::ostream* os)
   *os << '"' << text.toStdString() << '"';
 }
 
+class QFileDialog;
+
+// Puts name in the dialog's file-name field as a person types it. selectFile
+// alone leaves the field as it was once the field has the focus, which a
+// shown dialog gives it sooner or later: its accept then chooses nothing.
+void typeFileName(QFileDialog* dialog, const QString& name);
+
 // Answers every modal dialog that opens while it lives, as a person would:
 // each file dialog takes the next prepared answer (a file name to choose,
 // optionally another filter, or a cancel), each message box is recorded and
@@ -79,11 +86,10 @@ private:
   std::vector<Box> _boxes;
   std::vector<FileDialog> _fileDialogsSeen;
   int _fileDialogs = 0;
-  // An accept lost while the dialog was still settling (seen under load)
-  // is given once more, so the test fails on its checks, not by hanging.
+  // A file dialog still open well after its accept was given has refused
+  // the name: the test fails and the dialog is cancelled, never left to hang.
   QElapsedTimer _answeredAt;
   QString _lastName;
-  bool _retried = false;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include "gui/graphcontroller.h"
 #include "gui/graphviewer.h"
 #include "model/stats/stats.h"
+#include "tests/gui/dialogscript.h"
 #include "tests/gui/guitest.h"
 #include "tests/support/statsfill.h"
 
@@ -212,7 +213,7 @@ TEST_F(GraphViewerTest, PictureIsTheFixedSizeAndShowsTheCurve)
     auto* files = qobject_cast<QFileDialog*>(dialog);
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->windowTitle(), "Save As");
-    files->selectFile(path);
+    typeFileName(files, path);
     static_cast<QDialog*>(files)->accept();
   });
   child<QAction>(*viewer, "actionSave")->trigger();

@@ -1,10 +1,14 @@
 // The window tests' process: the OpenGL format and the QApplication are made
 // once, as the program makes them, before any test runs.
 #include "app/platform.h"
+#include "tests/gui/testwatchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include <chrono>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -12,5 +16,13 @@ int main(int argc, char** argv)
   provideRuntimeFolder();
   requestOpenGLFormat();
   QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  // A test normally takes seconds; the bound is generous for a loaded 2-core machine.
+  const char* limit = std::getenv("YB_GUI_TEST_LIMIT");
+  auto* watchdog = new TestWatchdog(std::chrono::seconds(limit != nullptr ? std::atoi(limit) : 240));
+  ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+  listeners.Append(watchdog);
+  const int status = RUN_ALL_TESTS();
+  // Its timer goes before the QApplication does.
+  delete listeners.Release(watchdog);
+  return status;
 }

@@ -12,6 +12,7 @@
 #include "tests/gui/dialogscript.h"
 #include "tests/gui/startuptest.h"
 #include "tests/support/filesizelimit.h"
+#include "vis/glwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -310,6 +311,67 @@ TEST_F(MainWindowOutputTest, AStateThatCannotBeLoadedIsShownAndTheModelStays)
     w.close();
   });
   EXPECT_EQ(status, 0);
+}
+
+TEST_F(MainWindowOutputTest, PicturesOfTheViewGetThePngSuffixOnceAndAFailedOneIsShown)
+{
+  ASSERT_TRUE(_dir.isValid());
+  QString looked;
+  const int status = startUpOn(20, {"--res", "300x200", "--output", _dir.path().toStdString()},
+                               [&](MainWindow& w)
+                               {
+    runSteps(w, 1);
+    const QSize view(300, 200);
+    const struct
+    {
+      const char* chosen;
+      const char* written;
+    } names[] = {{"pic", "pic.png"}, {"pic2.png", "pic2.png"}, {"a.jpg", "a.jpg.png"}};
+    for (const auto& n : names)
+    {
+      DialogScript dialogs;
+      dialogs.chooseFile(path(n.chosen));
+      press(w, Qt::Key_F10);
+      EXPECT_TRUE(dialogs.boxes().empty()) << n.chosen;
+      ASSERT_EQ(dialogs.fileDialogsSeen().size(), 1u);
+      EXPECT_EQ(dialogs.fileDialogsSeen()[0].title, "Save picture");
+      EXPECT_EQ(dialogs.fileDialogsSeen()[0].filters, QStringList{"*.png"});
+      const QImage picture(path(n.written), "PNG");
+      ASSERT_FALSE(picture.isNull()) << n.written;
+      EXPECT_EQ(picture.size(), view) << n.written;
+      const QRgb first = picture.pixel(0, 0);
+      bool oneColour = true;
+      for (int y = 0; y < picture.height() && oneColour; ++y)
+        for (int x = 0; x < picture.width() && oneColour; ++x)
+          oneColour = picture.pixel(x, y) == first;
+      EXPECT_FALSE(oneColour) << n.written;
+      if (looked.isEmpty())
+        looked = saveScreenshot(picture, "output-f10-picture");
+    }
+    EXPECT_FALSE(QFile::exists(path("a.jpg"))) << "only the name with the suffix is written";
+    // The periodic picture of a step goes to the output folder, by its stamp.
+    w.takePicture(7);
+    EXPECT_EQ(QImage(path("000d01h10m.png")).size(), view);
+    {
+      DialogScript dialogs;
+      dialogs.chooseFile("/proc/sys/p");
+      QTest::mouseClick(w.ui().pushButtonTakeSnapshot, Qt::LeftButton);
+      expectOneBox(dialogs, "Failed to save picture '/proc/sys/p.png'.");
+    }
+    // A view of no pixels grabs a null image: nothing to save, and said so.
+    w.getGLWindow()->resizeGLWidget(0, 0);
+    ASSERT_TRUE(w.getGLWindow()->grabFrameBuffer().isNull());
+    {
+      DialogScript dialogs;
+      dialogs.chooseFile(path("empty"));
+      press(w, Qt::Key_F10);
+      expectOneBox(dialogs, "Failed to save picture '" + path("empty.png") + "'.");
+      EXPECT_FALSE(QFile::exists(path("empty.png")));
+    }
+    w.close();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(looked.isEmpty());
 }
 
 TEST_F(MainWindowOutputTest, GridDumpsAreWholeOrNotThereAndTheNameIsPrinted)

@@ -12,10 +12,13 @@
 #include "vis/scalarnormalizer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <boost/property_tree/ptree.hpp>
 
 #include <map>
 #include <string>
@@ -147,6 +150,35 @@ TEST_F(SettingsTest, ReadValuesRunTheControlsSlots)
     EXPECT_FALSE(ui.doubleSpinBoxMax->isEnabled());
     EXPECT_FALSE(ui.pushButtonRescale->isEnabled());
     EXPECT_FALSE(w.getInterface()->_smokeNormalizer._fixed);
+    w.close();
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// The stored stop step as the window reads it when it is built, as start-up
+// builds it, before start-up gives the run its own limit; start-up's limit
+// then replaces it.
+TEST_F(SettingsTest, AStoredStopStepHoldsUntilStartUpSetsItsLimit)
+{
+  writeSettings(settingsFile(), {{"Simulation/stopTime", true}, {"Simulation/stopTimeStep", 1440}});
+  {
+    MainInterface itfc(Pos2D(20, 20), 2, false, false, false, false, false, 10, 10, 10);
+    MainWindow window(&itfc, nullptr, nullptr, QDir(), 300, 300, boost::property_tree::ptree());
+    showAndExpose(window);
+    Ui_MainWindowClass& ui = window.ui();
+    EXPECT_TRUE(ui.checkBoxStopDays->isChecked());
+    EXPECT_EQ(ui.spinBoxStopTime->value(), 1440);
+    EXPECT_EQ(ui.spinBoxStopDays->value(), 10);
+    EXPECT_EQ(itfc.getSimulation().getStopTimeStep(), 1440);
+    window.getGLWindow()->_quitOnClose = false;
+    window.close();
+  }
+  const int status = startUp({},
+                             [](MainWindow& w)
+                             {
+    EXPECT_EQ(w.ui().spinBoxStopTime->value(), 28800);
+    EXPECT_EQ(w.ui().spinBoxStopDays->value(), 200);
+    EXPECT_EQ(simulation(w).getStopTimeStep(), 28800);
     w.close();
   });
   EXPECT_EQ(status, 0);

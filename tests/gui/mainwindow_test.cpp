@@ -272,7 +272,18 @@ TEST_F(MainWindowStartupTest, PanelsGraphsHistogramAndViewFollowTheRun)
     QTest::mouseClick(ui.agentHistButton, Qt::LeftButton);
     AgentHistogram* histogram = w.getAgentHistogram();
     EXPECT_TRUE(histogram->isVisible());
-    EXPECT_TRUE(histogram->getCurves().empty()) << "nothing counted before a refresh";
+    // What the histogram shows: every property's counts and range.
+    const auto shown = [histogram]
+    {
+      std::vector<std::vector<double>> plot;
+      for (std::size_t p = 0; p < histogram->getCurves().size(); ++p)
+      {
+        plot.push_back(histogram->getCounts(p));
+        plot.push_back({histogram->getMinValue(p), histogram->getMaxValue(p)});
+      }
+      return plot;
+    };
+    EXPECT_FALSE(histogram->getCurves().empty()) << "the button counts the start's agents at once";
 
     const std::size_t samples = w.getGraphController()->getCount();
     QTest::mouseClick(ui.pushButtonAnimation, Qt::LeftButton);
@@ -289,8 +300,22 @@ TEST_F(MainWindowStartupTest, PanelsGraphsHistogramAndViewFollowTheRun)
     }
 
     // Closing the histogram unchecks its button.
+    const auto beforeClosing = shown();
     histogram->close();
     EXPECT_FALSE(ui.agentHistButton->isChecked());
+    // Hidden, it is not refreshed; shown again, it counts the copy of now.
+    const int hiddenFrom = sim.getDisplayTime();
+    QTest::mouseClick(ui.pushButtonAnimation, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim.getDisplayTime() >= hiddenFrom + 3; }, 60000));
+    QTest::mouseClick(ui.pushButtonAnimation, Qt::LeftButton);
+    settle();
+    QTest::mouseClick(ui.agentHistButton, Qt::LeftButton);
+    EXPECT_TRUE(histogram->isVisible());
+    const auto reshown = shown();
+    EXPECT_NE(reshown, beforeClosing) << "the run moved the agents";
+    histogram->updatePlot();
+    EXPECT_EQ(reshown, shown());
+    histogram->close();
 
     // A click on the grid's centre selects its compartment in the view.
     showAndExpose(*view);

@@ -12,11 +12,16 @@
 #include "tests/gui/startuptest.h"
 #include "vis/colormap.h"
 #include "vis/glwindow.h"
+#include "vis/glwidget.h"
 #include "vis/glyphvisualization.h"
 
+#include <QOpenGLContext>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBox>
+
+#include <GL/gl.h>
 
 #include <climits>
 #include <functional>
@@ -665,3 +670,96 @@ TEST_F(MainWindowViewTest, IsolinesGlyphsAndTheHeightPlotEachChangeTheViewOverTh
   EXPECT_EQ(status, 0);
 }
 }  // namespace
+
+namespace
+{
+// Whether name is a texture of the view's GL context.
+bool isViewTexture(GLWindow& view, unsigned int name)
+{
+  GLWidget* gl = view._ui.glWidget;
+  gl->makeCurrent();
+  const bool texture = glIsTexture(name) == GL_TRUE;
+  gl->doneCurrent();
+  return texture;
+}
+
+// The texture glyph's own texture, or 0 for another glyph.
+unsigned int textureOf(const Glyph* glyph)
+{
+  const auto* texture = dynamic_cast<const GlyphTexture*>(glyph);
+  return texture ? texture->getTexName() : 0;
+}
+}  // namespace
+
+// The texture glyph's GL texture belongs to the view whatever context was
+// current when the type was chosen: made there, drawn from there, and
+// released there when the glyph is replaced.
+TEST_F(MainWindowViewTest, TextureGlyphsAreMadeAndReleasedInTheViewsContext)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString image = dir.filePath("magenta.png");
+  {
+    QImage magenta(16, 16, QImage::Format_RGBA8888);
+    magenta.fill(QColor(255, 0, 255));
+    ASSERT_TRUE(magenta.save(image));
+  }
+  const int status = startUp(small,
+                             [&](MainWindow& w)
+                             {
+    Ui_MainWindowClass& ui = w.ui();
+    GLWindow& view = *w.getGLWindow();
+    showAndExpose(w);
+    showAndExpose(view);
+    for (QComboBox* combo : {ui.comboBoxGlyphScalarDataset, ui.comboBoxGlyphScalarDatasetForVectorGlyphGrid})
+      combo->setCurrentIndex(29);
+    clickCheckBox(ui.checkBoxDrawSmoke);
+    clickCheckBox(ui.checkBoxDrawAgents);
+    clickCheckBox(ui.checkBoxDrawGlyphs);
+    ui.doubleSpinBoxGlyphScaling->setValue(10);
+    openPage(w, ui.tabGlyphs);
+    GlyphVisualization& glyphs = itfc(w)._glyphVisualization;
+
+    // Texture, arrow, texture, texture again by another image, hedgehog:
+    // each texture made is one of the view's, each replaced one is gone.
+    std::vector<unsigned int> made;
+    const int types[] = {3, 2, 3, 3, 0};
+    for (const int type : types)
+    {
+      // Nothing current, as when no view has drawn since the last frame.
+      if (QOpenGLContext* current = QOpenGLContext::currentContext())
+        current->doneCurrent();
+      DialogScript script;
+      if (type == 3)
+        script.chooseFile(image);
+      if (type == 3 && ui.comboBoxGlyphType->currentIndex() == 3)
+        w.setGlyph("Texture");
+      else
+        chooseByKeys(ui.comboBoxGlyphType, type);
+      EXPECT_EQ(script.fileDialogs(), type == 3 ? 1 : 0);
+      const unsigned int name = textureOf(glyphs._glyph);
+      if (type != 3)
+      {
+        EXPECT_EQ(name, 0u);
+        continue;
+      }
+      ASSERT_NE(name, 0u);
+      EXPECT_TRUE(isViewTexture(view, name));
+      made.push_back(name);
+      if (made.size() == 1)
+      {
+        const QImage frame = view.grabFrameBuffer();
+        saveScreenshot(frame, "view-texture-glyphs");
+        int magentaPixels = 0;
+        for (int y = 0; y < frame.height(); ++y)
+          for (int x = 0; x < frame.width(); ++x)
+            magentaPixels += pixelNear(frame, x, y, 255, 0, 255, 3) ? 1 : 0;
+        EXPECT_GT(magentaPixels, 50) << "the glyphs drawn with the image";
+      }
+    }
+    ASSERT_EQ(made.size(), 3u);
+    for (const unsigned int name : made)
+      EXPECT_FALSE(isViewTexture(view, name)) << "texture " << name << " released";
+  });
+  EXPECT_EQ(status, 0);
+}
