@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 Simulation::Simulation(const Pos2D& dim, unsigned int maxAgents, bool fba, bool interpolateLookup, bool immunoMod,
@@ -18,10 +19,8 @@ Simulation::Simulation(const Pos2D& dim, unsigned int maxAgents, bool fba, bool 
     _refresh(0),
     _displayTime(0),
     _displayValues(ProcessValues::current()),
-    _pModelSimulation(new YbSimulation(dim, maxAgents, randomizeGrowthRate, mtbAsAgents, fba, interpolateLookup,
-                                       immunoMod, growthRateSamples, biomassSamples, reserveSamples)),
-    _pDisplaySimulation(new YbSimulation(dim, maxAgents, randomizeGrowthRate, mtbAsAgents, fba, interpolateLookup,
-                                         immunoMod, growthRateSamples, biomassSamples, reserveSamples)),
+    _pModelSimulation(nullptr),
+    _pDisplaySimulation(nullptr),
     _delay(0),
     _stopRequested(false),
     _stopTimeStep(28800),
@@ -29,6 +28,18 @@ Simulation::Simulation(const Pos2D& dim, unsigned int maxAgents, bool fba, bool 
     _chainAlive(false),
     _failed(false)
 {
+  // What the model's construction fixes; the parameter file's init gives the rest.
+  ModelSwitches built;
+  built.randomizeGrowthRate = randomizeGrowthRate;
+  built.mtbAsAgents = mtbAsAgents;
+  built.useFba = fba;
+  built.useInterpolationLookup = interpolateLookup;
+  built.immunoMod = immunoMod;
+  std::unique_ptr<YbSimulation> model(
+      new YbSimulation(dim, static_cast<int>(maxAgents), built, growthRateSamples, biomassSamples, reserveSamples));
+  _pDisplaySimulation =
+      new YbSimulation(dim, static_cast<int>(maxAgents), built, growthRateSamples, biomassSamples, reserveSamples);
+  _pModelSimulation = model.release();
   moveToThread(this);
 }
 

@@ -23,7 +23,7 @@ std::unique_ptr<YbSimulation> emptyModel()
 {
   // Start-up makes the parameter set with the grid size before any model.
   ZereParam::getInstance(DIM);
-  return std::unique_ptr<YbSimulation>(new YbSimulation(DIM, 2, false, false, false, false, false, 10, 10, 10));
+  return std::unique_ptr<YbSimulation>(new YbSimulation(DIM, 2, ModelSwitches{}, 10, 10, 10));
 }
 
 template <class T>

@@ -75,8 +75,7 @@ struct Setting
           grid().setIndexedValue(YbGrid::N_KILLINGS, p, 10.0);
         else if ((x * DIM.y + y) % 10 == 0)
         {
-          macs.emplace_back(
-              new Mac(0, p, Mac::MAC_INFECTED, 5.0, false, false, false, false, false, false, 0, 0, 0, grid()));
+          macs.emplace_back(new Mac(0, p, Mac::MAC_INFECTED, 5.0, false, false, ModelSwitches{}, 0, 0, 0, grid()));
           grid().addAgent(macs.back().get(), p);
         }
       }

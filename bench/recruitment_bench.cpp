@@ -65,7 +65,7 @@ void setParams()
 std::unique_ptr<YbSimulation> sourcesModel(double signal)
 {
   setParams();
-  std::unique_ptr<YbSimulation> sim(new YbSimulation(DIM, 2, false, false, false, false, false, 10, 10, 10));
+  std::unique_ptr<YbSimulation> sim(new YbSimulation(DIM, 2, ModelSwitches{}, 10, 10, 10));
   sim->setRecruitmentMethod(RECR_PROB, nullptr, 288, false);
   sim->setTcellRecruitmentBegun(true);
   YbGrid& grid = sim->getCurrentGrid();

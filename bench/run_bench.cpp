@@ -111,8 +111,7 @@ void loadParams(const Options& o, boost::property_tree::ptree& tree)
 
 std::unique_ptr<YbSimulation> newModel()
 {
-  auto model = std::make_unique<YbSimulation>(DIM, YbGrid::defineMaxAgentsPerCell(false), false, false, false, false,
-                                              false, 10, 10, 10);
+  auto model = std::make_unique<YbSimulation>(DIM, YbGrid::defineMaxAgentsPerCell(false), ModelSwitches{}, 10, 10, 10);
   model->setOdeSolver(static_cast<ODESolvers::ODEMethod>(4));
   model->setDiffusionMethod(DIFF_ADE_SWAP);
   for (int k = 0; k < 2; ++k)

@@ -24,7 +24,7 @@ public:
   BenchCopy()
   {
     ZereParam::getInstance(DIM);
-    _model.reset(new YbSimulation(DIM, 2, false, false, false, false, false, 10, 10, 10));
+    _model.reset(new YbSimulation(DIM, 2, ModelSwitches{}, 10, 10, 10));
     YbGrid& g = _model->getCurrentGrid();
     int n = 0;
     for (int x = 0; x < DIM.x; ++x)
@@ -38,7 +38,7 @@ public:
         {
           const bool infected = ++n % 2 == 0;
           Mac* m = new Mac(0, p, infected ? Mac::MAC_INFECTED : Mac::MAC_RESTING, infected ? 3.0 : 0.0, false, false,
-                           false, false, false, false, 0, 0, 0, g);
+                           ModelSwitches{}, 0, 0, 0, g);
           _model->getMacList().push_back(m);
           g.setAgent(p, 1, m);
         }

@@ -46,7 +46,7 @@ std::unique_ptr<YbSimulation> newModel()
     paramsLoaded = true;
   }
   return std::unique_ptr<YbSimulation>(
-      new YbSimulation(DIM, YbGrid::defineMaxAgentsPerCell(false), false, false, false, false, false, 10, 10, 10));
+      new YbSimulation(DIM, YbGrid::defineMaxAgentsPerCell(false), ModelSwitches{}, 10, 10, 10));
 }
 
 // The model of the state file, loaded once.

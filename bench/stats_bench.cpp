@@ -137,7 +137,7 @@ BENCHMARK(BM_ViewerUpdate)->Unit(benchmark::kMicrosecond);
 class TcellDisplay : public DisplayCopy
 {
 public:
-  TcellDisplay() : _sim(Pos2D(100, 100), 2, false, false, false, false, false, 10, 10, 10)
+  TcellDisplay() : _sim(Pos2D(100, 100), 2, ModelSwitches{}, 10, 10, 10)
   {
     for (int i = 0; i < 10000; ++i)
     {

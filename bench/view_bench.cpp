@@ -88,7 +88,7 @@ void fillDisplayCopy()
       const Pos2D p(x, y);
       if ((x + y) % 2 == 0)
       {
-        auto* mac = new Mac(0, p, Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0, grid);
+        auto* mac = new Mac(0, p, Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 0, 0, grid);
         sim.getMacList().push_back(mac);
         grid.setAgent(p, 0, mac);
       }
@@ -101,8 +101,7 @@ void fillDisplayCopy()
       if (x % 10 == 5 && y % 10 == 5)
         grid.getSources().push_back(p);
     }
-  auto* second =
-      new Mac(0, Pos2D(50, 50), Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0, grid);
+  auto* second = new Mac(0, Pos2D(50, 50), Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 0, 0, grid);
   sim.getMacList().push_back(second);
   grid.setAgent(Pos2D(50, 50), 1, second);
 }

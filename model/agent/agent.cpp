@@ -46,67 +46,6 @@ Agent::Agent()
     deactivationTime(0),
     trackMolecularDynamics(false),
     exitedZere(false),
-    cumulativeBoundTGFB(0),
-    mTNF(0),
-    surfTNFR1(0),
-    surfTNFR2(0),
-    surfBoundTNFR1(0),
-    surfBoundTNFR2(0),
-    intBoundTNFR1(0),
-    intBoundTNFR2(0),
-    mTNFRNA(0),
-    vTNFR1(0),
-    vTNFR2(0),
-    kSynth(0),
-    kTACE(0),
-    kmRNA(0),
-    surfIL10R(0),
-    vIL10R(0),
-    surfBoundIL10R(0),
-    kISynth(0),
-    meanIL10R(0),
-    M1M2Ratio(0),
-    IKKKa(0),
-    IKKn(0),
-    IKKa(0),
-    IKKi(0),
-    IkBp(0),
-    NFkB_IkBp(0),
-    NFkBc(0),
-    NFkBn(0),
-    A20(0),
-    A20t(0),
-    IkB(0),
-    IkBn(0),
-    IkBt(0),
-    NFkB_IkB(0),
-    NFkB_IkBn(0),
-    GA20(0),
-    GIkB(0),
-    YB(0),
-    c1rrChemTNF(0),
-    c1rChem(0),
-    c1rTNF(0),
-    chemt(0),
-    chem(0),
-    TNFt(0),
-    TNF(0),
-    ACTt(0),
-    ACT(0),
-    normalizedACT(0),
-    IAPt(0),
-    IAP(0),
-    normalizedIAP(0),
-    etan(0),
-    etanmTNF(0),
-    etansTNF(0),
-    ifx(0),
-    ifx1mTNF(0),
-    ifx2mTNF(0),
-    ifx3mTNF(0),
-    ifx1sTNF(0),
-    ifx2sTNF(0),
-    ifx3sTNF(0),
     molecularScaleSolved(false),
     _lasttimestep(-1.0),
     odeState()
@@ -157,15 +96,18 @@ Pos2D Agent::moveAgent(YbGrid& grid) const
   return mooreNeighbour(grid.getRange(), pos, k);
 }
 
-Pos2D Agent::moveAgent(YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9, bool macAttractant, double bonusFactor) const
+Pos2D Agent::moveAgent(YbGrid& grid, const Sensed& sensed, double bonusFactor) const
 {
-  const int k = getDestinationOrdinal(grid, ccl2, ccl5, cxcl9, macAttractant, bonusFactor);
+  const int k = getDestinationOrdinal(grid, sensed, bonusFactor);
   return mooreNeighbour(grid.getRange(), pos, k);
 }
 
-int Agent::getDestinationOrdinal(const YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9, bool macAttractant,
-                                 double bonusFactor) const
+int Agent::getDestinationOrdinal(const YbGrid& grid, const Sensed& sensed, double bonusFactor) const
 {
+  const bool ccl2 = sensed.ccl2;
+  const bool ccl5 = sensed.ccl5;
+  const bool cxcl9 = sensed.cxcl9;
+  const bool macAttractant = sensed.macAttractant;
   const Params& p = *ZereParam::getInstance();
   const double lo = p.Core_minChemotaxis;
   const double hi = p.Core_maxChemotaxis;

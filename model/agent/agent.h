@@ -90,13 +90,20 @@ public:
   // A uniformly random compartment of the Moore block, own one included
   // (one integer draw).
   Pos2D moveAgent(YbGrid& grid) const;
+  // The chemokines and the attractant a kind of cell senses when it moves.
+  struct Sensed
+  {
+    bool ccl2 = false;
+    bool ccl5 = false;
+    bool cxcl9 = false;
+    bool macAttractant = false;
+  };
   // The chemotactic proposal: the compartment of getDestinationOrdinal.
-  Pos2D moveAgent(YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9, bool macAttractant, double bonusFactor) const;
+  Pos2D moveAgent(YbGrid& grid, const Sensed& sensed, double bonusFactor) const;
   // Moore ordinal 0..8 weighted by the sensed chemokines and the attractant;
   // a uniform ordinal when no weight remains. 9 only through rounding (it
   // names the same compartment as 0). Exactly one draw.
-  int getDestinationOrdinal(const YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9, bool macAttractant,
-                            double bonusFactor) const;
+  int getDestinationOrdinal(const YbGrid& grid, const Sensed& sensed, double bonusFactor) const;
 
   // Puts the agent into a slot of dest's compartment and takes it out of its
   // old slot, but only when the grid accepts it at dest: on a refusal the
@@ -110,10 +117,14 @@ public:
   // changed) when no compartment qualifies.
   bool getProliferationLocation(const YbGrid& grid, int slotsNeeded, ProliferationMap& taken, Pos2D& location) const;
 
-  static constexpr int PROPERTY_COUNT = 62;
-  // Calls visitor.visit(name, value, description) for the 62 properties in
-  // table order: the 61 receptor, NF-kB and drug doubles, then
-  // "DistanceFromCenter".
+  static constexpr int PROPERTY_COUNT = 1
+#define YB_AGENT_NUMBER(member, saved, block, index, description) +1
+#define YB_AGENT_ODE_LAYER(block, index, Name)
+#include "model/agent/agentnumbers.def"
+      ;
+  // Calls visitor.visit(name, value, description) for the properties in
+  // table order: the receptor, NF-kB and drug doubles (agentnumbers.def),
+  // then "DistanceFromCenter".
   template <class Visitor>
   void visitProperties(Visitor& visitor) const;
 
@@ -266,6 +277,16 @@ public:
   // also derives normalizedACT and normalizedIAP and exports the chemokine.
   void writeValarrayFromMembers(YbGrid& grid, std::valarray<double>& y, ZereFunc& f) const;
   void writeMembersFromValarray(YbGrid& grid, const std::valarray<double>& y, ZereFunc& f);
+  // The blocks of the state vector (agentnumbers.def places each number).
+  enum class OdeBlock
+  {
+    NONE,
+    TNFR,
+    IL10R,
+    NFKB,
+    ETAN,
+    IFX
+  };
   // --- end of the intracellular system ------------------------------------
 
   // The id the next full construction takes (saved as "nextID").
@@ -285,73 +306,21 @@ protected:
   bool trackMolecularDynamics;
   bool exitedZere;
 
-  // The 61 receptor, NF-kB and drug doubles: one contiguous run in this order
-  // (the property table and the saved state walk them so).
-  double cumulativeBoundTGFB;
-  double mTNF;
-  double surfTNFR1;
-  double surfTNFR2;
-  double surfBoundTNFR1;
-  double surfBoundTNFR2;
-  double intBoundTNFR1;
-  double intBoundTNFR2;
-  double mTNFRNA;
-  double vTNFR1;
-  double vTNFR2;
-  double kSynth;
-  double kTACE;
-  double kmRNA;
-  double surfIL10R;
-  double vIL10R;
-  double surfBoundIL10R;
-  double kISynth;
-  double meanIL10R;
-  double M1M2Ratio;
-  double IKKKa;
-  double IKKn;
-  double IKKa;
-  double IKKi;
-  double IkBp;
-  double NFkB_IkBp;
-  double NFkBc;
-  double NFkBn;
-  double A20;
-  double A20t;
-  double IkB;
-  double IkBn;
-  double IkBt;
-  double NFkB_IkB;
-  double NFkB_IkBn;
-  double GA20;
-  double GIkB;
-  double YB;
-  double c1rrChemTNF;
-  double c1rChem;
-  double c1rTNF;
-  double chemt;
-  double chem;
-  double TNFt;
-  double TNF;
-  double ACTt;
-  double ACT;
-  double normalizedACT;
-  double IAPt;
-  double IAP;
-  double normalizedIAP;
-  double etan;
-  double etanmTNF;
-  double etansTNF;
-  double ifx;
-  double ifx1mTNF;
-  double ifx2mTNF;
-  double ifx3mTNF;
-  double ifx1sTNF;
-  double ifx2sTNF;
-  double ifx3sTNF;
+  // The receptor, NF-kB and drug doubles of agentnumbers.def: one contiguous
+  // run in its order (the property table and the saved state walk them so).
+#define YB_AGENT_NUMBER(member, saved, block, index, description) double member = 0;
+#define YB_AGENT_ODE_LAYER(block, index, Name)
+#include "model/agent/agentnumbers.def"
 
   bool molecularScaleSolved;       // not saved
   double _lasttimestep;            // the adaptive integrator's next trial step, s
   std::valarray<double> odeState;  // not saved
+
+  // The numbers of block B to (from) the block's entries v (agent_molecular.cpp).
+  template <OdeBlock B>
+  void numbersInto(double* v) const;
+  template <OdeBlock B>
+  void numbersFrom(const double* v);
 
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;
@@ -362,68 +331,9 @@ protected:
 template <class Visitor>
 void Agent::visitProperties(Visitor& visitor) const
 {
-  visitor.visit("cumulativeBoundTGFB", cumulativeBoundTGFB,
-                "Cumulative amount of TGFB bound by this cell since it entered the grid");
-  visitor.visit("mTNF", mTNF, "No. of mTNF on the cell membrane");
-  visitor.visit("surfTNFR1", surfTNFR1, "No. of cell surface TNFR1");
-  visitor.visit("surfTNFR2", surfTNFR2, "");
-  visitor.visit("surfBoundTNFR1", surfBoundTNFR1, "No. of sTNF-bound cell surface TNFR1");
-  visitor.visit("surfBoundTNFR2", surfBoundTNFR2, "");
-  visitor.visit("intBoundTNFR1", intBoundTNFR1, "No. of internalized TNF-bound TNFR1");
-  visitor.visit("intBoundTNFR2", intBoundTNFR2, "");
-  visitor.visit("mTNFRNA", mTNFRNA, "");
-  visitor.visit("vTNFR1", vTNFR1, "Rate of TNFR1 synthesis by cell");
-  visitor.visit("vTNFR2", vTNFR2, "");
-  visitor.visit("kSynth", kSynth, "Rate of mTNF synthesis by cell");
-  visitor.visit("kTACE", kTACE, "Rate of mTNF release from cell by TACE activity");
-  visitor.visit("kmRNA", kmRNA, "Rate of RNA synthesis for mTNF");
-  visitor.visit("surfIL10R", surfIL10R, "No. of cell surface IL10R");
-  visitor.visit("vIL10R", vIL10R, "Rate of IL10R synthesis");
-  visitor.visit("surfBoundIL10R", surfBoundIL10R, "No. of bound cell surface IL10R");
-  visitor.visit("kISynth", kISynth, "");
-  visitor.visit("meanIL10R", meanIL10R, "");
-  visitor.visit("M1M2Ratio", M1M2Ratio, "surfBoundTNFR1 / max(surfBoundIL10R1, 1) - updated in ybsimulation");
-  visitor.visit("IKKKa", IKKKa, "(IKKK in active state)");
-  visitor.visit("IKKn", IKKn, "(IKK in neutral state)");
-  visitor.visit("IKKa", IKKa, "(IKK in the active state)");
-  visitor.visit("IKKi", IKKi, "(IKK in inactive state)");
-  visitor.visit("IkBp", IkBp, "(Phospho-IkB)");
-  visitor.visit("NFkB_IkBp", NFkB_IkBp, "%NFkB|IkBp");
-  visitor.visit("NFkBc", NFkBc, "cytoplasmic NFkB");
-  visitor.visit("NFkBn", NFkBn, "nucluar NFkB");
-  visitor.visit("A20", A20, "");
-  visitor.visit("A20t", A20t, "A20 transcript");
-  visitor.visit("IkB", IkB, "");
-  visitor.visit("IkBn", IkBn, "nucluar IkB");
-  visitor.visit("IkBt", IkBt, "IkB trancript");
-  visitor.visit("NFkB_IkB", NFkB_IkB, "");
-  visitor.visit("NFkB_IkBn", NFkB_IkBn, "");
-  visitor.visit("GA20", GA20, "(The state of A20)");
-  visitor.visit("GIkB", GIkB, "(The state of IkB)");
-  visitor.visit("YB", YB, "(The state of reporter genes)");
-  visitor.visit("c1rrChemTNF", c1rrChemTNF, "NF-kB independent rate of TNF/chemokine mRNA synthesis");
-  visitor.visit("c1rChem", c1rChem, "");
-  visitor.visit("c1rTNF", c1rTNF, "");
-  visitor.visit("chemt", chemt, "generic chemokine transcript");
-  visitor.visit("chem", chem, "intracellular generic chemokine protein");
-  visitor.visit("TNFt", TNFt, "TNF transcript");
-  visitor.visit("TNF", TNF, "intracellular TNF");
-  visitor.visit("ACTt", ACTt, "transcript of macrophage activating molecules");
-  visitor.visit("ACT", ACT, "mac-activation molecules");
-  visitor.visit("normalizedACT", normalizedACT, "");
-  visitor.visit("IAPt", IAPt, "transcript of IAP (inhibitor of apoptosis)");
-  visitor.visit("IAP", IAP, "");
-  visitor.visit("normalizedIAP", normalizedIAP, "");
-  visitor.visit("etan", etan, "unbound etanercept");
-  visitor.visit("etanmTNF", etanmTNF, "membraneous TNF:etanercept complex");
-  visitor.visit("etansTNF", etansTNF, "soluble TNF:etanercept complex");
-  visitor.visit("ifx", ifx, "unbound infliximab");
-  visitor.visit("ifx1mTNF", ifx1mTNF, "membranous TNF complexed with 1 infliximab molecule");
-  visitor.visit("ifx2mTNF", ifx2mTNF, "membranous TNF complexed with 2 infliximab molecule");
-  visitor.visit("ifx3mTNF", ifx3mTNF, "membranous TNF complexed with 3 infliximab molecule");
-  visitor.visit("ifx1sTNF", ifx1sTNF, "soluble TNF complexed with 1 infliximab molecule");
-  visitor.visit("ifx2sTNF", ifx2sTNF, "soluble TNF complexed with 2 infliximab molecule");
-  visitor.visit("ifx3sTNF", ifx3sTNF, "soluble TNF complexed with 3 infliximab molecule");
+#define YB_AGENT_NUMBER(member, saved, block, index, description) visitor.visit(saved, member, description);
+#define YB_AGENT_ODE_LAYER(block, index, Name)
+#include "model/agent/agentnumbers.def"
   // Differences are taken as ints before the conversion.
   const int dx = pos.x - _center.x;
   const int dy = pos.y - _center.y;

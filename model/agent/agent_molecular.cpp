@@ -80,91 +80,93 @@ ZereFunc* Agent::getDerivFunc(const OdeBlocks& blocks)
   return &cache.get(blocks);
 }
 
+template <Agent::OdeBlock B>
+void Agent::numbersInto(double* v) const
+{
+#define YB_AGENT_NUMBER(member, saved, block, index, description) \
+  if constexpr (OdeBlock::block == B)                             \
+    v[index] = member;
+#define YB_AGENT_ODE_LAYER(block, index, Name)
+#include "model/agent/agentnumbers.def"
+}
+
+template <Agent::OdeBlock B>
+void Agent::numbersFrom(const double* v)
+{
+#define YB_AGENT_NUMBER(member, saved, block, index, description) \
+  if constexpr (OdeBlock::block == B)                             \
+    member = v[index];
+#define YB_AGENT_ODE_LAYER(block, index, Name)
+#include "model/agent/agentnumbers.def"
+}
+
+namespace
+{
+// The compartment entries of block B, from (to) the layers at p.
+template <Agent::OdeBlock B>
+void layersInto(const YbGrid& grid, const Pos2D& p, double* v)
+{
+#define YB_AGENT_NUMBER(member, saved, block, index, description)
+#define YB_AGENT_ODE_LAYER(block, index, Name) \
+  if constexpr (Agent::OdeBlock::block == B)   \
+    v[index] = grid.get##Name(p);
+#include "model/agent/agentnumbers.def"
+}
+
+// Through the set rule, which moves both scratch copies of the layer by the
+// same change.
+template <Agent::OdeBlock B>
+void layersFrom(YbGrid& grid, const Pos2D& p, const double* v)
+{
+#define YB_AGENT_NUMBER(member, saved, block, index, description)
+#define YB_AGENT_ODE_LAYER(block, index, Name) \
+  if constexpr (Agent::OdeBlock::block == B)   \
+    grid.set##Name(p, v[index]);
+#include "model/agent/agentnumbers.def"
+}
+}  // namespace
+
 void Agent::writeValarrayFromMembers(YbGrid& grid, std::valarray<double>& y, ZereFunc& f) const
 {
   if (f.tnfrStart() >= 0)
   {
-    double* v = &y[f.tnfrStart()];
-    v[0] = mTNFRNA;
-    v[1] = mTNF;
-    v[2] = surfTNFR1;
-    v[3] = surfTNFR2;
-    v[4] = surfBoundTNFR1;
-    v[5] = surfBoundTNFR2;
-    v[6] = intBoundTNFR1;
-    v[7] = intBoundTNFR2;
-    v[8] = grid.getTNF(pos);
-    v[9] = grid.getShedTNFR2(pos);
+    numbersInto<OdeBlock::TNFR>(&y[f.tnfrStart()]);
+    layersInto<OdeBlock::TNFR>(grid, pos, &y[f.tnfrStart()]);
   }
   if (f.il10rStart() >= 0)
   {
-    double* v = &y[f.il10rStart()];
-    v[0] = grid.getIl10(pos);
-    v[1] = surfIL10R;
-    v[2] = surfBoundIL10R;
+    numbersInto<OdeBlock::IL10R>(&y[f.il10rStart()]);
+    layersInto<OdeBlock::IL10R>(grid, pos, &y[f.il10rStart()]);
   }
   if (f.nfkbStart() >= 0)
-  {
-    const double* const members[ZereFunc::NFKB_SIZE] = {
-        &IKKKa,    &IKKn,      &IKKa, &IKKi, &IkBp, &NFkB_IkBp, &NFkBc, &NFkBn, &A20, &A20t, &IkB, &IkBn, &IkBt,
-        &NFkB_IkB, &NFkB_IkBn, &GA20, &GIkB, &YB,   &chemt,     &chem,  &TNFt,  &TNF, &ACTt, &ACT, &IAPt, &IAP};
-    double* v = &y[f.nfkbStart()];
-    for (int i = 0; i < ZereFunc::NFKB_SIZE; ++i)
-      v[i] = *members[i];
-  }
+    numbersInto<OdeBlock::NFKB>(&y[f.nfkbStart()]);
   if (f.etanStart() >= 0)
   {
-    double* v = &y[f.etanStart()];
-    v[0] = grid.getEtanercept(pos);
-    v[1] = etanmTNF;
-    v[2] = grid.getEtanTNF(pos);
+    numbersInto<OdeBlock::ETAN>(&y[f.etanStart()]);
+    layersInto<OdeBlock::ETAN>(grid, pos, &y[f.etanStart()]);
   }
   if (f.ifxStart() >= 0)
   {
-    double* v = &y[f.ifxStart()];
-    v[0] = grid.getInfliximab(pos);
-    v[1] = ifx1mTNF;
-    v[2] = grid.getIfx1TNF(pos);
-    v[3] = ifx2mTNF;
-    v[4] = grid.getIfx2TNF(pos);
-    v[5] = ifx3mTNF;
-    v[6] = grid.getIfx3TNF(pos);
+    numbersInto<OdeBlock::IFX>(&y[f.ifxStart()]);
+    layersInto<OdeBlock::IFX>(grid, pos, &y[f.ifxStart()]);
   }
 }
 
 void Agent::writeMembersFromValarray(YbGrid& grid, const std::valarray<double>& y, ZereFunc& f)
 {
-  // Compartment entries go through the set rule, which moves both scratch
-  // copies of the layer by the same change.
   if (f.tnfrStart() >= 0)
   {
-    const double* v = &y[f.tnfrStart()];
-    mTNFRNA = v[0];
-    mTNF = v[1];
-    surfTNFR1 = v[2];
-    surfTNFR2 = v[3];
-    surfBoundTNFR1 = v[4];
-    surfBoundTNFR2 = v[5];
-    intBoundTNFR1 = v[6];
-    intBoundTNFR2 = v[7];
-    grid.setTNF(pos, v[8]);
-    grid.setShedTNFR2(pos, v[9]);
+    numbersFrom<OdeBlock::TNFR>(&y[f.tnfrStart()]);
+    layersFrom<OdeBlock::TNFR>(grid, pos, &y[f.tnfrStart()]);
   }
   if (f.il10rStart() >= 0)
   {
-    const double* v = &y[f.il10rStart()];
-    grid.setIl10(pos, v[0]);
-    surfIL10R = v[1];
-    surfBoundIL10R = v[2];
+    numbersFrom<OdeBlock::IL10R>(&y[f.il10rStart()]);
+    layersFrom<OdeBlock::IL10R>(grid, pos, &y[f.il10rStart()]);
   }
   if (f.nfkbStart() >= 0)
   {
-    double* const members[ZereFunc::NFKB_SIZE] = {
-        &IKKKa,    &IKKn,      &IKKa, &IKKi, &IkBp, &NFkB_IkBp, &NFkBc, &NFkBn, &A20, &A20t, &IkB, &IkBn, &IkBt,
-        &NFkB_IkB, &NFkB_IkBn, &GA20, &GIkB, &YB,   &chemt,     &chem,  &TNFt,  &TNF, &ACTt, &ACT, &IAPt, &IAP};
-    const double* v = &y[f.nfkbStart()];
-    for (int i = 0; i < ZereFunc::NFKB_SIZE; ++i)
-      *members[i] = v[i];
+    numbersFrom<OdeBlock::NFKB>(&y[f.nfkbStart()]);
 
     const Params& p = *ZereParam::getInstance();
     normalizedACT = ACT * p.NFkB_c3rACT;
@@ -177,21 +179,13 @@ void Agent::writeMembersFromValarray(YbGrid& grid, const std::valarray<double>& 
   }
   if (f.etanStart() >= 0)
   {
-    const double* v = &y[f.etanStart()];
-    grid.setEtanercept(pos, v[0]);
-    etanmTNF = v[1];
-    grid.setEtanTNF(pos, v[2]);
+    numbersFrom<OdeBlock::ETAN>(&y[f.etanStart()]);
+    layersFrom<OdeBlock::ETAN>(grid, pos, &y[f.etanStart()]);
   }
   if (f.ifxStart() >= 0)
   {
-    const double* v = &y[f.ifxStart()];
-    grid.setInfliximab(pos, v[0]);
-    ifx1mTNF = v[1];
-    grid.setIfx1TNF(pos, v[2]);
-    ifx2mTNF = v[3];
-    grid.setIfx2TNF(pos, v[4]);
-    ifx3mTNF = v[5];
-    grid.setIfx3TNF(pos, v[6]);
+    numbersFrom<OdeBlock::IFX>(&y[f.ifxStart()]);
+    layersFrom<OdeBlock::IFX>(grid, pos, &y[f.ifxStart()]);
   }
 }
 
@@ -393,9 +387,8 @@ void Agent::adaptiveODE2Cell(Agent* partner, YbGrid& grid, double t, double dt, 
 void Agent::solveNFkBODEsEquilibrium(double dt)
 {
   const Params& p = *ZereParam::getInstance();
-  const double v[ZereFunc::NFKB_SIZE] = {IKKKa, IKKn, IKKa, IKKi, IkBp,     NFkB_IkBp, NFkBc, NFkBn, A20,
-                                         A20t,  IkB,  IkBn, IkBt, NFkB_IkB, NFkB_IkBn, GA20,  GIkB,  YB,
-                                         chemt, chem, TNFt, TNF,  ACTt,     ACT,       IAPt,  IAP};
+  double v[ZereFunc::NFKB_SIZE];
+  numbersInto<OdeBlock::NFKB>(v);
   double r[ZereFunc::NFKB_SIZE];
   ZereFunc::nfkbRates(p, *this, v, surfBoundTNFR1, 1.0, r);
 

@@ -7,10 +7,8 @@
 #include "model/stats/stats.h"
 
 DCellZere::DCellZere(int birthTime_, Pos2D pos_, Mac::State state_, double intMtbCount, bool NFkB_, bool stat1_,
-                     bool nfkbDynamics, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime,
-                     int numDelivery, int deliveryBirthTime, YbGrid& grid)
-  : Mac(birthTime_, pos_, state_, intMtbCount, NFkB_, stat1_, nfkbDynamics, randomizeGrowthRate, mtbAsAgents, useFba,
-        mtbBirthTime, numDelivery, deliveryBirthTime, grid),
+                     const ModelSwitches& run, int mtbBirthTime, int numDelivery, int deliveryBirthTime, YbGrid& grid)
+  : Mac(birthTime_, pos_, state_, intMtbCount, NFkB_, stat1_, run, mtbBirthTime, numDelivery, deliveryBirthTime, grid),
     _stimulated(false),
     _exitTime(-1),
     _stressProfile(-1)

@@ -13,9 +13,8 @@ class DCellZere : public Mac
 {
 public:
   // The macrophage's arguments, passed on unchanged; not stimulated yet.
-  DCellZere(int birthTime, Pos2D pos, Mac::State state, double intMtbCount, bool NFkB, bool stat1, bool nfkbDynamics,
-            bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime, int numDelivery,
-            int deliveryBirthTime, YbGrid& grid);
+  DCellZere(int birthTime, Pos2D pos, Mac::State state, double intMtbCount, bool NFkB, bool stat1,
+            const ModelSwitches& run, int mtbBirthTime, int numDelivery, int deliveryBirthTime, YbGrid& grid);
   // For a saved state to fill in.
   DCellZere();
   DCellZere(const DCellZere&) = default;  // deep, as the macrophage's copy

@@ -311,7 +311,7 @@ void Fibroblast::move(YbGrid& grid, int)
   switch (state)
   {
     case FIB_ACTIVE: candidate = moveAgent(grid); break;
-    case FIB_MYO: candidate = moveAgent(grid, true, true, true, false, 0.0); break;
+    case FIB_MYO: candidate = moveAgent(grid, Sensed{true, true, true, false}, 0.0); break;
     default: return;
   }
   // Entering first: a cell the grid refuses keeps its slot.

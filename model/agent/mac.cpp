@@ -33,6 +33,14 @@ bool validState(int s)
 
 // The macrophage's volume, L.
 constexpr double MAC_VOLUME = 4.85e-12;
+
+// A new cell's nutrients: oxygen at blood concentration in the cell's
+// volume, in fmol, and the initial glucose and TAG.
+Nutrients newCellNutrients()
+{
+  const Params& p = *ZereParam::getInstance();
+  return Nutrients(p.Fba_O2_bloodConcentration * MAC_VOLUME * 1e15, p.Fba_Intra_initialGlucose, p.Fba_Intra_initialTag);
+}
 }  // namespace
 
 std::ostream& operator<<(std::ostream& os, const Mac::State& s)
@@ -43,37 +51,15 @@ std::ostream& operator<<(std::ostream& os, const Mac::State& s)
 }
 
 Mac::Mac()
-  : Agent(),
-    state(MAC_DEAD),
-    nextState(MAC_DEAD),
-    intMtb(nullptr),
-    intDelivery(),
-    nutrients(),
-    abxConcentrationList(),
-    NFkB(false),
-    nfkbCounter(-1),
-    stat1(false),
-    stat3(false),
-    stat3Counter(-1),
-    stat1Counter(-1),
-    activationTime(-1),
-    stat1Time(-1),
-    nfkbTime(-1),
-    stat3Time(-1),
-    stat1Genes(-1.0),
-    stat3Genes(-1.0),
-    nfkbGenes(-1.0),
-    m1m2ScalingFactorPro(-1.0),
-    m1m2ScalingFactorAnti(-1.0),
-    exposedToMtb(false),
-    intMtbTime(-1),
-    reducedTGFBSecretionEndTimestep(-1)
+  : Agent()
+#define YB_MAC_FIELD(type, member, newCell, loadedCell) , member(loadedCell)
+#define YB_MAC_OWNED(type, member) , member()
+#include "model/agent/macfields.def"
 {
 }
 
-Mac::Mac(int birthTime_, Pos2D pos_, State state_, double intMtbCount, bool NFkB_, bool stat1_, bool nfkbDynamics,
-         bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime, int numDelivery,
-         int deliveryBirthTime, YbGrid& grid)
+Mac::Mac(int birthTime_, Pos2D pos_, State state_, double intMtbCount, bool NFkB_, bool stat1_,
+         const ModelSwitches& run, int mtbBirthTime, int numDelivery, int deliveryBirthTime, YbGrid& grid)
   : Agent(birthTime_, birthTime_ + ZereParam::getInstance()->Core_Mac_maxAge, pos_,
           ZereParam::getInstance()->Molecular_TNF_Mac_meanTNFR1Mac,
           ZereParam::getInstance()->Molecular_TNF_Mac_stdTNFR1Mac,
@@ -81,39 +67,17 @@ Mac::Mac(int birthTime_, Pos2D pos_, State state_, double intMtbCount, bool NFkB
           ZereParam::getInstance()->Molecular_TNF_Mac_stdTNFR2Mac, 0.0,
           ZereParam::getInstance()->Molecular_TNF_Mac_kTaceMac,
           ZereParam::getInstance()->Molecular_IL10_Mac_meanIL10RMac,
-          ZereParam::getInstance()->Molecular_IL10_Mac_stdIL10RMac),
-    state(state_),
-    nextState(state_),
-    intMtb(nullptr),
-    intDelivery(),
-    nutrients(ZereParam::getInstance()->Fba_O2_bloodConcentration * MAC_VOLUME * 1e15,
-              ZereParam::getInstance()->Fba_Intra_initialGlucose, ZereParam::getInstance()->Fba_Intra_initialTag),
-    abxConcentrationList(),
-    NFkB(NFkB_),
-    nfkbCounter(0),
-    stat1(stat1_),
-    stat3(false),
-    stat3Counter(0),
-    stat1Counter(0),
-    activationTime(-1),
-    stat1Time(-1),
-    nfkbTime(-1),
-    stat3Time(-1),
-    stat1Genes(1.0),
-    stat3Genes(1.0),
-    nfkbGenes(1.0),
-    m1m2ScalingFactorPro(0.0),
-    m1m2ScalingFactorAnti(0.0),
-    exposedToMtb(state_ == MAC_INFECTED || state_ == MAC_CINFECTED),
-    intMtbTime(0),
-    reducedTGFBSecretionEndTimestep(-1)
+          ZereParam::getInstance()->Molecular_IL10_Mac_stdIL10RMac)
+#define YB_MAC_FIELD(type, member, newCell, loadedCell) , member(newCell)
+#define YB_MAC_OWNED(type, member) , member()
+#include "model/agent/macfields.def"
 {
-  checkConstruction(state_, intMtbCount, mtbAsAgents);
+  checkConstruction(state_, intMtbCount, run.mtbAsAgents);
   try
   {
-    createIntMtb(intMtbCount, randomizeGrowthRate, mtbAsAgents, useFba, mtbBirthTime, grid);
+    createIntMtb(intMtbCount, run.randomizeGrowthRate, run.mtbAsAgents, run.useFba, mtbBirthTime, grid);
     createHeldParticles(numDelivery, deliveryBirthTime, grid);
-    if (nfkbDynamics)
+    if (run.nfkbDynamics)
       warmUpNFkB();
     grid.defineAntibioticConcentrationList(abxConcentrationList);
   }
@@ -168,31 +132,10 @@ void Mac::createIntMtb(double count, bool randomizeGrowthRate, bool mtbAsAgents,
 }
 
 Mac::Mac(const Mac& o)
-  : Agent(o),
-    state(o.state),
-    nextState(o.nextState),
-    intMtb(nullptr),
-    intDelivery(),
-    nutrients(o.nutrients),
-    abxConcentrationList(),
-    NFkB(o.NFkB),
-    nfkbCounter(o.nfkbCounter),
-    stat1(o.stat1),
-    stat3(o.stat3),
-    stat3Counter(o.stat3Counter),
-    stat1Counter(o.stat1Counter),
-    activationTime(o.activationTime),
-    stat1Time(o.stat1Time),
-    nfkbTime(o.nfkbTime),
-    stat3Time(o.stat3Time),
-    stat1Genes(o.stat1Genes),
-    stat3Genes(o.stat3Genes),
-    nfkbGenes(o.nfkbGenes),
-    m1m2ScalingFactorPro(o.m1m2ScalingFactorPro),
-    m1m2ScalingFactorAnti(o.m1m2ScalingFactorAnti),
-    exposedToMtb(o.exposedToMtb),
-    intMtbTime(o.intMtbTime),
-    reducedTGFBSecretionEndTimestep(o.reducedTGFBSecretionEndTimestep)
+  : Agent(o)
+#define YB_MAC_FIELD(type, member, newCell, loadedCell) , member(o.member)
+#define YB_MAC_OWNED(type, member) , member()
+#include "model/agent/macfields.def"
 {
   copyOwned(o, intMtb, intDelivery, abxConcentrationList);
 }

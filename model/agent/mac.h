@@ -2,6 +2,7 @@
 #define YB_MODEL_AGENT_MAC_H
 
 #include "model/agent/agent.h"
+#include "model/agent/modelswitches.h"
 #include "model/core/archivefwd.h"
 #include "model/mtb/nutrients.h"
 
@@ -61,15 +62,14 @@ public:
   // gene levels and scaling factors -1.0.
   Mac();
   // birthTime, position, state, intracellular bacteria (a real count),
-  // initial NFkB and stat1, the NF-kB dynamics switch (runs the 12-hour
-  // warm-up), the growth-rate randomisation, bacteria-as-agents and
-  // metabolic-lookup switches, the birth step of new bacterium agents, the
+  // initial NFkB and stat1, the run's switches (NF-kB dynamics runs the
+  // 12-hour warm-up; the growth-rate randomisation, bacteria as agents and
+  // the metabolic table make the bacteria group), the birth step of new bacterium agents, the
   // number of delivery particles to create inside and their birth step, the
   // grid (its drug records give the drug list). Throws, after the Agent
   // draws, when the state does not fit the count (see mac.cpp).
-  Mac(int birthTime, Pos2D pos, State state, double intMtbCount, bool NFkB, bool stat1, bool nfkbDynamics,
-      bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime, int numDelivery, int deliveryBirthTime,
-      YbGrid& grid);
+  Mac(int birthTime, Pos2D pos, State state, double intMtbCount, bool NFkB, bool stat1, const ModelSwitches& run,
+      int mtbBirthTime, int numDelivery, int deliveryBirthTime, YbGrid& grid);
   // Deep: the group, the particles and the drug entries are copied.
   Mac(const Mac& other);
   Mac& operator=(const Mac&) = delete;
@@ -284,31 +284,10 @@ protected:
   void uptakeExtDelivery(YbGrid& grid, Delivery* d);
   void addToDeliveryQueue(YbSimulation& sim, Delivery* d);
 
-  // Members, in saved-state order.
-  State state;
-  State nextState;
-  MtbGroup* intMtb;
-  std::vector<Delivery*> intDelivery;
-  Nutrients nutrients;
-  std::vector<AntibioticConcentration*> abxConcentrationList;
-  bool NFkB;
-  int nfkbCounter;
-  bool stat1;
-  bool stat3;
-  int stat3Counter;
-  int stat1Counter;
-  int activationTime;
-  int stat1Time;
-  int nfkbTime;
-  int stat3Time;
-  double stat1Genes;
-  double stat3Genes;
-  double nfkbGenes;
-  double m1m2ScalingFactorPro;
-  double m1m2ScalingFactorAnti;
-  bool exposedToMtb;
-  int intMtbTime;
-  int reducedTGFBSecretionEndTimestep;
+  // Members, in saved-state order (macfields.def).
+#define YB_MAC_FIELD(type, member, newCell, loadedCell) type member;
+#define YB_MAC_OWNED(type, member) type member;
+#include "model/agent/macfields.def"
 
 private:
   // The switches one secretion call passes to its state rules.

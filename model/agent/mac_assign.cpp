@@ -25,27 +25,9 @@ void Mac::assign(const Mac& o)
 {
   assignOwned(o);
   Agent::operator=(o);
-  state = o.state;
-  nextState = o.nextState;
-  nutrients = o.nutrients;
-  NFkB = o.NFkB;
-  nfkbCounter = o.nfkbCounter;
-  stat1 = o.stat1;
-  stat3 = o.stat3;
-  stat3Counter = o.stat3Counter;
-  stat1Counter = o.stat1Counter;
-  activationTime = o.activationTime;
-  stat1Time = o.stat1Time;
-  nfkbTime = o.nfkbTime;
-  stat3Time = o.stat3Time;
-  stat1Genes = o.stat1Genes;
-  stat3Genes = o.stat3Genes;
-  nfkbGenes = o.nfkbGenes;
-  m1m2ScalingFactorPro = o.m1m2ScalingFactorPro;
-  m1m2ScalingFactorAnti = o.m1m2ScalingFactorAnti;
-  exposedToMtb = o.exposedToMtb;
-  intMtbTime = o.intMtbTime;
-  reducedTGFBSecretionEndTimestep = o.reducedTGFBSecretionEndTimestep;
+#define YB_MAC_FIELD(type, member, newCell, loadedCell) member = o.member;
+#define YB_MAC_OWNED(type, member)
+#include "model/agent/macfields.def"
 }
 
 // Each owned part is replaced only once its copy exists, so a failure

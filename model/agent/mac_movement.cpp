@@ -75,7 +75,7 @@ void Mac::move(YbGrid& grid, int time)
     return;
 
   const Params& p = *ZereParam::getInstance();
-  const Pos2D dest = moveAgent(grid, true, true, false, true, p.Core_Mac_movementBonusFactor);
+  const Pos2D dest = moveAgent(grid, Sensed{true, true, false, true}, p.Core_Mac_movementBonusFactor);
   const double admission = grid.canMoveMac(dest);
   bool go;
   if (!grid.getDDTSDynamics())

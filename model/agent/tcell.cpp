@@ -72,7 +72,7 @@ void Tcell::solveDegradation(YbGrid& grid, double dt, bool tnfrDynamics, bool il
 void Tcell::moveTcell(YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9)
 {
   const Params& par = *ZereParam::getInstance();
-  const Pos2D dest = moveAgent(grid, ccl2, ccl5, cxcl9, false, par.Core_Tcell_movementBonusFactor);
+  const Pos2D dest = moveAgent(grid, Sensed{ccl2, ccl5, cxcl9, false}, par.Core_Tcell_movementBonusFactor);
   const double p = grid.canMoveTCell(dest);
 
   bool move = false;

@@ -44,41 +44,16 @@ void deleteList(std::vector<T*>& list)
 }
 }  // namespace
 
-YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba,
-                           bool useInterpolationLookup, bool immunoMod, int growthRateSamples, int biomassSamples,
-                           int reserveSamples)
-  : _time(0),
-    _grid(dim, maxAgents, randomizeGrowthRate, mtbAsAgents, useFba),
-    _areaThresholdTNF(0.5),
-    _areaThresholdCellDensity(0.5),
+YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, int growthRateSamples,
+                           int biomassSamples, int reserveSamples)
+  : YbSimulationValues(switches, growthRateSamples, biomassSamples, reserveSamples),
+    _grid(dim, maxAgents, switches.randomizeGrowthRate, switches.mtbAsAgents, switches.useFba),
     _pDiffusion(nullptr),
     _pTTest{nullptr, nullptr},
     _pRecruitment(nullptr),
     _pVascular(nullptr),
     _pLymphatics(nullptr),
-    _randomizeGrowthRate(randomizeGrowthRate),
-    _mtbAsAgents(mtbAsAgents),
-    _useFba(useFba),
-    _useInterpolationLookup(useInterpolationLookup),
-    _tnfrDynamics(false),
-    _nfkbDynamics(false),
-    _il10rDynamics(false),
-    _tgfbrDynamics(TGFB_NONE),
-    _ddtsDynamics(false),
-    _immunoMod(immunoMod),
-    _tgammatransition(false),
-    _m1m2Dynamics(false),
-    _adaptive(false),
-    _odeSolver(ODESolvers::ODEMethod(9)),
-    _tnfDepletionTimeStep(-1),
-    _il10DepletionTimeStep(-1),
-    _tgfbDepletionTimeStep(-1),
-    _tcellRecruitmentBegun(false),
-    _tcellActualRecEnabled(0),
-    _numMolecularPerDiffusion(0),
-    _numDiffusionPerAgent(0),
-    _fibroblastProliferationBegun(false),
-    _stats(growthRateSamples, useFba, mtbAsAgents, biomassSamples, reserveSamples)
+    _stats(growthRateSamples, switches.useFba, switches.mtbAsAgents, biomassSamples, reserveSamples)
 {
   const double dtDiffusion = positiveTimestep(_PARAM(Core_timestepDiffusion), "Core.timestepDiffusion");
   const double dtMolecular = positiveTimestep(_PARAM(Core_timestepMolecular), "Core.timestepMolecular");
@@ -92,11 +67,8 @@ YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, bool randomizeGrowth
 
   const Pos2D& size = _grid.getCurrentGrid().getRange();
   Agent::_center = Pos2D(size.x / 2, size.y / 2);
-  _numMolecularPerDiffusion = static_cast<int>(dtDiffusion / dtMolecular);
-  _numDiffusionPerAgent = static_cast<int>(600.0 / dtDiffusion);
-  _growthRateSamples = growthRateSamples;
-  _biomassSamples = biomassSamples;
-  _reserveSamples = reserveSamples;
+  _switches.numMolecularPerDiffusion = static_cast<int>(dtDiffusion / dtMolecular);
+  _switches.numDiffusionPerAgent = static_cast<int>(600.0 / dtDiffusion);
 }
 
 YbSimulation::~YbSimulation()
@@ -122,13 +94,7 @@ void YbSimulation::deleteOwned()
 
 void YbSimulation::deleteAgents()
 {
-  deleteList(_macList);
-  deleteList(_dcellList);
-  deleteList(_deliveryList);
-  deleteList(_tgamList);
-  deleteList(_tregList);
-  deleteList(_tcytList);
-  deleteList(_fibroblastList);
+  _agents.forEach([](auto& list) { deleteList(list); });
 }
 
 void YbSimulation::setRecruitment(RecruitmentBase* strategy)

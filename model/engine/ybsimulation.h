@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_ENGINE_YBSIMULATION_H
 #define YB_MODEL_ENGINE_YBSIMULATION_H
 
+#include "model/agent/modelswitches.h"
 #include "model/agent/secretionrecipe.h"
 #include "model/agent/stepswitches.h"
 #include "model/agent/tcellsecretionrecipe.h"
@@ -8,9 +9,11 @@
 #include "model/core/archivefwd.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
+#include "model/engine/agentlists.h"
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/outcomemethod.h"
 #include "model/engine/planneduptake.h"
+#include "model/engine/ybsimulationvalues.h"
 #include "model/engine/stepphasetimes.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/mtb/mtbgrouplocation.h"
@@ -56,7 +59,7 @@ class Vascular;
 //
 // Construction sets the process-wide Agent::_center to the grid's integer
 // centre. The object is not thread-safe.
-class YbSimulation
+class YbSimulation : private YbSimulationValues
 {
 public:
   typedef std::vector<Mac*> MacList;
@@ -68,15 +71,17 @@ public:
   typedef std::vector<Fibroblast*> FibroblastList;
   typedef std::map<Pos2D, int> ProliferationMap;  // same type as Agent::ProliferationMap
 
-  // A model with no agents, the ADE solver, no recruitment strategy, no
-  // outcome tests and no ODE method chosen (9). maxAgents: agent slots per
-  // compartment; the three sample counts size the bacterial growth
-  // histograms of the statistics. The sub-step counts come from
-  // Core.timestepDiffusion and Core.timestepMolecular, which must both be
-  // > 0 (throws std::runtime_error naming the parameter otherwise).
-  YbSimulation(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba,
-               bool useInterpolationLookup, bool immunoMod, int growthRateSamples, int biomassSamples,
-               int reserveSamples);
+  // A model with no agents, the ADE solver, no recruitment strategy and no
+  // outcome tests, running with switches (ModelSwitches{}: every submodel
+  // off, no ODE method chosen (9)). maxAgents: agent slots per compartment;
+  // the growth-rate randomisation, bacteria as agents and the metabolic
+  // table fix the kind of the grid's bacteria groups and statistics; the
+  // three sample counts size the bacterial growth histograms of the
+  // statistics. The sub-step counts come from Core.timestepDiffusion and
+  // Core.timestepMolecular, which must both be > 0 (throws
+  // std::runtime_error naming the parameter otherwise).
+  YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, int growthRateSamples,
+               int biomassSamples, int reserveSamples);
   YbSimulation& operator=(const YbSimulation&) = delete;
   // Deletes everything the model owns (agents first, then the grids with
   // their bacteria groups and drug records).
@@ -245,28 +250,28 @@ public:
   YbGrid& getNextGrid() { return _grid.getNextGrid(); }
   const YbGrid& getNextGrid() const { return _grid.getNextGrid(); }
 
-  MacList& getMacList() { return _macList; }
-  const MacList& getMacList() const { return _macList; }
-  DCellList& getDcellList() { return _dcellList; }
-  const DCellList& getDcellList() const { return _dcellList; }
-  DeliveryList& getDeliveryList() { return _deliveryList; }
-  const DeliveryList& getDeliveryList() const { return _deliveryList; }
+  MacList& getMacList() { return _agents.macs; }
+  const MacList& getMacList() const { return _agents.macs; }
+  DCellList& getDcellList() { return _agents.dcells; }
+  const DCellList& getDcellList() const { return _agents.dcells; }
+  DeliveryList& getDeliveryList() { return _agents.deliveries; }
+  const DeliveryList& getDeliveryList() const { return _agents.deliveries; }
   DeliveryList& getDeliveryListQueue() { return _deliveryListQueue; }
   const DeliveryList& getDeliveryListQueue() const { return _deliveryListQueue; }
-  TgamList& getTgamList() { return _tgamList; }
-  const TgamList& getTgamList() const { return _tgamList; }
+  TgamList& getTgamList() { return _agents.tgams; }
+  const TgamList& getTgamList() const { return _agents.tgams; }
   TgamList& getTgamListNew() { return _tgamListNew; }
   const TgamList& getTgamListNew() const { return _tgamListNew; }
-  TcytList& getTcytList() { return _tcytList; }
-  const TcytList& getTcytList() const { return _tcytList; }
+  TcytList& getTcytList() { return _agents.tcyts; }
+  const TcytList& getTcytList() const { return _agents.tcyts; }
   TcytList& getTcytListNew() { return _tcytListNew; }
   const TcytList& getTcytListNew() const { return _tcytListNew; }
-  TregList& getTregList() { return _tregList; }
-  const TregList& getTregList() const { return _tregList; }
+  TregList& getTregList() { return _agents.tregs; }
+  const TregList& getTregList() const { return _agents.tregs; }
   TregList& getTregListNew() { return _tregListNew; }
   const TregList& getTregListNew() const { return _tregListNew; }
-  FibroblastList& getFibroblastList() { return _fibroblastList; }
-  const FibroblastList& getFibroblastList() const { return _fibroblastList; }
+  FibroblastList& getFibroblastList() { return _agents.fibroblasts; }
+  const FibroblastList& getFibroblastList() const { return _agents.fibroblasts; }
   FibroblastList& getFibroblastListNew() { return _fibroblastListNew; }
   const FibroblastList& getFibroblastListNew() const { return _fibroblastListNew; }
   ProliferationMap& getProliferationMap() { return _proliferationMap; }
@@ -289,52 +294,37 @@ public:
   Vascular* getVascular() const { return _pVascular; }
   LymphaticsZere* getLymphatics() const { return _pLymphatics; }
 
-  bool getRandomizeGrowthRate() const { return _randomizeGrowthRate; }
-  bool getMtbAsAgents() const { return _mtbAsAgents; }
-  bool getUseFba() const { return _useFba; }
-  bool getUseInterpolationLookup() const { return _useInterpolationLookup; }
-  bool getTnfrDynamics() const { return _tnfrDynamics; }
-  void setTnfrDynamics(bool on) { _tnfrDynamics = on; }
-  bool getNfkbDynamics() const { return _nfkbDynamics; }
-  void setNfkbDynamics(bool on) { _nfkbDynamics = on; }
-  bool getIl10rDynamics() const { return _il10rDynamics; }
-  void setIl10rDynamics(bool on) { _il10rDynamics = on; }
-  TgfbrDynamicsMethod getTgfbrDynamics() const { return _tgfbrDynamics; }
-  void setTgfbrDynamics(TgfbrDynamicsMethod method) { _tgfbrDynamics = method; }
-  bool getDDTSDynamics() const { return _ddtsDynamics; }
-  void setDDTSDynamics(bool on) { _ddtsDynamics = on; }
-  bool getImmunoMod() const { return _immunoMod; }
-  void setImmunoMod(bool on) { _immunoMod = on; }
-  bool getTgammatransition() const { return _tgammatransition; }
-  void setTgammatransition(bool on) { _tgammatransition = on; }
-  bool getM1m2Dynamics() const { return _m1m2Dynamics; }
-  void setM1m2Dynamics(bool on) { _m1m2Dynamics = on; }
-  bool getAdaptive() const { return _adaptive; }
-  void setAdaptive(bool on) { _adaptive = on; }
-  ODESolvers::ODEMethod getOdeSolver() const { return _odeSolver; }
-  void setOdeSolver(ODESolvers::ODEMethod method) { _odeSolver = method; }
-  int getTnfDepletionTimeStep() const { return _tnfDepletionTimeStep; }
-  void setTnfDepletionTimeStep(int step) { _tnfDepletionTimeStep = step; }
-  int getIl10DepletionTimeStep() const { return _il10DepletionTimeStep; }
-  void setIl10DepletionTimeStep(int step) { _il10DepletionTimeStep = step; }
-  int getTgfbDepletionTimeStep() const { return _tgfbDepletionTimeStep; }
-  void setTgfbDepletionTimeStep(int step) { _tgfbDepletionTimeStep = step; }
-  bool getTcellRecruitmentBegun() const { return _tcellRecruitmentBegun; }
-  void setTcellRecruitmentBegun(bool on) { _tcellRecruitmentBegun = on; }
-  int getTcellActualRecEnabled() const { return _tcellActualRecEnabled; }
-  void setTcellActualRecEnabled(int step) { _tcellActualRecEnabled = step; }
-  int getNumMolecularPerDiffusion() const { return _numMolecularPerDiffusion; }
-  void setNumMolecularPerDiffusion(int n) { _numMolecularPerDiffusion = n; }
-  int getNumDiffusionPerAgent() const { return _numDiffusionPerAgent; }
-  void setNumDiffusionPerAgent(int n) { _numDiffusionPerAgent = n; }
-  bool getFibroblastProliferationBegun() const { return _fibroblastProliferationBegun; }
-  void setFibroblastProliferationBegun(bool on) { _fibroblastProliferationBegun = on; }
+  // The run's switches, one getter (and setter) per row of modelswitches.def.
+  const ModelSwitches& getSwitches() const { return _switches; }
+#define YB_BUILD_SWITCH(type, name, initial, Accessor) \
+  type get##Accessor() const                           \
+  {                                                    \
+    return _switches.name;                             \
+  }
+#define YB_SWITCH(type, name, initial, Accessor) \
+  YB_BUILD_SWITCH(type, name, initial, Accessor) \
+  void set##Accessor(type value)                 \
+  {                                              \
+    _switches.name = value;                      \
+  }
+#include "model/agent/modelswitches.def"
+#undef YB_SWITCH
+#undef YB_BUILD_SWITCH
 
-  Stats& getStats() { return _stats; }
-  const Stats& getStats() const { return _stats; }
+  Stats& getStats()
+  {
+    return _stats;
+  }
+  const Stats& getStats() const
+  {
+    return _stats;
+  }
   // Attaches the phase clock solve adds its phase times to (null: none, the
   // default). Not owned, not copied by clone, not saved.
-  void setPhaseTimes(StepPhaseTimes* times) { _pPhaseTimes = times; }
+  void setPhaseTimes(StepPhaseTimes* times)
+  {
+    _pPhaseTimes = times;
+  }
 
 private:
   // The uptake of the sub-steps: when no receptor model runs, from the list
@@ -381,8 +371,15 @@ private:
   void gridStatsMolecules(const YbGrid& grid, const Pos2D& p);
   void gridStatsPetHotAndArea(const YbGrid& grid, const Pos2D& p);
   void gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranuloma);
+  // What the drug-exposure statistics of this step do besides adding up:
+  // start a new interval, judge the resistance risk at the end of one.
+  struct ExposurePass
+  {
+    bool resetExposure = false;
+    bool evaluateRisk = false;
+  };
   void gridStatsDrugExposure(const YbGrid& grid, const Pos2D& p, bool inGranuloma, bool caseated, double nExt,
-                             bool resetExposure, bool evaluateRisk);
+                             const ExposurePass& exposure);
   void gridStatsResistanceRisk(const YbGrid& grid, const Pos2D& p, AntibioticSimulationGrid& drug, std::size_t i,
                                bool caseated, double nExt, double interval);
   // A deep copy (see clone); only clone makes one.
@@ -409,50 +406,15 @@ private:
   void takeLoaded(YbSimulation& loaded);
   void takeLoadedSettings(const YbSimulation& loaded);
 
-  int _time;
+  // _time, the birth queues, the thresholds, _switches and the sample
+  // counts are YbSimulationValues.
   YbSimulationGrid _grid;
-  MacList _macList;
-  DCellList _dcellList;
-  DeliveryList _deliveryList;
-  DeliveryList _deliveryListQueue;
-  TgamList _tgamList;
-  TgamList _tgamListNew;
-  TcytList _tcytList;
-  TcytList _tcytListNew;
-  TregList _tregList;
-  TregList _tregListNew;
-  FibroblastList _fibroblastList;
-  FibroblastList _fibroblastListNew;
-  ProliferationMap _proliferationMap;
-  double _areaThresholdTNF;
-  double _areaThresholdCellDensity;
+  AgentLists _agents;
   YbDiffusion* _pDiffusion;
   TTest* _pTTest[2];
   RecruitmentBase* _pRecruitment;
   Vascular* _pVascular;
   LymphaticsZere* _pLymphatics;
-  bool _randomizeGrowthRate;
-  bool _mtbAsAgents;
-  bool _useFba;
-  bool _useInterpolationLookup;
-  bool _tnfrDynamics;
-  bool _nfkbDynamics;
-  bool _il10rDynamics;
-  TgfbrDynamicsMethod _tgfbrDynamics;
-  bool _ddtsDynamics;
-  bool _immunoMod;
-  bool _tgammatransition;
-  bool _m1m2Dynamics;
-  bool _adaptive;
-  ODESolvers::ODEMethod _odeSolver;
-  int _tnfDepletionTimeStep;
-  int _il10DepletionTimeStep;
-  int _tgfbDepletionTimeStep;
-  bool _tcellRecruitmentBegun;
-  int _tcellActualRecEnabled;
-  int _numMolecularPerDiffusion;
-  int _numDiffusionPerAgent;
-  bool _fibroblastProliferationBegun;
   Stats _stats;
   // Scratch of one step (not part of the model state): the caseated
   // compartments, and those with active extracellular bacteria and their count.
@@ -501,11 +463,6 @@ private:
   std::vector<PlannedTcell> _tcellPlanSorted;
   PlannedUptake _plannedUptake;
   StepPhaseTimes* _pPhaseTimes = nullptr;
-  // The sample counts this model was built with (a load builds the model it
-  // reads into with them).
-  int _growthRateSamples = 0;
-  int _biomassSamples = 0;
-  int _reserveSamples = 0;
 
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;

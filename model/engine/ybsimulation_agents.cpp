@@ -22,6 +22,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
 namespace
 {
@@ -120,6 +121,14 @@ void shuffleList(List& list)
   }
 }
 
+// Monocytes (macrophages and dendritic cells) carry bacteria and receptor
+// ratios that the other cells have not.
+template <class List>
+constexpr bool holdsMonocytes()
+{
+  return std::is_base_of_v<Mac, std::remove_pointer_t<typename List::value_type>>;
+}
+
 template <class List>
 void solveAll(List& list, YbGrid& grid, double dt, ODESolvers::ODEMethod method, const StepSwitches& sw)
 {
@@ -130,40 +139,45 @@ void solveAll(List& list, YbGrid& grid, double dt, ODESolvers::ODEMethod method,
 
 void YbSimulation::computeNextStates()
 {
-  if (_ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime))
+  if (_switches.ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime))
   {
-    for (Delivery* d : _deliveryList)
+    for (Delivery* d : _agents.deliveries)
       d->computeNextState(*this);
     _pVascular->computeDeliveryNextState(*this);
   }
-  computeMonocyteNextStates(_macList, *this);
-  computeMonocyteNextStates(_dcellList, *this);
-  computeNextStatesOf(_tgamList, *this);
-  computeNextStatesOf(_tcytList, *this);
-  computeNextStatesOf(_tregList, *this);
-  computeNextStatesOf(_fibroblastList, *this);
+  _agents.forEachCellInStepOrder(
+      [this](auto& list)
+      {
+    if constexpr (holdsMonocytes<std::decay_t<decltype(list)>>())
+      computeMonocyteNextStates(list, *this);
+    else
+      computeNextStatesOf(list, *this);
+  });
 }
 
 void YbSimulation::updateStates()
 {
   YbGrid& grid = getCurrentGrid();
-  if (_ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime))
+  if (_switches.ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime))
     updateDeliveryStates(grid);
-  updateMonocytes(_macList, _stats, grid);
-  updateMonocytes(_dcellList, _stats, grid);
-  updateCells(_tgamList, _stats, grid);
-  updateCells(_tcytList, _stats, grid);
-  updateCells(_tregList, _stats, grid);
-  updateCells(_fibroblastList, _stats, grid);
+  _agents.forEachCellInStepOrder(
+      [this, &grid](auto& list)
+      {
+    if constexpr (holdsMonocytes<std::decay_t<decltype(list)>>())
+      updateMonocytes(list, _stats, grid);
+    else
+      updateCells(list, _stats, grid);
+  });
 }
 
 void YbSimulation::updateDeliveryStates(YbGrid& grid)
 {
-  for (Delivery* d : _deliveryList)
+  DeliveryList& deliveries = _agents.deliveries;
+  for (Delivery* d : deliveries)
     d->updateState();
   _pVascular->updateState();
   // Taken up by a macrophage (which holds its own copy): off the grid.
-  auto kept = std::remove_if(_deliveryList.begin(), _deliveryList.end(),
+  auto kept = std::remove_if(deliveries.begin(), deliveries.end(),
                              [&grid](Delivery* d)
                              {
     if (d->getState() != Delivery::DELIVERY_INT)
@@ -172,17 +186,17 @@ void YbSimulation::updateDeliveryStates(YbGrid& grid)
     delete d;
     return true;
   });
-  _deliveryList.erase(kept, _deliveryList.end());
-  removeDeadOrExited(_deliveryList, grid);
+  deliveries.erase(kept, deliveries.end());
+  removeDeadOrExited(deliveries, grid);
   for (Delivery* queued : _deliveryListQueue)
   {
     Delivery* copy = static_cast<Delivery*>(queued->clone());
-    _deliveryList.push_back(copy);
+    deliveries.push_back(copy);
     grid.addAgent(copy, copy->getPosition());
     delete queued;
   }
   _deliveryListQueue.clear();
-  for (Delivery* d : _deliveryList)
+  for (Delivery* d : deliveries)
     d->updateStatistics(_stats);
 }
 
@@ -221,10 +235,10 @@ void YbSimulation::updateProliferationList(List& list, List& newList)
 
 void YbSimulation::placeNewCells()
 {
-  updateProliferationList(_tgamList, _tgamListNew);
-  updateProliferationList(_tcytList, _tcytListNew);
-  updateProliferationList(_tregList, _tregListNew);
-  updateProliferationList(_fibroblastList, _fibroblastListNew);
+  updateProliferationList(_agents.tgams, _tgamListNew);
+  updateProliferationList(_agents.tcyts, _tcytListNew);
+  updateProliferationList(_agents.tregs, _tregListNew);
+  updateProliferationList(_agents.fibroblasts, _fibroblastListNew);
   _proliferationMap.clear();
 }
 
@@ -235,13 +249,12 @@ void YbSimulation::updateProliferation()
 
 void YbSimulation::shuffleCells()
 {
-  shuffleList(_macList);
-  shuffleList(_tgamList);
-  shuffleList(_tcytList);
-  shuffleList(_tregList);
-  shuffleList(_fibroblastList);
-  if (_ddtsDynamics)
-    shuffleList(_deliveryList);
+  // The dendritic cells keep their order.
+  shuffleList(_agents.macs);
+  _agents.forEachTcellList([](auto& list) { shuffleList(list); });
+  shuffleList(_agents.fibroblasts);
+  if (_switches.ddtsDynamics)
+    shuffleList(_agents.deliveries);
 }
 
 void YbSimulation::addDeliveryDoseToGrid()
@@ -291,7 +304,7 @@ void YbSimulation::placeDeliveryDose(int n)
     if (!grid.canAddDelivery(p) || !(grid.getCellDensity(p) < _areaThresholdCellDensity))
       continue;
     Delivery* d = new Delivery(_time, p, Delivery::DELIVERY_EXT, grid);
-    _deliveryList.push_back(d);
+    _agents.deliveries.push_back(d);
     if (!grid.addAgent(d, p))
     {
       std::cout << "max Agents: " << grid.getMaxAgents() << std::endl;
@@ -315,50 +328,43 @@ void YbSimulation::placeDeliveryDose(int n)
 template <class F>
 void YbSimulation::visitReceptorLists(F f)
 {
-  for (Mac* a : _macList)
-    f(a);
-  for (Tgam* a : _tgamList)
-    f(a);
-  for (Tcyt* a : _tcytList)
-    f(a);
-  for (Treg* a : _tregList)
-    f(a);
+  _agents.forEachReceptorList(
+      [&f](auto& list)
+      {
+    for (Agent* a : list)
+      f(a);
+  });
 }
 
 void YbSimulation::solveMolecularScale(double dt, const StepSwitches& sw)
 {
   YbGrid& grid = getCurrentGrid();
-  solveAll(_macList, grid, dt, _odeSolver, sw);
-  solveAll(_tgamList, grid, dt, _odeSolver, sw);
-  solveAll(_tcytList, grid, dt, _odeSolver, sw);
-  solveAll(_tregList, grid, dt, _odeSolver, sw);
+  _agents.forEachReceptorList([&](auto& list) { solveAll(list, grid, dt, _switches.odeSolver, sw); });
 }
 
 void YbSimulation::solveMolecularScaleAdaptive(double dt, const StepSwitches& sw)
 {
   YbGrid& grid = getCurrentGrid();
   const OdeBlocks blocks = sw.odeBlocks();
-  const auto solve = [&](Agent* a) { a->solveMolecularScaleAdaptive(grid, 0.0, dt, _odeSolver, blocks); };
-  for (Mac* a : _macList)
+  const auto solve = [&](Agent* a) { a->solveMolecularScaleAdaptive(grid, 0.0, dt, _switches.odeSolver, blocks); };
+  for (Mac* a : _agents.macs)
     solve(a);
   // A T cell sharing a compartment with an agent solved before it was solved
   // together with that agent.
-  for (Tgam* a : _tgamList)
-    if (!a->getMolecularScaleSolved())
-      solve(a);
-  for (Tcyt* a : _tcytList)
-    if (!a->getMolecularScaleSolved())
-      solve(a);
-  for (Treg* a : _tregList)
-    if (!a->getMolecularScaleSolved())
-      solve(a);
+  _agents.forEachTcellList(
+      [&solve](auto& list)
+      {
+    for (Agent* a : list)
+      if (!a->getMolecularScaleSolved())
+        solve(a);
+  });
   visitReceptorLists([](Agent* a) { a->setMolecularScaleSolved(false); });
 }
 
 void YbSimulation::solveMolecularScaleTgfb(double dt, bool tgfbDepletion)
 {
-  for (Fibroblast* f : _fibroblastList)
-    f->solveMolecularScale(getCurrentGrid(), 0.0, dt, _odeSolver, tgfbDepletion);
+  for (Fibroblast* f : _agents.fibroblasts)
+    f->solveMolecularScale(getCurrentGrid(), 0.0, dt, _switches.odeSolver, tgfbDepletion);
 }
 
 void YbSimulation::initMolecularTracking(const std::vector<unsigned long>& ids)
@@ -388,7 +394,7 @@ void YbSimulation::initMolecularTracking(double radius)
 
 void YbSimulation::initMtbTracking()
 {
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
   {
     MtbGroup* g = mac->getIntMtb();
     if (g->getCount(MtbStateDef::MTB_ACTIVE) > 0.0)

@@ -150,13 +150,7 @@ void placeAll(const std::vector<T*>& source, const std::vector<T*>& clones, cons
 // failure, the target's replaced ones after success) is deleted with it.
 struct YbSimulation::Staged
 {
-  MacList macs;
-  DCellList dcells;
-  DeliveryList deliveries;
-  TgamList tgams;
-  TregList tregs;
-  TcytList tcyts;
-  FibroblastList fibroblasts;
+  AgentLists agents;
   std::unique_ptr<YbDiffusion> diffusion;
   std::unique_ptr<RecruitmentBase> recruitment;
   std::unique_ptr<Vascular> vascular;
@@ -164,30 +158,18 @@ struct YbSimulation::Staged
 
   ~Staged()
   {
-    deleteAll(macs);
-    deleteAll(dcells);
-    deleteAll(deliveries);
-    deleteAll(tgams);
-    deleteAll(tregs);
-    deleteAll(tcyts);
-    deleteAll(fibroblasts);
+    agents.forEach([](auto& list) { deleteAll(list); });
   }
 };
 
 YbSimulation::YbSimulation(const YbSimulation& other)
-  : _time(other._time),
+  : YbSimulationValues(other),
     _grid(other._grid),
-    _areaThresholdTNF(other._areaThresholdTNF),
-    _areaThresholdCellDensity(other._areaThresholdCellDensity),
     _pDiffusion(nullptr),
     _pTTest{nullptr, nullptr},
     _pRecruitment(nullptr),
     _pVascular(nullptr),
     _pLymphatics(nullptr),
-    _randomizeGrowthRate(other._randomizeGrowthRate),
-    _mtbAsAgents(other._mtbAsAgents),
-    _useFba(other._useFba),
-    _useInterpolationLookup(other._useInterpolationLookup),
     _stats(other._stats)
 {
   // The grid pair's copy already made the groups and drug records; the rest
@@ -234,13 +216,8 @@ YbSimulation* YbSimulation::clone(YbSimulation* target) const
 // cloned here.
 void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
 {
-  stageAll(source._macList, _macList, staged.macs);
-  stageAll(source._dcellList, _dcellList, staged.dcells);
-  stageAll(source._deliveryList, _deliveryList, staged.deliveries);
-  stageAll(source._tgamList, _tgamList, staged.tgams);
-  stageAll(source._tregList, _tregList, staged.tregs);
-  stageAll(source._tcytList, _tcytList, staged.tcyts);
-  stageAll(source._fibroblastList, _fibroblastList, staged.fibroblasts);
+  AgentLists::inSavedOrder([](const auto& from, const auto& copies, auto& fresh) { stageAll(from, copies, fresh); },
+                           source._agents, _agents, staged.agents);
   if (source._pDiffusion)
     staged.diffusion.reset(source._pDiffusion->clone());
   if (source._pRecruitment && source._pRecruitment->getMethod() != RECR_LN_ABM)
@@ -256,13 +233,8 @@ void YbSimulation::stageCopies(const YbSimulation& source, Staged& staged) const
 // the source's layers, groups and records (as its own copies).
 void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
 {
-  commitAll(source._macList, _macList, staged.macs);
-  commitAll(source._dcellList, _dcellList, staged.dcells);
-  commitAll(source._deliveryList, _deliveryList, staged.deliveries);
-  commitAll(source._tgamList, _tgamList, staged.tgams);
-  commitAll(source._tregList, _tregList, staged.tregs);
-  commitAll(source._tcytList, _tcytList, staged.tcyts);
-  commitAll(source._fibroblastList, _fibroblastList, staged.fibroblasts);
+  AgentLists::inSavedOrder([](const auto& from, auto& copies, auto& fresh) { commitAll(from, copies, fresh); },
+                           source._agents, _agents, staged.agents);
   placeClones(source);
 
   YbDiffusion* diffusion = staged.diffusion.release();
@@ -300,13 +272,8 @@ void YbSimulation::placeClones(const YbSimulation& source)
   const YbGrid& from = source.getCurrentGrid();
   YbGrid& to = getCurrentGrid();
   clearSlots(to);
-  placeAll(source._macList, _macList, from, to);
-  placeAll(source._dcellList, _dcellList, from, to);
-  placeAll(source._deliveryList, _deliveryList, from, to);
-  placeAll(source._tgamList, _tgamList, from, to);
-  placeAll(source._tregList, _tregList, from, to);
-  placeAll(source._tcytList, _tcytList, from, to);
-  placeAll(source._fibroblastList, _fibroblastList, from, to);
+  AgentLists::inSavedOrder([&](const auto& sourceList, const auto& clones) { placeAll(sourceList, clones, from, to); },
+                           source._agents, _agents);
 
   YbGrid& next = getNextGrid();
   const Pos2D& dim = to.getRange();
@@ -340,9 +307,9 @@ void repointParticles(const std::vector<Delivery*>& particles, const std::vector
 void YbSimulation::repointDrugStates()
 {
   const std::vector<AntibioticSimulationGrid*>& records = getCurrentGrid().getAntibioticSimulationGridList();
-  repointCells(_macList, records);
-  repointCells(_dcellList, records);
-  repointParticles(_deliveryList, records);
+  repointCells(_agents.macs, records);
+  repointCells(_agents.dcells, records);
+  repointParticles(_agents.deliveries, records);
   if (_pVascular)
   {
     repointParticles(_pVascular->getDeliveryList(), records);
@@ -365,42 +332,8 @@ void YbSimulation::forgetAgentSlots()
   clearSlots(getNextGrid());
 }
 
-// The values copied as they stand: time, thresholds, switches, counters and
-// the lists that are empty between steps.
+// The values copied as they stand (YbSimulationValues).
 void YbSimulation::copySettings(const YbSimulation& source)
 {
-  _time = source._time;
-  _deliveryListQueue = source._deliveryListQueue;
-  _tgamListNew = source._tgamListNew;
-  _tcytListNew = source._tcytListNew;
-  _tregListNew = source._tregListNew;
-  _fibroblastListNew = source._fibroblastListNew;
-  _proliferationMap = source._proliferationMap;
-  _areaThresholdTNF = source._areaThresholdTNF;
-  _areaThresholdCellDensity = source._areaThresholdCellDensity;
-  _randomizeGrowthRate = source._randomizeGrowthRate;
-  _mtbAsAgents = source._mtbAsAgents;
-  _useFba = source._useFba;
-  _useInterpolationLookup = source._useInterpolationLookup;
-  _tnfrDynamics = source._tnfrDynamics;
-  _nfkbDynamics = source._nfkbDynamics;
-  _il10rDynamics = source._il10rDynamics;
-  _tgfbrDynamics = source._tgfbrDynamics;
-  _ddtsDynamics = source._ddtsDynamics;
-  _immunoMod = source._immunoMod;
-  _growthRateSamples = source._growthRateSamples;
-  _biomassSamples = source._biomassSamples;
-  _reserveSamples = source._reserveSamples;
-  _tgammatransition = source._tgammatransition;
-  _m1m2Dynamics = source._m1m2Dynamics;
-  _adaptive = source._adaptive;
-  _odeSolver = source._odeSolver;
-  _tnfDepletionTimeStep = source._tnfDepletionTimeStep;
-  _il10DepletionTimeStep = source._il10DepletionTimeStep;
-  _tgfbDepletionTimeStep = source._tgfbDepletionTimeStep;
-  _tcellRecruitmentBegun = source._tcellRecruitmentBegun;
-  _tcellActualRecEnabled = source._tcellActualRecEnabled;
-  _numMolecularPerDiffusion = source._numMolecularPerDiffusion;
-  _numDiffusionPerAgent = source._numDiffusionPerAgent;
-  _fibroblastProliferationBegun = source._fibroblastProliferationBegun;
+  static_cast<YbSimulationValues&>(*this) = source;
 }

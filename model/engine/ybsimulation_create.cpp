@@ -26,7 +26,7 @@ Cell* listAndPlace(Cell* cell, std::vector<Cell*>& list, YbGrid& grid, const Pos
 
 Tgam* YbSimulation::createTgam(const Pos2D& pos, int birthTime, bool cognate)
 {
-  Tgam* cell = listAndPlace(new Tgam(birthTime, pos, Tgam::TGAM_ACTIVE, cognate, true), _tgamList, getCurrentGrid(),
+  Tgam* cell = listAndPlace(new Tgam(birthTime, pos, Tgam::TGAM_ACTIVE, cognate, true), _agents.tgams, getCurrentGrid(),
                             pos, "Tgam");
   cell->updateStatistics(_stats);
   return cell;
@@ -34,14 +34,14 @@ Tgam* YbSimulation::createTgam(const Pos2D& pos, int birthTime, bool cognate)
 
 Treg* YbSimulation::createTreg(const Pos2D& pos, int birthTime)
 {
-  Treg* cell = listAndPlace(new Treg(birthTime, pos, Treg::TREG_ACTIVE), _tregList, getCurrentGrid(), pos, "Treg");
+  Treg* cell = listAndPlace(new Treg(birthTime, pos, Treg::TREG_ACTIVE), _agents.tregs, getCurrentGrid(), pos, "Treg");
   cell->updateStatistics(_stats);
   return cell;
 }
 
 Tcyt* YbSimulation::createTcyt(const Pos2D& pos, int birthTime, bool cognate)
 {
-  Tcyt* cell = listAndPlace(new Tcyt(birthTime, pos, Tcyt::TCYT_ACTIVE, cognate, true), _tcytList, getCurrentGrid(),
+  Tcyt* cell = listAndPlace(new Tcyt(birthTime, pos, Tcyt::TCYT_ACTIVE, cognate, true), _agents.tcyts, getCurrentGrid(),
                             pos, "Tcyt");
   cell->updateStatistics(_stats);
   return cell;

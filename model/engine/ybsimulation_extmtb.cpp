@@ -138,7 +138,8 @@ void YbSimulation::reallyHandleExtMtb(std::vector<AntibioticSimulationGrid*>& dr
   MtbGroup* g = grid.getExtMtb(pos);
   if (g->getCount(MtbStateDef::MTB_ACTIVE) == 0.0)
     return;
-  g->extGrow(_time, caseation, grid.getNutrients(pos), _useInterpolationLookup, _randomizeGrowthRate, _stats);
+  g->extGrow(_time, caseation, grid.getNutrients(pos), _switches.useInterpolationLookup, _switches.randomizeGrowthRate,
+             _stats);
   count += 1.0;
   const bool nonReplicating = g->getLocation() == MTB_EXTRACELLULAR_NONREP;
   for (AntibioticSimulationGrid* d : drugs)
@@ -185,7 +186,7 @@ void YbSimulation::getNonResistantMtbList(ResistanceCandidates& list)
         if (!mtb->isResistant())
           list.emplace_back(mtb, g->getLocation());
     }
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
   {
     MtbGroup* g = mac->getIntMtb();
     for (Mtb* mtb : g->getMtbList(MtbStateDef::MTB_ACTIVE))

@@ -71,11 +71,11 @@ void YbSimulation::init(const ptree& tree, bool attributes, const std::string& a
     const double lo = recEnabled - range;
     const double hi = recEnabled + range;
     std::cout << "minTCell Rec Time: " << lo << "  maxTCell Rec Time: " << hi << std::endl;
-    _tcellActualRecEnabled = static_cast<int>(g_Rand.getReal(lo, hi));
-    std::cout << "TCell Rec Time: " << _tcellActualRecEnabled << std::endl;
+    _switches.tcellActualRecEnabled = static_cast<int>(g_Rand.getReal(lo, hi));
+    std::cout << "TCell Rec Time: " << _switches.tcellActualRecEnabled << std::endl;
   }
   else
-    _tcellActualRecEnabled = recEnabled;
+    _switches.tcellActualRecEnabled = recEnabled;
 
   antibioticInit(tree, antibiotics, _pDiffusion);
   initSectionInit(tree, attributes);
@@ -170,7 +170,7 @@ void YbSimulation::placeInitFibroblasts(const ptree& init, bool attributes, cons
             [&](const ptree& e)
             {
     const Pos2D p = readPosition(e, attributes, dim);
-    if (_tgfbrDynamics == TGFB_ODE)
+    if (_switches.tgfbrDynamics == TGFB_ODE)
     {
       const int birth = g_Rand.getInt(-144, 0);
       createFibroblast(p, birth, state);
@@ -178,7 +178,7 @@ void YbSimulation::placeInitFibroblasts(const ptree& init, bool attributes, cons
     else
       std::cerr << "Ignoring placement of " << word << " at position " << p
                 << " since TGFB ODE receptor dynamics not enabled."
-                << " TGFBR Dynamics setting is " << tgfbrDynamicsToStr(_tgfbrDynamics) << "." << std::endl;
+                << " TGFBR Dynamics setting is " << tgfbrDynamicsToStr(_switches.tgfbrDynamics) << "." << std::endl;
   });
 }
 
@@ -229,7 +229,7 @@ void YbSimulation::placeRandomMacrophages(int& remaining, int maxAge)
   {
     const Pos2D p = drawFreePosition(&YbGrid::canAddMac, "macrophage", i);
     const int birth = g_Rand.getInt(-maxAge, -2);
-    if (_m1m2Dynamics)
+    if (_switches.m1m2Dynamics)
       createMac(p, birth, Mac::MAC_M0, 0);
     else
     {
@@ -256,7 +256,7 @@ void YbSimulation::placeRandomDendriticCells(int& remaining, int maxAge)
   {
     const Pos2D p = drawFreePosition(&YbGrid::canAddMac, "dendritic cell", i);
     const int birth = g_Rand.getInt(-maxAge, -2);
-    if (_m1m2Dynamics)
+    if (_switches.m1m2Dynamics)
       createDCellZere(p, birth, Mac::MAC_M0);
     else
     {
@@ -272,11 +272,11 @@ void YbSimulation::placeRandomFibroblasts(int remaining)
   const int n = _PARAM(Core_Fibroblast_initNumber);
   if (n <= 0)
     return;
-  if (_tgfbrDynamics != TGFB_ODE)
+  if (_switches.tgfbrDynamics != TGFB_ODE)
   {
     std::cerr << "Ignoring random placement of " << n << " initial fibroblasts"
               << " since TGFB ODE receptor dynamics not enabled."
-              << " TGFBR Dynamics setting is " << tgfbrDynamicsToStr(_tgfbrDynamics) << "." << std::endl;
+              << " TGFBR Dynamics setting is " << tgfbrDynamicsToStr(_switches.tgfbrDynamics) << "." << std::endl;
     return;
   }
   if (remaining < n)
@@ -297,8 +297,8 @@ Mac* YbSimulation::createMac(const Pos2D& pos, int birthTime, int state, int int
 {
   YbGrid& grid = getCurrentGrid();
   Mac* mac = new Mac(birthTime, pos, static_cast<Mac::State>(state), static_cast<double>(intMtb), false, false,
-                     _nfkbDynamics, _randomizeGrowthRate, _mtbAsAgents, _useFba, _time, 0, _time, grid);
-  _macList.push_back(mac);
+                     _switches, _time, 0, _time, grid);
+  _agents.macs.push_back(mac);
   if (!grid.addAgent(mac, pos))
     throw std::runtime_error("Attempt to add mac to position " + positionText(pos) + ", which has no room.");
   mac->updateStatistics(_stats);
@@ -310,9 +310,9 @@ Mac* YbSimulation::createMac(const Pos2D& pos, int birthTime, int state, int int
 DCellZere* YbSimulation::createDCellZere(const Pos2D& pos, int birthTime, int state)
 {
   YbGrid& grid = getCurrentGrid();
-  DCellZere* cell = new DCellZere(birthTime, pos, static_cast<Mac::State>(state), 0.0, false, false, _nfkbDynamics,
-                                  _randomizeGrowthRate, _mtbAsAgents, _useFba, _time, 0, _time, grid);
-  _dcellList.push_back(cell);
+  DCellZere* cell = new DCellZere(birthTime, pos, static_cast<Mac::State>(state), 0.0, false, false, _switches, _time,
+                                  0, _time, grid);
+  _agents.dcells.push_back(cell);
   if (!grid.addAgent(cell, pos))
     throw std::runtime_error("Attempt to add a DCell to position " + positionText(pos) + ", which has no room.");
   cell->updateStatistics(_stats);
@@ -324,7 +324,7 @@ Fibroblast* YbSimulation::createFibroblast(const Pos2D& pos, int birthTime, int 
 {
   YbGrid& grid = getCurrentGrid();
   Fibroblast* cell = new Fibroblast(birthTime, pos, static_cast<Fibroblast::State>(state));
-  _fibroblastList.push_back(cell);
+  _agents.fibroblasts.push_back(cell);
   if (!grid.addAgent(cell, pos))
     throw std::runtime_error("Attempt to add Fibroblast to position " + positionText(pos) + ", which has no room.");
   cell->updateStatistics(_stats);

@@ -103,7 +103,7 @@ void YbSimulation::timestepSync()
 
   if (dtDiff >= limitTNF)
     refuse("\nWarning:\n--The diffusion time step is higher than its approximate accuracy limit\n");
-  if (!drugs.empty() || _ddtsDynamics)
+  if (!drugs.empty() || _switches.ddtsDynamics)
   {
     if (dtDiff >= limitDrug)
       refuse("\nWarning:\n--The diffusion time step is larger than its approximate accuracy limit for diffusing "
@@ -112,7 +112,7 @@ void YbSimulation::timestepSync()
       refuse("\nWarning:\n--The diffusion time step is larger than its approximate accuracy limit for drug "
              "permeability\n");
   }
-  if (_useFba)
+  if (_switches.useFba)
   {
     if (dtDiff >= limitO2)
       refuse("\nWarning:\n--The diffusion time step is larger than its approximate accuracy limit for diffusing "

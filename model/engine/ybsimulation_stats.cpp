@@ -84,7 +84,7 @@ bool YbSimulation::drugsActive() const
 {
   const bool anyDrug = !getCurrentGrid().getAntibioticSimulationGridList().empty();
   return (anyDrug && _time >= _PARAM(Drugs_dosageStartTime)) ||
-         (_ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime));
+         (_switches.ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime));
 }
 
 void YbSimulation::updateGridStats()
@@ -95,10 +95,11 @@ void YbSimulation::updateGridStats()
   const int interval = _PARAM(Drugs_drugConcentrationStatInterval);
   const int dosageStart = _PARAM(Drugs_dosageStartTime);
   // The exposure windows restart every interval, counted from the start of dosing.
-  const bool resetExposure = drugExposure && interval > 0 && (_time - dosageStart) % interval == 0;
-  const bool evaluateRisk = drugExposure && interval > 0 && (_time + 1 - dosageStart) % interval == 0;
-  const bool etanercept = _immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
-  const bool infliximab = _immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
+  ExposurePass exposure;
+  exposure.resetExposure = drugExposure && interval > 0 && (_time - dosageStart) % interval == 0;
+  exposure.evaluateRisk = drugExposure && interval > 0 && (_time + 1 - dosageStart) % interval == 0;
+  const bool etanercept = _switches.immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
+  const bool infliximab = _switches.immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
   MtbStats& extraStats = _stats.getMtbStatsExtra();
   // The densities the extents' recount of this step took, when there was one.
   const AreaCellDensityExtent* area = _stats.getAreaCellDensityExtent();
@@ -131,8 +132,8 @@ void YbSimulation::updateGridStats()
       gridStatsPetHotAndArea(grid, p);
       gridStatsGranuloma(grid, p, inGranuloma);
       if (drugExposure)
-        gridStatsDrugExposure(grid, p, inGranuloma, caseated, nExt, resetExposure, evaluateRisk);
-      if (_useFba)
+        gridStatsDrugExposure(grid, p, inGranuloma, caseated, nExt, exposure);
+      if (_switches.useFba)
       {
         const double o2 = grid.getO2(p);
         _stats.getO2WholeGrid()(o2);
@@ -188,7 +189,7 @@ void YbSimulation::gridStatsPetHotAndArea(const YbGrid& grid, const Pos2D& p)
 void YbSimulation::gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranuloma)
 {
   // The map freezes once fibroblasts have begun to divide.
-  if (!_fibroblastProliferationBegun)
+  if (!_switches.fibroblastProliferationBegun)
     grid.setInGran(p, inGranuloma ? 1 : 0);
   const unsigned slots = grid.getMaxAgents();
   if (inGranuloma)
@@ -234,7 +235,7 @@ void YbSimulation::gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranu
 }
 
 void YbSimulation::gridStatsDrugExposure(const YbGrid& grid, const Pos2D& p, bool inGranuloma, bool caseated,
-                                         double nExt, bool resetExposure, bool evaluateRisk)
+                                         double nExt, const ExposurePass& exposure)
 {
   const double interval = _PARAM(Drugs_drugConcentrationStatInterval);
   for (AntibioticSimulationGrid* drug : grid.getAntibioticSimulationGridList())
@@ -246,7 +247,7 @@ void YbSimulation::gridStatsDrugExposure(const YbGrid& grid, const Pos2D& p, boo
     std::vector<double>& cmaxIntra = drug->getCmaxIntraGrid();
     std::vector<double>& cmaxExtra = drug->getCmaxExtraGrid();
     std::vector<double>& cmaxTotal = drug->getCmaxTotalGrid();
-    if (resetExposure)
+    if (exposure.resetExposure)
       aucIntra[i] = aucExtra[i] = aucTotal[i] = cmaxIntra[i] = cmaxExtra[i] = cmaxTotal[i] = 0.0;
 
     const double c = drug->getTotalGrid()[i];
@@ -271,7 +272,7 @@ void YbSimulation::gridStatsDrugExposure(const YbGrid& grid, const Pos2D& p, boo
     cmaxIntra[i] = std::max(cmaxIntra[i], intra);
     cmaxExtra[i] = std::max(cmaxExtra[i], s);
     cmaxTotal[i] = std::max(cmaxTotal[i], c);
-    if (evaluateRisk)
+    if (exposure.evaluateRisk)
       gridStatsResistanceRisk(grid, p, *drug, i, caseated, nExt, interval);
   }
 }
@@ -417,9 +418,9 @@ void YbSimulation::updateIntracellularAndTotalGrids()
         total[i] = g.getFreeConcentration(p) + g._casBnd_grid[i] + g._epithBnd_grid[i];
       }
   }
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
     mac->updateIntracellularAndTotalGrids();
-  for (DCellZere* cell : _dcellList)
+  for (DCellZere* cell : _agents.dcells)
     cell->updateIntracellularAndTotalGrids();
 }
 

@@ -33,24 +33,24 @@
 StepSwitches YbSimulation::stepSwitches() const
 {
   StepSwitches sw;
-  sw.tnfrDynamics = _tnfrDynamics;
-  sw.nfkbDynamics = _nfkbDynamics;
-  sw.il10rDynamics = _il10rDynamics;
-  sw.tgfbrDynamics = _tgfbrDynamics;
-  sw.m1m2Dynamics = _m1m2Dynamics;
-  sw.useInterpolationLookup = _useInterpolationLookup;
-  sw.randomizeGrowthRate = _randomizeGrowthRate;
+  sw.tnfrDynamics = _switches.tnfrDynamics;
+  sw.nfkbDynamics = _switches.nfkbDynamics;
+  sw.il10rDynamics = _switches.il10rDynamics;
+  sw.tgfbrDynamics = _switches.tgfbrDynamics;
+  sw.m1m2Dynamics = _switches.m1m2Dynamics;
+  sw.useInterpolationLookup = _switches.useInterpolationLookup;
+  sw.randomizeGrowthRate = _switches.randomizeGrowthRate;
   const auto due = [this](int step) { return step >= 0 && step <= _time; };
-  sw.tnfDepletion = due(_tnfDepletionTimeStep);
-  sw.il10Depletion = due(_il10DepletionTimeStep);
-  sw.tgfbDepletion = due(_tgfbDepletionTimeStep);
+  sw.tnfDepletion = due(_switches.tnfDepletionTimeStep);
+  sw.il10Depletion = due(_switches.il10DepletionTimeStep);
+  sw.tgfbDepletion = due(_switches.tgfbDepletionTimeStep);
   sw.drugsActive = drugsActive();
-  sw.deliveryActive = _ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime);
+  sw.deliveryActive = _switches.ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime);
   sw.fft = _pDiffusion->getMethod() == DIFF_FFT_EXHAUSTIVE || _pDiffusion->getMethod() == DIFF_FFT_ESTIMATE;
-  sw.receptorModels = _nfkbDynamics || _tnfrDynamics || _il10rDynamics;
-  sw.modulators = _immunoMod && _time >= _PARAM(Mod_dosageStartTime);
-  sw.etanercept = _immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
-  sw.infliximab = _immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
+  sw.receptorModels = _switches.nfkbDynamics || _switches.tnfrDynamics || _switches.il10rDynamics;
+  sw.modulators = _switches.immunoMod && _time >= _PARAM(Mod_dosageStartTime);
+  sw.etanercept = _switches.immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
+  sw.infliximab = _switches.immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
   return sw;
 }
 
@@ -58,7 +58,7 @@ bool YbSimulation::isFirstDrugStep() const
 {
   const bool anyDrug = !getCurrentGrid().getAntibioticSimulationGridList().empty();
   return (anyDrug && _time == _PARAM(Drugs_dosageStartTime)) ||
-         (_ddtsDynamics && _time == _PARAM(DDTS_dosageStartTime));
+         (_switches.ddtsDynamics && _time == _PARAM(DDTS_dosageStartTime));
 }
 
 // The release of the particles standing for the lung outside the grid.
@@ -86,13 +86,13 @@ void YbSimulation::solve(bool lastStep)
   planTcellSecretion();
   planUptake(sw);
   lapPhase(StepPhaseTimes::OTHER_AGENTS);
-  for (int i = 0; i < _numDiffusionPerAgent; ++i)
+  for (int i = 0; i < _switches.numDiffusionPerAgent; ++i)
     diffusionSubStep(sw, i);
-  if (_tgfbrDynamics != TGFB_NONE)
-    activateTGFB(_tnfrDynamics);
+  if (_switches.tgfbrDynamics != TGFB_NONE)
+    activateTGFB(_switches.tnfrDynamics);
   moveAgents(sw);
   getCurrentGrid().shuffleSources();
-  _pRecruitment->recruit(*this, _time, _m1m2Dynamics, lastStep);
+  _pRecruitment->recruit(*this, _time, _switches.m1m2Dynamics, lastStep);
   _stats.resetAgentStats();
   transferO2gridToNutrients();
   computeNextStates();
@@ -139,25 +139,25 @@ void YbSimulation::diffusionSubStep(const StepSwitches& sw, int i)
 {
   const double dtDiff = _PARAM(Core_timestepDiffusion);
   const double h = dtDiff / 2;
-  const int half = _numMolecularPerDiffusion / 2;
+  const int half = _switches.numMolecularPerDiffusion / 2;
 
   halfStepSources(sw, h, true, i == 0);
   molecularIterations(sw, h, 0, half);
   exchangeAtSources(sw, h, i);
   lapPhase(StepPhaseTimes::SUBSTEP_AGENTS);
   if (sw.fft)
-    _pDiffusion->smoother(_grid, _time, _useFba, _immunoMod, sw.drugsActive);
+    _pDiffusion->smoother(_grid, _time, _switches.useFba, _switches.immunoMod, sw.drugsActive);
   // The one diffusion of the sub-step; it swaps the current and next grid.
-  _pDiffusion->diffuse(_grid, _time, _useFba, _immunoMod, sw.drugsActive);
+  _pDiffusion->diffuse(_grid, _time, _switches.useFba, _switches.immunoMod, sw.drugsActive);
   lapPhase(StepPhaseTimes::DIFFUSION);
 
   halfStepSources(sw, h, false, false);
-  molecularIterations(sw, h, half, _numMolecularPerDiffusion);
+  molecularIterations(sw, h, half, _switches.numMolecularPerDiffusion);
   exchangeAtSources(sw, h, i);
   lapPhase(StepPhaseTimes::SUBSTEP_AGENTS);
   if (sw.fft)
   {
-    _pDiffusion->smoother(_grid, _time, _useFba, _immunoMod, sw.drugsActive);
+    _pDiffusion->smoother(_grid, _time, _switches.useFba, _switches.immunoMod, sw.drugsActive);
     lapPhase(StepPhaseTimes::DIFFUSION);
   }
 }
@@ -180,7 +180,7 @@ void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstH
     solveLungDelivery(h);
   }
   // Oxygen uptake takes the whole sub-step at once.
-  if (firstHalf && _useFba)
+  if (firstHalf && _switches.useFba)
     consumeO2(2 * h);
   if (sw.drugsActive)
   {
@@ -194,7 +194,7 @@ void YbSimulation::exchangeAtSources(const StepSwitches& sw, double h, int subSt
 {
   if (sw.drugsActive)
   {
-    _pVascular->solveVascularSources(*this, getCurrentGrid(), h, _time, subStep, _odeSolver);
+    _pVascular->solveVascularSources(*this, getCurrentGrid(), h, _time, subStep, _switches.odeSolver);
     updateVascularStats();
   }
   if (sw.modulators)
@@ -202,15 +202,15 @@ void YbSimulation::exchangeAtSources(const StepSwitches& sw, double h, int subSt
     _pVascular->solveVascularSourcesMod(getCurrentGrid(), h, _time, subStep);
     updateVascularStats();
   }
-  if (_useFba)
+  if (_switches.useFba)
     _pVascular->solveVascularSourcesNutr(getCurrentGrid(), h);
 }
 
 void YbSimulation::molecularIterations(const StepSwitches& sw, double h, int from, int to)
 {
   const double dtMol = _PARAM(Core_timestepMolecular);
-  const bool bothReceptorModels = _tnfrDynamics && _il10rDynamics;
-  if (sw.receptorModels && _adaptive)
+  const bool bothReceptorModels = _switches.tnfrDynamics && _switches.il10rDynamics;
+  if (sw.receptorModels && _switches.adaptive)
   {
     solveMolecularScaleAdaptive(h, sw);
     if (!bothReceptorModels)
@@ -224,9 +224,9 @@ void YbSimulation::molecularIterations(const StepSwitches& sw, double h, int fro
       solveMolecularScale(dtMol, sw);
     if (!bothReceptorModels)
       degradeInSubStep(sw, dtMol);
-    if (_tgfbrDynamics == TGFB_ODE)
-      for (Fibroblast* f : _fibroblastList)
-        f->solveMolecularScale(getCurrentGrid(), 0.0, dtMol, _odeSolver, sw.tgfbDepletion);
+    if (_switches.tgfbrDynamics == TGFB_ODE)
+      for (Fibroblast* f : _agents.fibroblasts)
+        f->solveMolecularScale(getCurrentGrid(), 0.0, dtMol, _switches.odeSolver, sw.tgfbDepletion);
   }
 }
 
@@ -242,17 +242,15 @@ void YbSimulation::moveAgents(const StepSwitches& sw)
     blockprefetch::layerBlock(g, YbGrid::CXCL9, p);
     blockprefetch::layerBlock(g, YbGrid::MAC_ATTRACTANT, p);
   };
-  blockprefetch::forEachWithSurroundings(_macList, grid, move, chemokines);
-  for (DCellZere* a : _dcellList)
+  blockprefetch::forEachWithSurroundings(_agents.macs, grid, move, chemokines);
+  for (DCellZere* a : _agents.dcells)
     a->move(grid, _time);
-  blockprefetch::forEachWithSurroundings(_tgamList, grid, move, chemokines);
-  blockprefetch::forEachWithSurroundings(_tcytList, grid, move, chemokines);
-  blockprefetch::forEachWithSurroundings(_tregList, grid, move, chemokines);
-  if (_tgfbrDynamics == TGFB_ODE)
-    for (Fibroblast* a : _fibroblastList)
+  _agents.forEachTcellList([&](auto& list) { blockprefetch::forEachWithSurroundings(list, grid, move, chemokines); });
+  if (_switches.tgfbrDynamics == TGFB_ODE)
+    for (Fibroblast* a : _agents.fibroblasts)
       a->move(grid, _time);
   if (sw.deliveryActive)
-    for (Delivery* a : _deliveryList)
+    for (Delivery* a : _agents.deliveries)
       a->move(grid, _time);
 }
 
@@ -267,20 +265,20 @@ bool YbSimulation::isDeliveryDoseStep() const
 
 void YbSimulation::countMacsExposedToMtb()
 {
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
     if (mac->getExposedToMtb())
       _stats.incMacExposedToMtb();
 }
 
 void YbSimulation::checkTcellRecruitmentStart()
 {
-  if (_tcellRecruitmentBegun)
+  if (_switches.tcellRecruitmentBegun)
     return;
   const double threshold = _PARAM(Recruit_Prob_mtbRecEnabled);
   if (threshold > 0)
-    _tcellRecruitmentBegun = _stats.getTotExtMtb() + _stats.getTotIntMtb() > threshold;
+    _switches.tcellRecruitmentBegun = _stats.getTotExtMtb() + _stats.getTotIntMtb() > threshold;
   else
-    _tcellRecruitmentBegun = _time >= _tcellActualRecEnabled;
+    _switches.tcellRecruitmentBegun = _time >= _switches.tcellActualRecEnabled;
 }
 
 // --- The sources of the sub-steps ------------------------------------------
@@ -306,7 +304,7 @@ void secreteAll(List& list, YbGrid& grid, const StepSwitches& sw, double dt)
 
 void YbSimulation::secreteFromMacrophages(const StepSwitches& sw, double dt)
 {
-  secreteAll(_macList, getCurrentGrid(), sw, dt);
+  secreteAll(_agents.macs, getCurrentGrid(), sw, dt);
 }
 
 namespace
@@ -336,21 +334,21 @@ bool factorIsANumber(double v, bool linkIsFinite)
 void YbSimulation::planMacSecretion()
 {
   const YbGrid& grid = getCurrentGrid();
-  const bool recipes = fixedSecretionRates(stepSwitches(), _tgfbrDynamics);
-  _macPlan.resize(_macList.size());
-  for (std::size_t k = 0; k < _macList.size(); ++k)
-    _macPlan[k] = PlannedMac{grid.paddedIndex(_macList[k]->getPosition()), _macList[k], NO_RECIPE, false};
+  const bool recipes = fixedSecretionRates(stepSwitches(), _switches.tgfbrDynamics);
+  _macPlan.resize(_agents.macs.size());
+  for (std::size_t k = 0; k < _agents.macs.size(); ++k)
+    _macPlan[k] = PlannedMac{grid.paddedIndex(_agents.macs[k]->getPosition()), _agents.macs[k], NO_RECIPE, false};
   sortByCompartment(_macPlan, grid.paddedSize(), _planCounts, _macPlanSorted);
   _macRecipes.clear();
   for (PlannedMac& e : _macPlan)
   {
-    if (e.mac->secretesNothingMore(_nfkbDynamics, _tgfbrDynamics))
+    if (e.mac->secretesNothingMore(_switches.nfkbDynamics, _switches.tgfbrDynamics))
     {
       e.quiet = true;
       continue;
     }
     SecretionRecipe r;
-    if (recipes && e.mac->runsOwnSources() && e.mac->planSecretion(grid, _m1m2Dynamics, r))
+    if (recipes && e.mac->runsOwnSources() && e.mac->planSecretion(grid, _switches.m1m2Dynamics, r))
     {
       e.recipe = static_cast<std::uint32_t>(_macRecipes.size());
       _macRecipes.push_back(r);
@@ -422,15 +420,13 @@ void YbSimulation::secreteFromMacrophagesAgain(const StepSwitches& sw, double dt
 
 void YbSimulation::secreteFromTcells(const StepSwitches& sw, double dt)
 {
-  secreteAll(_tgamList, getCurrentGrid(), sw, dt);
-  secreteAll(_tcytList, getCurrentGrid(), sw, dt);
-  secreteAll(_tregList, getCurrentGrid(), sw, dt);
+  _agents.forEachTcellList([&](auto& list) { secreteAll(list, getCurrentGrid(), sw, dt); });
 }
 
 void YbSimulation::planTcellSecretion()
 {
   const YbGrid& grid = getCurrentGrid();
-  const bool fixedRates = fixedSecretionRates(stepSwitches(), _tgfbrDynamics);
+  const bool fixedRates = fixedSecretionRates(stepSwitches(), _switches.tgfbrDynamics);
   _tcellPlan.clear();
   _tcellRecipes.clear();
   // A cell with sources of its own might reach beyond its compartment.
@@ -438,7 +434,7 @@ void YbSimulation::planTcellSecretion()
   const auto plan = [&](Tcell* cell)
   {
     TcellSecretionRecipe r;
-    const SecretionPlan what = cell->planSecretion(grid, fixedRates, _tgfbrDynamics, r);
+    const SecretionPlan what = cell->planSecretion(grid, fixedRates, _switches.tgfbrDynamics, r);
     ownCompartments = ownCompartments && cell->runsOwnSources();
     if (what == SecretionPlan::RECIPE)
     {
@@ -450,12 +446,12 @@ void YbSimulation::planTcellSecretion()
       _tcellPlan.push_back(PlannedTcell{grid.paddedIndex(cell->getPosition()), cell, NO_RECIPE});
     }
   };
-  for (Tgam* c : _tgamList)
-    plan(c);
-  for (Tcyt* c : _tcytList)
-    plan(c);
-  for (Treg* c : _tregList)
-    plan(c);
+  _agents.forEachTcellList(
+      [&plan](auto& list)
+      {
+    for (auto* c : list)
+      plan(c);
+  });
   if (ownCompartments)
     sortByCompartment(_tcellPlan, grid.paddedSize(), _planCounts, _tcellPlanSorted);
 }
@@ -479,23 +475,23 @@ void YbSimulation::secreteFromTcellsAgain(const StepSwitches& sw, double dt)
 
 void YbSimulation::secreteFromFibroblasts(const StepSwitches& sw, double dt)
 {
-  secreteAll(_fibroblastList, getCurrentGrid(), sw, dt);
+  secreteAll(_agents.fibroblasts, getCurrentGrid(), sw, dt);
 }
 
 void YbSimulation::secreteFromDelivery(const StepSwitches& sw, double dt)
 {
-  secreteAll(_deliveryList, getCurrentGrid(), sw, dt);
+  secreteAll(_agents.deliveries, getCurrentGrid(), sw, dt);
 }
 
 void YbSimulation::consumeO2(double dt)
 {
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
     mac->consumeO2(getCurrentGrid(), dt);
 }
 
 void YbSimulation::consumeDrugsMac(double dt)
 {
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
     mac->consumeDrugs(dt);
 }
 
@@ -533,10 +529,8 @@ static void degradeAll(List& list, YbGrid& grid, double dt, bool tnfrDynamics, b
 void YbSimulation::adjustFauxDegradation(double dt)
 {
   YbGrid& grid = getCurrentGrid();
-  degradeAll(_macList, grid, dt, _tnfrDynamics, _il10rDynamics);
-  degradeAll(_tgamList, grid, dt, _tnfrDynamics, _il10rDynamics);
-  degradeAll(_tcytList, grid, dt, _tnfrDynamics, _il10rDynamics);
-  degradeAll(_tregList, grid, dt, _tnfrDynamics, _il10rDynamics);
+  _agents.forEachReceptorList([&](auto& list)
+                              { degradeAll(list, grid, dt, _switches.tnfrDynamics, _switches.il10rDynamics); });
 }
 
 void YbSimulation::planUptake(const StepSwitches& sw)
@@ -545,10 +539,7 @@ void YbSimulation::planUptake(const StepSwitches& sw)
   if (sw.receptorModels)
     return;
   const YbGrid& grid = getCurrentGrid();
-  _plannedUptake.addAll(_macList, grid);
-  _plannedUptake.addAll(_tgamList, grid);
-  _plannedUptake.addAll(_tcytList, grid);
-  _plannedUptake.addAll(_tregList, grid);
+  _agents.forEachReceptorList([&](auto& list) { _plannedUptake.addAll(list, grid); });
   _plannedUptake.order();
 }
 
@@ -567,7 +558,7 @@ void YbSimulation::partitionAntibiotics()
   YbGrid& grid = getCurrentGrid();
   const std::vector<AntibioticSimulationGrid*>& drugs = grid.getAntibioticSimulationGridList();
   for (unsigned k = 0; k < drugs.size(); ++k)
-    drugs[k]->partitionAntibiotic(grid, k, _numMolecularPerDiffusion, _odeSolver);
+    drugs[k]->partitionAntibiotic(grid, k, _switches.numMolecularPerDiffusion, _switches.odeSolver);
 }
 
 void YbSimulation::updateVascularStats()
@@ -578,11 +569,11 @@ void YbSimulation::updateVascularStats()
 
 void YbSimulation::activateTGFB(bool tnfrDynamics)
 {
-  if (_tgfbrDynamics == TGFB_NONE)
+  if (_switches.tgfbrDynamics == TGFB_NONE)
     return;
   YbGrid& grid = getCurrentGrid();
   const double f = _PARAM(Core_Mac_tgfbActivationFraction);
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
   {
     const double surf = mac->getSurfTNFR1();
     // No receptors means no occupancy; a fraction above 1 would make
@@ -605,7 +596,7 @@ void YbSimulation::transferO2gridToNutrients()
   for (p.x = 0; p.x < dim.x; ++p.x)
     for (p.y = 0; p.y < dim.y; ++p.y)
       grid.getNutrients(p)._O2 = grid.getO2(p) * 8e-12 * 1e15 / 32000;
-  for (Mac* mac : _macList)
+  for (Mac* mac : _agents.macs)
   {
     const double c = grid.getO2(mac->getPosition());
     mac->getNutrients()._O2 = ((c * 8e-12 * 1e15 / 32000) / 8e-12) * 4.85e-12;

@@ -262,9 +262,8 @@ Mac* RecruitmentProb::recruitMac(YbSimulation& sim, const Pos2D& source, int bir
 {
   YbGrid& grid = sim.getCurrentGrid();
   const int time = sim.getTime();
-  std::unique_ptr<Mac> cell(new Mac(birthTime, source, state, 0.0, false, false, sim.getNfkbDynamics(),
-                                    sim.getRandomizeGrowthRate(), sim.getMtbAsAgents(), sim.getUseFba(), time, 0, time,
-                                    grid));
+  std::unique_ptr<Mac> cell(
+      new Mac(birthTime, source, state, 0.0, false, false, sim.getSwitches(), time, 0, time, grid));
   Mac* mac = listAndPlace(sim.getMacList(), std::move(cell), grid, source, "mac");
   Stats& stats = sim.getStats();
   mac->updateStatistics(stats);

@@ -20,6 +20,7 @@
 #include "model/vascular/vascular.h"
 
 #include <iostream>
+#include <type_traits>
 
 namespace
 {
@@ -48,6 +49,16 @@ void enumElement(Archive& ar, const char* name, Enum& value)
   ar& boost::serialization::make_nvp(name, number);
   value = static_cast<Enum>(number);
 }
+
+// A row of the run's switches: a plain element, or an enumeration as an int.
+template <class Archive, class T>
+void switchElement(Archive& ar, const char* name, T& value)
+{
+  if constexpr (std::is_enum_v<T>)
+    enumElement(ar, name, value);
+  else
+    ar& boost::serialization::make_nvp(name, value);
+}
 }  // namespace
 
 void YbSimulation::releaseForLoad()
@@ -75,13 +86,13 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   registerClasses(ar);
   ar& make_nvp("_time", _time);
   ar& make_nvp("_grid", _grid);
-  ar& make_nvp("_macList", _macList);
-  ar& make_nvp("_dcellList", _dcellList);
-  ar& make_nvp("_deliveryList", _deliveryList);
+  ar& make_nvp("_macList", _agents.macs);
+  ar& make_nvp("_dcellList", _agents.dcells);
+  ar& make_nvp("_deliveryList", _agents.deliveries);
   ar& make_nvp("_deliveryListQueue", _deliveryListQueue);
-  ar& make_nvp("_tgamList", _tgamList);
-  ar& make_nvp("_tregList", _tregList);
-  ar& make_nvp("_tcytList", _tcytList);
+  ar& make_nvp("_tgamList", _agents.tgams);
+  ar& make_nvp("_tregList", _agents.tregs);
+  ar& make_nvp("_tcytList", _agents.tcyts);
   ar& make_nvp("_areaThresholdTNF", _areaThresholdTNF);
   ar& make_nvp("_areaThresholdCellDensity", _areaThresholdCellDensity);
   DiffusionMethod method = _pDiffusion->getMethod();
@@ -91,28 +102,11 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   ar& make_nvp("_pRecruitment", _pRecruitment);
   ar& make_nvp("_pVascular", _pVascular);
   ar& make_nvp("_pLymphatics", _pLymphatics);
-  ar& make_nvp("_randomizeGrowthRate", _randomizeGrowthRate);
-  ar& make_nvp("_mtbAsAgents", _mtbAsAgents);
-  ar& make_nvp("_useFba", _useFba);
-  ar& make_nvp("_useInterpolationLookup", _useInterpolationLookup);
-  ar& make_nvp("_tnfrDynamics", _tnfrDynamics);
-  ar& make_nvp("_nfkbDynamics", _nfkbDynamics);
-  ar& make_nvp("_il10rDynamics", _il10rDynamics);
-  enumElement(ar, "_tgfbrDynamics", _tgfbrDynamics);
-  ar& make_nvp("_ddtsDynamics", _ddtsDynamics);
-  ar& make_nvp("_immunoMod", _immunoMod);
-  ar& make_nvp("_tgammatransition", _tgammatransition);
-  ar& make_nvp("_m1m2Dynamics", _m1m2Dynamics);
-  ar& make_nvp("_adaptive", _adaptive);
-  enumElement(ar, "_odeSolver", _odeSolver);
-  ar& make_nvp("_tnfDepletionTimeStep", _tnfDepletionTimeStep);
-  ar& make_nvp("_il10DepletionTimeStep", _il10DepletionTimeStep);
-  ar& make_nvp("_tgfbDepletionTimeStep", _tgfbDepletionTimeStep);
-  ar& make_nvp("_tcellRecruitmentBegun", _tcellRecruitmentBegun);
-  ar& make_nvp("_tcellActualRecEnabled", _tcellActualRecEnabled);
-  ar& make_nvp("_numMolecularPerDiffusion", _numMolecularPerDiffusion);
-  ar& make_nvp("_numDiffusionPerAgent", _numDiffusionPerAgent);
-  ar& make_nvp("_fibroblastProliferationBegun", _fibroblastProliferationBegun);
+#define YB_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, _switches.name);
+#define YB_BUILD_SWITCH YB_SWITCH
+#include "model/agent/modelswitches.def"
+#undef YB_BUILD_SWITCH
+#undef YB_SWITCH
   ar& make_nvp("_stats", _stats);
   ar& make_nvp("nextID", Agent::_nextID);
   ar& make_nvp("center", Agent::_center);

@@ -113,9 +113,15 @@ void YbSimulation::readSavedState(std::istream& is)
 YbSimulation* YbSimulation::newForLoad() const
 {
   const YbGrid& grid = getCurrentGrid();
-  return new YbSimulation(grid.getRange(), static_cast<int>(grid.getMaxAgents()), _randomizeGrowthRate, _mtbAsAgents,
-                          _useFba, _useInterpolationLookup, _immunoMod, _growthRateSamples, _biomassSamples,
-                          _reserveSamples);
+  // What the construction fixes; the file gives every switch.
+  ModelSwitches built;
+  built.randomizeGrowthRate = _switches.randomizeGrowthRate;
+  built.mtbAsAgents = _switches.mtbAsAgents;
+  built.useFba = _switches.useFba;
+  built.useInterpolationLookup = _switches.useInterpolationLookup;
+  built.immunoMod = _switches.immunoMod;
+  return new YbSimulation(grid.getRange(), static_cast<int>(grid.getMaxAgents()), built, _growthRateSamples,
+                          _biomassSamples, _reserveSamples);
 }
 
 void YbSimulation::load(std::istream& is, const std::function<void(const YbSimulation&)>& check)
@@ -143,7 +149,7 @@ void YbSimulation::load(std::istream& is, const std::function<void(const YbSimul
 void YbSimulation::rebuildFibroblastList()
 {
   // No list of fibroblasts is saved: take them from the current grid's slots.
-  _fibroblastList.clear();
+  _agents.fibroblasts.clear();
   const YbGrid& grid = getCurrentGrid();
   const Pos2D dim = grid.getRange();
   std::unordered_set<const Agent*> seen;
@@ -154,7 +160,7 @@ void YbSimulation::rebuildFibroblastList()
         Agent* agent = grid.getAgent(Pos2D(x, y), static_cast<int>(k));
         Fibroblast* fibroblast = dynamic_cast<Fibroblast*>(agent);
         if (fibroblast && seen.insert(fibroblast).second)
-          _fibroblastList.push_back(fibroblast);
+          _agents.fibroblasts.push_back(fibroblast);
       }
 }
 
@@ -222,13 +228,13 @@ void keepFirstEntries(List& list, AgentSet& listed)
 
 void YbSimulation::checkLoadedState() const
 {
-  statecheck::requireRange("_tgfbrDynamics", _tgfbrDynamics, TGFB_NONE, TGFB_ODE);
+  statecheck::requireRange("_switches.tgfbrDynamics", _switches.tgfbrDynamics, TGFB_NONE, TGFB_ODE);
   // 9 stands for "no method chosen".
-  statecheck::requireRange("_odeSolver", _odeSolver, ODESolvers::FORWARD_EULER, 9);
+  statecheck::requireRange("_switches.odeSolver", _switches.odeSolver, ODESolvers::FORWARD_EULER, 9);
   const Pos2D dim = getCurrentGrid().getRange();
   AgentSet listed;
-  checkList("_macList", _macList, dim, listed, checkMacStates);
-  checkList("_dcellList", _dcellList, dim, listed,
+  checkList("_macList", _agents.macs, dim, listed, checkMacStates);
+  checkList("_dcellList", _agents.dcells, dim, listed,
             [](const DCellZere& cell, const std::string& what)
             {
     checkMacStates(cell, what);
@@ -237,12 +243,12 @@ void YbSimulation::checkLoadedState() const
   });
   auto checkDelivery = [](const Delivery& d, const std::string& what)
   { requireStates(what, d.getState(), d.getNextState(), Delivery::NSTATES); };
-  checkList("_deliveryList", _deliveryList, dim, listed, checkDelivery);
+  checkList("_deliveryList", _agents.deliveries, dim, listed, checkDelivery);
   checkList("_deliveryListQueue", _deliveryListQueue, dim, listed, checkDelivery);
-  checkList("_tgamList", _tgamList, dim, listed, checkCellStates<Tgam>);
-  checkList("_tregList", _tregList, dim, listed, checkCellStates<Treg>);
-  checkList("_tcytList", _tcytList, dim, listed, checkCellStates<Tcyt>);
-  checkList("fibroblasts", _fibroblastList, dim, listed,
+  checkList("_tgamList", _agents.tgams, dim, listed, checkCellStates<Tgam>);
+  checkList("_tregList", _agents.tregs, dim, listed, checkCellStates<Treg>);
+  checkList("_tcytList", _agents.tcyts, dim, listed, checkCellStates<Tcyt>);
+  checkList("fibroblasts", _agents.fibroblasts, dim, listed,
             [](const Fibroblast& f, const std::string& what)
             { requireStates(what, f.getState(), f.getNextState(), Fibroblast::NSTATES); });
   checkSlotsListed("CurrentGrid", getCurrentGrid(), listed);
@@ -252,14 +258,9 @@ void YbSimulation::checkLoadedState() const
 void YbSimulation::deleteUnlistedAgents()
 {
   AgentSet listed;
-  keepFirstEntries(_macList, listed);
-  keepFirstEntries(_dcellList, listed);
-  keepFirstEntries(_deliveryList, listed);
+  _agents.forEach([&listed](auto& list) { keepFirstEntries(list, listed); });
+  // Particles only, so after the particle list wherever it stands.
   keepFirstEntries(_deliveryListQueue, listed);
-  keepFirstEntries(_tgamList, listed);
-  keepFirstEntries(_tregList, listed);
-  keepFirstEntries(_tcytList, listed);
-  keepFirstEntries(_fibroblastList, listed);
   for (const YbGrid* grid : {&getCurrentGrid(), &getNextGrid()})
     for (Agent* agent : grid->getAgentSlots())
       if (agent && listed.insert(agent).second)
@@ -272,17 +273,11 @@ void YbSimulation::takeLoaded(YbSimulation& loaded)
   _stats = loaded._stats;
   std::swap(_time, loaded._time);
   _grid.exchange(loaded._grid);
-  _macList.swap(loaded._macList);
-  _dcellList.swap(loaded._dcellList);
-  _deliveryList.swap(loaded._deliveryList);
+  AgentLists::inSavedOrder([](auto& mine, auto& theirs) { mine.swap(theirs); }, _agents, loaded._agents);
   _deliveryListQueue.swap(loaded._deliveryListQueue);
-  _tgamList.swap(loaded._tgamList);
   _tgamListNew.swap(loaded._tgamListNew);
-  _tcytList.swap(loaded._tcytList);
   _tcytListNew.swap(loaded._tcytListNew);
-  _tregList.swap(loaded._tregList);
   _tregListNew.swap(loaded._tregListNew);
-  _fibroblastList.swap(loaded._fibroblastList);
   _fibroblastListNew.swap(loaded._fibroblastListNew);
   _proliferationMap.swap(loaded._proliferationMap);
   std::swap(_pDiffusion, loaded._pDiffusion);
@@ -303,26 +298,5 @@ void YbSimulation::takeLoadedSettings(const YbSimulation& loaded)
 {
   _areaThresholdTNF = loaded._areaThresholdTNF;
   _areaThresholdCellDensity = loaded._areaThresholdCellDensity;
-  _randomizeGrowthRate = loaded._randomizeGrowthRate;
-  _mtbAsAgents = loaded._mtbAsAgents;
-  _useFba = loaded._useFba;
-  _useInterpolationLookup = loaded._useInterpolationLookup;
-  _tnfrDynamics = loaded._tnfrDynamics;
-  _nfkbDynamics = loaded._nfkbDynamics;
-  _il10rDynamics = loaded._il10rDynamics;
-  _tgfbrDynamics = loaded._tgfbrDynamics;
-  _ddtsDynamics = loaded._ddtsDynamics;
-  _immunoMod = loaded._immunoMod;
-  _tgammatransition = loaded._tgammatransition;
-  _m1m2Dynamics = loaded._m1m2Dynamics;
-  _adaptive = loaded._adaptive;
-  _odeSolver = loaded._odeSolver;
-  _tnfDepletionTimeStep = loaded._tnfDepletionTimeStep;
-  _il10DepletionTimeStep = loaded._il10DepletionTimeStep;
-  _tgfbDepletionTimeStep = loaded._tgfbDepletionTimeStep;
-  _tcellRecruitmentBegun = loaded._tcellRecruitmentBegun;
-  _tcellActualRecEnabled = loaded._tcellActualRecEnabled;
-  _numMolecularPerDiffusion = loaded._numMolecularPerDiffusion;
-  _numDiffusionPerAgent = loaded._numDiffusionPerAgent;
-  _fibroblastProliferationBegun = loaded._fibroblastProliferationBegun;
+  _switches = loaded._switches;
 }

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
   // As script mode builds the model: default switches, probability recruitment.
   g_Rand.setSeed(1);
-  YbSimulation model(DIM, YbGrid::defineMaxAgentsPerCell(false), false, false, false, false, false, 10, 10, 10);
+  YbSimulation model(DIM, YbGrid::defineMaxAgentsPerCell(false), ModelSwitches{}, 10, 10, 10);
   model.setOdeSolver(static_cast<ODESolvers::ODEMethod>(4));
   model.setDiffusionMethod(static_cast<DiffusionMethod>(4));
   model.setRecruitmentMethod(static_cast<RecruitmentMethod>(0), nullptr, 28800, false);

@@ -41,7 +41,7 @@ const double LARGEST = std::numeric_limits<double>::max();
 class TestDisplay : public DisplayCopy
 {
 public:
-  TestDisplay() : _sim(Pos2D(100, 100), 2, false, false, false, false, false, 10, 10, 10) {}
+  TestDisplay() : _sim(Pos2D(100, 100), 2, ModelSwitches{}, 10, 10, 10) {}
   void lock() const override { _mutex.lock(); }
   void unlock() const override { _mutex.unlock(); }
   const YbSimulation& getDisplaySimulation() const override { return _sim; }
@@ -75,8 +75,8 @@ public:
 
   Mac* addMac(Mac::State state, bool nfkb, bool stat1, int deactivation, double ratio = 1.0)
   {
-    auto* mac = new Mac(0, Pos2D(1, 1), state, 0.0, nfkb, stat1, false, false, false, false, 0, 0, 0,
-                        _display._sim.getCurrentGrid());
+    auto* mac =
+        new Mac(0, Pos2D(1, 1), state, 0.0, nfkb, stat1, ModelSwitches{}, 0, 0, 0, _display._sim.getCurrentGrid());
     mac->setDeactivationVariables(stat1, nfkb, 0, 0, 0, 0, 0, 0, deactivation);
     mac->setM1M2Ratio(ratio);
     _display._sim.getMacList().push_back(mac);

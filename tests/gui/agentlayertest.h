@@ -30,7 +30,7 @@ class HandMac : public Mac
 {
 public:
   HandMac(Pos2D pos, State s, YbGrid& grid, double intMtb = 0.0)
-    : Mac(0, pos, s, intMtb, false, false, false, false, false, false, 0, 0, 0, grid)
+    : Mac(0, pos, s, intMtb, false, false, ModelSwitches{}, 0, 0, 0, grid)
   {
   }
   void setGenes(double stat1Level, double nfkbLevel, double stat3Level)

@@ -3,13 +3,21 @@
 // made, copied, saved and loaded, and shown wherever its table's rows are.
 
 #include "gui/scalardatasetnames.h"
+#include "model/agent/mac.h"
 #include "model/grid/ybgrid.h"
+#include "model/mtb/mtbagentfbagroup.h"
+#include "model/mtb/mtbagentgroup.h"
+#include "model/mtb/mtbnumberfbagroup.h"
+#include "model/mtb/mtbnumbergroup.h"
+#include "tests/model/state/archivetestsupport.h"
 #include "tests/model/state/savedstatetestsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -75,4 +83,89 @@ TEST_F(TableRowsTest, ALayerRowIsCopiedSavedLoadedDumpedAndNamedForTheGui)
   std::string names;
   getScalarDataSetNames(names);
   EXPECT_NE(names.find("collagen\nExtra Layer\nCell Density\n"), std::string::npos);
+}
+
+namespace
+{
+// The members of the extra rows, opened up.
+class OpenMac : public Mac
+{
+public:
+  using Agent::extraNumber;
+  using Mac::extraField;
+  using Mac::Mac;
+};
+
+template <class Archive>
+void registerGroups(Archive& ar)
+{
+  ar.template register_type<MtbNumberGroup>();
+  ar.template register_type<MtbAgentGroup>();
+  ar.template register_type<MtbNumberFbaGroup>();
+  ar.template register_type<MtbAgentFbaGroup>();
+}
+
+std::string saveMac(const Mac& mac)
+{
+  return archivetest::saveText("mac", mac, registerGroups<yb_archive::OArchive>);
+}
+
+// The names and values the property table hands out.
+struct PropertyList
+{
+  std::vector<std::string> names;
+  std::vector<double> values;
+  void visit(const char* name, double value, const char*)
+  {
+    names.push_back(name);
+    values.push_back(value);
+  }
+};
+}  // namespace
+
+TEST_F(TableRowsTest, AnAgentNumberRowAndAMacrophageFieldRowAreMadeCopiedSavedLoadedAndVisited)
+{
+  YbGrid grid(Pos2D(SIDE, SIDE), 2, false, false, false);
+  OpenMac mac(0, Pos2D(3, 4), Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 0, 0, grid);
+  EXPECT_EQ(mac.extraNumber, 0.0);
+  EXPECT_EQ(mac.extraField, 7);
+  const OpenMac blank;
+  EXPECT_EQ(blank.extraNumber, 0.0);
+  EXPECT_EQ(blank.extraField, -3);
+  mac.extraNumber = 2.5;
+  mac.extraField = 11;
+
+  const OpenMac copy(mac);
+  EXPECT_EQ(copy.extraNumber, 2.5);
+  EXPECT_EQ(copy.extraField, 11);
+  OpenMac assigned;
+  assigned.assign(mac);
+  EXPECT_EQ(assigned.extraNumber, 2.5);
+  EXPECT_EQ(assigned.extraField, 11);
+
+  // Each saved last among the elements of its record.
+  const std::string text = saveMac(mac);
+  const std::vector<std::string> own = archivetest::childNames(text, "boost_serialization.mac");
+  ASSERT_GE(own.size(), 2u);
+  EXPECT_EQ(own[own.size() - 2], "reducedTGFBSecretionEndTimestep");
+  EXPECT_EQ(own.back(), "extraField");
+  const std::vector<std::string> agent = archivetest::childNames(text, "boost_serialization.mac.Agent");
+  ASSERT_GE(agent.size(), 3u);
+  EXPECT_EQ(agent[agent.size() - 3], "ifx3sTNF");
+  EXPECT_EQ(agent[agent.size() - 2], "extraNumber");
+  EXPECT_EQ(agent.back(), "_lasttimestep");
+  OpenMac loaded;
+  archivetest::loadText(text, "mac", static_cast<Mac&>(loaded), registerGroups<yb_archive::IArchive>);
+  EXPECT_EQ(loaded.extraNumber, 2.5);
+  EXPECT_EQ(loaded.extraField, 11);
+  const std::unique_ptr<Agent> clone(mac.clone());
+  EXPECT_EQ(saveMac(static_cast<const Mac&>(*clone)), text);
+
+  ASSERT_EQ(Agent::PROPERTY_COUNT, 63);
+  PropertyList properties;
+  mac.visitProperties(properties);
+  ASSERT_EQ(properties.names.size(), 63u);
+  EXPECT_EQ(properties.names[61], "extraNumber");
+  EXPECT_EQ(properties.values[61], 2.5);
+  EXPECT_EQ(properties.names[62], "DistanceFromCenter");
 }

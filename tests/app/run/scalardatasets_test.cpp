@@ -41,7 +41,7 @@ private:
 class ScalarDatasetTest : public ModelTest
 {
 protected:
-  ScalarDatasetTest() : _model(Pos2D(3, 3), 2, false, false, false, false, false, 10, 10, 10), _copy(_model) {}
+  ScalarDatasetTest() : _model(Pos2D(3, 3), 2, ModelSwitches{}, 10, 10, 10), _copy(_model) {}
 
   YbGrid& grid() { return _model.getCurrentGrid(); }
 
@@ -55,7 +55,7 @@ protected:
   Mac* mac(const Pos2D& p, int k, Mac::State s, double count)
   {
     // A chronically infected one has NF-kB on.
-    Mac* m = new Mac(0, p, s, count, s == Mac::MAC_CINFECTED, false, false, false, false, false, 0, 0, 0, grid());
+    Mac* m = new Mac(0, p, s, count, s == Mac::MAC_CINFECTED, false, ModelSwitches{}, 0, 0, 0, grid());
     _model.getMacList().push_back(m);
     grid().setAgent(p, k, m);
     return m;

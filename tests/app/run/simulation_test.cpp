@@ -213,7 +213,7 @@ TEST_F(SimulationThreadTest, SaveStateWritesTheProcessValuesOfTheDisplayCopy)
   EXPECT_TRUE(g_Rand.getState() == live);
   // The generator written is the copy's, not the thread's live one: a load
   // of the file resumes with the published numbers.
-  YbSimulation loaded(Pos2D(10, 10), 2, false, false, false, false, false, 10, 10, 10);
+  YbSimulation loaded(Pos2D(10, 10), 2, ModelSwitches{}, 10, 10, 10);
   std::istringstream in(xml);
   loaded.load(in, {});
   Rand resumed = g_Rand, expected(1), later(1);

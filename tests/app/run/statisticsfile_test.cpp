@@ -48,7 +48,7 @@ class StatisticsFileTest : public ModelTest
 protected:
   static constexpr int SIDE = 10;
 
-  StatisticsFileTest() : _sim(Pos2D(SIDE, SIDE), 2, false, false, false, false, false, 10, 10, 10) {}
+  StatisticsFileTest() : _sim(Pos2D(SIDE, SIDE), 2, ModelSwitches{}, 10, 10, 10) {}
 
   // A drug record of the given name in both grids (the pair owns it).
   AntibioticSimulationGrid& addDrug(const std::string& name)

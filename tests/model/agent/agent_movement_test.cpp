@@ -93,7 +93,11 @@ TEST_F(AgentMovementTest, ChemotacticChoiceFollowsTheWeights)
   const double w[9] = {0, 0, 1, 0, 0, 0, 3, 0, 0};
   setAttractant(Pos2D(1, 1), w);
   TestAgent a(AgentType::Mac, Pos2D(1, 1));
-  expectSplit([&] { return a.getDestinationOrdinal(grid(), false, false, false, true, 2.0); }, 1.0 / 7.0, 2, 6, 40);
+  expectSplit(
+      [&] {
+    return a.getDestinationOrdinal(grid(), Agent::Sensed{false, false, false, true}, 2.0);
+      },
+      1.0 / 7.0, 2, 6, 40);
 }
 
 TEST_F(AgentMovementTest, EqualMaximaGiveTheBonusToTheLowerOrdinal)
@@ -102,7 +106,11 @@ TEST_F(AgentMovementTest, EqualMaximaGiveTheBonusToTheLowerOrdinal)
   const double w[9] = {0, 2, 0, 0, 0, 2, 0, 0, 0};
   setAttractant(Pos2D(1, 1), w);
   TestAgent a(AgentType::Mac, Pos2D(1, 1));
-  expectSplit([&] { return a.getDestinationOrdinal(grid(), false, false, false, true, 3.0); }, 0.75, 1, 5, 40);
+  expectSplit(
+      [&] {
+    return a.getDestinationOrdinal(grid(), Agent::Sensed{false, false, false, true}, 3.0);
+      },
+      0.75, 1, 5, 40);
 }
 
 TEST_F(AgentMovementTest, SingleLevelAtOrdinalZeroAlwaysWins)
@@ -114,7 +122,7 @@ TEST_F(AgentMovementTest, SingleLevelAtOrdinalZeroAlwaysWins)
   {
     Rand expected = g_Rand;
     expected.getReal();
-    EXPECT_EQ(a.moveAgent(grid(), false, false, false, true, 1.0), Pos2D(0, 0));
+    EXPECT_EQ(a.moveAgent(grid(), Agent::Sensed{false, false, false, true}, 1.0), Pos2D(0, 0));
     EXPECT_TRUE(g_Rand == expected);
   }
 }
@@ -147,7 +155,8 @@ TEST_F(AgentMovementTest, NoWeightFallsBackToOneIntegerDraw)
     {
       Rand expected = g_Rand;
       const int k = expected.getInt(0, 8);
-      EXPECT_EQ(a.getDestinationOrdinal(grid(), c.ccl2, false, false, c.attractant, c.bonus), k) << c.what;
+      EXPECT_EQ(a.getDestinationOrdinal(grid(), Agent::Sensed{c.ccl2, false, false, c.attractant}, c.bonus), k)
+          << c.what;
       EXPECT_TRUE(g_Rand == expected) << c.what << ": one integer draw, no real draw";
     }
   }
@@ -156,13 +165,13 @@ TEST_F(AgentMovementTest, NoWeightFallsBackToOneIntegerDraw)
   grid().setCCL2(Pos2D(1, 1), 100.0);
   {
     Rand expected = g_Rand;
-    EXPECT_EQ(a.getDestinationOrdinal(grid(), true, false, false, false, 1.0), expected.getInt(0, 8));
+    EXPECT_EQ(a.getDestinationOrdinal(grid(), Agent::Sensed{true, false, false, false}, 1.0), expected.getInt(0, 8));
   }
   grid().setCCL2(Pos2D(1, 1), 50.0);
   {
     Rand expected = g_Rand;
     expected.getReal();
-    a.getDestinationOrdinal(grid(), true, false, false, false, 1.0);
+    a.getDestinationOrdinal(grid(), Agent::Sensed{true, false, false, false}, 1.0);
     EXPECT_TRUE(g_Rand == expected) << "sensed CCL2 gives a real draw";
   }
 }
@@ -176,14 +185,18 @@ TEST_F(AgentMovementTest, ChemokinesAddUpPerCompartment)
   grid().setCXCL9(Pos2D(1, 0), 3.0);
   TestAgent a(AgentType::Tgam, Pos2D(1, 1));
   for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(a.getDestinationOrdinal(grid(), true, true, true, false, 1.0), 4);
+    EXPECT_EQ(a.getDestinationOrdinal(grid(), Agent::Sensed{true, true, true, false}, 1.0), 4);
 
   grid().setCCL5(Pos2D(1, 1), 2.0);
   grid().setCXCL9(Pos2D(1, 1), 2.0);
   grid().setCCL2(Pos2D(1, 1), 0.0);
   // Now CCL5 and CXCL9 are sensed: ordinal 3 weighs 6, ordinal 4 weighs 4;
   // with bonus 1 the split is 0.6 / 0.4.
-  expectSplit([&] { return a.getDestinationOrdinal(grid(), true, true, true, false, 1.0); }, 0.6, 3, 4, 30);
+  expectSplit(
+      [&] {
+    return a.getDestinationOrdinal(grid(), Agent::Sensed{true, true, true, false}, 1.0);
+      },
+      0.6, 3, 4, 30);
 }
 
 TEST_F(AgentMovementTest, ProliferationSiteAmongOpenCompartments)
@@ -322,7 +335,7 @@ TEST_F(AgentMovementTest, MoveIntoItsOwnCompartment)
 
 TEST_F(AgentMovementTest, ExitLeavesTheCurrentGridAndTheGrid)
 {
-  YbSimulation sim(Pos2D(4, 6), 2, false, false, false, false, false, 10, 10, 10);
+  YbSimulation sim(Pos2D(4, 6), 2, ModelSwitches{}, 10, 10, 10);
   EXPECT_EQ(Agent::_center, Pos2D(2, 3));
 
   TestAgent a(AgentType::Mac, Pos2D(1, 2));

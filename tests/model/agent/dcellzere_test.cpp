@@ -17,8 +17,7 @@ namespace
 class DCellZereTest : public mactest::MacTest
 {
 protected:
-  DCellZereTest()
-    : dc(new DCellProbe(0, here, Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0, grid()))
+  DCellZereTest() : dc(new DCellProbe(0, here, Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 0, 0, grid()))
   {
     grid().addAgent(dc.get(), here);
   }

@@ -543,7 +543,7 @@ TEST_F(FibroblastTest, MyofibroblastsFollowCcl2Ccl5AndCxcl9WithoutBonus)
   {
     for (int trial = 0; trial < 6; ++trial)
     {
-      sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, false, false, false, false, 10, 10, 10));
+      sim.reset(new YbSimulation(Pos2D(5, 5), 2, ModelSwitches{}, 10, 10, 10));
       cells.clear();
       FibroblastProbe& f = place(here, Fibroblast::FIB_MYO, 0);
       grid().setIndexedValue(c, here, 0.5);
@@ -558,7 +558,7 @@ TEST_F(FibroblastTest, MyofibroblastsFollowCcl2Ccl5AndCxcl9WithoutBonus)
     }
   }
   // The macrophage attractant is not followed: no weight, a uniform ordinal.
-  sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, false, false, false, false, 10, 10, 10));
+  sim.reset(new YbSimulation(Pos2D(5, 5), 2, ModelSwitches{}, 10, 10, 10));
   cells.clear();
   FibroblastProbe& f = place(here, Fibroblast::FIB_MYO, 0);
   grid().setMacAttractant(Pos2D(1, 1), 5.0);

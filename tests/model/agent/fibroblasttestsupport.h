@@ -56,7 +56,7 @@ protected:
   {
     g_Rand.setSeed(20221);
     setParameters(*ZereParam::getInstance());
-    sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, false, false, false, false, 10, 10, 10));
+    sim.reset(new YbSimulation(Pos2D(5, 5), 2, ModelSwitches{}, 10, 10, 10));
   }
 
   void TearDown() override

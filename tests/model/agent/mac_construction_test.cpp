@@ -5,6 +5,7 @@
 #include "model/core/rand.h"
 #include "tests/model/agent/mactestsupport.h"
 #include "tests/support/errorof.h"
+#include "tests/support/modelswitchesfor.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
   std::string constructionError(Mac::State s, double count, bool NFkB, bool agents)
   {
     return errorOf(
-        [&] { MacProbe m(0, Pos2D(1, 1), s, count, NFkB, false, false, false, agents, false, 0, 0, 0, grid()); });
+        [&] { MacProbe m(0, Pos2D(1, 1), s, count, NFkB, false, bacteriaSwitches(agents, false), 0, 0, 0, grid()); });
   }
 };
 }  // namespace
@@ -78,7 +79,7 @@ TEST_F(MacConstructionTest, RefusedStateAndCountPairs)
 TEST_F(MacConstructionTest, MembersOfANewMacrophage)
 {
   Rand expected = g_Rand;
-  MacProbe m(7, Pos2D(2, 3), Mac::MAC_INFECTED, 3.7, false, true, false, false, false, false, 7, 0, 7, grid());
+  MacProbe m(7, Pos2D(2, 3), Mac::MAC_INFECTED, 3.7, false, true, ModelSwitches{}, 7, 0, 7, grid());
   expected.getReal(1000.0, 1000.0);
   expected.getReal(500.0, 500.0);
   expected.getReal(300.0, 300.0);
@@ -132,11 +133,11 @@ TEST_F(MacConstructionTest, WarmUpOnlyWithNFkBDynamics)
   {
     p.NFkB_NFkBTimeCoefficient = coefficient;
     const Rand::State before = g_Rand.getState();
-    const MacProbe cold(0, Pos2D(1, 1), Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0,
-                        grid());
+    const MacProbe cold(0, Pos2D(1, 1), Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 0, 0, grid());
     g_Rand.setState(before);
-    const MacProbe warm(0, Pos2D(1, 1), Mac::MAC_RESTING, 0.0, false, false, true, false, false, false, 0, 0, 0,
-                        grid());
+    ModelSwitches nfkb;
+    nfkb.nfkbDynamics = true;
+    const MacProbe warm(0, Pos2D(1, 1), Mac::MAC_RESTING, 0.0, false, false, nfkb, 0, 0, 0, grid());
     MacProbe expected(cold);
     for (int i = 0; i < 7200 * coefficient; ++i)
       expected.solveNFkBODEsEquilibrium(6.0 / coefficient);
@@ -172,7 +173,7 @@ TEST_F(MacConstructionTest, DeepCopyReplacesTheTargetsOwnParts)
 TEST_F(MacConstructionTest, PrintWritesOneLine)
 {
   std::unique_ptr<MacProbe> m(
-      new MacProbe(10, Pos2D(1, 1), Mac::MAC_INFECTED, 3.0, true, false, false, false, false, false, 0, 0, 0, grid()));
+      new MacProbe(10, Pos2D(1, 1), Mac::MAC_INFECTED, 3.0, true, false, ModelSwitches{}, 0, 0, 0, grid()));
   testing::internal::CaptureStdout();
   m->print();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Mac - 10 - infected, NFkB, 30\n");

@@ -54,7 +54,7 @@ protected:
   std::unique_ptr<MacProbe> holding(const Pos2D& p, int n)
   {
     return std::unique_ptr<MacProbe>(
-        new MacProbe(0, p, Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, n, 0, grid()));
+        new MacProbe(0, p, Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, n, 0, grid()));
   }
 
   std::vector<std::unique_ptr<Delivery>> particles;
@@ -66,7 +66,7 @@ class MacDispersalTest : public MacDeliveryTest
 protected:
   MacDispersalTest()
   {
-    sim.reset(new YbSimulation(Pos2D(3, 3), 2, false, false, false, false, false, 10, 0, 0));
+    sim.reset(new YbSimulation(Pos2D(3, 3), 2, ModelSwitches{}, 10, 0, 0));
     for (int x = 0; x < 3; ++x)
       for (int y = 0; y < 3; ++y)
         if (!(x == 1 && y == 1))

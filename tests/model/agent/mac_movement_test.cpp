@@ -72,7 +72,7 @@ TEST_F(MacMovementTest, TriesOnlyOnceEveryPeriod)
 {
   ZereParam::getInstance()->Core_Mac_movementRest = 3;
   std::unique_ptr<MacProbe> m(
-      new MacProbe(7, Pos2D(2, 2), Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0, grid()));
+      new MacProbe(7, Pos2D(2, 2), Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 0, 0, grid()));
   placed(m);
   attractEverywhere();
   for (int t = 7; t <= 14; ++t)

@@ -3,6 +3,7 @@
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbagentfbagroup.h"
 #include "tests/model/agent/mactestsupport.h"
+#include "tests/support/modelswitchesfor.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST_F(MacMtbAgentsTest, InfectedMacHoldsBacteriumAgents)
   for (bool fba : {false, true})
   {
     SCOPED_TRACE(fba);
-    Mac m(0, Pos2D(1, 1), Mac::MAC_INFECTED, 3.0, false, false, false, false, true, fba, 9, 0, 0, grid());
+    Mac m(0, Pos2D(1, 1), Mac::MAC_INFECTED, 3.0, false, false, bacteriaSwitches(true, fba), 9, 0, 0, grid());
     MtbGroup* g = m.getIntMtb();
     ASSERT_TRUE(g);
     EXPECT_EQ(dynamic_cast<MtbAgentFbaGroup*>(g) != nullptr, fba);

@@ -342,8 +342,8 @@ TEST_F(MacStateMachineTest, ExposureLooksAtTheUnwrappedBlock)
   EXPECT_FALSE(m->exposedToMtb) << "dead bacteria inside a neighbour do not mark";
   grid().setAgent(Pos2D(3, 3), 0, nullptr);
 
-  std::unique_ptr<DCellProbe> dc(new DCellProbe(0, Pos2D(1, 2), Mac::MAC_INFECTED, 2.0, false, false, false, false,
-                                                false, false, 0, 0, 0, grid()));
+  std::unique_ptr<DCellProbe> dc(
+      new DCellProbe(0, Pos2D(1, 2), Mac::MAC_INFECTED, 2.0, false, false, ModelSwitches{}, 0, 0, 0, grid()));
   grid().setAgent(Pos2D(1, 2), 1, dc.get());
   m->checkExposedToMtb(grid());
   EXPECT_TRUE(m->exposedToMtb) << "an infected dendritic cell next door marks";
@@ -362,7 +362,7 @@ std::vector<int> runScenario(unsigned seed, int steps, Rand::State& end)
   p.Core_Mac_probKillExtMtbRest = 0.3;
   p.Core_Mac_probHealCaseation = 0.5;
   p.Mtb_Numbers_decayRate = 0.1;
-  YbSimulation sim(Pos2D(6, 6), 2, false, false, false, false, false, 10, 0, 0);
+  YbSimulation sim(Pos2D(6, 6), 2, ModelSwitches{}, 10, 0, 0);
   YbGrid& grid = sim.getCurrentGrid();
   for (int x = 0; x < 6; x += 2)
     grid.getExtMtb(Pos2D(x, 3))->inc(MtbStateDef::MTB_ACTIVE, 8.0);
@@ -371,8 +371,8 @@ std::vector<int> runScenario(unsigned seed, int steps, Rand::State& end)
   for (int i = 0; i < 4; ++i)
   {
     const Mac::State s = states[i];
-    macs.emplace_back(new Mac(0, Pos2D(i + 1, 2 + i % 2), s, s == Mac::MAC_INFECTED ? 3.0 : 0.0, false, false, false,
-                              false, false, false, 0, 0, 0, grid));
+    macs.emplace_back(new Mac(0, Pos2D(i + 1, 2 + i % 2), s, s == Mac::MAC_INFECTED ? 3.0 : 0.0, false, false,
+                              ModelSwitches{}, 0, 0, 0, grid));
     grid.addAgent(macs.back().get(), macs.back()->getPosition());
   }
   std::vector<int> trace;
@@ -417,7 +417,7 @@ class ExposureTest : public mactest::MacTest
 // test fetches at once: whichever cell holds the bacteria, it is found.
 TEST_F(ExposureTest, AnyOfManyCellsInTheBlockMarks)
 {
-  sim.reset(new YbSimulation(Pos2D(5, 5), 4, false, false, false, false, false, 10, 0, 0));
+  sim.reset(new YbSimulation(Pos2D(5, 5), 4, ModelSwitches{}, 10, 0, 0));
   const Pos2D at(2, 2);
   // Cells per compartment of the block, and which of them (in block and slot
   // order) holds bacteria: two a compartment is as many as are fetched.

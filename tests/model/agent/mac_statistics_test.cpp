@@ -48,7 +48,7 @@ TEST_F(MacStatisticsTest, RestingMacrophageWithoutFlags)
 TEST_F(MacStatisticsTest, InfectedDendriticCellCountsAsBoth)
 {
   std::unique_ptr<DCellProbe> d(
-      new DCellProbe(0, Pos2D(1, 1), Mac::MAC_INFECTED, 3.0, true, true, false, false, false, false, 0, 0, 0, grid()));
+      new DCellProbe(0, Pos2D(1, 1), Mac::MAC_INFECTED, 3.0, true, true, ModelSwitches{}, 0, 0, 0, grid()));
   d->stat1Genes = 3.0;
   d->mTNF = 2.5;
   d->updateStatistics(stats());

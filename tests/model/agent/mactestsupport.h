@@ -300,7 +300,7 @@ protected:
   explicit MacTest(const Pos2D& dim = Pos2D(5, 5))
   {
     setMacParams(*ZereParam::getInstance());
-    sim.reset(new YbSimulation(dim, 2, false, false, false, false, false, 10, 0, 0));
+    sim.reset(new YbSimulation(dim, 2, ModelSwitches{}, 10, 0, 0));
   }
 
   YbGrid& grid() { return sim->getCurrentGrid(); }
@@ -310,7 +310,7 @@ protected:
   std::unique_ptr<MacProbe> mac(const Pos2D& p, Mac::State s = Mac::MAC_RESTING, double count = 0.0)
   {
     return std::unique_ptr<MacProbe>(
-        new MacProbe(0, p, s, count, s == Mac::MAC_CINFECTED, false, false, false, false, false, 0, 0, 0, grid()));
+        new MacProbe(0, p, s, count, s == Mac::MAC_CINFECTED, false, ModelSwitches{}, 0, 0, 0, grid()));
   }
   // The macrophage placed in its compartment's first free slot.
   MacProbe* placed(std::unique_ptr<MacProbe>& m)

@@ -17,7 +17,7 @@ protected:
   // An infected (or resting, with no bacteria) macrophage with count bacteria inside.
   Mac* realMac(const Pos2D& q, Mac::State s, double count)
   {
-    return place(new Mac(now(), q, s, count, false, false, false, false, false, false, 0, 0, 0, grid()), q);
+    return place(new Mac(now(), q, s, count, false, false, ModelSwitches{}, 0, 0, 0, grid()), q);
   }
 
   // Active bacteria outside the cells in the Moore block of centre.

@@ -129,7 +129,7 @@ protected:
   void SetUp() override
   {
     setParameters(params());
-    sim.reset(new YbSimulation(Pos2D(DIM, DIM), 2, false, false, false, false, false, 10, 10, 10));
+    sim.reset(new YbSimulation(Pos2D(DIM, DIM), 2, ModelSwitches{}, 10, 10, 10));
     sim->setTime(100);
   }
 
@@ -144,7 +144,7 @@ protected:
   {
     freeDaughters();
     const int time = now();
-    sim.reset(new YbSimulation(Pos2D(DIM, DIM), 2, false, false, false, false, false, 10, 10, 10));
+    sim.reset(new YbSimulation(Pos2D(DIM, DIM), 2, ModelSwitches{}, 10, 10, 10));
     sim->setTime(time);
   }
 

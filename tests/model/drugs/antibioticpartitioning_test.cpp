@@ -43,8 +43,7 @@ protected:
   // A macrophage at p holding one entry of the drug.
   MacProbe* addMac(const Pos2D& p)
   {
-    macs.emplace_back(
-        new MacProbe(0, p, Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0, grid()));
+    macs.emplace_back(new MacProbe(0, p, Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 0, 0, grid()));
     grid().setAgent(p, 0, macs.back().get());
     return macs.back().get();
   }

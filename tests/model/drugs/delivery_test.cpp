@@ -84,7 +84,7 @@ TEST_F(DeliveryParticleTest, ShellsByReleaseType)
 
 TEST_F(DeliveryParticleTest, NextState)
 {
-  YbSimulation sim(Pos2D(3, 3), 2, false, false, false, false, false, 10, 10, 10);
+  YbSimulation sim(Pos2D(3, 3), 2, ModelSwitches{}, 10, 10, 10);
   // Eroded below the cut-off in diameter: dead, though not degraded at all.
   params().DDTS_releaseType = 1;
   std::unique_ptr<Delivery> d = make();
@@ -124,7 +124,7 @@ TEST_F(DeliveryParticleTest, NextState)
 
 TEST_F(DeliveryParticleTest, StateErrors)
 {
-  YbSimulation sim(Pos2D(3, 3), 2, false, false, false, false, false, 10, 10, 10);
+  YbSimulation sim(Pos2D(3, 3), 2, ModelSwitches{}, 10, 10, 10);
   std::unique_ptr<Delivery> d = make();
   d->setState(Delivery::DELIVERY_DEAD);
   EXPECT_EQ("Trying to degrade a DEAD Delivery -- This shouldn't happen", errorOf([&] { d->degrade(); }));

@@ -63,8 +63,7 @@ TEST_P(InitRegressionTest, EndsWithItsMessage)
   rest << in.rdbuf();
   const ptree tree = readTree(rest.str());
 
-  YbSimulation sim(Pos2D(GRID_SIZE, GRID_SIZE), YbGrid::defineMaxAgentsPerCell(false), false, false, false, false,
-                   false, 10, 10, 10);
+  YbSimulation sim(Pos2D(GRID_SIZE, GRID_SIZE), YbGrid::defineMaxAgentsPerCell(false), ModelSwitches{}, 10, 10, 10);
   sim.setRecruitmentMethod(RECR_PROB, nullptr, 28800, false);
   testing::internal::CaptureStderr();
   const std::string error = errorOf([&] { sim.init(tree, true, antibiotics); });

@@ -47,8 +47,7 @@ protected:
     shared->surfTNFR2 = 500.0;
     shared->surfIL10R = 300.0;
     tcell.reset(new Tgam(0, sharedAt, Tgam::TGAM_ACTIVE, true, true));
-    own.reset(
-        new OwnUptakeMac(0, ownAt, Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0, grid()));
+    own.reset(new OwnUptakeMac(0, ownAt, Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 0, 0, grid()));
     greedy = mac(greedyAt);
     greedy->surfTNFR1 = 1e30;  // takes all there is
     greedy->surfIL10R = 1e30;

@@ -31,7 +31,7 @@ protected:
 
   static std::unique_ptr<YbSimulation> model(const Pos2D& dim = Pos2D(6, 5))
   {
-    return std::unique_ptr<YbSimulation>(new YbSimulation(dim, 2, false, false, false, false, false, 10, 10, 10));
+    return std::unique_ptr<YbSimulation>(new YbSimulation(dim, 2, ModelSwitches{}, 10, 10, 10));
   }
 
   // A macrophage listed and placed in slot k of p.

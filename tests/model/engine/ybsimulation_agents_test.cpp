@@ -18,8 +18,7 @@ class DepartureTest : public mactest::MacTest
 protected:
   mactest::DCellProbe* addDCell(const Pos2D& p)
   {
-    auto* dc =
-        new mactest::DCellProbe(0, p, Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0, grid());
+    auto* dc = new mactest::DCellProbe(0, p, Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 0, 0, grid());
     sim->getDcellList().push_back(dc);
     grid().addAgent(dc, p);
     return dc;
@@ -31,7 +30,7 @@ TEST_F(DepartureTest, AnExitedCellStaysAliveAndIsNoDeath)
 {
   for (bool dead : {false, true})
   {
-    sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, false, false, false, false, 10, 0, 0));
+    sim.reset(new YbSimulation(Pos2D(5, 5), 2, ModelSwitches{}, 10, 0, 0));
     const Pos2D here(2, 2);
     mactest::DCellProbe* gone = addDCell(here);
     mactest::DCellProbe* stays = addDCell(Pos2D(3, 1));
@@ -58,7 +57,7 @@ TEST_F(DepartureTest, AnExitedCellStaysAliveAndIsNoDeath)
 
 TEST_F(DepartureTest, RemovalKeepsTheOthersInTheirOrder)
 {
-  sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, false, false, false, false, 10, 0, 0));
+  sim.reset(new YbSimulation(Pos2D(5, 5), 2, ModelSwitches{}, 10, 0, 0));
   sim->setTime(40);
   std::vector<mactest::DCellProbe*> cells;
   for (int i = 0; i < 6; ++i)

@@ -7,6 +7,7 @@
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "tests/model/state/savedstatetestsupport.h"
+#include "tests/support/modelswitchesfor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,7 @@ void place(YbSimulation& sim, std::vector<T*>& list, T* agent, std::size_t at = 
 
 Mac* newMac(YbSimulation& sim, Pos2D p, Mac::State s, double count, bool mtbAsAgents, int particles)
 {
-  return new Mac(0, freeFrom(sim, p), s, count, false, false, false, false, mtbAsAgents, false, 0, particles, 0,
+  return new Mac(0, freeFrom(sim, p), s, count, false, false, bacteriaSwitches(mtbAsAgents, false), 0, particles, 0,
                  sim.getCurrentGrid());
 }
 
@@ -95,8 +96,8 @@ const Scene scenes[] =
   // holding particles and one holding bacterium agents, and a layer
   // that is no longer known to be zero.
   place(sim, sim.getMacList(),
-        static_cast<Mac*>(new DCellZere(0, freeFrom(sim, Pos2D(9, 9)), Mac::MAC_RESTING, 0.0, false, false, false,
-                                        false, false, false, 0, 0, 0, sim.getCurrentGrid())),
+        static_cast<Mac*>(new DCellZere(0, freeFrom(sim, Pos2D(9, 9)), Mac::MAC_RESTING, 0.0, false, false,
+                                        ModelSwitches{}, 0, 0, 0, sim.getCurrentGrid())),
         1);
   place(sim, sim.getMacList(), newMac(sim, Pos2D(12, 0), Mac::MAC_RESTING, 0.0, false, 2));
   place(sim, sim.getMacList(), newMac(sim, Pos2D(14, 0), Mac::MAC_INFECTED, 3.0, true, 0));

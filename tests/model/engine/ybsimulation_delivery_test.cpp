@@ -90,7 +90,7 @@ protected:
   // slot 1, and one particle in each vascular list.
   void populate()
   {
-    Mac* m = new Mac(0, Pos2D(1, 1), Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 1, 0, grid());
+    Mac* m = new Mac(0, Pos2D(1, 1), Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 1, 0, grid());
     sim->getMacList().push_back(m);
     grid().addAgent(m, m->getPosition());
     Delivery* d = new Delivery(0, Pos2D(3, 2), Delivery::DELIVERY_EXT, grid());
@@ -210,8 +210,8 @@ TEST_F(SimulationDeliveryTest, ACloneRepointsTheBacteriaKeptAsAgents)
   delete grid().getExtMtb(p);
   grid().setExtMtb(p, ext);
   sim->getNextGrid().setExtMtb(p, ext);
-  mactest::MacProbe* mac = new mactest::MacProbe(0, Pos2D(1, 1), Mac::MAC_RESTING, 0.0, false, false, false, false,
-                                                 false, false, 0, 0, 0, grid());
+  mactest::MacProbe* mac =
+      new mactest::MacProbe(0, Pos2D(1, 1), Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 0, 0, grid());
   mac->setGroup(new MtbAgentGroup(1, false, 0.0, 0.0, 0.1, 0, grid(), MTB_INTRACELLULAR));
   sim->getMacList().push_back(mac);
   grid().addAgent(mac, mac->getPosition());

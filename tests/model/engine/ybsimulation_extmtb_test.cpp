@@ -15,6 +15,7 @@
 #include "model/recruitment/recruitmentmethod.h"
 #include "tests/model/agent/mactestsupport.h"
 #include "tests/support/errorof.h"
+#include "tests/support/modelswitchesfor.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ protected:
 
   void makeModel(bool mtbAsAgents)
   {
-    sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, mtbAsAgents, false, false, false, 10, 10, 0));
+    sim.reset(new YbSimulation(Pos2D(5, 5), 2, bacteriaSwitches(mtbAsAgents, false), 10, 10, 0));
     for (int i = 0; i < 2; ++i)
     {
       AntibioticSimulationGrid* drug = new AntibioticSimulationGrid(Pos2D(5, 5));
@@ -232,7 +233,7 @@ TEST_F(ExtMtbTest, CaseumKillsUntilADrugActingInCaseumIsDosed)
   const Pos2D p(2, 3);
   for (const CaseumCase& c : cases)
   {
-    sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, false, false, false, false, 10, 10, 0));
+    sim.reset(new YbSimulation(Pos2D(5, 5), 2, ModelSwitches{}, 10, 10, 0));
     for (const char* name : c.drugs)
     {
       AntibioticSimulationGrid* d = new AntibioticSimulationGrid(Pos2D(5, 5));
@@ -321,7 +322,7 @@ TEST_F(ExtMtbTest, ACompartmentWithoutBacteriaIsTrappedOnlyAmongEightCaseatedOth
                {Pos2D(1, 3), false, false}, {Pos2D(3, 1), false, false}};
   for (const auto& c : cases)
   {
-    sim.reset(new YbSimulation(c.dim, 2, false, false, false, false, false, 10, 0, 0));
+    sim.reset(new YbSimulation(c.dim, 2, ModelSwitches{}, 10, 0, 0));
     const Pos2D p(0, 0);
     for (int x = 0; x < c.dim.x; ++x)
       for (int y = 0; y < c.dim.y; ++y)

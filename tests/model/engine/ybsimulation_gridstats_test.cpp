@@ -98,7 +98,7 @@ TEST_F(GridStatsTest, PetHotScoreIsTruncatedClampedTnfPlusTheCellsAndCountsFromT
   };
   for (const auto& c : cases)
   {
-    sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, false, false, false, false, 10, 0, 0));
+    sim.reset(new YbSimulation(Pos2D(5, 5), 2, ModelSwitches{}, 10, 0, 0));
     sim->setAreaThresholdCellDensity(1e9);
     const Pos2D p(2, 3);
     grid().setTNF(p, c.tnf);
@@ -212,7 +212,7 @@ TEST_F(GridStatsTest, ResistanceRiskWithinTheBoundsOfTheDrugsIndicator)
   };
   for (const auto& c : cases)
   {
-    sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, false, false, false, false, 10, 0, 0));
+    sim.reset(new YbSimulation(Pos2D(5, 5), 2, ModelSwitches{}, 10, 0, 0));
     sim->setAreaThresholdCellDensity(1e9);
     sim->setTime(143);  // the interval's last step
     AntibioticSimulationGrid* drug = addDrug();

@@ -38,7 +38,7 @@ protected:
 
   std::unique_ptr<YbSimulation> model(const Pos2D& dim = Pos2D(GRID_SIZE, GRID_SIZE))
   {
-    auto sim = std::make_unique<YbSimulation>(dim, 2, false, false, false, false, false, 10, 10, 10);
+    auto sim = std::make_unique<YbSimulation>(dim, 2, ModelSwitches{}, 10, 10, 10);
     sim->setRecruitmentMethod(RECR_PROB, nullptr, 28800, false);
     return sim;
   }

@@ -6,6 +6,7 @@
 #include "model/params/zereparam.h"
 #include "tests/model/engine/simulationtestsupport.h"
 #include "tests/support/errorof.h"
+#include "tests/support/modelswitchesfor.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST_F(TimestepTest, OxygenAndDrugLimits)
   // Oxygen limit with ADE: 2 / (5e5 x 2e-5) = 0.2 s.
   EXPECT_EQ(sync(6, 6), "<no error>");  // no metabolic lookup: not checked
   ZereParam::getInstance()->Core_timestepDiffusion = 6;
-  YbSimulation fba(Pos2D(4, 4), 2, false, false, true, false, false, 10, 10, 10);
+  YbSimulation fba(Pos2D(4, 4), 2, bacteriaSwitches(false, true), 10, 10, 10);
   testing::internal::CaptureStderr();
   EXPECT_EQ(errorOf([&] { fba.timestepSync(); }), REDEFINE);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),

@@ -5,6 +5,7 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/mtb/mtb.h"
 #include "tests/model/agent/mactestsupport.h"
+#include "tests/support/modelswitchesfor.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ class SimulationMtbAgentsTest : public mactest::MacTest
 protected:
   SimulationMtbAgentsTest()
   {
-    sim.reset(new YbSimulation(Pos2D(5, 5), 2, false, true, false, false, false, 10, 10, 0));
+    sim.reset(new YbSimulation(Pos2D(5, 5), 2, bacteriaSwitches(true, false), 10, 10, 0));
     for (int i = 0; i < 2; ++i)
     {
       AntibioticSimulationGrid* drug = new AntibioticSimulationGrid(Pos2D(5, 5));
@@ -55,7 +56,8 @@ TEST_F(SimulationMtbAgentsTest, ACloneRepointsTheBacteriaAtItsOwnRecords)
   MtbGroup* compartment = grid().getExtMtb(Pos2D(1, 3));
   compartment->inc(MtbStateDef::MTB_ACTIVE, 3, grid());
   compartment->kill(1.0);
-  Mac* mac = new Mac(0, Pos2D(2, 2), Mac::MAC_INFECTED, 2.0, false, false, false, false, true, false, 0, 0, 0, grid());
+  Mac* mac =
+      new Mac(0, Pos2D(2, 2), Mac::MAC_INFECTED, 2.0, false, false, bacteriaSwitches(true, false), 0, 0, 0, grid());
   sim->getMacList().push_back(mac);
   grid().addAgent(mac, Pos2D(2, 2));
 

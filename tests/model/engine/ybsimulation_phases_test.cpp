@@ -12,6 +12,7 @@
 #include "model/recruitment/recruitmentmethod.h"
 #include "tests/model/agent/testagents.h"
 #include "tests/model/engine/simulationtestsupport.h"
+#include "tests/support/modelswitchesfor.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,7 @@ class CountingMac : public testagents::TestMac
 public:
   explicit CountingMac(const Pos2D& p) : TestMac(p) { intMtb = new MtbNumberGroup(); }
 
-  void secrete(YbGrid&, const StepSwitches&, double dt) override
-  {
-    secreted.push_back(dt);
-  }
+  void secrete(YbGrid&, const StepSwitches&, double dt) override { secreted.push_back(dt); }
   // Every call is to be seen, also those a quiet cell would not need.
   bool secretesNothingMore(bool, TgfbrDynamicsMethod) const override { return false; }
   using TestMac::solveDegradation;
@@ -65,7 +63,7 @@ protected:
   std::unique_ptr<YbSimulation> model(bool fba)
   {
     auto sim =
-        std::unique_ptr<YbSimulation>(new YbSimulation(Pos2D(6, 5), 2, false, false, fba, false, false, 10, 10, 10));
+        std::unique_ptr<YbSimulation>(new YbSimulation(Pos2D(6, 5), 2, bacteriaSwitches(false, fba), 10, 10, 10));
     sim->setRecruitmentMethod(RECR_PROB, nullptr, 288, false);
     return sim;
   }

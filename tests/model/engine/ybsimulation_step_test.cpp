@@ -26,7 +26,7 @@ protected:
   {
     g_Rand.setSeed(7);
     Agent::_nextID = 0;
-    auto sim = std::make_unique<YbSimulation>(Pos2D(SIDE, SIDE), 2, false, false, false, false, false, 10, 10, 10);
+    auto sim = std::make_unique<YbSimulation>(Pos2D(SIDE, SIDE), 2, ModelSwitches{}, 10, 10, 10);
     sim->setRecruitmentMethod(RECR_PROB, nullptr, 28800, false);
     sim->init(shippedTree(), true, "");
     return sim;

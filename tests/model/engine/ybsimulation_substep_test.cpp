@@ -10,6 +10,7 @@
 #include "model/vascular/vascular.h"
 #include "tests/model/engine/simulationtestsupport.h"
 #include "tests/support/errorof.h"
+#include "tests/support/modelswitchesfor.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ protected:
   static std::unique_ptr<YbSimulation> model(bool fba)
   {
     auto sim =
-        std::unique_ptr<YbSimulation>(new YbSimulation(Pos2D(6, 5), 2, false, false, fba, false, false, 10, 10, 10));
+        std::unique_ptr<YbSimulation>(new YbSimulation(Pos2D(6, 5), 2, bacteriaSwitches(false, fba), 10, 10, 10));
     sim->setRecruitmentMethod(RECR_PROB, nullptr, 288, false);
     return sim;
   }

@@ -33,7 +33,7 @@ protected:
     p.Drugs_dosageStartTime = 100;
     p.DDTS_dosageStartTime = 200;
     p.DDTS_particleSize = 1.0;
-    sim.reset(new YbSimulation(Pos2D(4, 5), 4, false, false, false, false, false, 10, 10, 10));
+    sim.reset(new YbSimulation(Pos2D(4, 5), 4, ModelSwitches{}, 10, 10, 10));
   }
 
   YbGrid& grid() { return sim->getCurrentGrid(); }

@@ -263,7 +263,7 @@ TEST_F(RecruitmentLnTest, TheSimulationInstallsItForMethodOne)
 
   // A refused construction leaves the installed strategy in place.
   params().Recruit_ODE_alfa = 0;
-  std::unique_ptr<YbSimulation> other(new YbSimulation(Pos2D(4, 4), 2, false, false, false, false, false, 10, 10, 10));
+  std::unique_ptr<YbSimulation> other(new YbSimulation(Pos2D(4, 4), 2, ModelSwitches{}, 10, 10, 10));
   EXPECT_EQ(errorOf([&] { other->setRecruitmentMethod(RECR_LN_ODE, nullptr); }),
             "RecruitmentLnODE::init: Recruit.ODE.alfa must be above 0, not 0");
   EXPECT_EQ(other->getRecruitment(), nullptr);

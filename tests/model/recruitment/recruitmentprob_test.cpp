@@ -56,10 +56,10 @@ TEST_F(RecruitmentProbTest, MacrophageBelowTheInitialNumber)
   Rand expected = g_Rand;
   expected.getReal();
   const int age = expected.getInt(0, 99);
-  YbSimulation scratch(Pos2D(6, 5), 2, false, false, false, false, false, 10, 10, 10);
+  YbSimulation scratch(Pos2D(6, 5), 2, ModelSwitches{}, 10, 10, 10);
   {
     std::swap(g_Rand, expected);
-    Mac probe(200 - age, source, Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 200, 0, 200,
+    Mac probe(200 - age, source, Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 200, 0, 200,
               scratch.getCurrentGrid());
     std::swap(g_Rand, expected);
   }

@@ -19,7 +19,7 @@ protected:
   {
     *ZereParam::getInstance() = shippedParams();
     SigFigCmp::setSigFig(7);
-    sim.reset(new YbSimulation(Pos2D(10, 10), 2, false, false, false, false, false, 10, 10, 10));
+    sim.reset(new YbSimulation(Pos2D(10, 10), 2, ModelSwitches{}, 10, 10, 10));
   }
 
   static const Params& shippedParams()

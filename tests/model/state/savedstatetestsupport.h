@@ -93,7 +93,7 @@ protected:
   // An empty model of the fixture's size, as the program constructs one.
   static std::unique_ptr<YbSimulation> emptyModel(int side = SIDE)
   {
-    return std::make_unique<YbSimulation>(Pos2D(side, side), 2, false, false, false, false, false, 10, 10, 10);
+    return std::make_unique<YbSimulation>(Pos2D(side, side), 2, ModelSwitches{}, 10, 10, 10);
   }
 
   // The shipped model initialised on the fixture's grid.

@@ -58,7 +58,7 @@ TEST_F(TransitArchiveTest, ParticlesOnTheGridInAMacrophageAndOnBothVascularLists
 {
   auto sim = modelWithDrug();
   YbGrid& grid = sim->getCurrentGrid();
-  Mac* mac = new Mac(0, Pos2D(1, 1), Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 2, 0, grid);
+  Mac* mac = new Mac(0, Pos2D(1, 1), Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 2, 0, grid);
   sim->getMacList().push_back(mac);
   grid.addAgent(mac, mac->getPosition());
   Delivery* onGrid = new Delivery(0, Pos2D(3, 2), Delivery::DELIVERY_EXT, grid);
@@ -112,9 +112,9 @@ TEST_F(TransitArchiveTest, CellsInTheLymphaticsReadBackInOrderWithTheirExitTimes
   auto sim = emptyModel(SIDE);
   YbGrid& grid = sim->getCurrentGrid();
   DCellZere* first =
-      new DCellZere(-5, Pos2D(1, 2), Mac::MAC_RESTING, 0.0, false, false, false, false, false, false, 0, 0, 0, grid);
+      new DCellZere(-5, Pos2D(1, 2), Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 0, 0, grid);
   DCellZere* second =
-      new DCellZere(-9, Pos2D(4, 0), Mac::MAC_INFECTED, 2.0, false, false, false, false, false, false, 0, 0, 0, grid);
+      new DCellZere(-9, Pos2D(4, 0), Mac::MAC_INFECTED, 2.0, false, false, ModelSwitches{}, 0, 0, 0, grid);
   sim->getLymphatics()->addAgent(first, 3);
   sim->getLymphatics()->addAgent(second, 7);
   const int travel = sim->getLymphatics()->getTravelTime();

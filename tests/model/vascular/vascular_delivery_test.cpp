@@ -120,7 +120,7 @@ TEST_F(VascularDeliveryTest, UptakeDrawsNothing)
 
 TEST_F(VascularDeliveryTest, NextStatesDegradeBothListsAndDeadOnesLeaveInTheSameUpdate)
 {
-  YbSimulation sim(Pos2D(3, 3), 2, false, false, false, false, false, 10, 10, 10);
+  YbSimulation sim(Pos2D(3, 3), 2, ModelSwitches{}, 10, 10, 10);
   Delivery* e0 = addExt();
   Delivery* e1 = addExt();
   Delivery* e2 = addExt();

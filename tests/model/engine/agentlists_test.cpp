@@ -1,0 +1,78 @@
+// The walks over the agent lists: each hands every list it names once, in
+// its own order. The order is behaviour (random draws, shared compartments,
+// the saved state's bytes), so a walk that skips a list or swaps two is a
+// fault even when every test of a single cell passes.
+
+#include "model/engine/agentlists.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The kind of each list, by its address in one holder.
+std::string kindOf(const AgentLists& lists, const void* list)
+{
+  const std::vector<std::pair<const void*, const char*>> kinds = {
+      {&lists.macs, "mac"},   {&lists.dcells, "dcell"}, {&lists.deliveries, "delivery"},   {&lists.tgams, "tgam"},
+      {&lists.tcyts, "tcyt"}, {&lists.tregs, "treg"},   {&lists.fibroblasts, "fibroblast"}};
+  for (const auto& k : kinds)
+    if (k.first == list)
+      return k.second;
+  return "?";
+}
+
+struct WalkCase
+{
+  const char* walk;
+  std::function<void(AgentLists&, std::vector<const void*>&)> run;
+  std::vector<std::string> kinds;
+};
+
+const auto record = [](std::vector<const void*>& seen) { return [&seen](auto& list) { seen.push_back(&list); }; };
+}  // namespace
+
+TEST(AgentListsTest, EachWalkHandsItsListsOnceInItsOwnOrder)
+{
+  const std::vector<WalkCase> cases = {
+      {"forEach (saved state)",
+       [](AgentLists& l, std::vector<const void*>& s) { l.forEach(record(s)); },
+       {"mac", "dcell", "delivery", "tgam", "treg", "tcyt", "fibroblast"}},
+      {"forEach on a const holder",
+       [](AgentLists& l, std::vector<const void*>& s) { static_cast<const AgentLists&>(l).forEach(record(s)); },
+       {"mac", "dcell", "delivery", "tgam", "treg", "tcyt", "fibroblast"}},
+      {"forEachCellInStepOrder",
+       [](AgentLists& l, std::vector<const void*>& s) { l.forEachCellInStepOrder(record(s)); },
+       {"mac", "dcell", "tgam", "tcyt", "treg", "fibroblast"}},
+      {"forEachReceptorList",
+       [](AgentLists& l, std::vector<const void*>& s) { l.forEachReceptorList(record(s)); },
+       {"mac", "tgam", "tcyt", "treg"}},
+      {"forEachTcellList",
+       [](AgentLists& l, std::vector<const void*>& s) { l.forEachTcellList(record(s)); },
+       {"tgam", "tcyt", "treg"}},
+  };
+  for (const WalkCase& c : cases)
+  {
+    AgentLists lists;
+    std::vector<const void*> seen;
+    c.run(lists, seen);
+    std::vector<std::string> kinds;
+    for (const void* list : seen)
+      kinds.push_back(kindOf(lists, list));
+    EXPECT_EQ(kinds, c.kinds) << c.walk;
+  }
+}
+
+TEST(AgentListsTest, HoldersWalkedTogetherHandTheirListsOfOneKindSideBySide)
+{
+  AgentLists a;
+  AgentLists b;
+  std::vector<std::string> pairs;
+  AgentLists::inSavedOrder([&](auto& x, auto& y) { pairs.push_back(kindOf(a, &x) + "/" + kindOf(b, &y)); }, a, b);
+  const std::vector<std::string> expected = {"mac/mac",   "dcell/dcell", "delivery/delivery",    "tgam/tgam",
+                                             "treg/treg", "tcyt/tcyt",   "fibroblast/fibroblast"};
+  EXPECT_EQ(pairs, expected);
+}
