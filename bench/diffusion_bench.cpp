@@ -51,12 +51,16 @@ void setParameters()
   p.Core_Mac_dCXCL9 = 1.0;
 }
 
-std::unique_ptr<YbSimulationGrid> makeFilledPair()
+// The fields that move in a default run (the others stay zero).
+const YbGrid::GRID_IDX DEFAULT_RUN_FIELDS[] = {YbGrid::TNF, YbGrid::CCL2, YbGrid::IL10};
+
+template <std::size_t N = sizeof(FIELDS) / sizeof(FIELDS[0])>
+std::unique_ptr<YbSimulationGrid> makeFilledPair(const YbGrid::GRID_IDX (&fields)[N] = FIELDS)
 {
   std::unique_ptr<YbSimulationGrid> pair(new YbSimulationGrid(DIM, 2, false, false, false));
   YbGrid& g = pair->getCurrentGrid();
   int f = 0;
-  for (YbGrid::GRID_IDX idx : FIELDS)
+  for (YbGrid::GRID_IDX idx : fields)
   {
     ++f;
     for (int x = 0; x < DIM.x; ++x)
@@ -198,19 +202,40 @@ void BM_ADEAveraging(benchmark::State& state)
 
 // The same step as a model without oxygen consumption and immunomodulators
 // runs it: the six always-moving fields, no drug reactions.
-void BM_DiffuseStepSixFields(benchmark::State& state, DiffusionMethod method)
+void sixFieldsRun(benchmark::State& state, YbDiffusion& solver, bool defaultRunFields = false)
 {
   setParameters();
   Params& p = *ZereParam::getInstance();
   p.Mod_Etanercept_dosage = p.Mod_Infliximab_dosage = 0.0;
-  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
-  std::unique_ptr<YbDiffusion> solver = difftest::makeSolver(method, DIM);
+  std::unique_ptr<YbSimulationGrid> pair = defaultRunFields ? makeFilledPair(DEFAULT_RUN_FIELDS) : makeFilledPair();
   for (auto _ : state)
   {
-    solver->diffuse(*pair, 0, false, false, false);
+    solver.diffuse(*pair, 0, false, false, false);
     benchmark::ClobberMemory();
   }
-  perCellAndField(state, 6.0);
+  perCellAndField(state, defaultRunFields ? 3.0 : 6.0);
+}
+
+void BM_DiffuseStepSixFields(benchmark::State& state, DiffusionMethod method)
+{
+  setParameters();
+  sixFieldsRun(state, *difftest::makeSolver(method, DIM));
+}
+
+// The alternating scheme with its fields two at a time, as on a processor
+// without four lanes (the default takes the widest this one has).
+void BM_DiffuseStepSixFieldsADETwoLanes(benchmark::State& state)
+{
+  YbDiffusionADE_Swap solver(2);
+  sixFieldsRun(state, solver);
+}
+
+// The same step with the three fields that move in a default run (TNF, CCL2
+// and IL-10), per compartment and moving field, by lanes.
+void BM_DiffuseStepDefaultRunADE(benchmark::State& state)
+{
+  YbDiffusionADE_Swap solver(static_cast<int>(state.range(0)));
+  sixFieldsRun(state, solver, true);
 }
 
 // The display copy clones the solver after every agent step.
@@ -238,6 +263,8 @@ BENCHMARK_CAPTURE(BM_DiffuseStep, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime()
 BENCHMARK_CAPTURE(BM_DiffuseStep, FFTExhaustive, DIFF_FFT_EXHAUSTIVE)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, FTCS, DIFF_REC_EQ_SWAP)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, ADE, DIFF_ADE_SWAP)->UseRealTime();
+BENCHMARK(BM_DiffuseStepSixFieldsADETwoLanes)->UseRealTime();
+BENCHMARK(BM_DiffuseStepDefaultRunADE)->Arg(2)->Arg(YbDiffusionADE_Swap::widestLanes())->UseRealTime();
 BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Clone, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Clone, FFTExhaustive, DIFF_FFT_EXHAUSTIVE)->UseRealTime();

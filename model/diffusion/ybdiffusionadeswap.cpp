@@ -1,14 +1,19 @@
 #include "model/diffusion/ybdiffusionadeswap.h"
 
 #include "model/core/grid2d.h"
+#include "model/diffusion/adesweep.h"
+#include "model/diffusion/adewide.h"
 #include "model/diffusion/pairofdoubles.h"
 #include "model/diffusion/zerolayer.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 
 namespace
@@ -25,7 +30,6 @@ Coefficients coefficients(double D)
   return {(1 - 2 * lambda) / (1 + 2 * lambda), lambda / (1 + 2 * lambda)};
 }
 
-using pairofdoubles::cut;
 }  // namespace
 
 // A field with absorbing edges that the step sweeps, and what follows its
@@ -45,7 +49,24 @@ struct YbDiffusionADE_Swap::FieldJob
   After after;
 };
 
-YbDiffusionADE_Swap::YbDiffusionADE_Swap() : YbDiffusion(), _cutOff(1e-12) {}
+int YbDiffusionADE_Swap::widestLanes()
+{
+#if defined(__x86_64__) || defined(__i386__)
+  // The four-lane sweeps are compiled for AVX2 alone (no fused multiply-add).
+  // Initialised here too, as this may run before the library's constructors.
+  __builtin_cpu_init();
+  if (adewide::COMPILED && __builtin_cpu_supports("avx2"))
+    return 4;
+#endif
+  return 2;
+}
+
+YbDiffusionADE_Swap::YbDiffusionADE_Swap(int lanes) : YbDiffusion(), _cutOff(1e-12), _lanes(lanes)
+{
+  if (lanes != 2 && !(lanes == 4 && widestLanes() == 4))
+    throw std::runtime_error("YbDiffusionADE_Swap::YbDiffusionADE_Swap, " + std::to_string(lanes) +
+                             " lanes are not available on this processor");
+}
 
 YbDiffusionADE_Swap::~YbDiffusionADE_Swap() = default;
 
@@ -60,10 +81,14 @@ namespace
 {
 using pairofdoubles::Pair;
 
-// Where a sweep reads its sources and keeps its results: one field in its
-// own arrays, or two fields side by side in the lanes of a Pair (TwoFields),
-// which does both fields' arithmetic in one instruction each. Lane by lane a
-// Pair gets exactly the scalar operations, so either gives the same bits.
+using adesweep::makeSweep;
+using adesweep::NothingToDo;
+using adesweep::Sweep;
+using adesweep::sweep;
+
+// Where a sweep reads its sources and keeps its results (adesweep.h): one
+// field in its own arrays, or two fields side by side in the lanes of a Pair
+// (TwoFields), which does both fields' arithmetic in one instruction each.
 struct OneField
 {
   using V = double;
@@ -74,6 +99,8 @@ struct OneField
   double result(std::ptrdiff_t c) const { return dst[c]; }
   void store(std::ptrdiff_t c, double v) const { dst[c] = v; }
   OneField at(std::ptrdiff_t c) const { return {src + c, dst + c}; }
+  static double cut(double v, double cutOff) { return pairofdoubles::cut(v, cutOff); }
+  static double cutKept(double v, double cutOff) { return pairofdoubles::cut(v, cutOff); }
 };
 
 // Field A in lane 0, B in lane 1: the sources come from each field's own
@@ -89,230 +116,22 @@ struct TwoFields
   Pair result(std::ptrdiff_t c) const { return pairofdoubles::load<Pair>(dst + 2 * c); }
   void store(std::ptrdiff_t c, Pair v) const { pairofdoubles::store(dst + 2 * c, v); }
   TwoFields at(std::ptrdiff_t c) const { return {srcA + c, srcB + c, dst + 2 * c}; }
+  static Pair cut(Pair v, Pair cutOff) { return pairofdoubles::cut(v, cutOff); }
+  // A predicted branch lets the value go on without waiting for the
+  // comparison.
+  static Pair cutKept(Pair v, Pair cutOff)
+  {
+    if (__builtin_expect(pairofdoubles::bothGreater(v, cutOff), 1))
+      return v;
+    return cut(v, cutOff);
+  }
 };
-
-// The cut-off with a branch on whether every lane is kept, the usual case:
-// a predicted branch lets the value go on without waiting for the
-// comparison. The result is the plain cut's.
-inline double cutKept(double v, double cutOff)
-{
-  return cut(v, cutOff);
-}
-
-inline Pair cutKept(Pair v, Pair cutOff)
-{
-  if (__builtin_expect(pairofdoubles::bothGreater(v, cutOff), 1))
-    return v;
-  return cut(v, cutOff);
-}
-
-// One sweep, written once for both directions: compartments are taken in
-// sweep order, and rowStep and colStep lead from a compartment to the next
-// row and the next column of the sweep (+w and +1 upward, -w and -1
-// downward). The neighbours the sweep has already passed come from dst, the
-// others from src:
-//   dst[c] = a src[c] + b (dst[c - rowStep] + src[c + rowStep]) + b (dst[c - colStep] + src[c + colStep]).
-// Downward this is the stated formula with the two terms of each bracket
-// exchanged, which addition does not notice.
-template <class L>
-struct Sweep
-{
-  using V = typename L::V;
-  L lanes;  // at the sweep's first compartment
-  std::ptrdiff_t rowStep;
-  std::ptrdiff_t colStep;
-  int rows;
-  int cols;
-  V a;
-  V b;
-  V oneOut;  // 1 - b and 1 - 2 b, the no-flux divisors
-  V twoOut;
-  V cutOff;
-};
-
-template <class L>
-Sweep<L> makeSweep(const L& lanes, const Pos2D& dim, typename L::V a, typename L::V b, typename L::V cutOff,
-                   bool upward)
-{
-  const std::ptrdiff_t w = dim.y + 2;
-  const std::ptrdiff_t first = upward ? w + 1 : dim.x * w + dim.y;
-  return Sweep<L>{lanes.at(first), upward ? w : -w, upward ? 1 : -1, dim.x, dim.y, a, b,
-                  1.0 - 1.0 * b,   1.0 - 2.0 * b,   cutOff};
-}
 
 Sweep<OneField> makeSweep(const double* src, double* dst, const Pos2D& dim, double D, double cutOff, bool upward)
 {
   const Coefficients c = coefficients(D);
-  return makeSweep(OneField{src, dst}, dim, c.a, c.b, cutOff, upward);
+  return makeSweep(OneField{src, dst}, dim.x, dim.y, c.a, c.b, cutOff, upward);
 }
-
-// Compartment c in sweep row i and sweep column k, with every edge rule.
-template <bool NoFlux, class L>
-inline typename L::V value(const Sweep<L>& s, std::ptrdiff_t c, int i, int k)
-{
-  using V = typename L::V;
-  const L& f = s.lanes;
-  if (!NoFlux)
-    return cut(s.a * f.source(c) + s.b * (f.result(c - s.rowStep) + f.source(c + s.rowStep)) +
-                   s.b * (f.result(c - s.colStep) + f.source(c + s.colStep)),
-               s.cutOff);
-  // Outside the grid a neighbour at the destination's level is the unknown
-  // itself, moved to the left as the divisor; one at the source's level is
-  // the compartment's own source value.
-  const bool firstRow = i == 0;
-  const bool firstCol = k == 0;
-  const V prevRow = firstRow ? V{} : f.result(c - s.rowStep);
-  const V nextRow = i == s.rows - 1 ? f.source(c) : f.source(c + s.rowStep);
-  const V prevCol = firstCol ? V{} : f.result(c - s.colStep);
-  const V nextCol = k == s.cols - 1 ? f.source(c) : f.source(c + s.colStep);
-  V v = s.a * f.source(c) + s.b * (prevRow + nextRow) + s.b * (prevCol + nextCol);
-  if (firstRow && firstCol)
-    v = v / s.twoOut;
-  else if (firstRow || firstCol)
-    v = v / s.oneOut;
-  return cut(v, s.cutOff);
-}
-
-// Sweep row i alone, in order.
-template <bool NoFlux, class L>
-void plainRow(const Sweep<L>& s, int i)
-{
-  for (int k = 0; k < s.cols; ++k)
-  {
-    const std::ptrdiff_t c = i * s.rowStep + k * s.colStep;
-    s.lanes.store(c, value<NoFlux>(s, c, i, k));
-  }
-}
-
-// Each compartment waits for its predecessor in the row, so a row loop is
-// one long dependency chain. Rows are therefore swept BLOCK at a time as a
-// wavefront, row r of the block one column behind row r - 1, which
-// interleaves BLOCK independent chains; every compartment still sees exactly
-// the values the plain order gives it. At wavefront step t row r is at
-// column t - r; its two destination neighbours are results of the previous
-// step, its own (previous column) and row r - 1's (previous row; the block's
-// first row reads the row before the block), kept in registers. So are its
-// own source (the previous step's next column) and the source of the row
-// below (row r + 1's next column in this step, taken first): each step
-// loads one new source per row.
-//
-// The uniform part runs while every row of the block is inside the columns
-// without a rule of their own; the block's first steps (where its later rows
-// have not started) and last steps (where its earlier rows are done) are
-// unrolled, as their shape does not depend on the grid. A block may contain
-// the first or last row of a no-flux sweep.
-template <bool NoFlux, int BLOCK, class L>
-void blockOfRows(const Sweep<L>& s, int i0)
-{
-  using V = typename L::V;
-  const L f = s.lanes;
-  const std::ptrdiff_t rs = s.rowStep;
-  const std::ptrdiff_t cs = s.colStep;
-  const int lastCol = s.cols - 1;
-  const bool topEdge = NoFlux && i0 == 0;
-  const bool bottomEdge = NoFlux && i0 + BLOCK == s.rows;
-  std::ptrdiff_t first[BLOCK];  // c_r at t = 0
-  for (int r = 0; r < BLOCK; ++r)
-    first[r] = (i0 + r) * rs - r * cs;
-
-  // No-flux sweeps give the first and last columns rules of their own.
-  constexpr int steadyFrom = NoFlux ? BLOCK : BLOCK - 1;
-  const int steadyTo = NoFlux ? lastCol - 1 : lastCol;
-
-#pragma GCC unroll 16
-  for (int t = 0; t < steadyFrom; ++t)
-#pragma GCC unroll 16
-    for (int r = 0; r < BLOCK; ++r)
-      if (r <= t)
-        f.store(first[r] + t * cs, value<NoFlux>(s, first[r] + t * cs, i0 + r, t - r));
-
-  const V a = s.a;
-  const V b = s.b;
-  const V cutOff = s.cutOff;
-  V last[BLOCK];  // row r's result at its previous column
-  V own[BLOCK];   // row r's source at its column
-  for (int r = 0; r < BLOCK; ++r)
-  {
-    last[r] = f.result(first[r] + (steadyFrom - 1) * cs);
-    own[r] = f.source(first[r] + steadyFrom * cs);
-  }
-  for (int t = steadyFrom; t <= steadyTo; ++t)
-  {
-    const std::ptrdiff_t o = t * cs;
-    const std::ptrdiff_t cLast = first[BLOCK - 1] + o;
-    V below = bottomEdge ? own[BLOCK - 1] : f.source(cLast + rs);
-#pragma GCC unroll 16
-    for (int r = BLOCK - 1; r >= 0; --r)
-    {
-      const std::ptrdiff_t c = first[r] + o;
-      const V nextCol = f.source(c + cs);
-      const V prevRow = r == 0 ? (topEdge ? V{} : f.result(c - rs)) : last[r - 1];
-      V v = a * own[r] + b * (prevRow + below) + b * (last[r] + nextCol);
-      if (r == 0 && topEdge)
-        v = v / s.oneOut;
-      last[r] = cutKept(v, cutOff);
-      f.store(c, last[r]);
-      own[r] = nextCol;
-      below = nextCol;  // row r - 1 is one column ahead
-    }
-  }
-
-  // Steps steadyTo + 1 + j: row r is at column steadyTo + 1 + j - r while
-  // that is a column of the grid.
-#pragma GCC unroll 16
-  for (int j = 0; j < BLOCK - (NoFlux ? 0 : 1); ++j)
-#pragma GCC unroll 16
-    for (int r = 0; r < BLOCK; ++r)
-    {
-      const int back = r - j - (NoFlux ? 0 : 1);  // columns before the last
-      if (back >= 0)
-      {
-        const std::ptrdiff_t c = first[r] + (steadyTo + 1 + j) * cs;
-        f.store(c, value<NoFlux>(s, c, i0 + r, lastCol - back));
-      }
-    }
-}
-
-// The whole sweep. done(iFrom, iTo) is told of sweep rows iFrom ... iTo - 1
-// as soon as the sweep will not read them again, in order.
-template <bool NoFlux, class L, class Done>
-void sweep(const Sweep<L>& s, Done&& done)
-{
-  // The blocks' uniform part needs the block's rows all inside at once.
-  const bool wideEnough = s.cols >= 10;
-  int i = 0;
-  int released = 0;  // rows before this one are no longer read
-  auto block = [&](auto rowsTag)
-  {
-    constexpr int B = decltype(rowsTag)::value;
-    blockOfRows<NoFlux, B, L>(s, i);
-    i += B;
-    done(released, i - 1);  // the next rows read the block's last row
-    released = i - 1;
-  };
-  if (wideEnough)
-  {
-    constexpr int BIG = L::BLOCK;
-    while (i + BIG <= s.rows)
-      block(std::integral_constant<int, BIG>());
-    if (BIG > 4 && i + 4 <= s.rows)
-      block(std::integral_constant<int, 4>());
-    if (i + 2 <= s.rows)
-      block(std::integral_constant<int, 2>());
-  }
-  for (; i < s.rows; ++i)
-  {
-    plainRow<NoFlux>(s, i);
-    done(released, i);
-    released = i;
-  }
-  done(released, s.rows);
-}
-
-struct NothingToDo
-{
-  void operator()(int, int) const {}
-};
 
 // A field's two solutions in the next grid and their decay factor.
 struct Averaged
@@ -606,8 +425,8 @@ void sweepTwoFields(const YbGrid& C, YbGrid& N, const Job& A, const Job& B, doub
   const Pair cut = {cutOff, cutOff};
   const TwoFields up{C.moleculeU(A.idx).data(), C.moleculeU(B.idx).data(), pu};
   const TwoFields down{C.moleculeV(A.idx).data(), C.moleculeV(B.idx).data(), pv};
-  sweep<false>(makeSweep(up, dim, a, b, cut, true), NothingToDo());
-  downwardThenAverage(makeSweep(down, dim, a, b, cut, false), dim, false, averageTwo);
+  sweep<false>(makeSweep(up, dim.x, dim.y, a, b, cut, true), NothingToDo());
+  downwardThenAverage(makeSweep(down, dim.x, dim.y, a, b, cut, false), dim, false, averageTwo);
 }
 }  // namespace
 
@@ -752,13 +571,51 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
     else if (job.after == FieldJob::RELEASE)
       releaseShedTNFR2(N, xFrom, xTo);
   };
-  // Fields two at a time; TNF's job comes first, so it is final before any
-  // release.
-  _packed.u.resize(2 * C.paddedSize());
-  _packed.v.resize(2 * C.paddedSize());
+  // Fields four or two at a time; TNF's job comes first, so it is final
+  // before any release.
+  _packed.u.resize(static_cast<std::size_t>(_lanes) * C.paddedSize());
+  _packed.v.resize(static_cast<std::size_t>(_lanes) * C.paddedSize());
   const double* pu = _packed.u.data();
   const double* pv = _packed.v.data();
   int j = 0;
+  // Three or four fields in four lanes (three is a default run's TNF, CCL2
+  // and IL-10); two left over go together, one alone.
+  while (_lanes == 4 && nJobs - j >= 3)
+  {
+    const int n = std::min(4, nJobs - j);
+    adewide::FourFields f{};
+    f.count = n;
+    f.ratioLane = -1;
+    f.ccl5 = ccl5;
+    f.cxcl9 = cxcl9;
+    f.rCCL5 = rCCL5;
+    f.rCXCL9 = rCXCL9;
+    for (int l = 0; l < 4; ++l)
+    {
+      const FieldJob& job = jobs[j + std::min(l, n - 1)];
+      f.u[l] = C.moleculeU(job.idx).data();
+      f.v[l] = C.moleculeV(job.idx).data();
+      f.nu[l] = N.moleculeU(job.idx).data();
+      f.nv[l] = N.moleculeV(job.idx).data();
+      f.nx[l] = N.molecule(job.idx).data();
+      const Coefficients c = coefficients(job.D);
+      f.a[l] = c.a;
+      f.b[l] = c.b;
+      f.h[l] = job.h;
+      if (job.after == FieldJob::RATIOS && l < n)
+        f.ratioLane = l;
+    }
+    auto done = [&](int xFrom, int xTo)
+    {
+      for (int l = 0; l < n; ++l)
+        finish(jobs[j + l], xFrom, xTo);
+    };
+    using Done = decltype(done);
+    adewide::sweepFourFields(
+        f, dim.x, dim.y, _cutOff, _packed.u.data(), _packed.v.data(),
+        [](void* context, int xFrom, int xTo) { (*static_cast<Done*>(context))(xFrom, xTo); }, &done);
+    j += n;
+  }
   for (; j + 1 < nJobs; j += 2)
   {
     const FieldJob& A = jobs[j];

@@ -15,10 +15,17 @@
 //
 // With lambda = D dt / dx^2 (dt = Core.timestepDiffusion):
 //   a = (1 - 2 lambda) / (1 + 2 lambda),  b = lambda / (1 + 2 lambda).
+//
+// The fields with absorbing edges are swept two at a time in the lanes of a
+// vector, or four at a time where the processor has four lanes (AVX2); the
+// fields come out the same bit for bit either way.
 class YbDiffusionADE_Swap : public YbDiffusion
 {
 public:
-  YbDiffusionADE_Swap();
+  // The most fields this processor sweeps at once: 4 with AVX2, else 2.
+  static int widestLanes();
+  // lanes: 2, or 4 where widestLanes() allows; others throw.
+  explicit YbDiffusionADE_Swap(int lanes = widestLanes());
   ~YbDiffusionADE_Swap() override;
 
   void diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, bool diffuseMod, bool diffuseDrugs) override;
@@ -26,6 +33,7 @@ public:
   void smoother(YbSimulationGrid& grid, int time, bool diffuseO2, bool diffuseMod, bool diffuseDrugs) override;
   DiffusionMethod getMethod() const override { return DIFF_ADE_SWAP; }
   YbDiffusion* clone() const override;
+  int lanes() const { return _lanes; }
 
   // The reaction step without the chemokine ratios (the CCL2 pass sets those).
   void diffuse_degrade(YbGrid& grid);
@@ -57,8 +65,8 @@ public:
 
 private:
   struct FieldJob;
-  // Sweeps and averages the fields of jobs (absorbing edges), two at a
-  // time, with what follows each field's averaging on each row; tnfIsPlain
+  // Sweeps and averages the fields of jobs (absorbing edges), four or two
+  // at a time, with what follows each field's averaging on each row; tnfIsPlain
   // is cleared when TNF turns out not to be finite.
   void sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* jobs, int nJobs, bool& tnfIsPlain);
   // The fields with no-flux edges: the drugs' (when diffused), the
@@ -66,7 +74,8 @@ private:
   // are carried over.
   void diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bool diffuseO2, bool diffuseMod, bool diffuseDrugs);
 
-  // Two fields' sweep results side by side, 2 entries per compartment.
+  // Two or four fields' sweep results side by side, 2 or 4 entries per
+  // compartment.
   // Scratch: a copy of the solver starts without.
   struct Packed
   {
@@ -78,6 +87,7 @@ private:
   };
 
   double _cutOff;
+  int _lanes;
   Packed _packed;
 };
 

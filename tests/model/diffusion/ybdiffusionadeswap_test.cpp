@@ -1,7 +1,10 @@
 #include "tests/model/diffusion/diffusiontestsupport.h"
+#include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 using namespace difftest;
@@ -89,5 +92,84 @@ TEST_F(DiffusionTest, ADEDoesNotDecayTheShedReceptor)
   const double once = sum(pair->getCurrentGrid(), YbGrid::SHED_TNFR2);
   EXPECT_GT(once, 0.9);  // only what crossed the edge is gone
   EXPECT_LE(once, 1.0 + 1e-15);
+}
+
+// The four-lane sweeps against the two-lane ones: after 100 sub-steps every
+// molecule layer and copy of both grids holds the same bits. The cases set
+// how many absorbing fields move (four lanes take three or four of them, the
+// rest go two or one at a time), whether the antibodies bind (the release then runs
+// after the sweeps, not row by row) and the grid's shape (odd widths leave
+// tails; narrow grids take the rows one by one).
+TEST_F(DiffusionTest, ADEFourLanesGiveTheTwoLanesFields)
+{
+  if (YbDiffusionADE_Swap::widestLanes() < 4)
+    GTEST_SKIP() << "this processor has no four-lane sweeps";
+  const YbGrid::GRID_IDX absorbing[] = {YbGrid::TNF,  YbGrid::SHED_TNFR2, YbGrid::MAC_ATTRACTANT,
+                                        YbGrid::CCL2, YbGrid::IL10,       YbGrid::TGFB_ACTIVE};
+  const struct
+  {
+    const char* name;
+    unsigned moving;  // bit i: absorbing[i] starts filled
+    bool antibodies;
+    Pos2D dim;
+  } cases[] = {{"six fields", 0x3f, false, Pos2D(23, 30)},
+               {"six fields, antibodies bound", 0x3f, true, Pos2D(23, 30)},
+               {"five fields", 0x2f, false, Pos2D(17, 21)},
+               {"four fields, CCL2 in the last lane", 0x0f, false, Pos2D(12, 13)},
+               {"four fields without the shed receptor", 0x1d, false, Pos2D(14, 11)},
+               {"three fields, as in a default run", 0x19, false, Pos2D(20, 19)},
+               {"three fields with the shed receptor", 0x07, false, Pos2D(11, 16)},
+               {"narrow grid", 0x3f, false, Pos2D(9, 7)}};
+  everythingDiffuses();
+  Params& p = *ZereParam::getInstance();
+  p.Molecular_TNF_KD2 = 1e-10;
+  p.Molecular_TNF_kOn2 = 1e6;
+  for (const auto& c : cases)
+  {
+    p.Mod_Etanercept_dosage = p.Mod_Infliximab_dosage = c.antibodies ? 1.0 : 0.0;
+    p.Mod_Etanercept_kOn = p.Mod_Infliximab_kOn = 1e5;
+    std::unique_ptr<YbSimulationGrid> two = makePair(c.dim);
+    for (int f = 0; f < 6; ++f)
+      if (c.moving & (1u << f))
+        // Every seventh compartment near the cut-off, so that some values are cut.
+        fill(two->getCurrentGrid(), absorbing[f],
+             [f](int x, int y) { return pattern(f, x, y) * ((x + y) % 7 == 0 ? 1e-12 : 1.0); });
+    std::unique_ptr<YbSimulationGrid> four(new YbSimulationGrid(*two));
+    YbDiffusionADE_Swap twoLanes(2);
+    std::unique_ptr<YbDiffusion> fourLanes(YbDiffusionADE_Swap(4).clone());
+    for (int step = 0; step < 100; ++step)
+    {
+      twoLanes.diffuse(*two, 0, false, false, false);
+      fourLanes->diffuse(*four, 0, false, false, false);
+    }
+    auto expectSame = [&](const YbGrid::Layer& a, const YbGrid::Layer& b, const char* grid, int idx)
+    {
+      ASSERT_EQ(a.size(), b.size());
+      EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(double)))
+          << c.name << ", " << grid << " grid, layer " << static_cast<YbGrid::GRID_IDX>(idx);
+    };
+    const YbGrid* grids[][2] = {{&two->getCurrentGrid(), &four->getCurrentGrid()},
+                                {&two->getNextGrid(), &four->getNextGrid()}};
+    for (int g = 0; g < 2; ++g)
+      for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
+      {
+        const YbGrid::GRID_IDX i = static_cast<YbGrid::GRID_IDX>(idx);
+        const char* name = g == 0 ? "current" : "next";
+        expectSame(grids[g][0]->molecule(i), grids[g][1]->molecule(i), name, idx);
+        expectSame(grids[g][0]->moleculeU(i), grids[g][1]->moleculeU(i), name, idx);
+        expectSame(grids[g][0]->moleculeV(i), grids[g][1]->moleculeV(i), name, idx);
+      }
+    EXPECT_GT(sum(two->getCurrentGrid(), YbGrid::TNF), 0.0) << c.name;
+  }
+}
+
+TEST_F(DiffusionTest, ADELanesOtherThanTwoOrTheWidestAreRefused)
+{
+  EXPECT_EQ(2, YbDiffusionADE_Swap(2).lanes());
+  EXPECT_EQ(YbDiffusionADE_Swap::widestLanes(), YbDiffusionADE_Swap().lanes());
+  for (int lanes : {0, 1, 3, 8})
+    EXPECT_EQ("YbDiffusionADE_Swap::YbDiffusionADE_Swap, " + std::to_string(lanes) +
+                  " lanes are not available on this processor",
+              errorOf([lanes] { YbDiffusionADE_Swap solver(lanes); }));
 }
 }  // namespace

@@ -1,0 +1,194 @@
+#include "model/diffusion/adewide.h"
+
+#ifndef __AVX2__
+
+namespace adewide
+{
+const bool COMPILED = false;
+
+void sweepFourFields(const FourFields&, int, int, double, double*, double*, RowsDone, void*) {}
+}  // namespace adewide
+
+#else
+
+#include "model/diffusion/adesweep.h"
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace adewide
+{
+const bool COMPILED = true;
+}
+
+namespace
+{
+typedef __m256d Quad;
+
+Quad load(const double* p)
+{
+  Quad v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void store(double* p, Quad v)
+{
+  std::memcpy(p, &v, sizeof v);
+}
+
+// Four fields' sources from their own arrays, their results packed,
+// compartment c at 4c ... 4c + 3 (adesweep.h's lane layout).
+struct Lanes
+{
+  using V = Quad;
+  static constexpr int BLOCK = 4;  // rows of a wavefront; 2 to 8 measured alike
+  const double* s0;
+  const double* s1;
+  const double* s2;
+  const double* s3;
+  double* dst;
+  Quad source(std::ptrdiff_t c) const { return _mm256_setr_pd(s0[c], s1[c], s2[c], s3[c]); }
+  Quad result(std::ptrdiff_t c) const { return load(dst + 4 * c); }
+  void store(std::ptrdiff_t c, Quad v) const { ::store(dst + 4 * c, v); }
+  Lanes at(std::ptrdiff_t c) const { return {s0 + c, s1 + c, s2 + c, s3 + c, dst + 4 * c}; }
+  // v where v > cutOff, else +0 (NaN included), as the scalar cut.
+  static Quad cut(Quad v, Quad cutOff) { return _mm256_and_pd(v, _mm256_cmp_pd(v, cutOff, _CMP_GT_OQ)); }
+  static Quad cutKept(Quad v, Quad cutOff)
+  {
+    const Quad keep = _mm256_cmp_pd(v, cutOff, _CMP_GT_OQ);
+    if (__builtin_expect(_mm256_movemask_pd(keep) == 15, 1))
+      return v;
+    return _mm256_and_pd(v, keep);
+  }
+};
+
+Lanes lanesOf(const double* const* src, double* dst)
+{
+  return {src[0], src[1], src[2], src[3], dst};
+}
+
+// The borders of four bordered arrays into the packed array.
+void packBorder(double* packed, double* const* a, std::ptrdiff_t w, std::ptrdiff_t lastRow)
+{
+  auto one = [&](std::ptrdiff_t j) { store(packed + 4 * j, _mm256_setr_pd(a[0][j], a[1][j], a[2][j], a[3][j])); };
+  for (std::ptrdiff_t j = 0; j < w; ++j)
+  {
+    one(j);
+    one(lastRow + j);
+  }
+  for (std::ptrdiff_t row = w; row < lastRow; row += w)
+  {
+    one(row);
+    one(row + w - 1);
+  }
+}
+
+// Four compartments' packed lanes (p: 16 values) as each field's four
+// compartments.
+void transpose(const double* p, Quad* field)
+{
+  const Quad r0 = load(p);
+  const Quad r1 = load(p + 4);
+  const Quad r2 = load(p + 8);
+  const Quad r3 = load(p + 12);
+  const Quad t0 = _mm256_unpacklo_pd(r0, r1);
+  const Quad t1 = _mm256_unpackhi_pd(r0, r1);
+  const Quad t2 = _mm256_unpacklo_pd(r2, r3);
+  const Quad t3 = _mm256_unpackhi_pd(r2, r3);
+  field[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+  field[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+  field[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+  field[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// The averaging of field l at j (four compartments or one) from its sweeps'
+// results u0 and w0, in the two-lane averaging's order; the field in lane
+// RATIO (if any) also sets CCL5 and CXCL9; lanes from COUNT on are idle.
+// The arrays are copied in, so that the stores are not taken to change them.
+template <int COUNT, int RATIO>
+struct Averaging
+{
+  adewide::FourFields f;
+
+  template <class V>
+  void at(int l, std::ptrdiff_t j, V u0, V w0) const
+  {
+    const V u = u0 * f.h[l];
+    const V v = w0 * f.h[l];
+    std::memcpy(f.nu[l] + j, &u, sizeof u);
+    std::memcpy(f.nv[l] + j, &v, sizeof v);
+    const V mean = (v + u) * 0.5;
+    std::memcpy(f.nx[l] + j, &mean, sizeof mean);
+    if (l == RATIO)
+    {
+      const V c5 = mean * f.rCCL5;
+      const V c9 = f.rCXCL9 * mean;
+      std::memcpy(f.ccl5 + j, &c5, sizeof c5);
+      std::memcpy(f.cxcl9 + j, &c9, sizeof c9);
+    }
+  }
+
+  void rows(const double* pu, const double* pv, std::ptrdiff_t w, int ny, int xFrom, int xTo) const
+  {
+    for (std::ptrdiff_t x = xFrom; x <= xTo; ++x)
+    {
+      const std::ptrdiff_t end = x * w + 1 + ny;
+      std::ptrdiff_t j = x * w + 1;
+      for (; j + 3 < end; j += 4)
+      {
+        Quad u[4];
+        Quad v[4];
+        transpose(pu + 4 * j, u);
+        transpose(pv + 4 * j, v);
+#pragma GCC unroll 4
+        for (int l = 0; l < COUNT; ++l)
+          at(l, j, u[l], v[l]);
+      }
+      for (; j < end; ++j)
+#pragma GCC unroll 4
+        for (int l = 0; l < COUNT; ++l)
+          at(l, j, pu[4 * j + l], pv[4 * j + l]);
+    }
+  }
+};
+
+template <int COUNT, int RATIO>
+void averageRows(const adewide::FourFields& f, const double* pu, const double* pv, std::ptrdiff_t w, int ny, int xFrom,
+                 int xTo)
+{
+  const Averaging<COUNT, RATIO> averaging{f};
+  averaging.rows(pu, pv, w, ny, xFrom, xTo);
+}
+
+}  // namespace
+
+void adewide::sweepFourFields(const FourFields& f, int dimX, int dimY, double cutOff, double* pu, double* pv,
+                              RowsDone done, void* context)
+{
+  const std::ptrdiff_t w = dimY + 2;
+  packBorder(pu, f.nu, w, (dimX + 1) * w);
+  packBorder(pv, f.nv, w, (dimX + 1) * w);
+  const Quad a = _mm256_loadu_pd(f.a);
+  const Quad b = _mm256_loadu_pd(f.b);
+  const Quad cut = _mm256_set1_pd(cutOff);
+  adesweep::sweep<false>(adesweep::makeSweep(lanesOf(f.u, pu), dimX, dimY, a, b, cut, true), adesweep::NothingToDo());
+  typedef void (*Average)(const FourFields&, const double*, const double*, std::ptrdiff_t, int, int, int);
+  static const Average BY_RATIO_LANE[2][5] = {
+      {averageRows<3, -1>, averageRows<3, 0>, averageRows<3, 1>, averageRows<3, 2>, averageRows<3, 3>},
+      {averageRows<4, -1>, averageRows<4, 0>, averageRows<4, 1>, averageRows<4, 2>, averageRows<4, 3>}};
+  const Average average = BY_RATIO_LANE[f.count - 3][f.ratioLane + 1];
+  // Downward sweep row i is bordered row dimX - i.
+  auto rowsDone = [&](int iFrom, int iTo)
+  {
+    if (iFrom >= iTo)
+      return;
+    average(f, pu, pv, w, dimY, dimX - iTo + 1, dimX - iFrom);
+    done(context, dimX - iTo + 1, dimX - iFrom);
+  };
+  adesweep::sweep<false>(adesweep::makeSweep(lanesOf(f.v, pv), dimX, dimY, a, b, cut, false), rowsDone);
+}
+
+#endif
