@@ -2,8 +2,12 @@
 // on a 100 x 100 grid with every field moving, next to plain five-point
 // stencil sweeps over the same layers (the fastest of them is the floor a
 // stencil pass cannot beat by much). Ends with a summary of the ratios to
-// that floor.
+// that floor. Built for the legacy edition too (diffusion_bench_legacy), with
+// the kernels and steps that slow diffusion where cells crowd.
 #include "model/diffusion/ybdiffusionadeswap.h"
+#if YB_LEGACY
+#include "model/diffusion/celldensitydiffusion.h"
+#endif
 #include "model/diffusion/ybdiffusionfft.h"
 #include "model/diffusion/ybdiffusionftcsswap.h"
 #include "model/grid/ybsimulationgrid.h"
@@ -49,6 +53,9 @@ void setParameters()
   p.Core_Mac_dCCL2 = 4.0;
   p.Core_Mac_dCCL5 = 2.0;
   p.Core_Mac_dCXCL9 = 1.0;
+#if YB_LEGACY
+  p._lowerDiffGran = false;
+#endif
 }
 
 // The fields that move in a default run (the others stay zero).
@@ -148,10 +155,12 @@ void BM_DiffuseStep(benchmark::State& state, DiffusionMethod method)
 // field per iteration, on the filled pair. The solvers' kernels are out of
 // line, so the loop around them costs the same as a written-out one.
 template <class Kernel>
-void perFieldRun(benchmark::State& state, Kernel kernel)
+void perFieldRun(benchmark::State& state, Kernel kernel, void (*prepare)(YbSimulationGrid&) = nullptr)
 {
   setParameters();
   std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
+  if (prepare)
+    prepare(*pair);
   const double D = ZereParam::getInstance()->Core_diffusivityTNF;
   for (auto _ : state)
   {
@@ -259,15 +268,104 @@ BENCHMARK(BM_ADEOneSweep)->UseRealTime();
 BENCHMARK(BM_ADEAveraging)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DiffuseStep, FTCS, DIFF_REC_EQ_SWAP)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DiffuseStep, ADE, DIFF_ADE_SWAP)->UseRealTime();
+#if !YB_LEGACY
 BENCHMARK_CAPTURE(BM_DiffuseStep, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime();
+#endif
 BENCHMARK_CAPTURE(BM_DiffuseStep, FFTExhaustive, DIFF_FFT_EXHAUSTIVE)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, FTCS, DIFF_REC_EQ_SWAP)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, ADE, DIFF_ADE_SWAP)->UseRealTime();
 BENCHMARK(BM_DiffuseStepSixFieldsADETwoLanes)->UseRealTime();
 BENCHMARK(BM_DiffuseStepDefaultRunADE)->Arg(2)->Arg(YbDiffusionADE_Swap::widestLanes())->UseRealTime();
+#if !YB_LEGACY
 BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Clone, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime();
+#endif
 BENCHMARK_CAPTURE(BM_Clone, FFTExhaustive, DIFF_FFT_EXHAUSTIVE)->UseRealTime();
+
+#if YB_LEGACY
+// Diffusion slowed where cells crowd: the densities of a granuloma-like
+// patch (rho 0 ... 1 in the middle third, 0 around it), lowerDiffGran set.
+void setCrowdedDensities(YbSimulationGrid& pair)
+{
+  ZereParam::getInstance()->_lowerDiffGran = true;
+  Params& p = *ZereParam::getInstance();
+  p.Fba_O2_minDiffusivityO2 = 0.5 * p.Fba_O2_diffusivityO2;
+  for (double Params::*m : {&Params::Mod_Etanercept_minDiffusivity, &Params::Mod_Infliximab_minDiffusivity,
+                            &Params::Mod_EtanTNF_minDiffusivity, &Params::Mod_Ifx1TNF_minDiffusivity,
+                            &Params::Mod_Ifx2TNF_minDiffusivity, &Params::Mod_Ifx3TNF_minDiffusivity})
+    p.*m = 0.5 * p.Mod_Etanercept_diffusivity;
+  for (YbGrid* g : {&pair.getCurrentGrid(), &pair.getNextGrid()})
+    for (int x = 0; x < DIM.x; ++x)
+      for (int y = 0; y < DIM.y; ++y)
+      {
+        const bool inside = x > 33 && x < 66 && y > 33 && y < 66;
+        g->setNCells(Pos2D(x, y), inside ? ((x * 7 + y * 3) % 10) / 9.0 : 0.0);
+      }
+}
+
+// The density kernels beside the plain ones they replace (BM_FTCSKernel,
+// BM_ADENoFluxKernels), each field with D' per compartment.
+void BM_DensityFTCSKernel(benchmark::State& state)
+{
+  perFieldRun(
+      state,
+      [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D)
+      {
+    diffuse_cellDensity(c.molecule(idx).data(), n.molecule(idx).data(), DIM, 1e-5, 1e-12, c.getNCellsLayer().data(),
+                        0.5 * D, D);
+      },
+      setCrowdedDensities);
+}
+
+void BM_ADENoFluxKernels(benchmark::State& state)
+{
+  perFieldRun(state,
+              [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D)
+              {
+    YbDiffusionADE_Swap::diffuse_u_nofluxbc(c.moleculeU(idx).data(), n.moleculeU(idx).data(), DIM, D, 1e-12);
+    YbDiffusionADE_Swap::diffuse_v_nofluxbc(c.moleculeV(idx).data(), n.moleculeV(idx).data(), DIM, D, 1e-12);
+    YbDiffusionADE_Swap::diffuse_avg(n.moleculeU(idx).data(), n.moleculeV(idx).data(), n.molecule(idx).data(), DIM,
+                                     1e-5);
+  });
+}
+
+void BM_DensityADEKernels(benchmark::State& state)
+{
+  perFieldRun(
+      state,
+      [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D)
+      {
+    const double* rho = c.getNCellsLayer().data();
+    diffuse_u_nofluxbc(c.moleculeU(idx).data(), n.moleculeU(idx).data(), DIM, 1e-12, rho, 0.5 * D, D);
+    diffuse_v_nofluxbc(c.moleculeV(idx).data(), n.moleculeV(idx).data(), DIM, 1e-12, rho, 0.5 * D, D);
+    YbDiffusionADE_Swap::diffuse_avg(n.moleculeU(idx).data(), n.moleculeV(idx).data(), n.molecule(idx).data(), DIM,
+                                     1e-5);
+      },
+      setCrowdedDensities);
+}
+
+// The whole legacy step with oxygen and the immunomodulators slowed in the
+// patch, beside BM_DiffuseStep (lowerDiffGran clear).
+void BM_DiffuseStepCrowded(benchmark::State& state, DiffusionMethod method)
+{
+  setParameters();
+  std::unique_ptr<YbSimulationGrid> pair = makeFilledPair();
+  setCrowdedDensities(*pair);
+  std::unique_ptr<YbDiffusion> solver = difftest::makeSolver(method, DIM);
+  for (auto _ : state)
+  {
+    solver->diffuse(*pair, 0, true, true, false);
+    benchmark::ClobberMemory();
+  }
+  perCellAndField(state, FIELD_COUNT);
+}
+
+BENCHMARK(BM_ADENoFluxKernels)->UseRealTime();
+BENCHMARK(BM_DensityFTCSKernel)->UseRealTime();
+BENCHMARK(BM_DensityADEKernels)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DiffuseStepCrowded, FTCS, DIFF_REC_EQ_SWAP)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DiffuseStepCrowded, ADE, DIFF_ADE_SWAP)->UseRealTime();
+#endif
 
 // The console table, then the cost per compartment and field of each run
 // (the fastest repetition) and its ratio to the plain sweep.

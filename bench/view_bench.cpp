@@ -114,6 +114,9 @@ void BM_AgentLayer(benchmark::State& state)
   AgentsVisualization& agents = *g_pItfc->getAgentsVisualization();
   agents._squareAgents = state.range(0) == 0;
   g_pItfc->updateGrids();
+  // The first frame of new GL state builds the rasteriser's code for it
+  // (seconds under llvmpipe): once, before the frames counted.
+  g_pWindow->grabFrameBuffer();
   for (auto _ : state)
   {
     const QImage frame = g_pWindow->grabFrameBuffer();

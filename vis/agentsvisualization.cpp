@@ -59,6 +59,9 @@ AgentsVisualization::AgentsVisualization(const Pos2D& dims, unsigned int agentSl
     _selectedCol(-1),
     _agentSlots(agentSlots),
     _jitter(static_cast<std::size_t>(_side) * static_cast<std::size_t>(_side) * agentSlots),
+    _sourceAt(static_cast<std::size_t>(_side) * static_cast<std::size_t>(_side)),
+    _passBlends(false),
+    _alphaBlendOn(false),
     _pTextureContext(nullptr)
 {
   reStratify();
@@ -90,6 +93,8 @@ void AgentsVisualization::visualize(bool blend, const DisplayCopy* simulation, c
     return;
   const YbGrid& grid = simulation->getDisplaySimulation().getCurrentGrid();
   beginBlend(blend);
+  _passBlends = blend;
+  _alphaBlendOn = false;
   if (_drawGrid)
     drawGrid();
   if (_selectedRow != -1 && _selectedCol != -1)
@@ -100,13 +105,24 @@ void AgentsVisualization::visualize(bool blend, const DisplayCopy* simulation, c
   defineMinMaxM1M2Ratio(size, 0, grid, min, max);
 
   const std::vector<Pos2D>& sources = grid.getSources();
+  // The sources marked once, not looked up per compartment.
+  const bool marked = size.x == _side && size.y == _side;
+  if (_drawSources && marked)
+  {
+    std::fill(_sourceAt.begin(), _sourceAt.end(), 0);
+    for (const Pos2D& s : sources)
+      if (s.x >= 0 && s.x < _side && s.y >= 0 && s.y < _side)
+        _sourceAt[static_cast<std::size_t>(s.x) * _side + s.y] = 1;
+  }
   for (int x = 0; x < size.x; ++x)
     for (int y = 0; y < size.y; ++y)
     {
       const Pos2D p(x, y);
       if (_drawCaseation)
         drawCaseation(grid, x, y, blend);
-      if (_drawSources && std::find(sources.begin(), sources.end(), p) != sources.end() && sourcePassesFilters(grid, p))
+      const bool source = marked ? _sourceAt[static_cast<std::size_t>(x) * _side + y] != 0
+                                 : std::find(sources.begin(), sources.end(), p) != sources.end();
+      if (_drawSources && source && sourcePassesFilters(grid, p))
         drawSource(x, y);
       switch (_mainDisplayOption)
       {
@@ -125,8 +141,54 @@ void AgentsVisualization::visualize(bool blend, const DisplayCopy* simulation, c
         default: break;
       }
     }
+  endAlphaBlend();
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
+}
+
+void AgentsVisualization::beginAlphaBlend() const
+{
+  if (_alphaBlendOn)
+    return;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  _alphaBlendOn = true;
+}
+
+void AgentsVisualization::endAlphaBlend() const
+{
+  if (!_alphaBlendOn)
+    return;
+  glDisable(GL_BLEND);
+  _alphaBlendOn = false;
+}
+
+void AgentsVisualization::endAlphaBlendFor(float alpha) const
+{
+  // An opaque colour blends to itself, alpha included.
+  if (alpha != 1.0f)
+    endAlphaBlend();
+}
+
+bool AgentsVisualization::beginAlphaShape() const
+{
+  if (!_passBlends)
+  {
+    beginAlphaBlend();
+    return false;
+  }
+  // The additive pass rounds its sums by how the shapes are batched: there
+  // each shape keeps a state save of its own, as drawn alone.
+  glPushAttrib(GL_ENABLE_BIT);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  return true;
+}
+
+void AgentsVisualization::endAlphaShape(bool saved) const
+{
+  if (saved)
+    glPopAttrib();
 }
 
 void AgentsVisualization::defineMinMaxM1M2Ratio(const Pos2D& size, int, const YbGrid& grid, double& min,
@@ -163,6 +225,7 @@ bool AgentsVisualization::sourcePassesFilters(const YbGrid& grid, const Pos2D& p
 
 void AgentsVisualization::drawGrid() const
 {
+  endAlphaBlend();
   const float c = _cellWidth;
   glColor4f(0.1f, 0.1f, 0.1f, _alpha);
   glLineWidth(0.2f);
@@ -181,6 +244,7 @@ void AgentsVisualization::drawGrid() const
 
 void AgentsVisualization::drawSelection() const
 {
+  endAlphaBlend();
   const float c = _cellWidth;
   const float row = static_cast<float>(_selectedRow);
   const float col = static_cast<float>(_selectedCol);
@@ -204,6 +268,7 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
     // Killings at the grid's caseation count, or trapped caseum.
     if (!grid.isCaseated(p))
       return;
+    endAlphaBlend();
     const float x0 = static_cast<float>(col) * c;
     const float y0 = static_cast<float>(row) * c;
     glColor4f(1, 1, 1, _alpha);
@@ -221,6 +286,7 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
   const float f = n <= 0 ? 0.0f : static_cast<float>(grid.getNKillings(p)) / static_cast<float>(n);
   if (f < _caseationThreshold)
     return;
+  endAlphaBlend();
   // A square of half side h (half the cell's diagonal) with its corners
   // cut, in steps of h / 3.
   static const signed char OFFSETS[20][2] = {{3, 0},   {3, 1},  {3, 2},  {2, 3},  {1, 3},   {0, 3},   {-1, 3},
@@ -255,6 +321,7 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
 
 void AgentsVisualization::drawSource(int row, int col) const
 {
+  endAlphaBlend();
   const float c = _cellWidth;
   glColor4f(1, 0.76f, 0.76f, _alpha);
   if (_squareAgents)

@@ -78,6 +78,16 @@ public:
   void drawStar(const AgentCircle& circle, float ratio) const;
   void drawQuad(int row, int col) const;
   void drawQuadAlpha(int row, int col) const;
+  // The agents' own shapes blend alpha over what lies below. Outside the
+  // additive pass the blending stays on over a run of such shapes and ends
+  // before anything drawn with the pass's own blending: a state change per
+  // run, not per shape. endAlphaShape takes what beginAlphaShape returned.
+  bool beginAlphaShape() const;
+  void endAlphaShape(bool saved) const;
+  void beginAlphaBlend() const;
+  void endAlphaBlend() const;
+  // endAlphaBlend before drawing in a colour of the given alpha.
+  void endAlphaBlendFor(float alpha) const;
   void drawCellWithNucleus(float k, int row, int col, int index, int shape) const;
   bool drawMac(const Mac* mac, int row, int col, int index, double min, double max) const;
   bool drawDCell(const Mac* mac, int row, int col, int index) const;
@@ -127,10 +137,16 @@ private:
   void drawCaseation(const YbGrid& grid, int row, int col, bool blend) const;
   void drawSource(int row, int col) const;
   void drawSelection() const;
+  void quadVertices(int row, int col) const;
   // The caseation texture of the current context, made when first needed.
   unsigned int caseationTexture() const;
   void releaseCaseationTexture() const;
 
+  // Per compartment, row-major: whether the pass draws a source there.
+  mutable std::vector<unsigned char> _sourceAt;
+  // Whether the pass blends, and whether the agents' alpha blending is on.
+  mutable bool _passBlends;
+  mutable bool _alphaBlendOn;
   mutable std::unique_ptr<GlyphTexture> _pCaseationTexture;
   mutable QOpenGLContext* _pTextureContext;
   mutable QMetaObject::Connection _textureContextGone;

@@ -181,11 +181,9 @@ void AgentsVisualization::drawCell(const AgentCircle& circle, int shape) const
 
 void AgentsVisualization::drawCellBlended(const AgentCircle& circle, int shape) const
 {
-  glPushAttrib(GL_ENABLE_BIT);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const bool saved = beginAlphaShape();
   drawCell(circle, shape);
-  glPopAttrib();
+  endAlphaShape(saved);
 }
 
 void AgentsVisualization::drawCellNucleus(int row, int col, int index, float d, const AgentCircle& circle,
@@ -200,6 +198,7 @@ void AgentsVisualization::drawCellNucleus(int row, int col, int index, float d, 
   const float cx = circle.x + (j1 > 0.5f ? b : -b);
   const float cy = circle.y + (j2 > 0.5f ? e : -e);
   const float z = _gridHeight + 0.005f + 0.002f;
+  endAlphaBlendFor(_alpha);
   glColor4f(0, 0, 0, _alpha);
   if (!alwaysRound && std::rand() % 3 == 0)
   {
@@ -250,6 +249,7 @@ void AgentsVisualization::drawInterior(const AgentCircle& circle, int row, int c
 void AgentsVisualization::drawStar(const AgentCircle& c, float ratio) const
 {
   const float t = c.r / ratio;
+  endAlphaBlendFor(_alpha);
   glColor4f(0, 0, 0, _alpha);
   glBegin(GL_POLYGON);
   glVertex3f(c.x + t, c.y + t, c.z);
@@ -264,6 +264,12 @@ void AgentsVisualization::drawStar(const AgentCircle& c, float ratio) const
 }
 
 void AgentsVisualization::drawQuad(int row, int col) const
+{
+  endAlphaBlend();
+  quadVertices(row, col);
+}
+
+void AgentsVisualization::quadVertices(int row, int col) const
 {
   const float c = _cellWidth;
   const float x0 = static_cast<float>(col) * c;
@@ -280,11 +286,9 @@ void AgentsVisualization::drawQuad(int row, int col) const
 
 void AgentsVisualization::drawQuadAlpha(int row, int col) const
 {
-  glPushAttrib(GL_ENABLE_BIT);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  drawQuad(row, col);
-  glPopAttrib();
+  const bool saved = beginAlphaShape();
+  quadVertices(row, col);
+  endAlphaShape(saved);
 }
 
 void AgentsVisualization::drawCellWithNucleus(float k, int row, int col, int index, int shape) const

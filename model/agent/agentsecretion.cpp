@@ -42,9 +42,13 @@ void Agent::secTNF(YbGrid& grid, double dt, double level, Pos2D p, bool tnfrDyna
   else
   {
     s = level;
+#if YB_LEGACY
+    (void)tgfbrDynamics;  // no TGF-beta
+#else
     // Bound TGF-beta lowers the level down to half of it, never further.
     if (tgfbrDynamics != TGFB_NONE)
       s = std::max(0.0, std::max(0.5, (par.Core_Mac_TGFBmax - cumulativeBoundTGFB) / par.Core_Mac_TGFBmax) * level);
+#endif
   }
 
   const bool suppressed = tnfDepletion && !depletionActive;

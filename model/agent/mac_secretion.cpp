@@ -32,13 +32,14 @@ void Mac::secrete(YbGrid& grid, const StepSwitches& step, double dt)
 
   if (deactivationTime != -1)
   {
-    secTNF(grid, dt, 0.0, pos, step.tnfrDynamics, step.tnfDepletion, 0.0, 0.0, 0.0, kmRNA, kSynth,
-           step.tgfbrDynamics, false, 0.0, 0.0);
+    secTNF(grid, dt, 0.0, pos, step.tnfrDynamics, step.tnfDepletion, 0.0, 0.0, 0.0, kmRNA, kSynth, step.tgfbrDynamics,
+           false, 0.0, 0.0);
     secNFkB(0.0, 0.0, 0.0, c1rChem, c1rTNF, c1rrChemTNF, false, 0.0, 0.0);
     secIL10(grid, dt, 0.0, pos, step.il10rDynamics, step.il10Depletion, 0.0, 0.0, kISynth, false, 0.0, 0.0);
     return;
   }
 
+#if !YB_LEGACY
   if (step.tgfbrDynamics != TGFB_NONE)
   {
     bindTGFB(grid, p.Core_Mac_tgfbBindingRate, dt);
@@ -48,6 +49,7 @@ void Mac::secrete(YbGrid& grid, const StepSwitches& step, double dt)
       grid.incTGFBInactive(pos, p.Core_Mac_dTGFBInactive * dt * factor);
     }
   }
+#endif
 
   // From the TNF there is before this call adds any.
   const double T = grid.getTNF(pos);

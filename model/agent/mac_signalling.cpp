@@ -210,7 +210,9 @@ void Mac::checkInactiveTGFBSecretionReduction(YbGrid& grid, int time, TgfbrDynam
       {
         if (grid.slotHolds(q, k, AgentType::Tgam))
         {
+#if !YB_LEGACY
           reducedTGFBSecretionEndTimestep = time + ZereParam::getInstance()->Core_tgfbSecretionReductionInterval;
+#endif
           return;
         }
       }

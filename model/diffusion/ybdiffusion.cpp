@@ -31,7 +31,9 @@ const char* diffusionMethodText(DiffusionMethod method)
     case DIFF_REC_EQ_SWAP: return "Swap Recursive eq";
     case DIFF_ADE_SWAP: return "Swap ADE eq";
     case DIFF_FFT_EXHAUSTIVE: return "FFTw Exhaustive Plan";
+#if !YB_LEGACY
     case DIFF_FFT_ESTIMATE: return "FFTw Estimate Plan";
+#endif
   }
   return "Invalid diffusion method";
 }
@@ -44,12 +46,18 @@ std::ostream& operator<<(std::ostream& os, DiffusionMethod method)
 YbDiffusion::~YbDiffusion() = default;
 
 const YbDiffusion::Modulator YbDiffusion::MODULATORS[6] = {
-    {YbGrid::ETANERCEPT, &Params::Mod_Etanercept_diffusivity, &Params::Mod_Etanercept_degRateConst},
-    {YbGrid::INFLIXIMAB, &Params::Mod_Infliximab_diffusivity, &Params::Mod_Infliximab_degRateConst},
-    {YbGrid::ETAN_TNF, &Params::Mod_EtanTNF_diffusivity, &Params::Mod_EtanTNF_degRateConst},
-    {YbGrid::IFX1_TNF, &Params::Mod_Ifx1TNF_diffusivity, &Params::Mod_Ifx1TNF_degRateConst},
-    {YbGrid::IFX2_TNF, &Params::Mod_Ifx2TNF_diffusivity, &Params::Mod_Ifx2TNF_degRateConst},
-    {YbGrid::IFX3_TNF, &Params::Mod_Ifx3TNF_diffusivity, &Params::Mod_Ifx3TNF_degRateConst},
+    {YbGrid::ETANERCEPT, &Params::Mod_Etanercept_diffusivity, &Params::Mod_Etanercept_degRateConst,
+     &Params::Mod_Etanercept_minDiffusivity, "Mod.Etanercept.minDiffusivity"},
+    {YbGrid::INFLIXIMAB, &Params::Mod_Infliximab_diffusivity, &Params::Mod_Infliximab_degRateConst,
+     &Params::Mod_Infliximab_minDiffusivity, "Mod.Infliximab.minDiffusivity"},
+    {YbGrid::ETAN_TNF, &Params::Mod_EtanTNF_diffusivity, &Params::Mod_EtanTNF_degRateConst,
+     &Params::Mod_EtanTNF_minDiffusivity, "Mod.EtanTNF.minDiffusivity"},
+    {YbGrid::IFX1_TNF, &Params::Mod_Ifx1TNF_diffusivity, &Params::Mod_Ifx1TNF_degRateConst,
+     &Params::Mod_Ifx1TNF_minDiffusivity, "Mod.Ifx1TNF.minDiffusivity"},
+    {YbGrid::IFX2_TNF, &Params::Mod_Ifx2TNF_diffusivity, &Params::Mod_Ifx2TNF_degRateConst,
+     &Params::Mod_Ifx2TNF_minDiffusivity, "Mod.Ifx2TNF.minDiffusivity"},
+    {YbGrid::IFX3_TNF, &Params::Mod_Ifx3TNF_diffusivity, &Params::Mod_Ifx3TNF_degRateConst,
+     &Params::Mod_Ifx3TNF_minDiffusivity, "Mod.Ifx3TNF.minDiffusivity"},
 };
 
 std::pair<unsigned int, std::string> YbDiffusion::selectFFTWPlanType(DiffusionMethod method)
@@ -57,13 +65,19 @@ std::pair<unsigned int, std::string> YbDiffusion::selectFFTWPlanType(DiffusionMe
   switch (method)
   {
     case DIFF_FFT_EXHAUSTIVE: return std::make_pair(PLANNER_EXHAUSTIVE, std::string("FFTW_EXHAUSTIVE"));
+#if !YB_LEGACY
     case DIFF_FFT_ESTIMATE: return std::make_pair(PLANNER_ESTIMATE, std::string("FFTW_ESTIMATE"));
+#endif
     default: break;
   }
   std::cerr << "YbDiffusionFFT::YbDiffusionFFT, invalid diffusion method of " << diffusionMethodText(method)
             << std::endl;
+#if YB_LEGACY
+  std::cerr << "The valid FFT method is " << diffusionMethodText(DIFF_FFT_EXHAUSTIVE) << "." << std::endl;
+#else
   std::cerr << "The valid FFT methods are " << diffusionMethodText(DIFF_FFT_EXHAUSTIVE) << " and "
             << diffusionMethodText(DIFF_FFT_ESTIMATE) << "." << std::endl;
+#endif
   throw std::runtime_error("Fatal error");
 }
 
@@ -77,6 +91,7 @@ void YbDiffusion::carryOver(YbGrid& current, YbGrid& next, YbGrid::GRID_IDX idx)
   current.exchangeMolecule(next, idx);
 }
 
+#if !YB_LEGACY
 void YbDiffusion::decayTGFBInactive(const YbGrid& current, YbGrid& next)
 {
   // The copy and the decay in one pass: border values as they are, the
@@ -118,6 +133,7 @@ void YbDiffusion::decayTGFBInactive(const YbGrid& current, YbGrid& next)
   const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(n);
   std::memcpy(to + last, from + last, sizeof(double) * (size - last));
 }
+#endif
 
 void YbDiffusion::decayValues(const double* src, double* dst, std::size_t n, double k, double dt, double cutOff)
 {
@@ -212,22 +228,7 @@ void YbDiffusion::bindAntibodies(YbGrid& grid, bool tnfIsPlain)
   if (p.Mod_Etanercept_dosage != 0.0 && !(tnfIsPlain && bindingIsIdle(grid, {YbGrid::ETANERCEPT, YbGrid::ETAN_TNF},
                                                                       p.Mod_Etanercept_kOn, p.Mod_Etanercept_kOff)))
   {
-    const Layer3 T(grid, YbGrid::TNF);
-    const double kOn = p.Mod_Etanercept_kOn;
-    const double kOff = p.Mod_Etanercept_kOff;
-    const Layer3 E(grid, YbGrid::ETANERCEPT);
-    const Layer3 C(grid, YbGrid::ETAN_TNF);
-    overCompartments(grid,
-                     [&](std::ptrdiff_t j, auto lanes)
-                     {
-      using V = decltype(lanes);
-      const V c = C.at<V>(j);
-      const V b = (kOn * E.at<V>(j) * T.at<V>(j) / N / vol - kOff * c) * dt;
-      const V d = c * kDeg * dt;
-      C.add(j, b - d);
-      E.add(j, d - b);
-      T.add(j, -b);
-    });
+    bindEtanercept(grid);
     tnfIsPlain = false;  // no longer known
   }
 
@@ -264,6 +265,31 @@ void YbDiffusion::bindAntibodies(YbGrid& grid, bool tnfIsPlain)
       T.add(j, -b1);
     });
   }
+}
+
+void YbDiffusion::bindEtanercept(YbGrid& grid)
+{
+  const Params& p = *ZereParam::getInstance();
+  const double dt = p.Core_timestepDiffusion;
+  const double kDeg = p.Core_kDeg;
+  const double N = AVOGADRO;
+  const double vol = COMPARTMENT_VOLUME_L;
+  const Layer3 T(grid, YbGrid::TNF);
+  const double kOn = p.Mod_Etanercept_kOn;
+  const double kOff = p.Mod_Etanercept_kOff;
+  const Layer3 E(grid, YbGrid::ETANERCEPT);
+  const Layer3 C(grid, YbGrid::ETAN_TNF);
+  overCompartments(grid,
+                   [&](std::ptrdiff_t j, auto lanes)
+                   {
+    using V = decltype(lanes);
+    const V c = C.at<V>(j);
+    const V b = (kOn * E.at<V>(j) * T.at<V>(j) / N / vol - kOff * c) * dt;
+    const V d = c * kDeg * dt;
+    C.add(j, b - d);
+    E.add(j, d - b);
+    T.add(j, -b);
+  });
 }
 
 bool YbDiffusion::bindsAntibodies()

@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_DIFFUSION_YBDIFFUSION_H
 #define YB_MODEL_DIFFUSION_YBDIFFUSION_H
 
+#include "model/core/edition.h"
 #include "model/grid/ybgrid.h"
 
 #include <cstddef>
@@ -11,14 +12,27 @@
 class Params;
 class YbSimulationGrid;
 
-// The diffusion methods a model can run.
+// The diffusion methods a model can run. The legacy edition has one
+// spectral method, with measured plans.
 enum DiffusionMethod
 {
   DIFF_REC_EQ_SWAP = 3,     // "Swap Recursive eq": forward-time centred-space
   DIFF_ADE_SWAP = 4,        // "Swap ADE eq": alternating-direction explicit
   DIFF_FFT_EXHAUSTIVE = 5,  // "FFTw Exhaustive Plan": spectral, measured plans
-  DIFF_FFT_ESTIMATE = 6     // "FFTw Estimate Plan": spectral, estimated plans
+#if !YB_LEGACY
+  DIFF_FFT_ESTIMATE = 6,  // "FFTw Estimate Plan": spectral, estimated plans
+#endif
 };
+
+// Whether the method is a spectral one (the engine smooths around it).
+inline bool isFFTMethod(DiffusionMethod method)
+{
+#if YB_LEGACY
+  return method == DIFF_FFT_EXHAUSTIVE;
+#else
+  return method == DIFF_FFT_EXHAUSTIVE || method == DIFF_FFT_ESTIMATE;
+#endif
+}
 
 // The text a method is listed and reported with; "Invalid diffusion method"
 // for any other value.
@@ -52,21 +66,25 @@ public:
   virtual YbDiffusion* clone() const = 0;
 
   // The FFTW planner flag and its name for a spectral method: 5 gives
-  // FFTW_EXHAUSTIVE (8), 6 gives FFTW_ESTIMATE (64). Any other method is
-  // reported on standard error and thrown as "Fatal error".
+  // FFTW_EXHAUSTIVE (8), 6 (not in the legacy edition) FFTW_ESTIMATE (64).
+  // Any other method is reported on standard error and thrown as "Fatal
+  // error".
   static std::pair<unsigned int, std::string> selectFFTWPlanType(DiffusionMethod method);
 
 protected:
   YbDiffusion(const YbDiffusion&) = default;
   YbDiffusion& operator=(const YbDiffusion&) = default;
 
-  // The six immunomodulator fields with their diffusivity and decay-rate
-  // parameters, in the order the solvers advance them.
+  // The six immunomodulator fields with their diffusivity, decay-rate and
+  // minimum-diffusivity parameters (the last, with its path, for diffusion
+  // slowed where cells crowd), in the order the solvers advance them.
   struct Modulator
   {
     YbGrid::GRID_IDX idx;
     double Params::*diffusivity;
     double Params::*degRate;
+    double Params::*minDiffusivity;
+    const char* minDiffusivityPath;
   };
   static const Modulator MODULATORS[6];
 
@@ -80,10 +98,12 @@ protected:
   // nothing reads before they are written again.
   static void carryOver(YbGrid& current, YbGrid& next, YbGrid::GRID_IDX idx);
 
+#if !YB_LEGACY
   // Inactive TGF-beta is not diffused: the whole layer is copied, border
   // included, and every compartment decays by exp(-Core.degRateTGFBInactive dt);
   // no cut-off. The scratch copies are left alone.
   static void decayTGFBInactive(const YbGrid& current, YbGrid& next);
+#endif
 
   // The decay of a drug record's bound pools, which every solver applies
   // alike: dst[i] = src[i] * exp(-k dt) for n values, at or below cutOff
@@ -104,6 +124,9 @@ protected:
   // every compartment; a binding that then changes nothing (its layers
   // known to be zero) is passed over.
   static void bindAntibodies(YbGrid& grid, bool tnfIsPlain);
+  // Etanercept binding alone, whatever its dosage (the legacy edition's
+  // FTCS step binds it so).
+  static void bindEtanercept(YbGrid& grid);
   // Whether either antibody is dosed, so that bindUnbindShed binds it to TNF
   // before the shed receptor's release.
   static bool bindsAntibodies();

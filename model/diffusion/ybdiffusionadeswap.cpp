@@ -351,13 +351,16 @@ void sweepAndAverage(const double* u, const double* v, double* nu, double* nv, c
   downwardThenAverage(makeSweep(v, nv, dim, D, cutOff, false), dim, noFlux, average);
 }
 
-// The same, with the averaging into nx by h.
+#if !YB_LEGACY
+// The same, with the averaging into nx by h (the legacy edition sweeps its
+// no-flux fields with the densities instead).
 void sweepAndAverage(const double* u, const double* v, double* nu, double* nv, double* nx, const Pos2D& dim, double D,
                      double h, bool noFlux, double cutOff)
 {
   sweepAndAverage(u, v, nu, nv, dim, D, noFlux, cutOff,
                   [&](int xFrom, int xTo) { averageRows(nu, nv, nx, dim.y + 2, dim.y, h, xFrom, xTo); });
 }
+#endif
 
 // CCL2's sweeps give zero everywhere (found as sweepsGiveZero finds it):
 // CCL2 and, as its multiples, CCL5 and CXCL9 then get the known result.
@@ -518,8 +521,10 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
     jobs[nJobs++] =
         FieldJob{YbGrid::CCL2, p.Core_diffusivityChemokines, std::exp(-p.Core_ChemokinekDeg * dt), FieldJob::RATIOS};
   absorbing(YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg, FieldJob::NOTHING);
+#if !YB_LEGACY
   absorbing(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive, FieldJob::NOTHING);
   decayTGFBInactive(from, N);
+#endif
 
   // The sweeps store +0 or values above the (positive) cut-off; with a
   // finite positive h the averaging leaves U and W at +0 or above and the
@@ -649,27 +654,47 @@ void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bo
   const YbGrid& from = C;
   const Pos2D dim = C.getRange();
   const double dt = p.Core_timestepDiffusion;
+#if YB_LEGACY
+  // D' per compartment: the sweeps take the densities, then the averaging.
+  const double* density = C.getNCellsLayer().data();
+  auto sweeps =
+      [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double Dmin, double h)
+  {
+    ::diffuse_u_nofluxbc(u, nu, dim, _cutOff, density, Dmin, D);
+    ::diffuse_v_nofluxbc(v, nv, dim, _cutOff, density, Dmin, D);
+    averageRows(nu, nv, nx, dim.y + 2, dim.y, h, 1, dim.x);
+  };
+#else
+  auto sweeps = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double, double h)
+  { sweepAndAverage(u, v, nu, nv, nx, dim, D, h, true, _cutOff); };
+#endif
   // Sweeps and averages a field unless its sweeps give zero everywhere,
   // where it gets the known result instead.
-  auto pass = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double k)
+  auto pass = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double Dmin, double k)
   {
     const double h = std::exp(-k * dt);
     if (sweepsGiveZero(u, v, nu, nv, dim))
       fillZeroField(nu, nv, nx, dim, h);
     else
-      sweepAndAverage(u, v, nu, nv, nx, dim, D, h, true, _cutOff);
+      sweeps(u, v, nu, nv, nx, D, Dmin, h);
   };
   // The same for a molecule of the grid, which also keeps what the grids
   // know of its arrays.
-  auto field = [&](YbGrid::GRID_IDX idx, double D, double k)
+  auto field = [&](YbGrid::GRID_IDX idx, double D, double Dmin, double k)
   {
     const double h = std::exp(-k * dt);
     if (fieldSweepsGiveZero(from, N, idx))
       storeZeroField(N, idx, h);
     else
-      sweepAndAverage(from.moleculeU(idx).data(), from.moleculeV(idx).data(), N.moleculeU(idx).data(),
-                      N.moleculeV(idx).data(), N.molecule(idx).data(), dim, D, h, true, _cutOff);
+      sweeps(from.moleculeU(idx).data(), from.moleculeV(idx).data(), N.moleculeU(idx).data(), N.moleculeV(idx).data(),
+             N.molecule(idx).data(), D, Dmin, h);
   };
+  // The minimum a molecule's diffusivity is lowered to, never above it.
+#if YB_LEGACY
+  auto floorOf = [&](double D, double Dmin, const char* path) { return _minDiffusivityWarnings.floor(D, Dmin, path); };
+#else
+  auto floorOf = [](double, double Dmin, const char*) { return Dmin; };
+#endif
 
   if (diffuseDrugs)
   {
@@ -678,10 +703,18 @@ void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bo
       AntibioticGrid& src = *record->getCurrentGrid();
       AntibioticGrid& to = *record->getNextGrid();
       const double k = record->getDegRateConst();
-      pass(src._u_grid.data(), src._v_grid.data(), to._u_grid.data(), to._v_grid.data(), to._grid.data(),
-           record->getDiffusivity(), k);
+      const double D = record->getDiffusivity();
+      double Dmin = record->getMinDiffusivity();
+#if YB_LEGACY
+      Dmin = _minDiffusivityWarnings.floor(D, Dmin, "Drugs.", record->getName(), ".minDiffusivity");
+#endif
+      pass(src._u_grid.data(), src._v_grid.data(), to._u_grid.data(), to._v_grid.data(), to._grid.data(), D, Dmin, k);
+      // The bound drug decays from the grid read into the grid written, so
+      // that after the exchange it is what the partitions find.
       degrade(to._casBnd_grid.data(), src._casBnd_grid.data(), dim, k, dt);
+#if !YB_LEGACY
       degrade(to._epithBnd_grid.data(), src._epithBnd_grid.data(), dim, k, dt);
+#endif
       record->swapGrids();
     }
   }
@@ -690,13 +723,16 @@ void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bo
   for (const Modulator& m : MODULATORS)
   {
     if (modOn)
-      field(m.idx, p.*m.diffusivity, p.*m.degRate);
+      field(m.idx, p.*m.diffusivity, floorOf(p.*m.diffusivity, p.*m.minDiffusivity, m.minDiffusivityPath),
+            p.*m.degRate);
     else
       carryOver(C, N, m.idx);
   }
 
   if (diffuseO2)
-    field(YbGrid::O2, p.Fba_O2_diffusivityO2, p.Fba_O2_degRateConstO2);
+    field(YbGrid::O2, p.Fba_O2_diffusivityO2,
+          floorOf(p.Fba_O2_diffusivityO2, p.Fba_O2_minDiffusivityO2, "Fba.O2.minDiffusivityO2"),
+          p.Fba_O2_degRateConstO2);
   else
     carryOver(C, N, YbGrid::O2);
 }

@@ -3,6 +3,10 @@
 
 #include "model/diffusion/ybdiffusion.h"
 
+#if YB_LEGACY
+#include "model/diffusion/celldensitydiffusion.h"
+#endif
+
 #include <vector>
 
 // Alternating-direction explicit diffusion, the solver a new model starts
@@ -19,6 +23,10 @@
 // The fields with absorbing edges are swept two at a time in the lanes of a
 // vector, or four at a time where the processor has four lanes (AVX2); the
 // fields come out the same bit for bit either way.
+//
+// The legacy edition has no TGF-beta and sweeps the no-flux fields with the
+// diffusivity lowered where cells crowd (celldensitydiffusion.h, densities
+// of the current grid).
 class YbDiffusionADE_Swap : public YbDiffusion
 {
 public:
@@ -89,6 +97,9 @@ private:
   double _cutOff;
   int _lanes;
   Packed _packed;
+#if YB_LEGACY
+  MinDiffusivityWarnings _minDiffusivityWarnings;
+#endif
 };
 
 #endif

@@ -140,7 +140,8 @@ YbDiffusionFFT::YbDiffusionFFT(const Pos2D& dim, DiffusionMethod method)
     std::shared_ptr<Plans> plans = std::make_shared<Plans>();
     {
       const std::lock_guard<std::mutex> lock(plannerMutex());
-      const EstimateShield shield(method == DIFF_FFT_ESTIMATE);
+      // The only other method selectFFTWPlanType lets through estimates.
+      const EstimateShield shield(method != DIFF_FFT_EXHAUSTIVE);
       std::cout << "Zero Boundary Condition -- Computing the most effective DST algorithm using " << flags.second
                 << "...\n\n"
                 << "FFT Prime Grid Size: " << dim << "\n\n"
@@ -277,7 +278,9 @@ void YbDiffusionFFT::calcAllPMat()
   setupPMATZeroBC(t->_pMatMacAttractant, p.Core_diffusivityChemokines, dt, p.Core_ChemokinekDeg);
   setupPMATZeroBC(t->_pMatCCL2, p.Core_diffusivityChemokines, dt, p.Core_ChemokinekDeg);
   setupPMATZeroBC(t->_pMatIL10, p.Core_diffusivityIL10, dt, p.Core_Ikdeg);
+#if !YB_LEGACY
   setupPMATZeroBC(t->_pMatTGFBActive, p.Core_diffusivityTGFBActive, dt, p.Core_degRateTGFBActive);
+#endif
   setupPMATNoFlux(t->_pMatO2, p.Fba_O2_diffusivityO2, dt, p.Fba_O2_degRateConstO2);
   setupPMATNoFlux(t->_pMatEtanercept, p.Mod_Etanercept_diffusivity, dt, p.Mod_Etanercept_degRateConst);
   setupPMATNoFlux(t->_pMatInfliximab, p.Mod_Infliximab_diffusivity, dt, p.Mod_Infliximab_degRateConst);
@@ -418,7 +421,9 @@ void YbDiffusionFFT::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, b
   auto noFlux = [&](YbGrid::GRID_IDX idx, const std::vector<double>& pMat)
   { transformNoFlux(C.molecule(idx).data(), N.molecule(idx).data(), dim, pMat); };
 
+#if !YB_LEGACY
   decayTGFBInactive(C, N);
+#endif
   const bool modOn = modulatorsOn(diffuseMod, time);
   zero(YbGrid::TNF, t._pMatTNF);
   zero(YbGrid::SHED_TNFR2, t._pMatShedTNFR2);
@@ -430,7 +435,9 @@ void YbDiffusionFFT::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, b
   diffuse_ratio_CC(N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(), N.molecule(YbGrid::CXCL9).data(),
                    dim);
   zero(YbGrid::IL10, t._pMatIL10);
+#if !YB_LEGACY
   zero(YbGrid::TGFB_ACTIVE, t._pMatTGFBActive);
+#endif
 
   if (diffuseDrugs)
   {

@@ -76,9 +76,11 @@ void YbDiffusionFFT::smoother(YbSimulationGrid& grid, int time, bool diffuseO2, 
     diffuse_ratio_CC(N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(), N.molecule(YbGrid::CXCL9).data(),
                      N.getRange());
     zero(YbGrid::IL10, p.Core_diffusivityIL10);
+#if !YB_LEGACY
     zero(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive);
     // Not smoothed, but it must survive the swap.
     carryOver(C, N, YbGrid::TGFB_INACTIVE);
+#endif
 
     if (diffuseDrugs)
     {

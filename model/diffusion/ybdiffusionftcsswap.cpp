@@ -50,7 +50,11 @@ void YbDiffusionFTCS_Swap::degrade(double* out, double* in, const Pos2D& dim, do
 void YbDiffusionFTCS_Swap::diffuse_degrade(YbGrid& grid)
 {
   bindUnbindShed(grid);
+  setChemokineRatios(grid);
+}
 
+void YbDiffusionFTCS_Swap::setChemokineRatios(YbGrid& grid)
+{
   const double rCCL5 = chemokineRatio(_PARAM(Core_Mac_dCCL5), _PARAM(Core_Mac_dCCL2));
   const double rCXCL9 = chemokineRatio(_PARAM(Core_Mac_dCXCL9), _PARAM(Core_Mac_dCCL2));
   const double* ccl2 = grid.molecule(YbGrid::CCL2).data();
@@ -92,8 +96,10 @@ void YbDiffusionFTCS_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffus
   auto pass = [&](YbGrid::GRID_IDX idx, double D, double k)
   { diffuse(C.molecule(idx).data(), N.molecule(idx).data(), dim, D, k, _cutOff); };
 
+#if !YB_LEGACY
   decayTGFBInactive(C, N);
   pass(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive);
+#endif
   pass(YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg);
   // The shed receptor decays at a fixed 1 per second in this scheme.
   pass(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 1.0);
@@ -104,6 +110,15 @@ void YbDiffusionFTCS_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffus
   pass(YbGrid::CCL2, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg);
   pass(YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg);
 
+#if YB_LEGACY
+  // The drugs, the immunomodulators and oxygen with D' per compartment.
+  const double* density = C.getNCellsLayer().data();
+  auto densityPass = [&](const double* from, double* to, double D, double Dmin, double k)
+  { diffuse_cellDensity(from, to, dim, k, _cutOff, density, Dmin, D); };
+  auto layerPass = [&](YbGrid::GRID_IDX idx, double D, double Dmin, const char* path, double k)
+  { densityPass(C.molecule(idx).data(), N.molecule(idx).data(), D, _minDiffusivityWarnings.floor(D, Dmin, path), k); };
+#endif
+
   if (diffuseDrugs)
   {
     for (AntibioticSimulationGrid* record : C.getAntibioticSimulationGridList())
@@ -111,9 +126,19 @@ void YbDiffusionFTCS_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffus
       AntibioticGrid& from = *record->getCurrentGrid();
       AntibioticGrid& to = *record->getNextGrid();
       const double k = record->getDegRateConst();
+#if YB_LEGACY
+      const double D = record->getDiffusivity();
+      densityPass(
+          from._grid.data(), to._grid.data(), D,
+          _minDiffusivityWarnings.floor(D, record->getMinDiffusivity(), "Drugs.", record->getName(), ".minDiffusivity"),
+          k);
+#else
       diffuse(from._grid.data(), to._grid.data(), dim, record->getDiffusivity(), k, _cutOff);
-      degrade(to._casBnd_grid.data(), from._casBnd_grid.data(), dim, k, dt);
       degrade(to._epithBnd_grid.data(), from._epithBnd_grid.data(), dim, k, dt);
+#endif
+      // The bound drug decays from the grid read into the grid written, so
+      // that after the exchange it is what the partitions find.
+      degrade(to._casBnd_grid.data(), from._casBnd_grid.data(), dim, k, dt);
       record->swapGrids();
     }
   }
@@ -121,17 +146,33 @@ void YbDiffusionFTCS_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffus
   const bool modOn = modulatorsOn(diffuseMod, time);
   for (const Modulator& m : MODULATORS)
   {
-    if (modOn)
-      pass(m.idx, p.*m.diffusivity, p.*m.degRate);
-    else
+    if (!modOn)
       carryOver(C, N, m.idx);
+    else
+#if YB_LEGACY
+      layerPass(m.idx, p.*m.diffusivity, p.*m.minDiffusivity, m.minDiffusivityPath, p.*m.degRate);
+#else
+      pass(m.idx, p.*m.diffusivity, p.*m.degRate);
+#endif
   }
 
-  if (diffuseO2)
-    pass(YbGrid::O2, p.Fba_O2_diffusivityO2, p.Fba_O2_degRateConstO2);
-  else
+  if (!diffuseO2)
     carryOver(C, N, YbGrid::O2);
+  else
+#if YB_LEGACY
+    layerPass(YbGrid::O2, p.Fba_O2_diffusivityO2, p.Fba_O2_minDiffusivityO2, "Fba.O2.minDiffusivityO2",
+              p.Fba_O2_degRateConstO2);
+#else
+    pass(YbGrid::O2, p.Fba_O2_diffusivityO2, p.Fba_O2_degRateConstO2);
+#endif
 
-  diffuse_degrade(N);
+  if constexpr (LEGACY_EDITION)
+  {
+    bindEtanercept(N);
+    releaseShedTNFR2(N, 1, dim.x);
+    setChemokineRatios(N);
+  }
+  else
+    diffuse_degrade(N);
   grid.swap();
 }

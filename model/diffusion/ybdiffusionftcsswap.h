@@ -3,9 +3,18 @@
 
 #include "model/diffusion/ybdiffusion.h"
 
+#if YB_LEGACY
+#include "model/diffusion/celldensitydiffusion.h"
+#endif
+
 // Forward-time centred-space diffusion: one explicit five-point pass per
 // field and step, every edge absorbing. Stable only while D dt / dx^2 <= 0.25
 // for every field; the engine warns about that, the solver does not check.
+//
+// The legacy edition has no TGF-beta; it diffuses the drugs, the
+// immunomodulators and oxygen with the diffusivity lowered where cells crowd
+// (celldensitydiffusion.h, densities of the current grid), and its reaction
+// step binds etanercept whatever its dosage and never binds infliximab.
 class YbDiffusionFTCS_Swap : public YbDiffusion
 {
 public:
@@ -21,6 +30,8 @@ public:
   // The reaction step on the grid, then CCL5 and CXCL9 set from CCL2, their
   // scratch copies moved by the same change.
   void diffuse_degrade(YbGrid& grid);
+  // CCL5 and CXCL9 from CCL2 alone.
+  static void setChemokineRatios(YbGrid& grid);
   // out[i] = in[i] exp(-rate t) over the dimX dimY plain cells, 0 at or
   // below the cut-off.
   void degrade(double* out, double* in, const Pos2D& dim, double rate, double t);
@@ -34,6 +45,9 @@ public:
 
 private:
   double _cutOff;
+#if YB_LEGACY
+  MinDiffusivityWarnings _minDiffusivityWarnings;
+#endif
 };
 
 #endif

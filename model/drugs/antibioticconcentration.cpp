@@ -6,6 +6,20 @@
 #include <iostream>
 #include <stdexcept>
 
+namespace
+{
+// Steps of efflux-inducing history an entry keeps (the legacy edition has no
+// efflux, so none).
+std::size_t effluxHistoryLength()
+{
+#if YB_LEGACY
+  return 0;
+#else
+  return static_cast<std::size_t>(std::max(0, _PARAM(Drugs_effluxInductionStatInterval)));
+#endif
+}
+}  // namespace
+
 AntibioticConcentration::AntibioticConcentration(AntibioticSimulationGrid* abxgrid)
   : _abxgrid(abxgrid),
     _concentration(0.0),
@@ -17,7 +31,7 @@ AntibioticConcentration::AntibioticConcentration(AntibioticSimulationGrid* abxgr
     _mtbSpecificC50Intra(abxgrid->getC50Intra()),
     _mtbSpecificC50Nonrep(abxgrid->getC50Nonrep()),
     _hasEffluxPumps(false),
-    _timeInEffluxInducingRange(static_cast<std::size_t>(std::max(0, _PARAM(Drugs_effluxInductionStatInterval))), false),
+    _timeInEffluxInducingRange(effluxHistoryLength(), false),
     _effluxInducingCount(0)
 {
 }

@@ -146,7 +146,7 @@ void AntibioticSimulationGrid::sizeFields()
 void AntibioticSimulationGrid::calculatePmat(const YbDiffusion* diffusion)
 {
   const DiffusionMethod method = diffusion->getMethod();
-  if (method != DIFF_FFT_EXHAUSTIVE && method != DIFF_FFT_ESTIMATE)
+  if (!isFFTMethod(method))
     return;
   const YbDiffusionFFT* fft = dynamic_cast<const YbDiffusionFFT*>(diffusion);
   if (!fft)

@@ -2,6 +2,7 @@
 #define YB_MODEL_DRUGS_ANTIBIOTICSIMULATIONGRID_H
 
 #include "model/core/archivefwd.h"
+#include "model/core/edition.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
 #include "model/core/ybaccumulator.h"

@@ -105,11 +105,16 @@ void AntibioticSimulationGrid::loadParameters(const boost::property_tree::ptree&
 }
 
 // The keys in the order they are read (the order of their messages); a key
-// that is missing keeps its field.
+// that is missing keeps its field. The legacy edition has no vessel
+// activity, partition choice, epithelium binding, cellular efflux or
+// resistance keys, and reads the caseum unbinding rate.
 void AntibioticSimulationGrid::readDrugsSection(const boost::property_tree::ptree& a, const std::string& s)
 {
-  getDrugParam(a, s, "vesselActivity", _vesselActivity);
-  getDrugParam(a, s, "partitionUsingSteadyState", _partitionUsingSteadyState);
+  if constexpr (!LEGACY_EDITION)
+  {
+    getDrugParam(a, s, "vesselActivity", _vesselActivity);
+    getDrugParam(a, s, "partitionUsingSteadyState", _partitionUsingSteadyState);
+  }
   getDrugParam(a, s, "degRateConst", _degRateConst);
   getDrugParam(a, s, "degRateConstInt", _degRateConstInt);
   getDrugParam(a, s, "diffusivity", _diffusivity);
@@ -136,15 +141,21 @@ void AntibioticSimulationGrid::readDrugsSection(const boost::property_tree::ptre
   getDrugParam(a, s, "hillExtra", _hillExtra);
   getDrugParam(a, s, "caseumUnboundFraction", _caseumUnboundFraction);
   getDrugParam(a, s, "caseumBindingRateConst", _caseumBindingRateConst);
+#if YB_LEGACY
+  getDrugParam(a, s, "caseumUnbindingRateConst", _caseumUnbindingRateConst);
+#else
   getDrugParam(a, s, "epitheliumBindingKa", _epitheliumBindingKa);
   getDrugParam(a, s, "epitheliumBindingRateConst", _epitheliumBindingRateConst);
   getDrugParam(a, s, "cellularKout", _cellularKout);
+#endif
   getDrugParam(a, s, "MW", _MW);
   getDrugParam(a, s, "resistRiskIndicatorFlag", _resistRiskIndicatorFlag);
   getDrugParam(a, s, "aucRiskLB", _aucRiskLB);
   getDrugParam(a, s, "aucRiskUP", _aucRiskUB);
   getDrugParam(a, s, "cmaxRiskLB", _cmaxRiskLB);
   getDrugParam(a, s, "cmaxRiskUP", _cmaxRiskUB);
+  if constexpr (LEGACY_EDITION)
+    return;
   getDrugParam(a, s, "numberResistMutations", _numberResistMutations);
   getDrugParam(a, s, "relativeFitnessResist", _relativeFitnessResist);
   getDrugParam(a, s, "numberCompensatoryMutations", _numberCompensatoryMutations);

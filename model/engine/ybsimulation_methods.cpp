@@ -44,7 +44,10 @@ double accuracyFactor(DiffusionMethod method)
     case DIFF_REC_EQ_SWAP: return 0.5;
     case DIFF_ADE_SWAP: return 2.0;
     case DIFF_FFT_EXHAUSTIVE:
-    case DIFF_FFT_ESTIMATE: return 10000.0;
+#if !YB_LEGACY
+    case DIFF_FFT_ESTIMATE:
+#endif
+      return 10000.0;
   }
   throw std::runtime_error("Invalid Diffusion Method - Checking Timesteps");
 }
@@ -135,13 +138,18 @@ void YbSimulation::setDiffusionMethod(DiffusionMethod method)
   {
     case DIFF_REC_EQ_SWAP: solver.reset(new YbDiffusionFTCS_Swap()); break;
     case DIFF_ADE_SWAP:
-      if (_PARAM(Core_timestepDiffusion) > 30.0)
+      // The legacy edition warns only above 60 s, with the same text.
+      if (_PARAM(Core_timestepDiffusion) > (LEGACY_EDITION ? 60.0 : 30.0))
         std::cerr << "*** WARNING: This diffusion method is inaccurate for timesteps greater than 30 seconds"
                   << std::endl;
       solver.reset(new YbDiffusionADE_Swap());
       break;
     case DIFF_FFT_EXHAUSTIVE:
-    case DIFF_FFT_ESTIMATE: solver.reset(new YbDiffusionFFT(getCurrentGrid().getRange(), method)); break;
+#if !YB_LEGACY
+    case DIFF_FFT_ESTIMATE:
+#endif
+      solver.reset(new YbDiffusionFFT(getCurrentGrid().getRange(), method));
+      break;
     default:
     {
       std::ostringstream msg;

@@ -232,6 +232,8 @@ public:
   void incNRecruitmentsTreg(const Pos2D& p) { ++_nRecruitmentsTreg[plainIndex(p)]; }
   void incNSecretions(const Pos2D& p) { ++_nSecretions[plainIndex(p)]; }
   void setNCells(const Pos2D& p, double v) { _nCells[plainIndex(p)] = v; }
+  // Every compartment's cell density, plain index (what the diffusion reads).
+  const std::vector<double>& getNCellsLayer() const { return _nCells; }
   void setInGran(const Pos2D& p, int v) { _inGran[plainIndex(p)] = v; }
   void incCollagen(const Pos2D& p, double d) { _collagen[plainIndex(p)] += d; }
 

@@ -277,7 +277,13 @@ TEST_F(FieldLayersTest, HeightPlotAndReferenceGrid)
 {
   fill([](int, int) { return 0.25f; });
   ScalarGrid colours(N);
-  HeightPlotVisualization height(N, &_normalizer, &_normalizer, &_grid, &colours, new VectorGradientDataset(&_grid));
+  // The gradient samplers wrap by the display copy's side (100 here), so
+  // the grid they read must be that size: flat like the height, the
+  // normals point straight up.
+  ScalarGrid flat(100);
+  for (ScalarGrid::Cell& cell : flat._cells)
+    cell.value = 0.25f;
+  HeightPlotVisualization height(N, &_normalizer, &_normalizer, &_grid, &colours, new VectorGradientDataset(&flat));
   height._showGrid = false;
   _itfc->updateGrids();
   Recording r = record(

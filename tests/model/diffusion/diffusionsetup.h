@@ -40,18 +40,26 @@ inline void setEverythingMoving(Params& p, double decayUnit)
 {
   const double base = 4e-06 / 6.0;
   int n = 0;
-  for (double Params::*m :
-       {&Params::Core_diffusivityTNF, &Params::Core_diffusivityChemokines, &Params::Core_diffusivityIL10,
-        &Params::Core_diffusivityTGFBActive, &Params::Molecular_TNF_diffusivityShedTNFR2, &Params::Fba_O2_diffusivityO2,
-        &Params::Mod_Etanercept_diffusivity, &Params::Mod_Infliximab_diffusivity, &Params::Mod_EtanTNF_diffusivity,
-        &Params::Mod_Ifx1TNF_diffusivity, &Params::Mod_Ifx2TNF_diffusivity, &Params::Mod_Ifx3TNF_diffusivity})
+  for (double Params::*m : {
+         &Params::Core_diffusivityTNF, &Params::Core_diffusivityChemokines, &Params::Core_diffusivityIL10,
+#if !YB_LEGACY
+             &Params::Core_diffusivityTGFBActive,
+#endif
+             &Params::Molecular_TNF_diffusivityShedTNFR2, &Params::Fba_O2_diffusivityO2,
+             &Params::Mod_Etanercept_diffusivity, &Params::Mod_Infliximab_diffusivity, &Params::Mod_EtanTNF_diffusivity,
+             &Params::Mod_Ifx1TNF_diffusivity, &Params::Mod_Ifx2TNF_diffusivity, &Params::Mod_Ifx3TNF_diffusivity
+       })
     p.*m = base * (0.05 + 0.0125 * n++);
   n = 0;
-  for (double Params::*m :
-       {&Params::Core_kDeg, &Params::Core_ChemokinekDeg, &Params::Core_Ikdeg, &Params::Core_degRateTGFBActive,
-        &Params::Core_degRateTGFBInactive, &Params::Fba_O2_degRateConstO2, &Params::Mod_Etanercept_degRateConst,
-        &Params::Mod_Infliximab_degRateConst, &Params::Mod_EtanTNF_degRateConst, &Params::Mod_Ifx1TNF_degRateConst,
-        &Params::Mod_Ifx2TNF_degRateConst, &Params::Mod_Ifx3TNF_degRateConst})
+  for (double Params::*m : {
+         &Params::Core_kDeg, &Params::Core_ChemokinekDeg, &Params::Core_Ikdeg,
+#if !YB_LEGACY
+             &Params::Core_degRateTGFBActive, &Params::Core_degRateTGFBInactive,
+#endif
+             &Params::Fba_O2_degRateConstO2, &Params::Mod_Etanercept_degRateConst, &Params::Mod_Infliximab_degRateConst,
+             &Params::Mod_EtanTNF_degRateConst, &Params::Mod_Ifx1TNF_degRateConst, &Params::Mod_Ifx2TNF_degRateConst,
+             &Params::Mod_Ifx3TNF_degRateConst
+       })
     p.*m = decayUnit * (1 + n++);
 }
 }  // namespace difftest

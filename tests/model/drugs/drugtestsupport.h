@@ -22,7 +22,9 @@ protected:
   {
     Params& p = params();
     p.Drugs_drugConcentrationStatInterval = 144;
+#if !YB_LEGACY
     p.Drugs_effluxInductionStatInterval = 144;
+#endif
     p.DDTS_Surf_lagTime = 0.0;
     p.Core_timestepDiffusion = 6.0;
   }

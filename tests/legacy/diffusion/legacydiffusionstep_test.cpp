@@ -1,0 +1,198 @@
+#include "model/diffusion/ybdiffusionadeswap.h"
+#include "model/diffusion/ybdiffusionftcsswap.h"
+#include "model/drugs/antibioticgrid.h"
+#include "model/drugs/antibioticsimulationgrid.h"
+#include "model/grid/ybsimulationgrid.h"
+#include "model/params/zereparam.h"
+#include "tests/support/modeltest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+const Pos2D DIM(6, 5);
+const Pos2D SPOT(2, 2);
+
+// A legacy grid pair with one drug record; nothing diffuses, decays or
+// reacts until a test says so; dt = 6 s.
+class LegacyDiffusionStep : public ModelTest
+{
+protected:
+  LegacyDiffusionStep()
+  {
+    Params& p = *ZereParam::getInstance();
+    p.Core_timestepDiffusion = 6.0;
+    for (double Params::*m : {&Params::Core_diffusivityTNF,
+                              &Params::Core_kDeg,
+                              &Params::Core_diffusivityChemokines,
+                              &Params::Core_ChemokinekDeg,
+                              &Params::Core_diffusivityIL10,
+                              &Params::Core_Ikdeg,
+                              &Params::Molecular_TNF_diffusivityShedTNFR2,
+                              &Params::Molecular_TNF_KD2,
+                              &Params::Molecular_TNF_kOn2,
+                              &Params::Fba_O2_diffusivityO2,
+                              &Params::Fba_O2_degRateConstO2,
+                              &Params::Fba_O2_minDiffusivityO2,
+                              &Params::Mod_Etanercept_diffusivity,
+                              &Params::Mod_Etanercept_degRateConst,
+                              &Params::Mod_Etanercept_dosage,
+                              &Params::Mod_Etanercept_kOn,
+                              &Params::Mod_Etanercept_kOff,
+                              &Params::Mod_Infliximab_diffusivity,
+                              &Params::Mod_Infliximab_degRateConst,
+                              &Params::Mod_Infliximab_dosage,
+                              &Params::Mod_Infliximab_kOn,
+                              &Params::Mod_Infliximab_kOff,
+                              &Params::Mod_EtanTNF_diffusivity,
+                              &Params::Mod_EtanTNF_degRateConst,
+                              &Params::Mod_Ifx1TNF_diffusivity,
+                              &Params::Mod_Ifx1TNF_degRateConst,
+                              &Params::Mod_Ifx2TNF_diffusivity,
+                              &Params::Mod_Ifx2TNF_degRateConst,
+                              &Params::Mod_Ifx3TNF_diffusivity,
+                              &Params::Mod_Ifx3TNF_degRateConst,
+                              &Params::Core_Mac_dCCL5,
+                              &Params::Core_Mac_dCXCL9})
+      p.*m = 0.0;
+    p.Core_Mac_dCCL2 = 1.0;
+    p.Core_dAttractant = 0.0;
+    p.Mod_dosageStartTime = 0;
+    p._lowerDiffGran = true;
+    build();
+  }
+
+  // A new pair with a new record (the pair owns it).
+  void build()
+  {
+    pair.reset(new YbSimulationGrid(DIM, 2, false, false, false));
+    drug = new AntibioticSimulationGrid(DIM);
+    drug->setName("INH");
+    pair->getCurrentGrid().getAntibioticSimulationGridList().push_back(drug);
+    pair->getNextGrid().getAntibioticSimulationGridList().push_back(drug);
+  }
+
+  YbGrid& current() { return pair->getCurrentGrid(); }
+  double at(YbGrid::GRID_IDX idx, const Pos2D& q) { return current().molecule(idx)[current().paddedIndex(q)]; }
+  void setDensities(double rho)
+  {
+    for (YbGrid* g : {&pair->getCurrentGrid(), &pair->getNextGrid()})
+      for (int x = 0; x < DIM.x; ++x)
+        for (int y = 0; y < DIM.y; ++y)
+          g->setNCells(Pos2D(x, y), rho);
+  }
+
+  std::unique_ptr<YbSimulationGrid> pair;
+  AntibioticSimulationGrid* drug;
+};
+
+TEST_F(LegacyDiffusionStep, FTCSBindsEtanerceptWhateverItsDosageAndNeverInfliximab)
+{
+  Params& p = *ZereParam::getInstance();
+  p.Mod_Etanercept_kOn = 1e5;
+  p.Mod_Etanercept_kOff = 1e-3;
+  p.Mod_Infliximab_kOn = 1e5;
+  const double T = 5000.0, E = 3000.0, B = 40.0, I = 700.0;
+  current().setTNF(SPOT, T);
+  current().setEtanercept(SPOT, E);
+  current().setEtanTNF(SPOT, B);
+  current().setInfliximab(SPOT, I);
+  YbDiffusionFTCS_Swap().diffuse(*pair, 0, false, true, false);
+  const double J = (1e5 * E * T / 6.02e23 / 8e-12 - 1e-3 * B) * 6.0;
+  ASSERT_GT(J, 1.0);
+  EXPECT_DOUBLE_EQ(T - J, at(YbGrid::TNF, SPOT)) << "TNF lowered by the bound amount at dosage 0";
+  EXPECT_DOUBLE_EQ(B + J, at(YbGrid::ETAN_TNF, SPOT));
+  EXPECT_DOUBLE_EQ(E - J, at(YbGrid::ETANERCEPT, SPOT));
+  EXPECT_EQ(I, at(YbGrid::INFLIXIMAB, SPOT)) << "infliximab never binds in this step";
+  EXPECT_EQ(0.0, at(YbGrid::IFX1_TNF, SPOT));
+}
+
+TEST_F(LegacyDiffusionStep, CaseumBoundDrugDecaysAcrossTheExchange)
+{
+  const double k = 1e-3;
+  drug->setDegRateConst(k);
+  for (const bool ade : {false, true})
+  {
+    AntibioticGrid& before = *drug->getCurrentGrid();
+    before._casBnd_grid[before.plainIndex(SPOT)] = 2.0;
+    if (ade)
+      YbDiffusionADE_Swap().diffuse(*pair, 0, false, false, true);
+    else
+      YbDiffusionFTCS_Swap().diffuse(*pair, 0, false, false, true);
+    AntibioticGrid& after = *drug->getCurrentGrid();
+    ASSERT_NE(&before, &after) << "the record's grids are exchanged";
+    EXPECT_EQ(2.0 * std::exp(-k * 6.0), after._casBnd_grid[after.plainIndex(SPOT)]) << (ade ? "ADE" : "FTCS");
+  }
+}
+
+TEST_F(LegacyDiffusionStep, ADEAveragesTheShedReceptorWithoutDecay)
+{
+  ZereParam::getInstance()->Core_kDeg = 0.01;
+  current().setShedTNFR2(SPOT, 250.0);
+  YbDiffusionADE_Swap().diffuse(*pair, 0, false, false, false);
+  EXPECT_EQ(250.0, at(YbGrid::SHED_TNFR2, SPOT));
+}
+
+// Oxygen, the immunomodulators and the drugs move with D' by the current
+// grid's densities; with lowerDiffGran clear, or no cells, with D.
+TEST_F(LegacyDiffusionStep, CrowdedCompartmentsDiffuseAtTheMinimum)
+{
+  Params& p = *ZereParam::getInstance();
+  const double D = 1e-07, Dmin = 2e-08;
+  p.Fba_O2_diffusivityO2 = D;
+  p.Fba_O2_minDiffusivityO2 = Dmin;
+  p.Mod_Etanercept_diffusivity = D;
+  p.Mod_Etanercept_minDiffusivity = Dmin;
+  const Pos2D north(SPOT.x - 1, SPOT.y);
+  const struct
+  {
+    bool lowered;
+    double rho;
+    double expected;
+  } cases[] = {{true, 1.0, Dmin}, {true, 0.0, D}, {false, 1.0, D}};
+  for (const auto& c : cases)
+  {
+    p._lowerDiffGran = c.lowered;
+    build();
+    drug->setDiffusivity(D);
+    drug->setMinDiffusivity(Dmin);
+    drug->getCurrentGrid()->setFreeConcentration(SPOT, 1.0);
+    setDensities(c.rho);
+    current().setO2(SPOT, 1.0);
+    current().setEtanercept(SPOT, 1.0);
+    YbDiffusionFTCS_Swap().diffuse(*pair, 0, true, true, true);
+    const double share = c.expected * 6.0 / 4e-06;
+    EXPECT_DOUBLE_EQ(share, at(YbGrid::O2, north)) << c.lowered << " " << c.rho;
+    EXPECT_DOUBLE_EQ(share, at(YbGrid::ETANERCEPT, north)) << c.lowered << " " << c.rho;
+    EXPECT_DOUBLE_EQ(share, drug->getCurrentGrid()->getFreeConcentration(north)) << c.lowered << " " << c.rho;
+  }
+}
+
+// The table's own drug defaults put the minimum above the diffusivity:
+// used as given, the crowded compartments would take D' dt / dx^2 = 1.35 and
+// the explicit step would blow up. The diffusivity is kept, said once.
+TEST_F(LegacyDiffusionStep, AMinimumAboveTheDiffusivityIsReportedOnceAndTheFieldStaysBounded)
+{
+  drug->setDiffusivity(1.11e-07);
+  drug->setMinDiffusivity(9e-07);
+  setDensities(1.0);
+  AntibioticGrid& g = *drug->getCurrentGrid();
+  for (int x = 0; x < DIM.x; ++x)
+    for (int y = 0; y < DIM.y; ++y)
+      g.setFreeConcentration(Pos2D(x, y), (x + y) % 2 ? 1.0 : 0.0);
+  YbDiffusionFTCS_Swap solver;
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 40; ++i)
+    solver.diffuse(*pair, 0, false, false, true);
+  EXPECT_EQ("*** WARNING: Drugs.INH.minDiffusivity is above the diffusivity; the diffusivity is used\n",
+            testing::internal::GetCapturedStderr());
+  const std::vector<double>& field = drug->getCurrentGrid()->_grid;
+  EXPECT_LE(*std::max_element(field.begin(), field.end()), 1.0);
+  EXPECT_GE(*std::min_element(field.begin(), field.end()), 0.0);
+}
+}  // namespace
