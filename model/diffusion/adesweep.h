@@ -220,6 +220,24 @@ struct NothingToDo
   void operator()(int, int) const {}
 };
 
+// one(j) for every border index j of a bordered array of rows of w values
+// whose last row starts at lastRow: the first and last rows, then the first
+// and last value of each row between, in that order.
+template <class One>
+void forEachBorderIndex(std::ptrdiff_t w, std::ptrdiff_t lastRow, One&& one)
+{
+  for (std::ptrdiff_t j = 0; j < w; ++j)
+  {
+    one(j);
+    one(lastRow + j);
+  }
+  for (std::ptrdiff_t row = w; row < lastRow; row += w)
+  {
+    one(row);
+    one(row + w - 1);
+  }
+}
+
 }  // namespace
 }  // namespace adesweep
 

@@ -73,17 +73,8 @@ Lanes lanesOf(const double* const* src, double* dst)
 // The borders of four bordered arrays into the packed array.
 void packBorder(double* packed, double* const* a, std::ptrdiff_t w, std::ptrdiff_t lastRow)
 {
-  auto one = [&](std::ptrdiff_t j) { store(packed + 4 * j, _mm256_setr_pd(a[0][j], a[1][j], a[2][j], a[3][j])); };
-  for (std::ptrdiff_t j = 0; j < w; ++j)
-  {
-    one(j);
-    one(lastRow + j);
-  }
-  for (std::ptrdiff_t row = w; row < lastRow; row += w)
-  {
-    one(row);
-    one(row + w - 1);
-  }
+  adesweep::forEachBorderIndex(
+      w, lastRow, [&](std::ptrdiff_t j) { store(packed + 4 * j, _mm256_setr_pd(a[0][j], a[1][j], a[2][j], a[3][j])); });
 }
 
 // Four compartments' packed lanes (p: 16 values) as each field's four

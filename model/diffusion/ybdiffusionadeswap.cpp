@@ -384,21 +384,12 @@ void packBorder(double* packed, const double* a, const double* b, const Pos2D& d
 {
   const std::ptrdiff_t w = dim.y + 2;
   const std::ptrdiff_t lastRow = (dim.x + 1) * w;
-  auto one = [&](std::ptrdiff_t j)
-  {
+  adesweep::forEachBorderIndex(w, lastRow,
+                               [&](std::ptrdiff_t j)
+                               {
     packed[2 * j] = a[j];
     packed[2 * j + 1] = b[j];
-  };
-  for (std::ptrdiff_t j = 0; j < w; ++j)
-  {
-    one(j);
-    one(lastRow + j);
-  }
-  for (std::ptrdiff_t row = w; row < lastRow; row += w)
-  {
-    one(row);
-    one(row + w - 1);
-  }
+  });
 }
 
 // average(job, xFrom, xTo) averages the job's bordered rows.
