@@ -29,6 +29,25 @@ using OArchive = boost::archive::xml_oarchive;
 using IArchive = XmlStateIArchive;
 }
 
+// An enumeration element, as the library writes one (its int). Reading takes
+// the int, refuses it outside lo..hi ("Invalid saved state: <what> is ...")
+// and only then stores it.
+template <class Archive, class Enum>
+void enumElement(Archive& ar, const char* name, Enum& value, Enum lo, Enum hi, const std::string& what)
+{
+  if constexpr (Archive::is_saving::value)
+  {
+    const int number = static_cast<int>(value);
+    ar& boost::serialization::make_nvp(name, number);
+  }
+  else
+  {
+    int number = 0;
+    ar& boost::serialization::make_nvp(name, number);
+    value = statecheck::toEnum(what, number, lo, hi);
+  }
+}
+
 // Both archives share one element sequence; instantiate it for each.
 #define YB_INSTANTIATE_ARCHIVES(Class)                                                             \
   template void Class::serialize<yb_archive::OArchive>(yb_archive::OArchive&, const unsigned int); \

@@ -9,13 +9,8 @@ template <class Archive>
 void Delivery::serialize(Archive& ar, const unsigned int)
 {
   ar& make_nvp("Agent", boost::serialization::base_object<Agent>(*this));
-  ar& make_nvp("_state", _state);
-  ar& make_nvp("_nextState", _nextState);
-  if constexpr (Archive::is_loading::value)
-  {
-    statecheck::requireRange("Delivery _state", _state, DELIVERY_EXT, DELIVERY_DEAD);
-    statecheck::requireRange("Delivery _nextState", _nextState, DELIVERY_EXT, DELIVERY_DEAD);
-  }
+  enumElement(ar, "_state", _state, DELIVERY_EXT, DELIVERY_DEAD, "Delivery _state");
+  enumElement(ar, "_nextState", _nextState, DELIVERY_EXT, DELIVERY_DEAD, "Delivery _nextState");
   ar& make_nvp("_size", _size);
   ar& make_nvp("_currSize", _currSize);
   ar& make_nvp("_charge", _charge);

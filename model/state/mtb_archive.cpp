@@ -23,13 +23,8 @@ void Nutrients::serialize(Archive& ar, const unsigned int)
 template <class Archive>
 void MtbGroup::serialize(Archive& ar, const unsigned int)
 {
-  ar& make_nvp("_groupType", _groupType);
-  ar& make_nvp("_location", _location);
-  if constexpr (Archive::is_loading::value)
-  {
-    statecheck::requireRange("MtbGroup _groupType", _groupType, MTB_NUMBERS, MTB_AGENTS);
-    statecheck::requireRange("MtbGroup _location", _location, MTB_INTRACELLULAR, MTB_EXTRACELLULAR_NONREP);
-  }
+  enumElement(ar, "_groupType", _groupType, MTB_NUMBERS, MTB_AGENTS, "MtbGroup _groupType");
+  enumElement(ar, "_location", _location, MTB_INTRACELLULAR, MTB_EXTRACELLULAR_NONREP, "MtbGroup _location");
 }
 
 template <class Archive>
@@ -73,13 +68,8 @@ template <class Archive>
 void Mtb::serialize(Archive& ar, const unsigned int)
 {
   ar& make_nvp("Agent", base_object<Agent>(*this));
-  ar& make_nvp("state", state);
-  ar& make_nvp("nextState", nextState);
-  if constexpr (Archive::is_loading::value)
-  {
-    statecheck::requireRange("Mtb state", state, MTB_ACTIVE, MTB_DEAD);
-    statecheck::requireRange("Mtb nextState", nextState, MTB_ACTIVE, MTB_DEAD);
-  }
+  enumElement(ar, "state", state, MTB_ACTIVE, MTB_DEAD, "Mtb state");
+  enumElement(ar, "nextState", nextState, MTB_ACTIVE, MTB_DEAD, "Mtb nextState");
   ar& make_nvp("biomass", biomass);
   ar& make_nvp("reserve", reserve);
   ar& make_nvp("storedGrowthRate", storedGrowthRate);

@@ -21,6 +21,16 @@ void requireCount(const std::string& what, std::size_t got, std::size_t expected
 
 // "Invalid saved state: <what> is <value>, expected <lo> to <hi>"
 void requireRange(const std::string& what, long long value, long long lo, long long hi);
+
+// The enumerator of a number read, refused as requireRange refuses it. The
+// number is checked before it becomes an Enum: a value outside an enum
+// without a fixed type is undefined, and a holder never sees one.
+template <class Enum>
+Enum toEnum(const std::string& what, long long number, Enum lo, Enum hi)
+{
+  requireRange(what, number, static_cast<long long>(lo), static_cast<long long>(hi));
+  return static_cast<Enum>(number);
+}
 }
 
 #endif

@@ -9,6 +9,8 @@
 
 #include <boost/serialization/array.hpp>
 
+#include <array>
+#include <cstddef>
 #include <set>
 
 BOOST_CLASS_EXPORT_KEY2(GranulomaExtent, "GranulomaExtent")
@@ -21,6 +23,24 @@ BOOST_CLASS_EXPORT_IMPLEMENT(MtbExtent)
 BOOST_CLASS_EXPORT_IMPLEMENT(AreaCellDensityExtent)
 
 using boost::serialization::make_nvp;
+
+// The outcome statuses in the library's fixed-array form (its "elems":
+// "count", then one "item" per status), read as ints and each refused before
+// it becomes a status. The library finds this by the statuses' type, before
+// its own array form. A count below the length reads the leading ones only.
+template <class Archive, std::size_t N>
+void serialize(Archive& ar, std::array<YbStatus, N>& statuses, const unsigned int)
+{
+  int numbers[N];
+  for (std::size_t i = 0; i < N; ++i)
+    numbers[i] = statuses[i];
+  ar& make_nvp("elems", numbers);
+  if constexpr (Archive::is_loading::value)
+  {
+    for (std::size_t i = 0; i < N; ++i)
+      statuses[i] = statecheck::toEnum("_stats Status", numbers[i], YB_CONTAINMENT, YB_NONE);
+  }
+}
 
 template <class Archive>
 void GranulomaExtent::serialize(Archive& ar, const unsigned int)
@@ -141,11 +161,6 @@ void Stats::serialize(Archive& ar, const unsigned int)
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
 #undef YB_STATS_GROUP
-  if constexpr (Archive::is_loading::value)
-  {
-    for (YbStatus status : _Status)
-      statecheck::requireRange("_stats Status", status, YB_CONTAINMENT, YB_NONE);
-  }
   ar& make_nvp("_mtbStatsIntra", _mtbStatsIntra);
   ar& make_nvp("_mtbStatsExtra", _mtbStatsExtra);
   ar& make_nvp("_mtbStatsTotal", _mtbStatsTotal);

@@ -21,6 +21,7 @@
 
 #include <iostream>
 #include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -40,22 +41,32 @@ void registerClasses(Archive& ar)
   ar.template register_type<MtbAgentFbaGroup>();
 }
 
-// An enumeration stored as an int (the reader takes the number as read; the
-// load checks its range afterwards).
-template <class Archive, class Enum>
-void enumElement(Archive& ar, const char* name, Enum& value)
+// The values a saved enumeration switch may hold.
+std::pair<TgfbrDynamicsMethod, TgfbrDynamicsMethod> savedRange(TgfbrDynamicsMethod)
 {
-  int number = static_cast<int>(value);
-  ar& boost::serialization::make_nvp(name, number);
-  value = static_cast<Enum>(number);
+  return {TGFB_NONE, TGFB_ODE};
 }
+// 9 stands for "no method chosen".
+std::pair<ODESolvers::ODEMethod, ODESolvers::ODEMethod> savedRange(ODESolvers::ODEMethod)
+{
+  return {ODESolvers::FORWARD_EULER, ODESolvers::ODEMethod(9)};
+}
+
+#if YB_LEGACY
+constexpr DiffusionMethod LAST_DIFFUSION_METHOD = DIFF_FFT_EXHAUSTIVE;
+#else
+constexpr DiffusionMethod LAST_DIFFUSION_METHOD = DIFF_FFT_ESTIMATE;
+#endif
 
 // A row of the run's switches: a plain element, or an enumeration as an int.
 template <class Archive, class T>
-void switchElement(Archive& ar, const char* name, T& value)
+void switchElement(Archive& ar, const char* name, const char* what, T& value)
 {
   if constexpr (std::is_enum_v<T>)
-    enumElement(ar, name, value);
+  {
+    const auto range = savedRange(value);
+    enumElement(ar, name, value, range.first, range.second, what);
+  }
   else
     ar& boost::serialization::make_nvp(name, value);
 }
@@ -96,13 +107,13 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   ar& make_nvp("_areaThresholdTNF", _areaThresholdTNF);
   ar& make_nvp("_areaThresholdCellDensity", _areaThresholdCellDensity);
   DiffusionMethod method = _pDiffusion->getMethod();
-  enumElement(ar, "diffusionMethod", method);
+  enumElement(ar, "diffusionMethod", method, DIFF_REC_EQ_SWAP, LAST_DIFFUSION_METHOD, "diffusionMethod");
   if (Archive::is_loading::value)
     setDiffusionMethod(method);
   ar& make_nvp("_pRecruitment", _pRecruitment);
   ar& make_nvp("_pVascular", _pVascular);
   ar& make_nvp("_pLymphatics", _pLymphatics);
-#define YB_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, _switches.name);
+#define YB_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, "_switches." #name, _switches.name);
 #define YB_BUILD_SWITCH YB_SWITCH
 #include "model/agent/modelswitches.def"
 #undef YB_BUILD_SWITCH

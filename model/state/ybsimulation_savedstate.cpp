@@ -128,6 +128,9 @@ void YbSimulation::load(std::istream& is, const std::function<void(const YbSimul
 {
   ProcessStateGuard processState;
   std::unique_ptr<YbSimulation> loaded(newForLoad());
+  // What a state does not carry ("TimePerStep", the accumulators, the
+  // statuses after a short list) keeps this record's values.
+  loaded->_stats = _stats;
   try
   {
     loaded->readSavedState(is);
@@ -228,9 +231,6 @@ void keepFirstEntries(List& list, AgentSet& listed)
 
 void YbSimulation::checkLoadedState() const
 {
-  statecheck::requireRange("_switches.tgfbrDynamics", _switches.tgfbrDynamics, TGFB_NONE, TGFB_ODE);
-  // 9 stands for "no method chosen".
-  statecheck::requireRange("_switches.odeSolver", _switches.odeSolver, ODESolvers::FORWARD_EULER, 9);
   const Pos2D dim = getCurrentGrid().getRange();
   AgentSet listed;
   checkList("_macList", _agents.macs, dim, listed, checkMacStates);

@@ -1,5 +1,6 @@
 #include "model/agent/fibroblast.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "model/drugs/delivery.h"
 #include "model/engine/ttest.h"
 #include "tests/model/grid/slotqueries.h"
 #include "tests/model/state/savedstatetestsupport.h"
@@ -247,4 +248,80 @@ TEST_F(LoadTest, ALoadedGridsSlotQueriesSeeItsAgents)
   loadText(*_target, _text);
   ASSERT_FALSE(_target->getMacList().empty());
   slotqueries::expectAgreeEverywhere(_target->getCurrentGrid(), "loaded");
+}
+
+namespace
+{
+// The text with the first element <name>'s content set to value.
+std::string withElement(std::string text, const std::string& name, const std::string& value)
+{
+  const std::size_t from = text.find("<" + name + ">");
+  EXPECT_NE(from, std::string::npos) << name;
+  if (from == std::string::npos)
+    return text;
+  const std::size_t content = from + name.size() + 2;
+  text.replace(content, text.find("</" + name + ">", content) - content, value);
+  return text;
+}
+}  // namespace
+
+// Each enumeration is refused with its range before it is stored (an enum
+// holding a value outside its enumerators is undefined; the sanitizer run
+// reports one), and the model loaded into keeps everything.
+TEST_F(LoadTest, EnumerationsOutsideTheirValuesAreRefusedBeforeTheyAreStored)
+{
+  YbGrid& grid = _source->getCurrentGrid();
+  const Pos2D at(3, 2);
+  Delivery* particle = new Delivery(0, at, Delivery::DELIVERY_EXT, grid);
+  _source->getDeliveryList().push_back(particle);
+  const int slot = grid.getAgent(at, 0) ? 1 : 0;
+  grid.setAgent(at, slot, particle);
+  _source->getNextGrid().setAgent(at, slot, particle);
+  const std::string text = saveText(*_source);
+  ASSERT_EQ(loadError(*_target, text), "<no error>");
+
+  const struct
+  {
+    const char* element;
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {"diffusionMethod", "42", "diffusionMethod is 42, expected 3 to 6"},
+      {"diffusionMethod", "2", "diffusionMethod is 2, expected 3 to 6"},
+      {"_tgfbrDynamics", "3", "_switches.tgfbrDynamics is 3, expected 0 to 2"},
+      {"_tgfbrDynamics", "-1", "_switches.tgfbrDynamics is -1, expected 0 to 2"},
+      {"_odeSolver", "10", "_switches.odeSolver is 10, expected 0 to 9"},
+      {"_state", "3", "Delivery _state is 3, expected 0 to 2"},
+      {"_nextState", "-2", "Delivery _nextState is -2, expected 0 to 2"},
+  };
+  for (const auto& c : cases)
+  {
+    const Snapshot before = snapshot(*_target);
+    EXPECT_EQ(loadError(*_target, withElement(text, c.element, c.value)),
+              std::string("Invalid saved state: ") + c.message)
+        << c.element << " " << c.value;
+    expectUnchanged(before, *_target, c.element);
+  }
+}
+
+// What a state does not carry keeps the loaded-into record's values:
+// "TimePerStep", and the second status when the state lists only the first.
+TEST_F(LoadTest, UnsavedStatisticsAndStatusesBeyondAShortListKeepTheTargetsValues)
+{
+  _source->getStats().setStatus(0, YB_DISSEMINATION);
+  _source->getStats().setStatus(1, YB_NONE);
+  std::string text = saveText(*_source);
+  const std::size_t count = text.find("<count>2</count>", text.find("<Status "));
+  ASSERT_NE(count, std::string::npos);
+  text.replace(count, 16, "<count>1</count>");
+  const std::size_t second = text.find("</item>", count) + 7;
+  text.erase(second, text.find("</item>", second) + 7 - second);
+
+  _target->getStats().setTimePerStep(0.75);
+  _target->getStats().setStatus(1, YB_CLEARANCE);
+  loadText(*_target, text);
+  EXPECT_EQ(_target->getTime(), 2);
+  EXPECT_EQ(_target->getStats().getTimePerStep(), 0.75);
+  EXPECT_EQ(_target->getStats().getStatus(0), YB_DISSEMINATION);
+  EXPECT_EQ(_target->getStats().getStatus(1), YB_CLEARANCE);
 }
