@@ -375,7 +375,17 @@ TEST_F(FieldLayersTest, GlyphLengthsAndState)
   vectors._items[0].vx = vectors._items[0].vy = 0;
   cones = record([&]() { glyphs.visualize(false, nullptr, &_rainbow, 0); });
   EXPECT_TRUE(cones.polygons.empty());
-  record([&]() { glyphs.setGlyph(new GlyphArrow()); });
+  // The glyph given again stays, not freed (under the address sanitizer a
+  // second delete or a draw through a freed glyph ends the test).
+  GlyphArrow* arrow = new GlyphArrow();
+  record(
+      [&]()
+      {
+    glyphs.setGlyph(arrow);
+    glyphs.setGlyph(arrow);
+    glyphs.visualize(false, nullptr, &_rainbow, 0);
+  });
+  EXPECT_EQ(glyphs._glyph, arrow);
   record([&]() { glyphs.setGlyph(new GlyphHedgehog()); });
 }
 

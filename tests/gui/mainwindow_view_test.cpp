@@ -763,3 +763,60 @@ TEST_F(MainWindowViewTest, TextureGlyphsAreMadeAndReleasedInTheViewsContext)
   });
   EXPECT_EQ(status, 0);
 }
+
+// Datasets, colour maps and glyphs are replaced whole, the old one freed:
+// many changes through the controls (the sanitizer run's leak check covers
+// the freeing) leave each layer with what was chosen last, and a dataset
+// chosen again samples as it did the first time.
+TEST_F(MainWindowViewTest, ManyDatasetColourMapAndGlyphChangesLeaveTheLastChoice)
+{
+  const int status = startUp(small,
+                             [](MainWindow& w)
+                             {
+    Ui_MainWindowClass& ui = w.ui();
+    MainInterface& layers = itfc(w);
+    GLWindow& view = *w.getGLWindow();
+    showAndExpose(w);
+    showAndExpose(view);
+    clickCheckBox(ui.checkBoxDrawSmoke);
+    clickCheckBox(ui.checkBoxDrawGlyphs);
+    runSteps(w, 2);
+    const auto smokeValues = [&layers]
+    {
+      std::vector<float> values;
+      for (const ScalarGrid::Cell& cell : layers._scalarSmokeGrid._cells)
+        values.push_back(cell.value);
+      return values;
+    };
+    ui.comboBoxSmokeDataset->setCurrentIndex(29);
+    const std::vector<float> first = smokeValues();
+
+    QComboBox* const datasets[] = {ui.comboBoxSmokeDataset, ui.comboBoxGlyphScalarDataset,
+                                   ui.comboBoxGlyphScalarDatasetForVectorGlyphGrid};
+    const int hedgehogConeArrow[] = {0, 1, 2};
+    for (int round = 0; round < 3; ++round)
+    {
+      for (QComboBox* combo : datasets)
+        for (int i = 0; i < combo->count(); ++i)
+          combo->setCurrentIndex(i);
+      for (int source = 0; source < ui.comboBoxColorMapSource->count(); ++source)
+      {
+        ui.comboBoxColorMapSource->setCurrentIndex(source);
+        for (int type = 0; type < ui.comboBoxScalarColoring->count(); ++type)
+          ui.comboBoxScalarColoring->setCurrentIndex(type);
+      }
+      for (const int type : hedgehogConeArrow)
+        ui.comboBoxGlyphType->setCurrentIndex(type);
+      EXPECT_FALSE(view.grabFrameBuffer().isNull()) << "round " << round;
+    }
+
+    ui.comboBoxSmokeDataset->setCurrentIndex(29);
+    EXPECT_EQ(smokeValues(), first);
+    const int lastType = ui.comboBoxScalarColoring->count() - 1;
+    for (const ColorMap* map : {layers.getSmokeColorMap(), layers.getGlyphColorMap(), layers.getIsolinesColorMap(),
+                                layers.getHeightColorMap()})
+      EXPECT_EQ(map->getType(), lastType);
+    EXPECT_NE(dynamic_cast<const GlyphArrow*>(layers._glyphVisualization._glyph), nullptr);
+  });
+  EXPECT_EQ(status, 0);
+}
