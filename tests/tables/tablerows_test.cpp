@@ -52,7 +52,11 @@ TEST_F(TableRowsTest, ALayerRowIsCopiedSavedLoadedDumpedAndNamedForTheGui)
 
   const YbGrid copy(grid);
   EXPECT_EQ(copy.getExtraLayer(p), 7);
-  YbGrid assigned(Pos2D(SIDE, SIDE), 2, false, false, false);
+  // Assigned over a grid that does not own its bacteria groups: one that
+  // does would lose them to the assignment.
+  const std::unique_ptr<YbSimulation> other = emptyModel();
+  YbGrid assigned(other->getCurrentGrid());
+  EXPECT_EQ(assigned.getExtraLayer(p), 0);
   assigned = grid;
   EXPECT_EQ(assigned.getExtraLayer(p), 7);
 
