@@ -165,11 +165,10 @@ public:
   // now. Made anew for each phase (see StepContext).
   StepContext stepContext();
 
-  // The saved state: the whole model, g_Rand included, as an XML archive.
-  // load reads into a new model built with this one's construction
-  // arguments, checks it (check, when given, may refuse it by throwing) and
-  // only then replaces this model; on failure nothing changes. Statistics
-  // the state does not carry keep this model's values.
+  // The saved state: the whole model, g_Rand included, as an XML archive. load reads into a new
+  // model built with this one's construction arguments, checks it (check, when given, may refuse
+  // it by throwing) and only then replaces this model; on failure nothing changes. Statistics the
+  // state does not carry keep this model's values.
   void save(std::ostream& os) const;
   void load(std::istream& is, const std::function<void(const YbSimulation&)>& check = {});
 
