@@ -5,10 +5,10 @@
 // struct, so the states read Mtb::State, Mtb::MTB_ACTIVE and Mtb::MTB_DEAD
 // there; the bacteria groups name the same type through this struct and so
 // need no agent header. The values index per-state arrays and are stored in
-// saved states; the fixed type keeps any int stored in one a defined value.
+// saved states.
 struct MtbStateDef
 {
-  enum State : int
+  enum State
   {
     MTB_ACTIVE = 0,  // living bacteria
     MTB_DEAD = 1     // dead bacteria not yet decayed
