@@ -62,33 +62,6 @@ inline int csvNonGranSize(const YbSimulation& sim)
 
 namespace csvdetail
 {
-namespace acc = boost::accumulators;
-inline std::size_t statsCount(const StatsAccumulator& a)
-{
-  return acc::count(a);
-}
-inline double statsMin(const StatsAccumulator& a)
-{
-  return acc::min(a);
-}
-inline double statsMax(const StatsAccumulator& a)
-{
-  return acc::max(a);
-}
-inline double statsMean(const StatsAccumulator& a)
-{
-  return acc::mean(a);
-}
-inline double statsVariance(const StatsAccumulator& a)
-{
-  return acc::variance(a);
-}
-
-inline double statsMedian(const StatsAccumulator& a)
-{
-  return acc::median(a);
-}
-
 // Column suffixes by state, in the order of the edition's state enumerations
 // (the legacy edition has no exhausted T cells).
 constexpr const char* MAC_SUFFIX[8] = {"Mr", "Mi", "Mci", "Ma", "M0", "M1", "M2", "M1M2"};
@@ -178,12 +151,12 @@ void tcellGroups(Sink& s, const Stats& st, const TcellGroup (&groups)[N])
 template <class Sink, class Acc>
 void oxygen(Sink& s, std::string_view where, const Acc& acc)
 {
-  const bool any = statsCount(acc) > 0;
-  s.real("O2_min_", where, any ? statsMin(acc) : 0.0);
-  s.real("O2_max_", where, any ? statsMax(acc) : 0.0);
-  s.real("O2_mean_", where, any ? statsMean(acc) : 0.0);
+  const bool any = acc.count() > 0;
+  s.real("O2_min_", where, any ? acc.min() : 0.0);
+  s.real("O2_max_", where, any ? acc.max() : 0.0);
+  s.real("O2_mean_", where, any ? acc.mean() : 0.0);
   if constexpr (LEGACY_EDITION)
-    s.real("O2_median_", where, any ? statsMedian(acc) : 0.0);
+    s.real("O2_median_", where, any ? acc.median() : 0.0);
 }
 
 // The Stat1/Stat3 columns of one group of macrophages; the legacy edition
@@ -191,7 +164,7 @@ void oxygen(Sink& s, std::string_view where, const Acc& acc)
 template <class Sink, class Acc>
 void stat1Stat3(Sink& s, std::string_view prefix, const Acc& acc)
 {
-  const bool any = statsCount(acc) > 0;
+  const bool any = acc.count() > 0;
   const auto real = [&](const char* what, double v)
   {
     if (any)
@@ -199,13 +172,13 @@ void stat1Stat3(Sink& s, std::string_view prefix, const Acc& acc)
     else
       s.integer(prefix, what, 0);
   };
-  s.count(prefix, "Stat1/Stat3 Count", static_cast<std::uint64_t>(statsCount(acc)));
-  real("Stat1/Stat3 Max", any ? statsMax(acc) : 0.0);
-  real("Stat1/Stat3 Min", any ? statsMin(acc) : 0.0);
-  real("Stat1/Stat3 Mean", any ? statsMean(acc) : 0.0);
+  s.count(prefix, "Stat1/Stat3 Count", static_cast<std::uint64_t>(acc.count()));
+  real("Stat1/Stat3 Max", any ? acc.max() : 0.0);
+  real("Stat1/Stat3 Min", any ? acc.min() : 0.0);
+  real("Stat1/Stat3 Mean", any ? acc.mean() : 0.0);
   if constexpr (LEGACY_EDITION)
-    real("Stat1/Stat3 Median", any ? statsMedian(acc) : 0.0);
-  real("Stat1/Stat3 StdDev", any ? std::sqrt(statsVariance(acc)) : 0.0);
+    real("Stat1/Stat3 Median", any ? acc.median() : 0.0);
+  real("Stat1/Stat3 StdDev", any ? std::sqrt(acc.variance()) : 0.0);
 }
 
 template <class Sink>
