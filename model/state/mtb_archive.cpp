@@ -1,5 +1,6 @@
 #include "model/state/archive.h"
 
+#include "model/core/edition.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbagentfbagroup.h"
@@ -24,7 +25,10 @@ template <class Archive>
 void MtbGroup::serialize(Archive& ar, const unsigned int)
 {
   enumElement(ar, "_groupType", _groupType, MTB_NUMBERS, MTB_AGENTS, "MtbGroup _groupType");
-  enumElement(ar, "_location", _location, MTB_INTRACELLULAR, MTB_EXTRACELLULAR_NONREP, "MtbGroup _location");
+  // A legacy state keeps no location: the grid and the macrophage that read
+  // a group give it one.
+  if constexpr (!LEGACY_EDITION)
+    enumElement(ar, "_location", _location, MTB_INTRACELLULAR, MTB_EXTRACELLULAR_NONREP, "MtbGroup _location");
 }
 
 template <class Archive>
@@ -40,7 +44,8 @@ void MtbNumberFbaGroup::serialize(Archive& ar, const unsigned int)
 {
   ar& make_nvp("MtbNumberGroup", base_object<MtbNumberGroup>(*this));
   ar& make_nvp("reserve", reserve);
-  ar& make_nvp("tagLostMaxReserveCorrection", tagLostMaxReserveCorrection);
+  if constexpr (!LEGACY_EDITION)
+    ar& make_nvp("tagLostMaxReserveCorrection", tagLostMaxReserveCorrection);
 }
 
 template <class Archive>
@@ -81,11 +86,15 @@ void Mtb::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("TAGdelta", TAGdelta);
   ar& make_nvp("biomassDegRate", biomassDegRate);
   ar& make_nvp("effectiveGrowthRate", effectiveGrowthRate);
-  ar& make_nvp("tagLostMaxReserveCorrection", tagLostMaxReserveCorrection);
+  // The legacy edition keeps neither the reserve correction nor drug states
+  // per bacterium.
+  if constexpr (!LEGACY_EDITION)
+    ar& make_nvp("tagLostMaxReserveCorrection", tagLostMaxReserveCorrection);
   ar& make_nvp("generationTime", generationTime);
   ar& make_nvp("nrDivisions", nrDivisions);
   ar& make_nvp("parentID", parentID);
-  ar& make_nvp("abxConcentrationList", abxConcentrationList);
+  if constexpr (!LEGACY_EDITION)
+    ar& make_nvp("abxConcentrationList", abxConcentrationList);
   ar& make_nvp("_decayClock", _decayClock);
 }
 
