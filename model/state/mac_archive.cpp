@@ -1,5 +1,7 @@
-#include "model/agent/dcellzere.h"
 #include "model/agent/mac.h"
+#if !YB_LEGACY
+#include "model/agent/dcellzere.h"
+#endif
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/delivery.h"
 #include "model/mtb/mtbgroup.h"
@@ -15,6 +17,7 @@ void Mac::serialize(Archive& ar, const unsigned int)
 #include "model/agent/macfields.def"
 }
 
+#if !YB_LEGACY
 template <class Archive>
 void DCellZere::serialize(Archive& ar, const unsigned int)
 {
@@ -27,3 +30,4 @@ void DCellZere::serialize(Archive& ar, const unsigned int)
 
 YB_INSTANTIATE_ARCHIVES(Mac)
 YB_INSTANTIATE_ARCHIVES(DCellZere)
+#endif

@@ -1,8 +1,10 @@
 #include "model/state/ybsimulationversion.h"
 
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/lymphaticszere.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
@@ -28,12 +30,16 @@ template <class Archive>
 void registerClasses(Archive& ar)
 {
   ar.template register_type<Mac>();
+#if !YB_LEGACY
   ar.template register_type<DCellZere>();
+#endif
   ar.template register_type<Tgam>();
   ar.template register_type<Tcyt>();
   ar.template register_type<Treg>();
   ar.template register_type<Delivery>();
+#if !YB_LEGACY
   ar.template register_type<Fibroblast>();
+#endif
   ar.template register_type<MtbNumberGroup>();
   ar.template register_type<MtbAgentGroup>();
   ar.template register_type<MtbNumberFbaGroup>();
@@ -66,10 +72,12 @@ void YbSimulation::releaseForLoad()
   deleteAgents();
   delete _pRecruitment;
   delete _pVascular;
-  delete _pLymphatics;
   _pRecruitment = nullptr;
   _pVascular = nullptr;
+#if !YB_LEGACY
+  delete _pLymphatics;
   _pLymphatics = nullptr;
+#endif
 }
 
 template <class Archive>
@@ -87,7 +95,9 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   ar& make_nvp("_time", _time);
   ar& make_nvp("_grid", _grid);
   ar& make_nvp("_macList", _agents.macs);
+#if !YB_LEGACY
   ar& make_nvp("_dcellList", _agents.dcells);
+#endif
   ar& make_nvp("_deliveryList", _agents.deliveries);
   ar& make_nvp("_deliveryListQueue", _deliveryListQueue);
   ar& make_nvp("_tgamList", _agents.tgams);
@@ -101,7 +111,9 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
     setDiffusionMethod(method);
   ar& make_nvp("_pRecruitment", _pRecruitment);
   ar& make_nvp("_pVascular", _pVascular);
+#if !YB_LEGACY
   ar& make_nvp("_pLymphatics", _pLymphatics);
+#endif
 #define YB_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, _switches.name);
 #define YB_BUILD_SWITCH YB_SWITCH
 #include "model/agent/modelswitches.def"
