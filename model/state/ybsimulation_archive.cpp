@@ -22,10 +22,12 @@
 #include "model/vascular/vascular.h"
 
 #include <iostream>
+#include <string_view>
 #include <type_traits>
 
 namespace
 {
+// The class ids in a file follow this order, so it is part of the format.
 template <class Archive>
 void registerClasses(Archive& ar)
 {
@@ -54,6 +56,13 @@ void enumElement(Archive& ar, const char* name, Enum& value)
   int number = static_cast<int>(value);
   ar& boost::serialization::make_nvp(name, number);
   value = static_cast<Enum>(number);
+}
+
+// The switches the legacy edition keeps but does not save: it has no TGF-beta
+// dynamics and no fibroblasts.
+constexpr bool savedInLegacy(std::string_view name)
+{
+  return name != "tgfbrDynamics" && name != "tgfbDepletionTimeStep" && name != "fibroblastProliferationBegun";
 }
 
 // A row of the run's switches: a plain element, or an enumeration as an int.
@@ -114,8 +123,17 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
 #if !YB_LEGACY
   ar& make_nvp("_pLymphatics", _pLymphatics);
 #endif
-#define YB_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, _switches.name);
-#define YB_BUILD_SWITCH YB_SWITCH
+  // The switches the construction fixes come first in the table; the legacy
+  // edition saves its histogram settings between them and the others.
+#define YB_BUILD_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, _switches.name);
+#define YB_SWITCH(type, name, initial, Accessor)
+#include "model/agent/modelswitches.def"
+#undef YB_BUILD_SWITCH
+#undef YB_SWITCH
+#define YB_BUILD_SWITCH(type, name, initial, Accessor)
+#define YB_SWITCH(type, name, initial, Accessor)         \
+  if constexpr (!LEGACY_EDITION || savedInLegacy(#name)) \
+    switchElement(ar, "_" #name, _switches.name);
 #include "model/agent/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH
