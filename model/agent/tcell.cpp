@@ -165,6 +165,9 @@ void Tcell::checkProliferation(const StepContext& context, int time, const YbGri
     return;
   const Params& par = *ZereParam::getInstance();
 
+#if YB_LEGACY
+  (void)tgfbrDynamics;
+#else
   // Bound TGF-beta holds back both scheduling and division.
   if (tgfbrDynamics != TGFB_NONE)
   {
@@ -174,6 +177,7 @@ void Tcell::checkProliferation(const StepContext& context, int time, const YbGri
     if (!(p > g_Rand.getReal()))
       return;
   }
+#endif
 
   if (proliferationTime == -1)
   {
@@ -252,10 +256,12 @@ bool Tcell::diesThisStep(const Step& step)
   return true;
 }
 
+#if !YB_LEGACY
 bool Tcell::exhausted() const
 {
   return totalExposedMacInteractions >= _PARAM(Core_Tcell_exhaustionThreshold);
 }
+#endif
 
 Tcell::EffectorStart Tcell::startEffectorStep(const StepContext& context, const Step& step, bool countAsTnfProducer,
                                               void (Stats::*incTnfProducing)(int), bool mayProliferate)
@@ -271,7 +277,11 @@ Tcell::EffectorStart Tcell::startEffectorStep(const StepContext& context, const 
   if (mayProliferate)
     checkProliferation(context, step.time, step.grid, step.stats, step.tgfbrDynamics);
   checkMacInteraction(step.grid, step.stats);
+#if YB_LEGACY
+  return EffectorStart::STATE_RULE;
+#else
   return exhausted() ? EffectorStart::EXHAUSTED : EffectorStart::STATE_RULE;
+#endif
 }
 
 SecretionPlan Tcell::planSecretion(const YbGrid&, bool, TgfbrDynamicsMethod, TcellSecretionRecipe&) const

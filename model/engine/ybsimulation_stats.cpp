@@ -4,8 +4,10 @@
 
 #include "model/engine/ybsimulation.h"
 
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
@@ -60,10 +62,12 @@ bool isTcell(const Agent& agent)
   return t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg;
 }
 
+#if !YB_LEGACY
 bool isFibroblast(const Agent& agent)
 {
   return agent.getAgentType() == AgentType::Fibroblast;
 }
+#endif
 
 double maxOf(const std::vector<double>& v)
 {
@@ -207,6 +211,7 @@ void YbSimulation::gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranu
       }
       else if (isTcell(*a))
         _stats.incNrOfTcellsInGran();
+#if !YB_LEGACY
       else if (isFibroblast(*a))
       {
         if (a->getState() == Fibroblast::FIB_ACTIVE)
@@ -214,6 +219,7 @@ void YbSimulation::gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranu
         else if (a->getState() == Fibroblast::FIB_MYO)
           _stats.incNrOfMyoFibroblastsInGran();
       }
+#endif
     }
   if (grid.getInGran(p) == 0)
     return;
@@ -224,6 +230,7 @@ void YbSimulation::gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranu
       continue;
     if (isMonocyte(*a) && monocyteType(*a) == 0)
       _stats.incNrOfMacsInPreFibrosisGran();
+#if !YB_LEGACY
     else if (isFibroblast(*a))
     {
       if (a->getState() == Fibroblast::FIB_ACTIVE)
@@ -231,6 +238,7 @@ void YbSimulation::gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranu
       else if (a->getState() == Fibroblast::FIB_MYO)
         _stats.incNrOfMyoFibroblastsInPreFibrosisGran();
     }
+#endif
   }
 }
 
@@ -420,8 +428,10 @@ void YbSimulation::updateIntracellularAndTotalGrids()
   }
   for (Mac* mac : _agents.macs)
     mac->updateIntracellularAndTotalGrids();
+#if !YB_LEGACY
   for (DCellZere* cell : _agents.dcells)
     cell->updateIntracellularAndTotalGrids();
+#endif
 }
 
 void YbSimulation::updateStats()

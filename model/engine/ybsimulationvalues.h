@@ -2,6 +2,7 @@
 #define YB_MODEL_ENGINE_YBSIMULATIONVALUES_H
 
 #include "model/agent/modelswitches.h"
+#include "model/core/edition.h"
 #include "model/core/pos2d.h"
 
 #include <map>
@@ -34,7 +35,9 @@ struct YbSimulationValues
   std::vector<Tgam*> _tgamListNew;
   std::vector<Tcyt*> _tcytListNew;
   std::vector<Treg*> _tregListNew;
+#if !YB_LEGACY
   std::vector<Fibroblast*> _fibroblastListNew;
+#endif
   std::map<Pos2D, int> _proliferationMap;
   double _areaThresholdTNF = 0.5;
   double _areaThresholdCellDensity = 0.5;
