@@ -34,6 +34,8 @@ int main(int argc, char** argv)
   requestOpenGLFormat();
   // QApplication takes its own options out of argc and argv.
   QApplication app(argc, argv);
+  if (platformCanDraw())
+    keepFreedMemoryForDrawing();
   // Qt sets the process locale from the environment; numbers are read and
   // written in the C notation whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");

@@ -23,4 +23,12 @@ void requestOpenGLFormat();
 // Call once the QApplication exists.
 bool platformCanDraw();
 
+// Mesa's software OpenGL takes and frees a large block for every batch it
+// draws. glibc gave the freed top of the heap back to the kernel each time,
+// and the next batch faulted it in again: most of a frame of the agent
+// layer went there. A process that draws keeps up to 64 MiB of freed heap
+// and takes blocks up to 32 MiB from the heap, the ceilings glibc's own
+// sliding thresholds reach.
+void keepFreedMemoryForDrawing();
+
 #endif

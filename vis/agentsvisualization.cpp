@@ -6,7 +6,6 @@
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
-#include "model/params/zereparam.h"
 #include "vis/agentimages.h"
 #include "vis/displaycopy.h"
 #include "vis/glyphvisualization.h"
@@ -280,9 +279,9 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
     glEnd();
     return;
   }
-  // The killing count that caseates, as the grid took it from the
-  // parameters.
-  const int n = _PARAM(Core_nrKillingsCaseation);
+  // The grid's own caseation count: a loaded state keeps the one it was
+  // saved with, whatever the parameters say now.
+  const int n = grid.getNCaseation();
   const float f = n <= 0 ? 0.0f : static_cast<float>(grid.getNKillings(p)) / static_cast<float>(n);
   if (f < _caseationThreshold)
     return;

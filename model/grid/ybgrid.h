@@ -190,6 +190,9 @@ public:
     return (_slotKinds[slotIndex(p, k)] & SLOT_TYPE) == static_cast<unsigned>(static_cast<int>(type) + 1);
   }
 
+  // The killing count that caseates a compartment, as this grid holds it (a
+  // loaded state brings its own).
+  int getNCaseation() const { return _nCaseation; }
   // Killing count at the threshold, or trapped caseum.
   bool isCaseated(const Pos2D& p) const
   {

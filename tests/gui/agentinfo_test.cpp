@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,40 @@ protected:
   }
 
   std::vector<AntibioticSimulationGrid*> _drugs;
+};
+
+// A scene that counts its lock's depth and every read of the display copy
+// made without it.
+class LockWatchingScene : public TestScene
+{
+public:
+  using TestScene::TestScene;
+  void lock() const override
+  {
+    TestScene::lock();
+    _deepest = std::max(_deepest, ++_depth);
+  }
+  void unlock() const override
+  {
+    --_depth;
+    TestScene::unlock();
+  }
+  const YbSimulation& getDisplaySimulation() const override
+  {
+    ++_reads;
+    _unguardedReads += _depth == 0;
+    return TestScene::getDisplaySimulation();
+  }
+  int getDisplayTime() const override
+  {
+    _unguardedReads += _depth == 0;
+    return TestScene::getDisplayTime();
+  }
+
+  mutable int _depth = 0;
+  mutable int _deepest = 0;
+  mutable int _reads = 0;
+  mutable int _unguardedReads = 0;
 };
 }  // namespace
 
@@ -352,4 +387,34 @@ TEST_F(AgentLayerTest, SelectionMovesWrapAroundTheGrid)
     EXPECT_EQ(moves.at(0).at(0).toInt(), c.row);
     EXPECT_EQ(moves.at(0).at(1).toInt(), c.col);
   }
+}
+
+TEST_F(AgentLayerTest, InformationIsReadOnlyUnderTheDisplayLock)
+{
+  // The simulation thread replaces the display copy under this lock: the
+  // tree, the overlay and the tracking must read nothing without it.
+  build(10);
+  _window.reset();
+  _scene = std::make_unique<LockWatchingScene>(*_itfc);
+  const auto& scene = static_cast<const LockWatchingScene&>(*_scene);
+  _window = std::make_unique<GLWindow>(_scene.get(), 512, 512);
+  _window->_printTime = true;
+  QObject::connect(_window.get(), &GLWindow::updateSelection, _window.get(), &GLWindow::selectCell);
+  HandMac* mac = addMac(Pos2D(4, 4), 0, Mac::MAC_RESTING);
+
+  _window->selectCell(4, 4);
+  frame();
+  QTreeWidget& tree = *_window->_pAgentInfoTree;
+  ASSERT_EQ(tree.topLevelItemCount(), 2);
+  tree.topLevelItem(1)->setCheckState(0, Qt::Checked);
+  grid().setAgent(Pos2D(4, 4), 0, nullptr);
+  mac->setPosition(Pos2D(5, 4));
+  grid().setAgent(Pos2D(5, 4), 0, mac);
+  frame();
+  EXPECT_EQ(_window->_selectedRow, 5) << "the tracked agent was followed";
+
+  EXPECT_GT(scene._reads, 0);
+  EXPECT_EQ(scene._unguardedReads, 0);
+  EXPECT_GE(scene._deepest, 2) << "the refresh takes the lock again while it holds it";
+  EXPECT_EQ(scene._depth, 0) << "every lock is let go";
 }

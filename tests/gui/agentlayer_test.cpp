@@ -4,6 +4,8 @@
 // the selection cross, the display options and the particle clusters.
 #include "tests/gui/agentlayertest.h"
 
+#include "tests/app/run/allocationcount.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -64,6 +66,7 @@ TEST_F(AgentLayerTest, SquareAgentsFillTheirCompartmentsInTheirColours)
   addExtMtb(Pos2D(8, 2), 3);
   addSource(Pos2D(7, 1));
   setKillings(Pos2D(3, 7), 10);
+  addTgam(Pos2D(4, 6), 0);  // under the cross, which stays above it
   layer()._selectedRow = 4;
   layer()._selectedCol = 6;
 
@@ -179,6 +182,9 @@ TEST_F(AgentLayerTest, OnlyTwoCellsOfACompartmentAreDrawnAndAHiddenOneTakesAPlac
 TEST_F(AgentLayerTest, CaseationTextureFollowsTheKilledFraction)
 {
   build(10);
+  // The grid keeps the count it was made with (10), as a loaded state keeps
+  // its own: the fraction is the grid's, whatever the parameter says now.
+  ZereParam::getInstance()->Core_nrKillingsCaseation = 20;
   layer()._squareAgents = false;
   setKillings(Pos2D(5, 2), 5);   // half of the 10 that caseate
   setKillings(Pos2D(5, 7), 10);  // fully caseated
@@ -271,4 +277,48 @@ TEST_F(AgentLayerTest, FalseDendriticCellIsSkippedAndTheFrameCompletes)
   EXPECT_EQ(countNear(image, compartmentRect(2, 2, 1), 0, 0, 0, 40),
             compartmentRect(2, 2, 1).width() * compartmentRect(2, 2, 1).height());
   EXPECT_GT(countNear(image, compartmentRect(7, 7), 255, 166, 0, 4), 20);
+}
+
+TEST_F(AgentLayerTest, PassesAllocateNothing)
+{
+  // Every kind, a source behind every filter, caseum, the selection and the
+  // real-time M1/M2 range, in every option, both glyph forms, both blends.
+  build(10);
+  addTgam(Pos2D(1, 1), 0);
+  addMac(Pos2D(1, 1), 1, Mac::MAC_ACTIVE);
+  addTcyt(Pos2D(2, 2), 0);
+  addTreg(Pos2D(3, 3), 0);
+  addFibroblast(Pos2D(4, 4), 0, Fibroblast::FIB_ACTIVE);
+  addMac(Pos2D(5, 5), 0, Mac::MAC_INFECTED, 3);
+  addDelivery(Pos2D(5, 5), 1);
+  addDelivery(Pos2D(6, 6), 0);
+  addExtMtb(Pos2D(6, 6), 4);
+  addSource(Pos2D(7, 7));
+  grid().setTNF(Pos2D(7, 7), 1e6);
+  setKillings(Pos2D(8, 8), 10);
+  setKillings(Pos2D(8, 9), 6);
+  layer()._drawMacSources = layer()._drawTgamSources = layer()._drawTcytSources = layer()._drawTregSources = true;
+  layer()._m1m2VisMethod = 2;
+  layer()._selectedRow = layer()._selectedCol = 3;
+
+  long allocations = -1;
+  _scene->_draw = [&]()
+  {
+    DisplayLock lock(*_scene);
+    // The first pass makes the caseation texture, once for the layer.
+    layer()._squareAgents = false;
+    layer().visualize(false, _scene.get(), nullptr, 0);
+    AllocationCount count;
+    for (const int option : {AMDO_NORMAL, AMDO_INT_EXT_DELIVERY, AMDO_INT_EXT_MTB})
+      for (const bool square : {false, true})
+        for (const bool blend : {false, true})
+        {
+          layer()._mainDisplayOption = option;
+          layer()._squareAgents = square;
+          layer().visualize(blend, _scene.get(), nullptr, 0);
+        }
+    allocations = count.count();
+  };
+  frame();
+  EXPECT_EQ(allocations, 0);
 }

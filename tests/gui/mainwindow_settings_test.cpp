@@ -345,6 +345,17 @@ TEST_F(SettingsTest, ShortcutsWorkFromTheActiveOpenGLWindow)
     press(&glWindow, QKeySequence("F1"));
     EXPECT_EQ(twoD.count(), 1) << "F1 re-emits set2DView()";
 
+    // The arrow keys move the selected compartment, around the grid's edge.
+    emit glWindow.updateSelection(99, 0);
+    press(&glWindow, QKeySequence("up"));
+    EXPECT_EQ(glWindow._selectedRow, 0);
+    press(&glWindow, QKeySequence("left"));
+    EXPECT_EQ(glWindow._selectedCol, 99);
+    press(&glWindow, QKeySequence("down"));
+    press(&glWindow, QKeySequence("right"));
+    EXPECT_EQ(glWindow._selectedRow, 99);
+    EXPECT_EQ(glWindow._selectedCol, 0);
+
     press(&glWindow, QKeySequence("Ctrl+p"));
     QWidget* params = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
