@@ -3,6 +3,7 @@
 
 #include "model/agent/modelswitches.h"
 #include "model/agent/stepswitches.h"
+#include "model/core/edition.h"
 #include "model/core/pos2d.h"
 
 #include <map>
@@ -13,6 +14,7 @@ class Delivery;
 class Fibroblast;
 class LymphaticsZere;
 class Mac;
+class MtbStat;
 class Stats;
 class Tcyt;
 class Tgam;
@@ -34,6 +36,12 @@ struct StepContext
   // The grid every agent operation is given, and the step's statistics.
   YbGrid& grid;
   Stats& stats;
+#if YB_LEGACY
+  // The record as the previous step left it (the lymph-node recruitment
+  // reads its exposed macrophages), and how the step's bacteria are binned.
+  const Stats& previousStats;
+  const MtbStat& mtbStat;
+#endif
   int time;
   const ModelSwitches& switches;
   StepSwitches stepSwitches;

@@ -44,16 +44,26 @@ void deleteList(std::vector<T*>& list)
 }
 }  // namespace
 
+#if YB_LEGACY
+YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, MtbStat mtbStat)
+  : YbSimulationValues(switches, mtbStat),
+#else
 YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, int growthRateSamples,
                            int biomassSamples, int reserveSamples)
   : YbSimulationValues(switches, growthRateSamples, biomassSamples, reserveSamples),
+#endif
     _grid(dim, maxAgents, switches.randomizeGrowthRate, switches.mtbAsAgents, switches.useFba),
     _pDiffusion(nullptr),
     _pTTest{nullptr, nullptr},
     _pRecruitment(nullptr),
     _pVascular(nullptr),
     _pLymphatics(nullptr),
+#if YB_LEGACY
+    _statsPrevious(mtbStat),
+    _stats(mtbStat)
+#else
     _stats(growthRateSamples, switches.useFba, switches.mtbAsAgents, biomassSamples, reserveSamples)
+#endif
 {
   const double dtDiffusion = positiveTimestep(_PARAM(Core_timestepDiffusion), "Core.timestepDiffusion");
   const double dtMolecular = positiveTimestep(_PARAM(Core_timestepMolecular), "Core.timestepMolecular");

@@ -170,6 +170,9 @@ YbSimulation::YbSimulation(const YbSimulation& other)
     _pRecruitment(nullptr),
     _pVascular(nullptr),
     _pLymphatics(nullptr),
+#if YB_LEGACY
+    _statsPrevious(other._statsPrevious),
+#endif
     _stats(other._stats)
 {
   // The grid pair's copy already made the groups and drug records; the rest
@@ -262,6 +265,9 @@ void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
 
   repointDrugStates();
   copySettings(source);
+#if YB_LEGACY
+  _statsPrevious = source._statsPrevious;
+#endif
   _stats = source._stats;
 }
 

@@ -8,6 +8,10 @@ StepContext YbSimulation::stepContext()
 {
   return StepContext{getCurrentGrid(),
                      _stats,
+#if YB_LEGACY
+                     _statsPrevious,
+                     _mtbStat,
+#endif
                      _time,
                      _switches,
                      stepSwitches(),

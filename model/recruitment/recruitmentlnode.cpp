@@ -352,6 +352,12 @@ void RecruitmentLnODE::updateAvailableTcells(bool eligible, double amount, int c
 
 void RecruitmentLnODE::updateExtraGranulomaStats(Stats& stats, AgentType type, bool cognate) const
 {
+#if YB_LEGACY
+  // The legacy record keeps no counts outside the granuloma.
+  (void)stats;
+  (void)type;
+  (void)cognate;
+#else
   const int i = static_cast<int>(type);
   stats.incNrRecruitedExtraGran(i);
   if (cognate)
@@ -365,6 +371,7 @@ void RecruitmentLnODE::updateExtraGranulomaStats(Stats& stats, AgentType type, b
     stats.incNrRecNonCognateExtraGran(i);
   }
   stats.incNrRecExtraGran(i);
+#endif
 }
 
 void RecruitmentLnODE::recruitTcells(const StepContext& context, Stats& stats, bool place)

@@ -2,12 +2,15 @@
 #define YB_MODEL_STATS_STATSINDEX_H
 
 #include "model/core/agenttype.h"
+#include "model/core/edition.h"
 
 // Index enumerations of the statistics record's arrays. An array field has one
 // element per enumerator; a visitor is handed a value of the enumeration only
 // to select its overload, and reads the element names from StatsIndexTraits.
 // The values match the state enumerations of the cell classes (Mac::State,
-// Tgam's, Tcyt's, ... states), so code indexes with those directly.
+// Tgam's, Tcyt's, ... states), so code indexes with those directly. The
+// legacy edition's T cells have no exhausted state and it knows six agent
+// types, so its arrays are shorter.
 
 enum class MacStateIndex : int  // also indexes the dendritic-cell arrays
 {
@@ -27,14 +30,18 @@ enum class TgamStateIndex : int
   DownRegulated,
   ActiveDouble,
   InducedRegulatory,
+#if !YB_LEGACY
   Exhausted,
+#endif
   Dead
 };
 enum class TcytStateIndex : int
 {
   Active,
   DownRegulated,
+#if !YB_LEGACY
   Exhausted,
+#endif
   Dead
 };
 enum class TregStateIndex : int
@@ -71,12 +78,18 @@ struct StatsIndexTraits;
     static constexpr int size = n;                         \
     static constexpr const char* names[n] = {__VA_ARGS__}; \
   };
+#if YB_LEGACY
+YB_STATS_INDEX_TRAITS(AgentType, 6, "Mac", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery")
+YB_STATS_INDEX_TRAITS(TgamStateIndex, 5, "Active", "Down Regulated", "Active Double", "Induced Regulatory", "Dead")
+YB_STATS_INDEX_TRAITS(TcytStateIndex, 3, "Active", "Down Regulated", "Dead")
+#else
 YB_STATS_INDEX_TRAITS(AgentType, 8, "Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery", "Fibroblast")
-YB_STATS_INDEX_TRAITS(MacStateIndex, 9, "Resting", "Infected", "Chronically Infected", "Active", "M0", "M1", "M2",
-                      "M1M2", "Dead")
 YB_STATS_INDEX_TRAITS(TgamStateIndex, 6, "Active", "Down Regulated", "Active Double", "Induced Regulatory", "Exhausted",
                       "Dead")
 YB_STATS_INDEX_TRAITS(TcytStateIndex, 4, "Active", "Down Regulated", "Exhausted", "Dead")
+#endif
+YB_STATS_INDEX_TRAITS(MacStateIndex, 9, "Resting", "Infected", "Chronically Infected", "Active", "M0", "M1", "M2",
+                      "M1M2", "Dead")
 YB_STATS_INDEX_TRAITS(TregStateIndex, 2, "Active", "Dead")
 YB_STATS_INDEX_TRAITS(FibroblastStateIndex, 3, "Active", "Myo", "Dead")
 YB_STATS_INDEX_TRAITS(DeliveryStateIndex, 3, "Ext", "Int", "Dead")
