@@ -41,28 +41,6 @@ inline int csvNonGranSize(const YbSimulation& sim)
 
 namespace csvdetail
 {
-namespace acc = boost::accumulators;
-inline std::size_t statsCount(const StatsAccumulator& a)
-{
-  return acc::count(a);
-}
-inline double statsMin(const StatsAccumulator& a)
-{
-  return acc::min(a);
-}
-inline double statsMax(const StatsAccumulator& a)
-{
-  return acc::max(a);
-}
-inline double statsMean(const StatsAccumulator& a)
-{
-  return acc::mean(a);
-}
-inline double statsVariance(const StatsAccumulator& a)
-{
-  return acc::variance(a);
-}
-
 constexpr const char* MAC_SUFFIX[8] = {"Mr", "Mi", "Mci", "Ma", "M0", "M1", "M2", "M1M2"};
 constexpr const char* TGAM_STATE[6] = {" a", " dr", " ad", " reg", " ex", " d"};
 constexpr const char* TCYT_STATE[4] = {" a", " reg", " ex", " d"};
@@ -115,27 +93,27 @@ void tcellGroups(Sink& s, const Stats& st, const TcellGroup (&groups)[N])
 template <class Sink, class Acc>
 void minMaxMean(Sink& s, std::string_view where, const Acc& acc)
 {
-  const bool any = statsCount(acc) > 0;
-  s.real("O2_min_", where, any ? statsMin(acc) : 0.0);
-  s.real("O2_max_", where, any ? statsMax(acc) : 0.0);
-  s.real("O2_mean_", where, any ? statsMean(acc) : 0.0);
+  const bool any = acc.count() > 0;
+  s.real("O2_min_", where, any ? acc.min() : 0.0);
+  s.real("O2_max_", where, any ? acc.max() : 0.0);
+  s.real("O2_mean_", where, any ? acc.mean() : 0.0);
 }
 
 template <class Sink, class Acc>
 void stat1Stat3(Sink& s, std::string_view prefix, const Acc& acc)
 {
-  if (statsCount(acc) == 0)
+  if (acc.count() == 0)
   {
     for (const char* what :
          {"Stat1/Stat3 Count", "Stat1/Stat3 Max", "Stat1/Stat3 Min", "Stat1/Stat3 Mean", "Stat1/Stat3 StdDev"})
       s.integer(prefix, what, 0);
     return;
   }
-  s.integer(prefix, "Stat1/Stat3 Count", static_cast<long long>(statsCount(acc)));
-  s.real(prefix, "Stat1/Stat3 Max", statsMax(acc));
-  s.real(prefix, "Stat1/Stat3 Min", statsMin(acc));
-  s.real(prefix, "Stat1/Stat3 Mean", statsMean(acc));
-  s.real(prefix, "Stat1/Stat3 StdDev", std::sqrt(statsVariance(acc)));
+  s.integer(prefix, "Stat1/Stat3 Count", static_cast<long long>(acc.count()));
+  s.real(prefix, "Stat1/Stat3 Max", acc.max());
+  s.real(prefix, "Stat1/Stat3 Min", acc.min());
+  s.real(prefix, "Stat1/Stat3 Mean", acc.mean());
+  s.real(prefix, "Stat1/Stat3 StdDev", std::sqrt(acc.variance()));
 }
 
 template <class Sink>

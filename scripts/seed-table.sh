@@ -34,15 +34,26 @@ done
 
 if [ "${#todo[@]}" -gt 0 ]; then
   echo "Running seeds ${todo[*]} for $days days, $jobs at a time, into $out" >&2
-  # shellcheck disable=SC2086
-  printf '%s\n' "${todo[@]}" | xargs -P "$jobs" -I{} sh -c \
-    "'$sim' --script --quiet --seed {} --days $days --csv-interval 144 \
-       --test1 m,144,$period --test2 a,144,$period --output '$out' '$params' ${OPTIONS:-} \
-       > '$out/log{}' 2>&1 || echo 'seed {} failed, see $out/log{}' >&2"
+  started=$(date +%s)
+  # Each job reports when its seed ends, so a long table shows how far it is.
+  # The seed reaches the job as an argument, never as shell text.
+  # shellcheck disable=SC2016
+  printf '%s\n' "${todo[@]}" | xargs -P "$jobs" -I{} sh -c '
+    seed=$1; out=$2; t0=$(date +%s)
+    # shellcheck disable=SC2086
+    if "$3" --script --quiet --seed "$seed" --days "$4" --csv-interval 144 \
+         --test1 "m,144,$5" --test2 "a,144,$5" --output "$out" "$6" $7 > "$out/log$seed" 2>&1; then
+      echo "seed $seed done in $(($(date +%s) - t0)) s" >&2
+    else
+      echo "seed $seed failed after $(($(date +%s) - t0)) s, see $out/log$seed" >&2
+    fi' sh {} "$out" "$sim" "$days" "$period" "$params" "${OPTIONS:-}"
+  echo "All ${#todo[@]} seeds run in $(($(date +%s) - started)) s" >&2
 fi
 
 table_days=""
 for d in 25 50 100 200; do
   [ "$d" -le "$days" ] && table_days="$table_days${table_days:+,}$d"
 done
+# A run shorter than the first table day is tabled at its last day.
+table_days="${table_days:-$days}"
 python3 scripts/seed-table.py --days "$table_days" --test-period "$period" "$out"

@@ -4,8 +4,6 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "tests/model/agent/mactestsupport.h"
 
-#include <boost/accumulators/statistics/count.hpp>
-#include <boost/accumulators/statistics/mean.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,8 +19,6 @@ class MacStatisticsTest : public mactest::MacTest
 {
 protected:
   MacStatisticsTest() { stats().getIntMtbFreq().assign(10, 0u); }
-
-  static std::size_t count(const StatsAccumulator& a) { return boost::accumulators::count(a); }
 };
 }  // namespace
 
@@ -32,17 +28,17 @@ TEST_F(MacStatisticsTest, RestingMacrophageWithoutFlags)
   m->updateStatistics(stats());
   EXPECT_EQ(stats().getNrOfAgents(0), 1);
   EXPECT_EQ(stats().getNrOfMacs(Mac::MAC_RESTING), 1);
-  EXPECT_EQ(count(stats().getMacIntMtbByState(Mac::MAC_RESTING)), 1u);
-  EXPECT_EQ(count(stats().getMacStat1Stat3All()), 1u);
-  EXPECT_EQ(count(stats().getMacStat1Stat3NotResting()), 1u) << "counters 0, not all 1";
+  EXPECT_EQ(stats().getMacIntMtbByState(Mac::MAC_RESTING).count(), 1u);
+  EXPECT_EQ(stats().getMacStat1Stat3All().count(), 1u);
+  EXPECT_EQ(stats().getMacStat1Stat3NotResting().count(), 1u) << "counters 0, not all 1";
   EXPECT_EQ(stats().getMacM1Phenotype() + stats().getMacM2Phenotype(), 0) << "q = 1 is neither";
   EXPECT_EQ(stats().getIntMtbFreq()[0], 0u) << "only infected cells enter the histogram";
   EXPECT_EQ(stats().getMacNFkB(Mac::MAC_RESTING), 0);
 
   m->stat1Counter = m->stat3Counter = m->nfkbCounter = 1;
   m->updateStatistics(stats());
-  EXPECT_EQ(count(stats().getMacStat1Stat3All()), 2u);
-  EXPECT_EQ(count(stats().getMacStat1Stat3NotResting()), 1u) << "all three counters at 1: at rest";
+  EXPECT_EQ(stats().getMacStat1Stat3All().count(), 2u);
+  EXPECT_EQ(stats().getMacStat1Stat3NotResting().count(), 1u) << "all three counters at 1: at rest";
 }
 
 TEST_F(MacStatisticsTest, InfectedDendriticCellCountsAsBoth)

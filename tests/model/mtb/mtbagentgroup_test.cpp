@@ -578,11 +578,11 @@ TEST_F(MtbAgentGroupStatsTest, OnlyTheActiveAreCountedAndOnlyWithBins)
   for (Mtb* m : g.getMtbList(ACTIVE))
     m->setStoredGrowthRate(mid);
   g.updateMtbStats(_stats, extra);
-  EXPECT_EQ(boost::accumulators::count(extra.getReserveStats()), 2u);
-  EXPECT_EQ(boost::accumulators::count(extra.getBiomassStats()), 2u);
-  EXPECT_EQ(boost::accumulators::count(extra.getGrowthRateStats()), 2u);
-  EXPECT_EQ(boost::accumulators::sum(extra.getBiomassStats()), 2.0);
-  EXPECT_EQ(boost::accumulators::count(_stats.getMtbStatsTotal().getGrowthRateStats()), 2u);
+  EXPECT_EQ(extra.getReserveStats().count(), 2u);
+  EXPECT_EQ(extra.getBiomassStats().count(), 2u);
+  EXPECT_EQ(extra.getGrowthRateStats().count(), 2u);
+  EXPECT_EQ(extra.getBiomassStats().sum(), 2.0);
+  EXPECT_EQ(_stats.getMtbStatsTotal().getGrowthRateStats().count(), 2u);
   double inBins = 0.0;
   for (double f : extra.getGrowthRateFreq())
     inBins += f;
@@ -590,9 +590,9 @@ TEST_F(MtbAgentGroupStatsTest, OnlyTheActiveAreCountedAndOnlyWithBins)
 
   Stats none = makeStats(0);
   g.updateMtbStats(none, none.getMtbStatsIntra());
-  EXPECT_EQ(boost::accumulators::count(none.getMtbStatsIntra().getReserveStats()), 0u);
-  EXPECT_EQ(boost::accumulators::count(none.getMtbStatsTotal().getBiomassStats()), 0u);
-  EXPECT_EQ(boost::accumulators::count(none.getMtbStatsTotal().getGrowthRateStats()), 0u);
+  EXPECT_EQ(none.getMtbStatsIntra().getReserveStats().count(), 0u);
+  EXPECT_EQ(none.getMtbStatsTotal().getBiomassStats().count(), 0u);
+  EXPECT_EQ(none.getMtbStatsTotal().getGrowthRateStats().count(), 0u);
 }
 
 TEST_F(MtbAgentGroupStatsTest, GrowthRateOutsideTheRangeWarnsByName)

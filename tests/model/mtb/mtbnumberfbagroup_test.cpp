@@ -278,14 +278,14 @@ TEST_F(MtbNumberFbaGroupTest, StatisticsOfReserveBiomassAndGrowth)
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(m.getReserveRateFreq()[5], 4.0);
   EXPECT_EQ(t.getReserveRateFreq()[5], 4.0);
-  EXPECT_EQ(boost::accumulators::sum(m.getReserveStats()), 0.5);
+  EXPECT_EQ(m.getReserveStats().sum(), 0.5);
   // Biomass 1 per bacterium: (1 - 0.25) / (2 - 0.25) x 10 = 4.28: bin 4, one count.
   EXPECT_EQ(m.getBiomassRateFreq()[4], 1.0);
-  EXPECT_EQ(boost::accumulators::sum(t.getBiomassStats()), 4.0);
+  EXPECT_EQ(t.getBiomassStats().sum(), 4.0);
   // Less than one bin below both ranges: bin 0 of each, no warning.
   EXPECT_EQ(m.getGrowthRateFreq()[0], 4.0);
   EXPECT_EQ(t.getGrowthRateFreq()[0], 4.0);
-  EXPECT_EQ(boost::accumulators::sum(m.getGrowthRateStats()), -0.005);
+  EXPECT_EQ(m.getGrowthRateStats().sum(), -0.005);
   EXPECT_EQ(stats.getTotTagLost(), 0.25);
 
   // Far below: the place takes any rate not above 0 into bin 0 silently, the

@@ -507,19 +507,19 @@ TEST_F(MtbNumberGroupTest, StatisticsWeighTheRateByTheActiveCount)
   // Bin 5 of [0, 0.1) in tenths, bin 2 of [0, 0.2) in twentieths.
   EXPECT_EQ(extra.getGrowthRateFreq(), std::vector<double>({0, 0, 0, 0, 0, 7.5, 0, 0, 0, 0}));
   EXPECT_EQ(stats.getMtbStatsTotal().getGrowthRateFreq(), std::vector<double>({0, 0, 7.5, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(boost::accumulators::count(extra.getGrowthRateStats()), 1u);
-  EXPECT_EQ(boost::accumulators::sum(extra.getGrowthRateStats()), 0.055);
-  EXPECT_EQ(boost::accumulators::count(stats.getMtbStatsTotal().getGrowthRateStats()), 1u);
+  EXPECT_EQ(extra.getGrowthRateStats().count(), 1u);
+  EXPECT_EQ(extra.getGrowthRateStats().sum(), 0.055);
+  EXPECT_EQ(stats.getMtbStatsTotal().getGrowthRateStats().count(), 1u);
   EXPECT_TRUE(stats.getMtbStatsIntra().getGrowthRateFreq() == std::vector<double>(10, 0.0));
 
   // No active bacteria, or no bins: nothing at all.
   MtbNumberGroup dead = counts(0.0, 4.0, 0.055);
   dead.updateMtbStats(stats, extra);
-  EXPECT_EQ(boost::accumulators::count(extra.getGrowthRateStats()), 1u);
+  EXPECT_EQ(extra.getGrowthRateStats().count(), 1u);
   Stats none = makeStats(0);
   g.updateMtbStats(none, none.getMtbStatsExtra());
-  EXPECT_EQ(boost::accumulators::count(none.getMtbStatsExtra().getGrowthRateStats()), 0u);
-  EXPECT_EQ(boost::accumulators::count(none.getMtbStatsTotal().getGrowthRateStats()), 0u);
+  EXPECT_EQ(none.getMtbStatsExtra().getGrowthRateStats().count(), 0u);
+  EXPECT_EQ(none.getMtbStatsTotal().getGrowthRateStats().count(), 0u);
 }
 
 TEST_F(MtbNumberGroupTest, StatisticsWarnAboutRatesOutsideTheRange)

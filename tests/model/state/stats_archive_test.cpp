@@ -91,7 +91,7 @@ TEST_F(StatsArchiveTest, RoundTripKeepsEverySavedMemberAndTheUnsavedOnes)
   EXPECT_EQ(loaded.getMtbStatsExtra().getMinGrowthRate(), 0.2);
   EXPECT_EQ(loaded.getIntMtbFreq(), std::vector<std::uint32_t>({0, 0, 0, 0, 9}));
   EXPECT_EQ(loaded.getTimePerStep(), 3.0);
-  EXPECT_EQ(boost::accumulators::count(loaded.getO2WholeGrid()), 1u);
+  EXPECT_EQ(loaded.getO2WholeGrid().count(), 1u);
 
   const std::vector<GranulomaExtent*>& extents = loaded.getGranulomaExtent();
   ASSERT_EQ(extents.size(), 3u);

@@ -7,9 +7,18 @@
 #include "statstestsupport.h"
 #include "tests/support/errorof.h"
 
+#include <boost/accumulators/accumulators.hpp>
+#include <boost/accumulators/statistics/max.hpp>
+#include <boost/accumulators/statistics/median.hpp>
+#include <boost/accumulators/statistics/min.hpp>
+#include <boost/accumulators/statistics/stats.hpp>
+#include <boost/accumulators/statistics/sum.hpp>
+#include <boost/accumulators/statistics/variance.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <set>
@@ -514,32 +523,29 @@ TEST_F(StatsTest, ResetsOfAccumulatorsHistogramsAndInteractionVectors)
     s.getTcellMacInteraction()[1] = 4;
     s.getTcellExposedMacInteraction()[1] = 4;
   };
-  namespace acc = boost::accumulators;
   fill(stats);
   stats.resetAgentStats();
-  EXPECT_EQ(acc::count(stats.getMacIntMtbByState(Mac::MAC_INFECTED)), 0u);
-  EXPECT_EQ(acc::count(stats.getMtbStatsIntra().getGrowthRateStats()), 0u);
+  EXPECT_EQ(stats.getMacIntMtbByState(Mac::MAC_INFECTED).count(), 0u);
+  EXPECT_EQ(stats.getMtbStatsIntra().getGrowthRateStats().count(), 0u);
   EXPECT_EQ(stats.getMtbStatsTotal().getGrowthRateFreq(), std::vector<double>(10, 0.0));
   EXPECT_EQ(stats.getMtbStatsExtra().getBiomassRateFreq(), std::vector<double>(10, 0.0));
   EXPECT_EQ(stats.getMtbStatsExtra().getReserveRateFreq(), std::vector<double>(10, 0.0));
-  EXPECT_EQ(acc::count(stats.getO2WholeGrid()) + acc::count(stats.getO2Granuloma()) +
-                acc::count(stats.getO2NormalTissue()),
-            0u);
+  EXPECT_EQ(stats.getO2WholeGrid().count() + stats.getO2Granuloma().count() + stats.getO2NormalTissue().count(), 0u);
   EXPECT_EQ(stats.getIntMtbFreq(), std::vector<std::uint32_t>(6, 0u));
-  EXPECT_EQ(acc::count(stats.getMacStat1Stat3All()) + acc::count(stats.getMacStat1Stat3NotResting()), 0u);
+  EXPECT_EQ(stats.getMacStat1Stat3All().count() + stats.getMacStat1Stat3NotResting().count(), 0u);
   EXPECT_EQ(stats.getTcellMacInteraction(), std::vector<int>(9, 0));
   EXPECT_EQ(stats.getTcellExposedMacInteraction()[1], 4) << "counts from construction on";
 
   fill(stats);
   stats.clear();
-  EXPECT_EQ(acc::count(stats.getMacIntMtbByState(Mac::MAC_INFECTED)), 0u);
+  EXPECT_EQ(stats.getMacIntMtbByState(Mac::MAC_INFECTED).count(), 0u);
   EXPECT_EQ(stats.getTcellMacInteraction(), std::vector<int>(9, 0));
   EXPECT_EQ(stats.getTcellExposedMacInteraction(), std::vector<int>(9, 0));
-  EXPECT_EQ(acc::count(stats.getMtbStatsIntra().getGrowthRateStats()), 1u) << "clear leaves the MtbStats";
+  EXPECT_EQ(stats.getMtbStatsIntra().getGrowthRateStats().count(), 1u) << "clear leaves the MtbStats";
   EXPECT_EQ(stats.getMtbStatsTotal().getGrowthRateFreq()[2], 5.0);
-  EXPECT_EQ(acc::count(stats.getO2WholeGrid()), 1u);
+  EXPECT_EQ(stats.getO2WholeGrid().count(), 1u);
   EXPECT_EQ(stats.getIntMtbFreq()[3], 2u);
-  EXPECT_EQ(acc::count(stats.getMacStat1Stat3All()), 1u);
+  EXPECT_EQ(stats.getMacStat1Stat3All().count(), 1u);
 }
 
 TEST_F(StatsTest, ExposedInteractionsCountPerStepAndOverTheRun)
@@ -643,17 +649,86 @@ namespace
 {
 TEST(StatsAccumulatorTest, EmptyExtremesAndPopulationVariance)
 {
-  namespace acc = boost::accumulators;
   StatsAccumulator a;
-  EXPECT_EQ(acc::min(a), std::numeric_limits<double>::max());
-  EXPECT_EQ(acc::max(a), -std::numeric_limits<double>::max());
+  EXPECT_EQ(a.min(), std::numeric_limits<double>::max());
+  EXPECT_EQ(a.max(), -std::numeric_limits<double>::max());
   for (double x : {1.0, 2.0, 3.0, 4.0})
     a(x);
-  EXPECT_EQ(acc::count(a), 4u);
-  EXPECT_EQ(acc::sum(a), 10.0);
-  EXPECT_EQ(acc::mean(a), 2.5);
-  EXPECT_EQ(acc::variance(a), 1.25) << "divided by n";
-  EXPECT_EQ(acc::min(a), 1.0);
-  EXPECT_EQ(acc::max(a), 4.0);
+  EXPECT_EQ(a.count(), 4u);
+  EXPECT_EQ(a.sum(), 10.0);
+  EXPECT_EQ(a.mean(), 2.5);
+  EXPECT_EQ(a.variance(), 1.25) << "divided by n";
+  EXPECT_EQ(a.min(), 1.0);
+  EXPECT_EQ(a.max(), 4.0);
+}
+
+namespace acc = boost::accumulators;
+using ReferenceAccumulator =
+    acc::accumulator_set<double,
+                         acc::stats<acc::tag::variance, acc::tag::sum, acc::tag::min, acc::tag::max, acc::tag::median>>;
+
+std::uint64_t bitsOf(double x)
+{
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+// Every statistic bit for bit (NaN included: an empty mean is 0/0).
+void expectSameAsReference(const StatsAccumulator& a, const ReferenceAccumulator& r, const std::string& what)
+{
+  SCOPED_TRACE(what);
+  EXPECT_EQ(a.count(), acc::count(r));
+  EXPECT_EQ(bitsOf(a.sum()), bitsOf(acc::sum(r)));
+  EXPECT_EQ(bitsOf(a.mean()), bitsOf(acc::mean(r)));
+  EXPECT_EQ(bitsOf(a.variance()), bitsOf(acc::variance(r)));
+  EXPECT_EQ(bitsOf(a.min()), bitsOf(acc::min(r)));
+  EXPECT_EQ(bitsOf(a.max()), bitsOf(acc::max(r)));
+  EXPECT_EQ(bitsOf(a.median()), bitsOf(acc::median(r)));
+}
+
+TEST(StatsAccumulatorTest, EveryStatisticIsTheBoostAccumulatorsAcrossCopiesAndAssignments)
+{
+  // Streams below, at and far above the P-square median's five markers.
+  std::vector<double> noisy;
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 1001; ++i)
+  {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    noisy.push_back(static_cast<double>(state >> 11) * 0x1p-53 * 2e3 - 1e3 + (i % 7 == 0 ? 1e9 : 0.0));
+  }
+  const std::vector<std::pair<std::string, std::vector<double>>> cases = {
+      {"empty", {}},
+      {"one sample", {-3.5}},
+      {"five samples", {0.1, 0.7, -0.2, 1e-300, 0.3}},
+      {"a thousand and one", noisy},
+  };
+  for (const auto& [name, samples] : cases)
+  {
+    const std::size_t half = samples.size() / 2;
+    StatsAccumulator a;
+    ReferenceAccumulator r;
+    for (std::size_t i = 0; i < half; ++i)
+    {
+      a(samples[i]);
+      r(samples[i]);
+    }
+    StatsAccumulator copied(a);
+    StatsAccumulator assigned;
+    assigned(42.0);
+    assigned = a;
+    ReferenceAccumulator rest = r;
+    for (std::size_t i = half; i < samples.size(); ++i)
+    {
+      copied(samples[i]);
+      assigned(samples[i]);
+      rest(samples[i]);
+    }
+    expectSameAsReference(a, r, name + ", the first half, untouched by its copies");
+    expectSameAsReference(copied, rest, name + ", copied then continued");
+    expectSameAsReference(assigned, rest, name + ", assigned then continued");
+    assigned = StatsAccumulator();
+    expectSameAsReference(assigned, ReferenceAccumulator(), name + ", emptied");
+  }
 }
 }  // namespace
