@@ -369,7 +369,7 @@ TEST_F(LegacyStatsTest, AFreshRecordIsZeroWithHistogramsSizedByTheSamplingRecord
     for (const Field& f : walk(s))
       EXPECT_TRUE(f.zero) << f.name;
     for (const StatsAccumulator* a : accumulators(s))
-      EXPECT_EQ(boost::accumulators::count(*a), 0u);
+      EXPECT_EQ(a->count(), 0u);
   }
 }
 
@@ -431,8 +431,8 @@ TEST_F(LegacyStatsTest, TheResetClearsThePerStepCountersAndKeepsTheRest)
   EXPECT_EQ(s.getIntMtbFreq().data(), storage.back());
   for (const StatsAccumulator* a : accumulators(s))
   {
-    EXPECT_EQ(boost::accumulators::count(*a), 0u);
-    EXPECT_EQ(boost::accumulators::median(*a), 0.0);
+    EXPECT_EQ(a->count(), 0u);
+    EXPECT_EQ(a->median(), 0.0);
   }
 }
 
@@ -486,9 +486,8 @@ TEST_F(LegacyStatsTest, ACopyTakesEveryMemberAndAssignmentReusesTheTargetsStorag
     // A copied accumulator goes on as its source would.
     for (std::size_t i = 0; i < 5; ++i)
     {
-      EXPECT_EQ(boost::accumulators::count(*accumulators(*s)[i]), 6u);
-      EXPECT_EQ(boost::accumulators::median(*accumulators(*s)[i]),
-                boost::accumulators::median(*accumulators(source)[i]));
+      EXPECT_EQ(accumulators(*s)[i]->count(), 6u);
+      EXPECT_EQ(accumulators(*s)[i]->median(), accumulators(source)[i]->median());
     }
   }
   EXPECT_EQ(target.getGrowthRateFreq().data(), growthStorage);
