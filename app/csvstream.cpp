@@ -44,6 +44,11 @@ void oCSVStream::write(const unsigned& value)
   *_stream << value << ',';
 }
 
+void oCSVStream::write(const std::uint64_t& value)
+{
+  *_stream << value << ',';
+}
+
 void oCSVStream::write(const double& value)
 {
   if (std::isnan(value))

@@ -1,6 +1,7 @@
 #ifndef YB_APP_CSVSTREAM_H
 #define YB_APP_CSVSTREAM_H
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -29,6 +30,7 @@ public:
   // (NaN written "NaN"), a text literal a text cell.
   void write(const int& value);
   void write(const unsigned& value);
+  void write(const std::uint64_t& value);
   void write(const double& value);
   template <std::size_t N>
   void write(const char (&text)[N])

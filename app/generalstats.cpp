@@ -18,6 +18,7 @@ public:
   explicit HeaderSink(oCSVStream& out) : _out(out) {}
   void integer(std::string_view name, std::string_view suffix, long long) { text(name, suffix); }
   void real(std::string_view name, std::string_view suffix, double) { text(name, suffix); }
+  void count(std::string_view name, std::string_view suffix, std::uint64_t) { text(name, suffix); }
 
 private:
   void text(std::string_view name, std::string_view suffix)
@@ -37,11 +38,13 @@ public:
   explicit RowSink(oCSVStream& out) : _out(out) {}
   void integer(std::string_view, std::string_view, long long v)
   {
-    // Counts of the record fit an int; the unsigned sample counts too.
+    // Counts of the record fit an int.
     const int cell = static_cast<int>(v);
     _out.write(cell);
   }
   void real(std::string_view, std::string_view, double v) { _out.write(v); }
+  // A number of samples, unsigned 64-bit.
+  void count(std::string_view, std::string_view, std::uint64_t v) { _out.write(v); }
 
 private:
   oCSVStream& _out;
@@ -75,30 +78,34 @@ void GeneralStats::writeFailed() const
 GeneralStats::Layout GeneralStats::layoutOf(const YbSimulation& sim)
 {
   Layout layout;
-  layout.tgfbOde = csvTgfbOde(sim);
   for (const AntibioticSimulationGrid* drug : sim.getCurrentGrid().getAntibioticSimulationGridList())
     layout.drugs.push_back(drug->getName());
+#if !YB_LEGACY
+  layout.tgfbOde = csvTgfbOde(sim);
   for (const GranulomaExtent* extent : sim.getStats().getGranulomaExtent())
     layout.extents.push_back(extent->getName());
+#endif
   return layout;
 }
 
 bool GeneralStats::sameLayout(const Layout& layout, const YbSimulation& sim)
 {
-  if (layout.tgfbOde != csvTgfbOde(sim))
-    return false;
   const auto& drugs = sim.getCurrentGrid().getAntibioticSimulationGridList();
   if (drugs.size() != layout.drugs.size())
     return false;
   for (std::size_t i = 0; i < drugs.size(); ++i)
     if (drugs[i]->getName() != layout.drugs[i])
       return false;
+#if !YB_LEGACY
+  if (layout.tgfbOde != csvTgfbOde(sim))
+    return false;
   const auto& extents = sim.getStats().getGranulomaExtent();
   if (extents.size() != layout.extents.size())
     return false;
   for (std::size_t i = 0; i < extents.size(); ++i)
     if (extents[i]->getName() != layout.extents[i])
       return false;
+#endif
   return true;
 }
 

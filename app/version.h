@@ -2,10 +2,11 @@
 #define YB_APP_VERSION_H
 
 #include "model/core/edition.h"
+#include "model/state/ybsimulationversion.h"
 
 // The program's own revision and the class version of its saved states.
 constexpr const char* YB_REVISION = LEGACY_EDITION ? "r3510" : "r4386";
-constexpr unsigned int YB_STATE_VERSION = LEGACY_EDITION ? 3488 : 4386;
+constexpr unsigned int YB_STATE_VERSION = yb_archive::YB_STATE_VERSION;
 
 // Writes the version block (program, saved-state format and the Boost, Qt
 // and, but in the legacy edition, Qwt libraries in use) to standard output.

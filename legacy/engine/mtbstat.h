@@ -1,6 +1,8 @@
 #ifndef YB_LEGACY_ENGINE_MTBSTAT_H
 #define YB_LEGACY_ENGINE_MTBSTAT_H
 
+#include "model/core/archivefwd.h"
+
 // How the legacy statistics bin the bacteria: the number of bins of the
 // growth-rate, biomass and reserve histograms and the growth-rate bounds of
 // the extracellular, intracellular and all-bacteria histograms. A plain value
@@ -27,6 +29,13 @@ public:
   double maxIntGrowthRate;
   double minTotGrowthRate;
   double maxTotGrowthRate;
+
+private:
+  // The saved-state elements: the nine members in this order (defined in
+  // legacy/state/).
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
 };
 
 #endif

@@ -1,4 +1,5 @@
 #include "model/agent/agent.h"
+#include "model/core/edition.h"
 #include "model/state/archive.h"
 
 #include <cstring>
@@ -17,6 +18,9 @@ struct PropertyElements
   {
     if (std::strcmp(name, "DistanceFromCenter") == 0)
       return;
+    // The legacy edition binds no TGF-beta.
+    if (LEGACY_EDITION && std::strcmp(name, "cumulativeBoundTGFB") == 0)
+      return;
     // The property list hands out the members of the agent being written or
     // read, which is never a const object.
     ar& boost::serialization::make_nvp(name, const_cast<T&>(value));
@@ -34,7 +38,9 @@ void Agent::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("pos", pos);
   ar& make_nvp("deactivationTime", deactivationTime);
   ar& make_nvp("trackMolecularDynamics", trackMolecularDynamics);
-  ar& make_nvp("exitedZere", exitedZere);
+  // The legacy edition has no dendritic cells to leave the lung.
+  if constexpr (!LEGACY_EDITION)
+    ar& make_nvp("exitedZere", exitedZere);
   PropertyElements<Archive> elements{ar};
   visitProperties(elements);
   ar& make_nvp("_lasttimestep", _lasttimestep);

@@ -1,18 +1,29 @@
 #include "model/agent/dcellzere.h"
 #include "model/agent/mac.h"
+#include "model/core/edition.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/delivery.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/state/archive.h"
+
+#include <string_view>
 
 template <class Archive>
 void Mac::serialize(Archive& ar, const unsigned int)
 {
   using boost::serialization::make_nvp;
   ar& make_nvp("Agent", boost::serialization::base_object<Agent>(*this));
-#define YB_MAC_FIELD(type, member, newCell, loadedCell) ar& make_nvp(#member, member);
+  // The legacy edition has no TGF-beta secretion to reduce.
+#define YB_MAC_FIELD(type, member, newCell, loadedCell)                                            \
+  if constexpr (!LEGACY_EDITION || std::string_view(#member) != "reducedTGFBSecretionEndTimestep") \
+    ar& make_nvp(#member, member);
 #define YB_MAC_OWNED(type, member) ar& make_nvp(#member, member);
 #include "model/agent/macfields.def"
+  // A legacy state keeps no group locations: the bacteria a macrophage
+  // holds are intracellular.
+  if constexpr (LEGACY_EDITION && Archive::is_loading::value)
+    if (intMtb)
+      intMtb->setLocation(MTB_INTRACELLULAR);
 }
 
 template <class Archive>

@@ -1,5 +1,6 @@
 #include "model/state/archive.h"
 
+#include "model/core/edition.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbagentfbagroup.h"
@@ -24,11 +25,15 @@ template <class Archive>
 void MtbGroup::serialize(Archive& ar, const unsigned int)
 {
   ar& make_nvp("_groupType", _groupType);
-  ar& make_nvp("_location", _location);
+  // A legacy state keeps no location: the grid and the macrophage that read
+  // a group give it one.
+  if constexpr (!LEGACY_EDITION)
+    ar& make_nvp("_location", _location);
   if constexpr (Archive::is_loading::value)
   {
     statecheck::requireRange("MtbGroup _groupType", _groupType, MTB_NUMBERS, MTB_AGENTS);
-    statecheck::requireRange("MtbGroup _location", _location, MTB_INTRACELLULAR, MTB_EXTRACELLULAR_NONREP);
+    if constexpr (!LEGACY_EDITION)
+      statecheck::requireRange("MtbGroup _location", _location, MTB_INTRACELLULAR, MTB_EXTRACELLULAR_NONREP);
   }
 }
 
@@ -45,7 +50,8 @@ void MtbNumberFbaGroup::serialize(Archive& ar, const unsigned int)
 {
   ar& make_nvp("MtbNumberGroup", base_object<MtbNumberGroup>(*this));
   ar& make_nvp("reserve", reserve);
-  ar& make_nvp("tagLostMaxReserveCorrection", tagLostMaxReserveCorrection);
+  if constexpr (!LEGACY_EDITION)
+    ar& make_nvp("tagLostMaxReserveCorrection", tagLostMaxReserveCorrection);
 }
 
 template <class Archive>
@@ -91,11 +97,15 @@ void Mtb::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("TAGdelta", TAGdelta);
   ar& make_nvp("biomassDegRate", biomassDegRate);
   ar& make_nvp("effectiveGrowthRate", effectiveGrowthRate);
-  ar& make_nvp("tagLostMaxReserveCorrection", tagLostMaxReserveCorrection);
+  // The legacy edition keeps neither the reserve correction nor drug states
+  // per bacterium.
+  if constexpr (!LEGACY_EDITION)
+    ar& make_nvp("tagLostMaxReserveCorrection", tagLostMaxReserveCorrection);
   ar& make_nvp("generationTime", generationTime);
   ar& make_nvp("nrDivisions", nrDivisions);
   ar& make_nvp("parentID", parentID);
-  ar& make_nvp("abxConcentrationList", abxConcentrationList);
+  if constexpr (!LEGACY_EDITION)
+    ar& make_nvp("abxConcentrationList", abxConcentrationList);
   ar& make_nvp("_decayClock", _decayClock);
 }
 

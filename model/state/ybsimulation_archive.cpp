@@ -20,20 +20,26 @@
 #include "model/vascular/vascular.h"
 
 #include <iostream>
+#include <string_view>
 #include <type_traits>
 
 namespace
 {
+// The class ids in a file follow this order, so it is part of the format.
 template <class Archive>
 void registerClasses(Archive& ar)
 {
   ar.template register_type<Mac>();
+#if !YB_LEGACY
   ar.template register_type<DCellZere>();
+#endif
   ar.template register_type<Tgam>();
   ar.template register_type<Tcyt>();
   ar.template register_type<Treg>();
   ar.template register_type<Delivery>();
+#if !YB_LEGACY
   ar.template register_type<Fibroblast>();
+#endif
   ar.template register_type<MtbNumberGroup>();
   ar.template register_type<MtbAgentGroup>();
   ar.template register_type<MtbNumberFbaGroup>();
@@ -48,6 +54,13 @@ void enumElement(Archive& ar, const char* name, Enum& value)
   int number = static_cast<int>(value);
   ar& boost::serialization::make_nvp(name, number);
   value = static_cast<Enum>(number);
+}
+
+// The switches the legacy edition keeps but does not save: it has no TGF-beta
+// dynamics and no fibroblasts.
+constexpr bool savedInLegacy(std::string_view name)
+{
+  return name != "tgfbrDynamics" && name != "tgfbDepletionTimeStep" && name != "fibroblastProliferationBegun";
 }
 
 // A row of the run's switches: a plain element, or an enumeration as an int.
@@ -87,7 +100,8 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   ar& make_nvp("_time", _time);
   ar& make_nvp("_grid", _grid);
   ar& make_nvp("_macList", _agents.macs);
-  ar& make_nvp("_dcellList", _agents.dcells);
+  if constexpr (!LEGACY_EDITION)
+    ar& make_nvp("_dcellList", _agents.dcells);
   ar& make_nvp("_deliveryList", _agents.deliveries);
   ar& make_nvp("_deliveryListQueue", _deliveryListQueue);
   ar& make_nvp("_tgamList", _agents.tgams);
@@ -101,9 +115,19 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
     setDiffusionMethod(method);
   ar& make_nvp("_pRecruitment", _pRecruitment);
   ar& make_nvp("_pVascular", _pVascular);
-  ar& make_nvp("_pLymphatics", _pLymphatics);
-#define YB_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, _switches.name);
-#define YB_BUILD_SWITCH YB_SWITCH
+  if constexpr (!LEGACY_EDITION)
+    ar& make_nvp("_pLymphatics", _pLymphatics);
+    // The switches the construction fixes come first in the table; the legacy
+    // edition saves its histogram settings between them and the others.
+#define YB_BUILD_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, _switches.name);
+#define YB_SWITCH(type, name, initial, Accessor)
+#include "model/agent/modelswitches.def"
+#undef YB_BUILD_SWITCH
+#undef YB_SWITCH
+#define YB_BUILD_SWITCH(type, name, initial, Accessor)
+#define YB_SWITCH(type, name, initial, Accessor)         \
+  if constexpr (!LEGACY_EDITION || savedInLegacy(#name)) \
+    switchElement(ar, "_" #name, _switches.name);
 #include "model/agent/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH

@@ -1,15 +1,24 @@
 #ifndef YB_MODEL_STATE_YBSIMULATIONVERSION_H
 #define YB_MODEL_STATE_YBSIMULATIONVERSION_H
 
-// The class version of the model's root element. The library's version macro
-// refuses versions above 255, so the trait is written out here; every file
-// that writes, reads or defines the root includes this before using it.
+// The class version of the model's root element: 4386 in the simulator, 3488
+// in the legacy edition, whose states are of an earlier form. The library's
+// version macro refuses versions above 255, so the trait is written out here;
+// every file that writes, reads or defines the root includes this before
+// using it.
+
+#include "model/core/edition.h"
 
 #include <boost/mpl/int.hpp>
 #include <boost/mpl/integral_c_tag.hpp>
 #include <boost/serialization/version.hpp>
 
 class YbSimulation;
+
+namespace yb_archive
+{
+constexpr unsigned int YB_STATE_VERSION = LEGACY_EDITION ? 3488 : 4386;
+}
 
 namespace boost
 {
@@ -18,16 +27,11 @@ namespace serialization
 template <>
 struct version<YbSimulation>
 {
-  typedef mpl::int_<4386> type;
+  typedef mpl::int_<static_cast<int>(yb_archive::YB_STATE_VERSION)> type;
   typedef mpl::integral_c_tag tag;
   BOOST_STATIC_CONSTANT(int, value = version::type::value);
 };
 }  // namespace serialization
 }  // namespace boost
-
-namespace yb_archive
-{
-const unsigned int YB_STATE_VERSION = 4386;
-}
 
 #endif
