@@ -50,8 +50,7 @@ std::ostream& operator<<(std::ostream& os, const Mac::State& s)
   return os;
 }
 
-Mac::Mac()
-  : Agent()
+Mac::Mac() : Agent()
 #define YB_MAC_FIELD(type, member, newCell, loadedCell) , member(loadedCell)
 #define YB_MAC_OWNED(type, member) , member()
 #include "model/agent/macfields.def"
@@ -131,8 +130,7 @@ void Mac::createIntMtb(double count, bool randomizeGrowthRate, bool mtbAsAgents,
     intMtb = new MtbAgentFbaGroup(n, mtbBirthTime, grid, MTB_INTRACELLULAR);
 }
 
-Mac::Mac(const Mac& o)
-  : Agent(o)
+Mac::Mac(const Mac& o) : Agent(o)
 #define YB_MAC_FIELD(type, member, newCell, loadedCell) , member(o.member)
 #define YB_MAC_OWNED(type, member) , member()
 #include "model/agent/macfields.def"
@@ -212,7 +210,11 @@ void Mac::deepCopy(Mac* target) const
 
 void Mac::updateAntibioticConcentrationLists(const std::vector<AntibioticSimulationGrid*>& drugs)
 {
+#if YB_LEGACY
+  const AgentType type = AgentType::Mac;
+#else
   const AgentType type = getMonocyteType() == 1 ? AgentType::DCellZere : AgentType::Mac;
+#endif
   AntibioticConcentration::updateAntibioticConcentrationList(abxConcentrationList, drugs, type, id);
   repointParticles(drugs);
   if (intMtb)

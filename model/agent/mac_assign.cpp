@@ -1,5 +1,7 @@
-#include "model/agent/dcellzere.h"
 #include "model/agent/mac.h"
+#if !YB_LEGACY
+#include "model/agent/dcellzere.h"
+#endif
 
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/delivery.h"
@@ -74,6 +76,7 @@ void Mac::assignOwned(const Mac& o)
   deleteParticles(particles);
 }
 
+#if !YB_LEGACY
 void DCellZere::assign(const DCellZere& o)
 {
   Mac::assign(o);
@@ -81,3 +84,4 @@ void DCellZere::assign(const DCellZere& o)
   _exitTime = o._exitTime;
   _stressProfile = o._stressProfile;
 }
+#endif

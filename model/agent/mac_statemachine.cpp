@@ -161,9 +161,13 @@ void Mac::handleResting(int time, YbGrid& grid, Stats& stats, const StepSwitches
   }
   else
   {
+#if YB_LEGACY
+    double prob = p.Core_Mac_probKillExtMtbRest;
+#else
     // Bound TGF-beta lowers the killing probability down to half, never further.
     const double f = std::max(0.5, (p.Core_Mac_TGFBmax - cumulativeBoundTGFB) / p.Core_Mac_TGFBmax);
     double prob = f * p.Core_Mac_probKillExtMtbRest;
+#endif
     if (stat1 || NFkB)
       prob = prob * (p.Core_Mac_fKillExtMtbRest + 1);
     prob = std::min(prob, 1.0);

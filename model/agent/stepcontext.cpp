@@ -3,8 +3,10 @@
 
 #include "model/agent/stepcontext.h"
 
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
@@ -45,6 +47,7 @@ Mac* StepContext::createMac(const Pos2D& pos, int birthTime, int state, int intM
   return mac;
 }
 
+#if !YB_LEGACY
 DCellZere* StepContext::createDCellZere(const Pos2D& pos, int birthTime, int state) const
 {
   DCellZere* cell = listAndPlace(
@@ -64,6 +67,7 @@ Fibroblast* StepContext::createFibroblast(const Pos2D& pos, int birthTime, int s
   cell->updateStatistics(stats);
   return cell;
 }
+#endif
 
 Tgam* StepContext::createTgam(const Pos2D& pos, int birthTime, bool cognate) const
 {

@@ -24,7 +24,8 @@ class YbGrid;
 // What a phase of one agent step hands to the cells, the recruitment
 // strategy, the vascular object and the caseation in place of the whole
 // model: the current grid, the statistics, the time step, the run's and the
-// step's switches, the agent lists, the birth queues and the creators.
+// step's switches, the agent lists, the birth queues and the creators. The
+// legacy edition has no dendritic cells, fibroblasts or lymphatics.
 //
 // The model hands one out for a phase (YbSimulation::stepContext): it refers
 // to the model's own members and holds the time and the step's switches as
@@ -50,11 +51,15 @@ struct StepContext
 
   // The listed agents; the model owns every one.
   std::vector<Mac*>& macs;
+#if !YB_LEGACY
   std::vector<DCellZere*>& dcells;
+#endif
   std::vector<Tgam*>& tgams;
   std::vector<Tcyt*>& tcyts;
   std::vector<Treg*>& tregs;
+#if !YB_LEGACY
   std::vector<Fibroblast*>& fibroblasts;
+#endif
 
   // Birth queues, emptied within the step: the daughters that the model
   // lists and places after the next states, with the compartments' slots
@@ -63,19 +68,25 @@ struct StepContext
   std::vector<Tgam*>& newTgams;
   std::vector<Tcyt*>& newTcyts;
   std::vector<Treg*>& newTregs;
+#if !YB_LEGACY
   std::vector<Fibroblast*>& newFibroblasts;
+#endif
   std::map<Pos2D, int>& proliferationSlots;  // same type as Agent::ProliferationMap
   std::vector<Delivery*>& deliveryQueue;
+#if !YB_LEGACY
   // Where stimulated dendritic cells go (null: nowhere, a model without one).
   LymphaticsZere* lymphatics;
+#endif
 
   // Create, list and place one cell at pos, at the context's time, and
   // count it in the statistics; they throw "Attempt to add ... which has no
   // room." when the compartment refuses it, the cell then staying listed.
   // state is the class's State value.
   Mac* createMac(const Pos2D& pos, int birthTime, int state, int intMtb) const;
+#if !YB_LEGACY
   DCellZere* createDCellZere(const Pos2D& pos, int birthTime, int state) const;
   Fibroblast* createFibroblast(const Pos2D& pos, int birthTime, int state) const;
+#endif
   // T cells entering at a source: state Active, Tgam and Tcyt with their
   // producer flags from cognate.
   Tgam* createTgam(const Pos2D& pos, int birthTime, bool cognate) const;

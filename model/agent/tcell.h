@@ -129,16 +129,21 @@ protected:
   // killed and one killing in the compartment); one real draw unless the
   // cell is past its death step.
   bool diesThisStep(const Step& step);
-  // Whether the contacts with exposed macrophages have reached exhaustion.
+#if !YB_LEGACY
+  // Whether the contacts with exposed macrophages have reached exhaustion
+  // (the legacy edition's cells never tire).
   bool exhausted() const;
+#endif
 
   // How the part of a next-state step that Tgam and Tcyt share ended.
   enum class EffectorStart
   {
     DIES,         // dead already, or dies this step
     NOT_COGNATE,  // a non-cognate cell keeps its state
-    EXHAUSTED,    // its contacts with exposed macrophages have tired it
-    STATE_RULE    // the kind's rule for its current state decides
+#if !YB_LEGACY
+    EXHAUSTED,  // its contacts with exposed macrophages have tired it
+#endif
+    STATE_RULE  // the kind's rule for its current state decides
   };
   // That shared part: a dead cell stays dead; a TNF producer (as the kind
   // tells by countAsTnfProducer) is counted through incTnfProducing; the cell
@@ -148,6 +153,15 @@ protected:
                                   void (Stats::*incTnfProducing)(int), bool mayProliferate);
   // Puts the state the shared part settled into next (dead or exhausted);
   // true when the kind's state rule is still to run.
+#if YB_LEGACY
+  template <class State>
+  static bool stateRuleRuns(EffectorStart start, State& next, State dead)
+  {
+    if (start == EffectorStart::DIES)
+      next = dead;
+    return start == EffectorStart::STATE_RULE;
+  }
+#else
   template <class State>
   static bool stateRuleRuns(EffectorStart start, State& next, State dead, State exhaustedState)
   {
@@ -157,6 +171,7 @@ protected:
       next = exhaustedState;
     return start == EffectorStart::STATE_RULE;
   }
+#endif
 
   // Down-regulated cells and cells secreting nothing zero their rates.
   void secreteNothing(YbGrid& grid, const StepSwitches& sw, double dt);

@@ -29,14 +29,19 @@ public:
   // The display copy assigns a cell into its earlier copy of the same class.
   Tcyt& operator=(const Tcyt&) = default;
 
+  // The legacy edition has no exhausted cells.
   enum State : int
   {
     TCYT_ACTIVE = 0,
     TCYT_DOWN_REGULATED = 1,
+#if YB_LEGACY
+    TCYT_DEAD = 2
+#else
     TCYT_EXHAUSTED = 2,
     TCYT_DEAD = 3
+#endif
   };
-  static constexpr int STATE_COUNT = 4;
+  static constexpr int STATE_COUNT = TCYT_DEAD + 1;
   static const char* const _tcytStrings[STATE_COUNT];
 
   // setFromCognate: the TNF producer flag is the cognate flag (no draw).

@@ -13,13 +13,23 @@
 #include <ostream>
 #include <stdexcept>
 
+#if YB_LEGACY
+const char* const Tgam::_tgamStrings[Tgam::STATE_COUNT] = {"Active", "Down Regulated", "Active Double",
+                                                           "Induced Regulatory", "Dead"};
+#else
 const char* const Tgam::_tgamStrings[Tgam::STATE_COUNT] = {
     "Active", "Down Regulated", "Active Double", "Induced Regulatory", "Exhausted", "Dead"};
+#endif
 
 namespace
 {
+#if YB_LEGACY
+const char* const printWords[Tgam::STATE_COUNT] = {"active", "down-regulated", "active-double", "induced-regulatory",
+                                                   "dead"};
+#else
 const char* const printWords[Tgam::STATE_COUNT] = {
     "active", "down-regulated", "active-double", "induced-regulatory", "exhausted", "dead"};
+#endif
 
 const Tcell::StateCounters& counters()
 {
@@ -122,11 +132,19 @@ void Tgam::computeNextState(const StepContext& context)
 {
   const Step step(context);
   const bool countAsTnfProducer = TNFProducer && state != TGAM_DOWN_REGULATED;
+#if YB_LEGACY
+  const bool mayProliferate = state != TGAM_DOWN_REGULATED;
+  const EffectorStart start =
+      startEffectorStep(context, step, countAsTnfProducer, &Stats::incTNFProducingTgam, mayProliferate);
+  if (!stateRuleRuns(start, nextState, TGAM_DEAD))
+    return;
+#else
   const bool mayProliferate = state != TGAM_DOWN_REGULATED && state != TGAM_EXHAUSTED;
   const EffectorStart start =
       startEffectorStep(context, step, countAsTnfProducer, &Stats::incTNFProducingTgam, mayProliferate);
   if (!stateRuleRuns(start, nextState, TGAM_DEAD, TGAM_EXHAUSTED))
     return;
+#endif
   switch (state)
   {
     case TGAM_ACTIVE:
@@ -138,7 +156,9 @@ void Tgam::computeNextState(const StepContext& context)
       handleActiveDouble(context, step.time, step.grid, step.stats, step.m1m2Dynamics, step.drugsActive);
       break;
     case TGAM_INDUCED_REG: handleInducedReg(step.time, step.grid, step.stats); break;
+#if !YB_LEGACY
     case TGAM_EXHAUSTED: nextState = TGAM_EXHAUSTED; break;
+#endif
     default: throw std::runtime_error("Unknown Tgam state");
   }
 }
@@ -309,7 +329,11 @@ SecretionPlan Tgam::planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDyna
     return SecretionPlan::CALL;
   if (!cognate)
     return SecretionPlan::NOTHING;
+#if YB_LEGACY
+  const bool quietState = state == TGAM_DEAD;
+#else
   const bool quietState = state == TGAM_EXHAUSTED || state == TGAM_DEAD;
+#endif
   if (tgfbrDynamics == TGFB_NONE && deactivationTime == -1 && quietState)
     return SecretionPlan::NOTHING;
   if (!fixedRates)
@@ -334,8 +358,10 @@ void Tgam::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
   if (!cognate)
     return;
   const Params& par = *ZereParam::getInstance();
+#if !YB_LEGACY
   if (sw.tgfbrDynamics != TGFB_NONE)
     bindTGFB(grid, par.Core_Tcell_tgfbBindingRate, dt);
+#endif
   if (deactivationTime != -1 || state == TGAM_DOWN_REGULATED)
   {
     secreteNothing(grid, sw, dt);
@@ -358,12 +384,14 @@ void Tgam::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
       il10Level = 1.0;
       il10Rate = par.Core_Tcell_Treg_dIL10;
       break;
+#if !YB_LEGACY
     case TGAM_EXHAUSTED:
+#endif
     case TGAM_DEAD: return;
     default: throw std::runtime_error("Secretion Function - Invalid Tgam State");
   }
-  secIL10(grid, dt, il10Level, pos, sw.il10rDynamics, sw.il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell,
-          il10Rate, kISynth, false, 0.0, 0.0);
+  secIL10(grid, dt, il10Level, pos, sw.il10rDynamics, sw.il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell, il10Rate,
+          kISynth, false, 0.0, 0.0);
   if (TNFProducer)
     secTNF(grid, dt, 1.0, pos, sw.tnfrDynamics, sw.tnfDepletion, par.Molecular_TNF_Tcell_kSynthTcell,
            par.Molecular_TNF_Tcell_kRNATcell, par.Core_Tcell_Tgam_dTNF, kmRNA, kSynth, TGFB_NONE, false, 0.0, 0.0);

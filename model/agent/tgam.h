@@ -32,16 +32,21 @@ public:
   // The display copy assigns a cell into its earlier copy of the same class.
   Tgam& operator=(const Tgam&) = default;
 
+  // The legacy edition has no exhausted cells.
   enum State : int
   {
     TGAM_ACTIVE = 0,
     TGAM_DOWN_REGULATED = 1,
     TGAM_ACTIVE_DOUBLE = 2,
     TGAM_INDUCED_REG = 3,
+#if YB_LEGACY
+    TGAM_DEAD = 4
+#else
     TGAM_EXHAUSTED = 4,
     TGAM_DEAD = 5
+#endif
   };
-  static constexpr int STATE_COUNT = 6;
+  static constexpr int STATE_COUNT = TGAM_DEAD + 1;
   static const char* const _tgamStrings[STATE_COUNT];
 
   // setFromCognate: both producer flags are the cognate flag (no draw).

@@ -495,11 +495,12 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
     jobs[nJobs++] = FieldJob{idx, D, h, after};
     return true;
   };
-  absorbing(YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg, FieldJob::CHECK_FINITE);
   // The shed receptor does not decay in this scheme (k = 0 leaves U and W as
   // they are). Without dosed antibodies nothing else touches it or TNF before
-  // its release, so each row releases its TNF while it is still in cache.
+  // its release, so each row releases its TNF while it is still in cache;
+  // only the binding asks whether TNF is finite.
   const bool releaseNow = !bindsAntibodies();
+  absorbing(YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg, releaseNow ? FieldJob::NOTHING : FieldJob::CHECK_FINITE);
   const bool shedMoved = absorbing(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 0.0,
                                    releaseNow ? FieldJob::RELEASE : FieldJob::NOTHING);
   if (p.Core_dAttractant != 0.0)
@@ -521,7 +522,8 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   // finite positive h the averaging leaves U and W at +0 or above and the
   // field their mean, so TNF and its copies are finite and never -0 when
   // the field is finite, which each row is checked for right after its
-  // averaging. Nothing changes TNF again before the binding.
+  // averaging when antibodies bind. Nothing changes TNF again before the
+  // binding.
   const double hTNF = std::exp(-p.Core_kDeg * dt);
   bool tnfIsPlain = hTNF > 0.0 && std::isfinite(hTNF);
   sweepJobs(from, N, jobs, nJobs, tnfIsPlain);

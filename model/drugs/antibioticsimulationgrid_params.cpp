@@ -110,11 +110,10 @@ void AntibioticSimulationGrid::loadParameters(const boost::property_tree::ptree&
 // resistance keys, and reads the caseum unbinding rate.
 void AntibioticSimulationGrid::readDrugsSection(const boost::property_tree::ptree& a, const std::string& s)
 {
-  if constexpr (!LEGACY_EDITION)
-  {
-    getDrugParam(a, s, "vesselActivity", _vesselActivity);
-    getDrugParam(a, s, "partitionUsingSteadyState", _partitionUsingSteadyState);
-  }
+#if !YB_LEGACY
+  getDrugParam(a, s, "vesselActivity", _vesselActivity);
+  getDrugParam(a, s, "partitionUsingSteadyState", _partitionUsingSteadyState);
+#endif
   getDrugParam(a, s, "degRateConst", _degRateConst);
   getDrugParam(a, s, "degRateConstInt", _degRateConstInt);
   getDrugParam(a, s, "diffusivity", _diffusivity);

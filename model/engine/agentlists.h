@@ -1,6 +1,8 @@
 #ifndef YB_MODEL_ENGINE_AGENTLISTS_H
 #define YB_MODEL_ENGINE_AGENTLISTS_H
 
+#include "model/core/edition.h"
+
 #include <vector>
 
 class DCellZere;
@@ -15,16 +17,21 @@ class Treg;
 // them in. The order of a walk is behaviour (random draws, writes to shared
 // compartments, the saved state's bytes), so each walk names its order; the
 // two orders differ: the saved state has Treg before Tcyt, the step has Tcyt
-// before Treg and walks the delivery particles apart.
+// before Treg and walks the delivery particles apart. The legacy edition has
+// no dendritic cells and no fibroblasts.
 struct AgentLists
 {
   std::vector<Mac*> macs;
+#if !YB_LEGACY
   std::vector<DCellZere*> dcells;
+#endif
   std::vector<Delivery*> deliveries;
   std::vector<Tgam*> tgams;
   std::vector<Tcyt*> tcyts;
   std::vector<Treg*> tregs;
+#if !YB_LEGACY
   std::vector<Fibroblast*> fibroblasts;
+#endif
 
   // Every list in the saved state's order: macrophages, dendritic cells,
   // delivery particles, Tgam, Treg, Tcyt, fibroblasts. Copying, checking and
@@ -34,12 +41,16 @@ struct AgentLists
   static void inSavedOrder(F&& f, Holders&... h)
   {
     f(h.macs...);
+#if !YB_LEGACY
     f(h.dcells...);
+#endif
     f(h.deliveries...);
     f(h.tgams...);
     f(h.tregs...);
     f(h.tcyts...);
+#if !YB_LEGACY
     f(h.fibroblasts...);
+#endif
   }
   template <class F>
   void forEach(F&& f)
@@ -58,9 +69,13 @@ struct AgentLists
   void forEachCellInStepOrder(F&& f)
   {
     f(macs);
+#if !YB_LEGACY
     f(dcells);
+#endif
     forEachTcellList(f);
+#if !YB_LEGACY
     f(fibroblasts);
+#endif
   }
 
   // The cells with receptor models, in the step's order: macrophages, Tgam,

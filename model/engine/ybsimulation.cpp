@@ -1,9 +1,11 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/agent/agent.h"
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/lymphaticszere.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
@@ -57,7 +59,9 @@ YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches&
     _pTTest{nullptr, nullptr},
     _pRecruitment(nullptr),
     _pVascular(nullptr),
+#if !YB_LEGACY
     _pLymphatics(nullptr),
+#endif
 #if YB_LEGACY
     _statsPrevious(mtbStat),
     _stats(mtbStat)
@@ -70,10 +74,14 @@ YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches&
 
   std::unique_ptr<YbDiffusion> diffusion(new YbDiffusionADE_Swap());
   std::unique_ptr<Vascular> vascular(new Vascular());
+#if !YB_LEGACY
   std::unique_ptr<LymphaticsZere> lymphatics(new LymphaticsZere());
+#endif
   _pDiffusion = diffusion.release();
   _pVascular = vascular.release();
+#if !YB_LEGACY
   _pLymphatics = lymphatics.release();
+#endif
 
   const Pos2D& size = _grid.getCurrentGrid().getRange();
   Agent::_center = Pos2D(size.x / 2, size.y / 2);
@@ -91,14 +99,18 @@ void YbSimulation::deleteOwned()
 {
   delete _pRecruitment;
   delete _pVascular;
+#if !YB_LEGACY
   delete _pLymphatics;
+#endif
   delete _pDiffusion;
   delete _pTTest[0];
   delete _pTTest[1];
   _pTTest[0] = _pTTest[1] = nullptr;
   _pRecruitment = nullptr;
   _pVascular = nullptr;
+#if !YB_LEGACY
   _pLymphatics = nullptr;
+#endif
   _pDiffusion = nullptr;
 }
 
@@ -124,11 +136,7 @@ void YbSimulation::convertSimTime(int timeStep, int& days, int& hours, int& minu
 
 std::ostream& operator<<(std::ostream& os, AgentType type)
 {
-  static const char* const names[] = {"Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery", "Fibroblast"};
-  const int i = static_cast<int>(type);
-  if (i >= 0 && i < static_cast<int>(sizeof(names) / sizeof(names[0])))
-    os << names[i];
-  return os;
+  return os << agentTypeName(type);
 }
 
 std::string tgfbrDynamicsToStr(unsigned value)

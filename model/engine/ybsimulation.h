@@ -54,7 +54,8 @@ class Vascular;
 // Ownership: every agent of the seven agent lists (macrophages, dendritic
 // cells, delivery particles, Tgam, Tcyt, Treg, fibroblasts), the diffusion
 // solver, both outcome tests, the recruitment strategy, the vascular and the
-// lymphatics object. Grid slots point at listed agents without owning them.
+// lymphatics object. The legacy edition has no dendritic cells, fibroblasts
+// or lymphatics, no TGF-beta and no resistance seeding. Grid slots point at listed agents without owning them.
 // The delivery queue, the four new-cell lists and the proliferation map are
 // filled and emptied within a step; they are empty between steps.
 //
@@ -142,8 +143,10 @@ public:
   // no room." when the compartment refuses it, the cell staying listed.
   // state is the class's State value; the T cells enter in state Active.
   Mac* createMac(const Pos2D& pos, int birthTime, int state, int intMtb);
+#if !YB_LEGACY
   DCellZere* createDCellZere(const Pos2D& pos, int birthTime, int state);
   Fibroblast* createFibroblast(const Pos2D& pos, int birthTime, int state);
+#endif
   Tgam* createTgam(const Pos2D& pos, int birthTime, bool cognate);
   Treg* createTreg(const Pos2D& pos, int birthTime);
   Tcyt* createTcyt(const Pos2D& pos, int birthTime, bool cognate);
@@ -203,7 +206,9 @@ public:
   // others, compartment by compartment (see _tcellPlan).
   void planTcellSecretion();
   void secreteFromTcellsAgain(const StepSwitches& sw, double dt);
+#if !YB_LEGACY
   void secreteFromFibroblasts(const StepSwitches& sw, double dt);
+#endif
   void secreteFromDelivery(const StepSwitches& sw, double dt);
   // Caseated compartments release chemokines and attractant (into every
   // copy); they are the ones collectStepCompartments listed.
@@ -216,7 +221,9 @@ public:
   void adjustFauxDegradation(double dt);
   void partitionAntibiotics();
   void updateVascularStats();
+#if !YB_LEGACY
   void activateTGFB(bool tnfrDynamics);
+#endif
   // T-cell recruitment begins once the bacteria (intra- and extracellular)
   // exceed Recruit.Prob.mtbRecEnabled, or, when that is not above 0, at the
   // step _tcellActualRecEnabled; once begun it stays so.
@@ -235,12 +242,16 @@ public:
   void addDeliveryDoseToGrid();
   void solveMolecularScale(double dt, const StepSwitches& sw);
   void solveMolecularScaleAdaptive(double dt, const StepSwitches& sw);
+#if !YB_LEGACY
   void solveMolecularScaleTgfb(double dt, bool tgfbDepletion);
+#endif
   void initMolecularTracking(const std::vector<unsigned long>& ids);
   void initMolecularTracking(double radius);
   void initMtbTracking();
 
-  // Resistance seeding at the first drug step (bacterium agents only).
+#if !YB_LEGACY
+  // Resistance seeding at the first drug step (bacterium agents only; the
+  // legacy edition's bacteria never turn resistant).
   typedef std::vector<std::pair<Mtb*, MtbGroupLocation>> ResistanceCandidates;
   void addRandomResistantBugs();
   void addRandomMultiDrugResistantBugs(int n);
@@ -250,6 +261,7 @@ public:
   void turnRandomBugsMultiDrugResistant(ResistanceCandidates& list, int n);
   void turnAllBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug);
   void turnRandomBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug);
+#endif
   static bool testHighRiskOfResistance(double a, double b, double lo, double hi);
   void printBugStatus(Mtb* mtb);
   void printAbxGrids();
@@ -268,8 +280,10 @@ public:
 
   MacList& getMacList() { return _agents.macs; }
   const MacList& getMacList() const { return _agents.macs; }
+#if !YB_LEGACY
   DCellList& getDcellList() { return _agents.dcells; }
   const DCellList& getDcellList() const { return _agents.dcells; }
+#endif
   DeliveryList& getDeliveryList() { return _agents.deliveries; }
   const DeliveryList& getDeliveryList() const { return _agents.deliveries; }
   DeliveryList& getDeliveryListQueue() { return _deliveryListQueue; }
@@ -286,10 +300,12 @@ public:
   const TregList& getTregList() const { return _agents.tregs; }
   TregList& getTregListNew() { return _tregListNew; }
   const TregList& getTregListNew() const { return _tregListNew; }
+#if !YB_LEGACY
   FibroblastList& getFibroblastList() { return _agents.fibroblasts; }
   const FibroblastList& getFibroblastList() const { return _agents.fibroblasts; }
   FibroblastList& getFibroblastListNew() { return _fibroblastListNew; }
   const FibroblastList& getFibroblastListNew() const { return _fibroblastListNew; }
+#endif
   ProliferationMap& getProliferationMap() { return _proliferationMap; }
   const ProliferationMap& getProliferationMap() const { return _proliferationMap; }
   // The same map, under the name the cell classes use for the slots claimed.
@@ -308,7 +324,9 @@ public:
   // one is deleted. For the saved-state reader and the tests.
   void setRecruitment(RecruitmentBase* strategy);
   Vascular* getVascular() const { return _pVascular; }
+#if !YB_LEGACY
   LymphaticsZere* getLymphatics() const { return _pLymphatics; }
+#endif
 
   // The run's switches, one getter (and setter) per row of modelswitches.def.
   const ModelSwitches& getSwitches() const { return _switches; }
@@ -371,6 +389,8 @@ private:
   void diffusionSubStep(const StepSwitches& sw, int i);
   // firstCall: the first secretion of the step, by every macrophage.
   void halfStepSources(const StepSwitches& sw, double h, bool firstHalf, bool firstCall);
+  // Whether the half sub-steps take up and partition the drugs.
+  bool drugUptakeDue(const StepSwitches& sw) const;
 
   void exchangeAtSources(const StepSwitches& sw, double h, int subStep);
   void molecularIterations(const StepSwitches& sw, double h, int from, int to);
@@ -386,15 +406,21 @@ private:
   void addLungDeliveryDose();
   template <class F>
   void visitReceptorLists(F f);
+#if !YB_LEGACY
   static void shuffleCandidates(ResistanceCandidates& list);
+#endif
   // Steps of the initialisation and of the grid walk.
+#if !YB_LEGACY
   void placeInitFibroblasts(const boost::property_tree::ptree& init, bool attributes, const char* kind,
                             const char* prefix, const char* word, int state);
+#endif
   Pos2D drawFreePosition(bool (YbGrid::*accepts)(const Pos2D&) const, const char* kind, int placed);
   bool anyAccepting(bool (YbGrid::*accepts)(const Pos2D&) const) const;
   void placeRandomMacrophages(int& remaining, int maxAge);
+#if !YB_LEGACY
   void placeRandomDendriticCells(int& remaining, int maxAge);
   void placeRandomFibroblasts(int remaining);
+#endif
   void gridStatsMolecules(const YbGrid& grid, const Pos2D& p);
   void gridStatsPetHotAndArea(const YbGrid& grid, const Pos2D& p);
   void gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranuloma);
@@ -434,7 +460,9 @@ private:
   YbSimulation* newForLoad() const;
   void releaseForLoad();
   void readSavedState(std::istream& is);
+#if !YB_LEGACY
   void rebuildFibroblastList();
+#endif
   void checkLoadedState() const;
   void deleteUnlistedAgents();
   void takeLoaded(YbSimulation& loaded);
@@ -448,10 +476,12 @@ private:
   TTest* _pTTest[2];
   RecruitmentBase* _pRecruitment;
   Vascular* _pVascular;
+#if !YB_LEGACY
   LymphaticsZere* _pLymphatics;
+#endif
 #if YB_LEGACY
   // The record of the last finished step: the step's record as the step
-  // ended, but for its wall time.
+  // ended, but for its wall time (the lymph-node recruitment reads it).
   Stats _statsPrevious;
 #endif
   Stats _stats;
@@ -514,8 +544,9 @@ private:
   void serialize(Archive& ar, const unsigned int version);
 };
 
-// "Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery",
-// "Fibroblast"; nothing at all for another value.
+// The type's name (agentTypeName): "Mac", "DCellZere", "Tgam", "Tcyt",
+// "Treg", "Mtb", "Delivery", "Fibroblast", in the legacy edition "Mac",
+// "Tgam", "Tcyt", "Treg", "Mtb", "Delivery"; nothing at all for another value.
 std::ostream& operator<<(std::ostream& os, AgentType type);
 
 // "TGFB_NONE(0)", "TGFB_COARSE(1)", "TGFB_ODE(2)". Another value is reported

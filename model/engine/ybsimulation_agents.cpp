@@ -4,8 +4,10 @@
 
 #include "model/engine/ybsimulation.h"
 
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
@@ -262,7 +264,9 @@ void YbSimulation::placeNewCells()
   updateProliferationList(_agents.tgams, _tgamListNew);
   updateProliferationList(_agents.tcyts, _tcytListNew);
   updateProliferationList(_agents.tregs, _tregListNew);
+#if !YB_LEGACY
   updateProliferationList(_agents.fibroblasts, _fibroblastListNew);
+#endif
   _proliferationMap.clear();
 }
 
@@ -276,7 +280,9 @@ void YbSimulation::shuffleCells()
   // The dendritic cells keep their order.
   shuffleList(_agents.macs);
   _agents.forEachTcellList([](auto& list) { shuffleList(list); });
+#if !YB_LEGACY
   shuffleList(_agents.fibroblasts);
+#endif
   if (_switches.ddtsDynamics)
     shuffleList(_agents.deliveries);
 }
@@ -385,11 +391,13 @@ void YbSimulation::solveMolecularScaleAdaptive(double dt, const StepSwitches& sw
   visitReceptorLists([](Agent* a) { a->setMolecularScaleSolved(false); });
 }
 
+#if !YB_LEGACY
 void YbSimulation::solveMolecularScaleTgfb(double dt, bool tgfbDepletion)
 {
   for (Fibroblast* f : _agents.fibroblasts)
     f->solveMolecularScale(getCurrentGrid(), 0.0, dt, _switches.odeSolver, tgfbDepletion);
 }
+#endif
 
 void YbSimulation::initMolecularTracking(const std::vector<unsigned long>& ids)
 {

@@ -1,11 +1,13 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/agent/agent.h"
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
+#include "model/agent/fibroblast.h"
 #include "model/agent/lymphaticszere.h"
+#endif
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/delivery.h"
-#include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
@@ -57,6 +59,16 @@ void assignInPlace(T& to, const T& from)
 {
   to = from;
 }
+#if YB_LEGACY
+bool assignsInPlace(const Mac& to, const Mac& from)
+{
+  return bothExactly<Mac>(to, from);
+}
+void assignInPlace(Mac& to, const Mac& from)
+{
+  to.assign(from);
+}
+#else
 bool assignsInPlace(const Mac& to, const Mac& from)
 {
   return bothExactly<Mac>(to, from) || bothExactly<DCellZere>(to, from);
@@ -72,6 +84,7 @@ void assignInPlace(DCellZere& to, const DCellZere& from)
 {
   to.assign(from);
 }
+#endif
 // Particles are few; they are always cloned.
 bool assignsInPlace(const Delivery&, const Delivery&)
 {
@@ -169,7 +182,9 @@ YbSimulation::YbSimulation(const YbSimulation& other)
     _pTTest{nullptr, nullptr},
     _pRecruitment(nullptr),
     _pVascular(nullptr),
+#if !YB_LEGACY
     _pLymphatics(nullptr),
+#endif
 #if YB_LEGACY
     _statsPrevious(other._statsPrevious),
 #endif
@@ -256,12 +271,14 @@ void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
     _pTTest[i] = test;
   }
 
+#if !YB_LEGACY
   // The queued cells' drug states must point at this model's records, so the
   // queue is cloned once the grid holds them.
   std::unique_ptr<LymphaticsZere> lymphatics(source._pLymphatics ? source._pLymphatics->clone(&getCurrentGrid())
                                                                  : nullptr);
   delete _pLymphatics;
   _pLymphatics = lymphatics.release();
+#endif
 
   repointDrugStates();
   copySettings(source);
@@ -315,7 +332,9 @@ void YbSimulation::repointDrugStates()
 {
   const std::vector<AntibioticSimulationGrid*>& records = getCurrentGrid().getAntibioticSimulationGridList();
   repointCells(_agents.macs, records);
+#if !YB_LEGACY
   repointCells(_agents.dcells, records);
+#endif
   repointParticles(_agents.deliveries, records);
   if (_pVascular)
   {

@@ -6,6 +6,25 @@
 
 StepContext YbSimulation::stepContext()
 {
+#if YB_LEGACY
+  return StepContext{getCurrentGrid(),
+                     _stats,
+                     _statsPrevious,
+                     _mtbStat,
+                     _time,
+                     _switches,
+                     stepSwitches(),
+                     _switches.fibroblastProliferationBegun,
+                     _agents.macs,
+                     _agents.tgams,
+                     _agents.tcyts,
+                     _agents.tregs,
+                     _tgamListNew,
+                     _tcytListNew,
+                     _tregListNew,
+                     _proliferationMap,
+                     _deliveryListQueue};
+#else
   return StepContext{getCurrentGrid(),
                      _stats,
 #if YB_LEGACY
@@ -29,6 +48,7 @@ StepContext YbSimulation::stepContext()
                      _proliferationMap,
                      _deliveryListQueue,
                      _pLymphatics};
+#endif
 }
 
 Mac* YbSimulation::createMac(const Pos2D& pos, int birthTime, int state, int intMtb)
@@ -36,6 +56,7 @@ Mac* YbSimulation::createMac(const Pos2D& pos, int birthTime, int state, int int
   return stepContext().createMac(pos, birthTime, state, intMtb);
 }
 
+#if !YB_LEGACY
 DCellZere* YbSimulation::createDCellZere(const Pos2D& pos, int birthTime, int state)
 {
   return stepContext().createDCellZere(pos, birthTime, state);
@@ -45,6 +66,7 @@ Fibroblast* YbSimulation::createFibroblast(const Pos2D& pos, int birthTime, int 
 {
   return stepContext().createFibroblast(pos, birthTime, state);
 }
+#endif
 
 Tgam* YbSimulation::createTgam(const Pos2D& pos, int birthTime, bool cognate)
 {

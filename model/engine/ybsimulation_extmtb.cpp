@@ -161,6 +161,8 @@ void YbSimulation::reallyHandleExtMtb(std::vector<AntibioticSimulationGrid*>& dr
 }
 
 // --- Resistance seeding ------------------------------------------------------
+#if !YB_LEGACY
+// (The legacy edition's bacteria never turn resistant.)
 
 void YbSimulation::addRandomResistantBugs()
 {
@@ -286,6 +288,7 @@ void YbSimulation::turnRandomBugsMonoResistant(ResistanceCandidates& list, Antib
   for (int i = 0; i < k && i < static_cast<int>(list.size()); ++i)
     turnMono(list[i], drug);
 }
+#endif
 
 bool YbSimulation::testHighRiskOfResistance(double a, double b, double lo, double hi)
 {

@@ -4,8 +4,10 @@
 
 #include "model/engine/ybsimulation.h"
 
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/core/rand.h"
 #include "model/drugs/antibioticsimulationgrid.h"
@@ -142,18 +144,23 @@ void YbSimulation::initSectionInit(const ptree& tree, bool attributes)
     }
     sources.push_back(p);
   });
+#if !YB_LEGACY
   placeInitFibroblasts(init, attributes, "Fibroblast", "Init Fibroblast ", "fibroblast", Fibroblast::FIB_ACTIVE);
   placeInitFibroblasts(init, attributes, "Myofibroblast", "Init Myofibroblast ", "myofibroblast", Fibroblast::FIB_MYO);
+#endif
 
   grid.initSources();
   int remaining = dim.x * dim.y;
   placeRandomMacrophages(remaining, maxAge);
+#if !YB_LEGACY
   placeRandomDendriticCells(remaining, maxAge);
   placeRandomFibroblasts(remaining);
+#endif
   grid.initNonAgentGrids(init, attributes);
   updateStats();
 }
 
+#if !YB_LEGACY
 void YbSimulation::placeInitFibroblasts(const ptree& init, bool attributes, const char* kind, const char* prefix,
                                         const char* word, int state)
 {
@@ -173,6 +180,7 @@ void YbSimulation::placeInitFibroblasts(const ptree& init, bool attributes, cons
                 << " TGFBR Dynamics setting is " << tgfbrDynamicsToStr(_switches.tgfbrDynamics) << "." << std::endl;
   });
 }
+#endif
 
 Pos2D YbSimulation::drawFreePosition(bool (YbGrid::*accepts)(const Pos2D&) const, const char* kind, int placed)
 {
@@ -232,6 +240,7 @@ void YbSimulation::placeRandomMacrophages(int& remaining, int maxAge)
   }
 }
 
+#if !YB_LEGACY
 void YbSimulation::placeRandomDendriticCells(int& remaining, int maxAge)
 {
   if (!_pRecruitment || (_pRecruitment->getMethod() != RECR_LN_ODE && _pRecruitment->getMethod() != RECR_LN_ABM))
@@ -284,3 +293,4 @@ void YbSimulation::placeRandomFibroblasts(int remaining)
     createFibroblast(p, birth, Fibroblast::FIB_ACTIVE);
   }
 }
+#endif

@@ -4,8 +4,8 @@
 
 #include "model/engine/ybsimulation.h"
 
-#include "model/agent/dcellzere.h"
 #if !YB_LEGACY
+#include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #endif
 #include "model/agent/mac.h"
@@ -297,6 +297,7 @@ void YbSimulation::gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranu
       }
       else if (isTcell(*a))
         _stats.incNrOfTcellsInGran();
+#if !YB_LEGACY
       else if (isFibroblast(*a))
       {
         if (a->getState() == Fibroblast::FIB_ACTIVE)
@@ -304,6 +305,7 @@ void YbSimulation::gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranu
         else if (a->getState() == Fibroblast::FIB_MYO)
           _stats.incNrOfMyoFibroblastsInGran();
       }
+#endif
     }
   if (grid.getInGran(p) == 0)
     return;
@@ -314,6 +316,7 @@ void YbSimulation::gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranu
       continue;
     if (isMonocyte(*a) && monocyteType(*a) == 0)
       _stats.incNrOfMacsInPreFibrosisGran();
+#if !YB_LEGACY
     else if (isFibroblast(*a))
     {
       if (a->getState() == Fibroblast::FIB_ACTIVE)
@@ -321,6 +324,7 @@ void YbSimulation::gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranu
       else if (a->getState() == Fibroblast::FIB_MYO)
         _stats.incNrOfMyoFibroblastsInPreFibrosisGran();
     }
+#endif
   }
 }
 #endif
@@ -557,8 +561,10 @@ void YbSimulation::updateIntracellularAndTotalGrids()
   }
   for (Mac* mac : _agents.macs)
     mac->updateIntracellularAndTotalGrids();
+#if !YB_LEGACY
   for (DCellZere* cell : _agents.dcells)
     cell->updateIntracellularAndTotalGrids();
+#endif
 }
 
 void YbSimulation::updateStats()

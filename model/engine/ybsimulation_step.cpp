@@ -5,8 +5,10 @@
 
 #include "model/engine/ybsimulation.h"
 
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/agent/secretionrecipe.h"
 #include "model/agent/tcell.h"
@@ -16,6 +18,9 @@
 #include "model/core/prefetch.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#if YB_LEGACY
+#include "model/drugs/caseumpartition.h"
+#endif
 #include "model/drugs/delivery.h"
 #include "model/engine/compartmentsort.h"
 #include "model/grid/blockprefetch.h"
@@ -46,7 +51,11 @@ StepSwitches YbSimulation::stepSwitches() const
   sw.tgfbDepletion = due(_switches.tgfbDepletionTimeStep);
   sw.drugsActive = drugsActive();
   sw.deliveryActive = _switches.ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime);
+#if YB_LEGACY
+  sw.fft = _pDiffusion->getMethod() == DIFF_FFT_EXHAUSTIVE;
+#else
   sw.fft = _pDiffusion->getMethod() == DIFF_FFT_EXHAUSTIVE || _pDiffusion->getMethod() == DIFF_FFT_ESTIMATE;
+#endif
   sw.receptorModels = _switches.nfkbDynamics || _switches.tnfrDynamics || _switches.il10rDynamics;
   sw.modulators = _switches.immunoMod && _time >= _PARAM(Mod_dosageStartTime);
   sw.etanercept = _switches.immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
@@ -75,8 +84,10 @@ void YbSimulation::solve(bool lastStep)
   if (_pPhaseTimes)
     _pPhaseTimes->start();
   getNextGrid() = getCurrentGrid();
+#if !YB_LEGACY
   if (isFirstDrugStep())
     addRandomResistantBugs();
+#endif
   resetStepStats();
   const StepSwitches sw = stepSwitches();
   if (sw.drugsActive)
@@ -88,8 +99,10 @@ void YbSimulation::solve(bool lastStep)
   lapPhase(StepPhaseTimes::OTHER_AGENTS);
   for (int i = 0; i < _switches.numDiffusionPerAgent; ++i)
     diffusionSubStep(sw, i);
+#if !YB_LEGACY
   if (_switches.tgfbrDynamics != TGFB_NONE)
     activateTGFB(_switches.tnfrDynamics);
+#endif
   moveAgents(sw);
   getCurrentGrid().shuffleSources();
   _pRecruitment->recruit(stepContext(), _time, _switches.m1m2Dynamics, lastStep);
@@ -103,8 +116,12 @@ void YbSimulation::solve(bool lastStep)
     addDeliveryDoseToGrid();
   countMacsExposedToMtb();
   lapPhase(StepPhaseTimes::OTHER_AGENTS);
+#if YB_LEGACY
+  calculateMinMtbRadius();
+#else
   for (GranulomaExtent* extent : _stats.getGranulomaExtent())
     extent->defineCompartmentCount(*this);
+#endif
   updateIntracellularAndTotalGrids();
   updateGridStats();
   updateDrugConcentrationStats();
@@ -113,6 +130,9 @@ void YbSimulation::solve(bool lastStep)
   if (_time % 6 == 0)
     shuffleCells();
   updateT_Test();
+#if YB_LEGACY
+  _statsPrevious = _stats;
+#endif
   lapPhase(StepPhaseTimes::STATISTICS);
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   _stats.setTimePerStep(static_cast<double>(micros.count()) * 1e-6);
@@ -128,11 +148,19 @@ void YbSimulation::resetStepStats()
 void YbSimulation::storeCellDensities()
 {
   YbGrid& grid = getCurrentGrid();
+  YbGrid& next = getNextGrid();
   const Pos2D dim = grid.getRange();
   Pos2D p;
   for (p.x = 0; p.x < dim.x; ++p.x)
     for (p.y = 0; p.y < dim.y; ++p.y)
-      grid.setNCells(p, grid.getCellDensity(p));
+    {
+      const double density = grid.getCellDensity(p);
+      grid.setNCells(p, density);
+      // The legacy diffusion slows where cells crowd, and every other
+      // sub-step reads the grid that is the next one now.
+      if constexpr (LEGACY_EDITION)
+        next.setNCells(p, density);
+    }
 }
 
 void YbSimulation::diffusionSubStep(const StepSwitches& sw, int i)
@@ -172,7 +200,9 @@ void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstH
     secreteFromTcells(sw, h);
   else
     secreteFromTcellsAgain(sw, h);
+#if !YB_LEGACY
   secreteFromFibroblasts(sw, h);
+#endif
   secreteFromCaseations(h);
   if (sw.deliveryActive)
   {
@@ -182,12 +212,24 @@ void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstH
   // Oxygen uptake takes the whole sub-step at once.
   if (firstHalf && _switches.useFba)
     consumeO2(2 * h);
-  if (sw.drugsActive)
+  if (drugUptakeDue(sw))
   {
     consumeDrugsExtMtb(getCurrentGrid(), h);
     consumeDrugsMac(h);
     partitionAntibiotics();
   }
+}
+
+bool YbSimulation::drugUptakeDue(const StepSwitches& sw) const
+{
+#if YB_LEGACY
+  // The legacy step takes up and partitions the drugs from their own dosing
+  // start, whatever the delivery particles do.
+  (void)sw;
+  return _time >= _PARAM(Drugs_dosageStartTime);
+#else
+  return sw.drugsActive;
+#endif
 }
 
 void YbSimulation::exchangeAtSources(const StepSwitches& sw, double h, int subStep)
@@ -224,9 +266,11 @@ void YbSimulation::molecularIterations(const StepSwitches& sw, double h, int fro
       solveMolecularScale(dtMol, sw);
     if (!bothReceptorModels)
       degradeInSubStep(sw, dtMol);
+#if !YB_LEGACY
     if (_switches.tgfbrDynamics == TGFB_ODE)
       for (Fibroblast* f : _agents.fibroblasts)
         f->solveMolecularScale(getCurrentGrid(), 0.0, dtMol, _switches.odeSolver, sw.tgfbDepletion);
+#endif
   }
 }
 
@@ -243,12 +287,16 @@ void YbSimulation::moveAgents(const StepSwitches& sw)
     blockprefetch::layerBlock(g, YbGrid::MAC_ATTRACTANT, p);
   };
   blockprefetch::forEachWithSurroundings(_agents.macs, grid, move, chemokines);
+#if !YB_LEGACY
   for (DCellZere* a : _agents.dcells)
     a->move(grid, _time);
+#endif
   _agents.forEachTcellList([&](auto& list) { blockprefetch::forEachWithSurroundings(list, grid, move, chemokines); });
+#if !YB_LEGACY
   if (_switches.tgfbrDynamics == TGFB_ODE)
     for (Fibroblast* a : _agents.fibroblasts)
       a->move(grid, _time);
+#endif
   if (sw.deliveryActive)
     for (Delivery* a : _agents.deliveries)
       a->move(grid, _time);
@@ -473,10 +521,12 @@ void YbSimulation::secreteFromTcellsAgain(const StepSwitches& sw, double dt)
   }
 }
 
+#if !YB_LEGACY
 void YbSimulation::secreteFromFibroblasts(const StepSwitches& sw, double dt)
 {
   secreteAll(_agents.fibroblasts, getCurrentGrid(), sw, dt);
 }
+#endif
 
 void YbSimulation::secreteFromDelivery(const StepSwitches& sw, double dt)
 {
@@ -557,8 +607,15 @@ void YbSimulation::partitionAntibiotics()
   // writes into them through the current grid itself, no copy needed.
   YbGrid& grid = getCurrentGrid();
   const std::vector<AntibioticSimulationGrid*>& drugs = grid.getAntibioticSimulationGridList();
+#if YB_LEGACY
+  // The legacy edition sets each compartment's free, caseum-bound and
+  // macrophage pools to their equilibrium.
+  if (!drugs.empty())
+    partitionAntibioticsSteadyState(grid);
+#else
   for (unsigned k = 0; k < drugs.size(); ++k)
     drugs[k]->partitionAntibiotic(grid, k, _switches.numMolecularPerDiffusion, _switches.odeSolver);
+#endif
 }
 
 void YbSimulation::updateVascularStats()
@@ -567,6 +624,7 @@ void YbSimulation::updateVascularStats()
   _stats.setBloodConcIfx(_pVascular->getBloodConcentrationInfliximab());
 }
 
+#if !YB_LEGACY
 void YbSimulation::activateTGFB(bool tnfrDynamics)
 {
   if (_switches.tgfbrDynamics == TGFB_NONE)
@@ -587,6 +645,7 @@ void YbSimulation::activateTGFB(bool tnfrDynamics)
     grid.incTGFBActive(p, amount);
   }
 }
+#endif
 
 void YbSimulation::transferO2gridToNutrients()
 {

@@ -42,7 +42,9 @@ struct YbSimulationValues
   std::vector<Tgam*> _tgamListNew;
   std::vector<Tcyt*> _tcytListNew;
   std::vector<Treg*> _tregListNew;
+#if !YB_LEGACY
   std::vector<Fibroblast*> _fibroblastListNew;
+#endif
   std::map<Pos2D, int> _proliferationMap;
   double _areaThresholdTNF = 0.5;
   double _areaThresholdCellDensity = 0.5;

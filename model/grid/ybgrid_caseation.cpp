@@ -25,8 +25,12 @@ namespace
 {
 bool isCell(AgentType t)
 {
+#if YB_LEGACY
+  return t == AgentType::Mac || t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg;
+#else
   return t == AgentType::Mac || t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg ||
          t == AgentType::Fibroblast;
+#endif
 }
 
 // Macrophages killed by caseum disperse their drugs and particles once the

@@ -19,8 +19,12 @@ namespace
 {
 bool isCell(AgentType t)
 {
+#if YB_LEGACY
+  return t == AgentType::Mac || t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg;
+#else
   return t == AgentType::Mac || t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg ||
          t == AgentType::Fibroblast;
+#endif
 }
 
 bool isTcell(AgentType t)
@@ -150,7 +154,11 @@ void YbGrid::getCellCounts(const Pos2D& p, int& M, int& T, int& P) const
     switch (static_cast<AgentType>(static_cast<int>(kinds[k] & SLOT_TYPE) - 1))
     {
       case AgentType::Mac:
-      case AgentType::Fibroblast: ++M; break;
+#if !YB_LEGACY
+      case AgentType::Fibroblast:
+#endif
+        ++M;
+        break;
       case AgentType::Tgam:
       case AgentType::Tcyt:
       case AgentType::Treg: ++T; break;
@@ -349,7 +357,9 @@ bool YbGrid::admits(const Agent* agent, const Pos2D& p) const
     case AgentType::Tcyt:
     case AgentType::Treg: return canAddTCell(p);
     case AgentType::Delivery: return canAddDelivery(p);
+#if !YB_LEGACY
     case AgentType::Fibroblast: return canAddFibroblast(p);
+#endif
     default: return true;  // bacterium agents and any other kind pass untested
   }
 }

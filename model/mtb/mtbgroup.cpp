@@ -45,7 +45,8 @@ int MtbGroup::growthRateHistogramIndex(const char* where, double rate, const std
   return static_cast<int>(q);
 }
 
-void MtbGroup::growthRateHistogramWarning(std::string where, double rate, std::string statName, double max, int idx)
+void MtbGroup::growthRateHistogramWarning(const char* where, double rate, const std::string& statName, double max,
+                                          int idx)
 {
   if (warningCount > MAX_HISTOGRAM_WARNINGS)
     return;

@@ -145,7 +145,8 @@ public:
   // One warning line on standard error for a rate outside the histogram,
   // while warningCount <= 10; the eleventh is followed by the limit line and
   // from then on nothing is printed (the count stays at 11).
-  static void growthRateHistogramWarning(std::string where, double rate, std::string statName, double max, int idx);
+  static void growthRateHistogramWarning(const char* where, double rate, const std::string& statName, double max,
+                                         int idx);
 
   // Histogram warnings printed so far; travels with saved states.
   static int warningCount;

@@ -1,6 +1,8 @@
 #include "model/recruitment/recruitmentln.h"
 
+#if !YB_LEGACY
 #include "model/agent/lymphaticszere.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/agent/stepcontext.h"
 #include "model/core/agenttype.h"
@@ -13,7 +15,9 @@
 namespace
 {
 const int MAC = static_cast<int>(AgentType::Mac);
+#if !YB_LEGACY
 const int DCELL = static_cast<int>(AgentType::DCellZere);
+#endif
 const int TGAM = static_cast<int>(AgentType::Tgam);
 const int TCYT = static_cast<int>(AgentType::Tcyt);
 const int TREG = static_cast<int>(AgentType::Treg);
@@ -28,9 +32,14 @@ bool reaches(double value, double threshold)
 // Macrophages, dendritic cells, T cells and fibroblasts at p.
 int occupants(const YbGrid& grid, const Pos2D& p)
 {
+#if YB_LEGACY
+  return grid.hasAgentType(AgentType::Mac, p) + grid.hasAgentType(AgentType::Tgam, p) +
+         grid.hasAgentType(AgentType::Tcyt, p) + grid.hasAgentType(AgentType::Treg, p);
+#else
   return grid.hasAgentType(AgentType::Mac, p) + grid.hasAgentType(AgentType::Tgam, p) +
          grid.hasAgentType(AgentType::Tcyt, p) + grid.hasAgentType(AgentType::Treg, p) +
          grid.hasAgentType(AgentType::Fibroblast, p);
+#endif
 }
 
 bool hasRoomForMac(const YbGrid& grid, const Pos2D& p)
@@ -57,10 +66,20 @@ int macrophageCount(const StepContext& context)
 }
 }  // namespace
 
+#if YB_LEGACY
+int RecruitmentLn::getMacExposedToMtbDelta(const Stats& stats)
+{
+  const int now = stats.getMacExposedToMtb();
+  const int delta = now - _prevMacExposedToMtb;
+  _prevMacExposedToMtb = now;
+  return delta;
+}
+#else
 int RecruitmentLn::getDCellsFromLymphatics(const StepContext& context)
 {
   return context.lymphatics->exitAgents(context.time, context.stats);
 }
+#endif
 
 bool RecruitmentLn::macrophageTestsPass(const YbGrid& grid, const Pos2D& pos)
 {
@@ -108,18 +127,18 @@ void RecruitmentLn::createMacDC(const StepContext& context, const Pos2D& pos, bo
   // The age is drawn before the kind.
   const int birthTime = context.time - g_Rand.getInt(0, p.Core_Mac_maxAge - 1);
   Stats& stats = context.stats;
+#if !YB_LEGACY
   if (g_Rand.getReal() < p.Core_DCellZere_percentOfMacInitNumber)
   {
     context.createDCellZere(pos, birthTime, state);
     stats.incNrRec(DCELL);
     stats.incNrRecruited(DCELL);
+    return;
   }
-  else
-  {
-    context.createMac(pos, birthTime, state, 0);
-    stats.incNrRec(MAC);
-    stats.incNrRecruited(MAC);
-  }
+#endif
+  context.createMac(pos, birthTime, state, 0);
+  stats.incNrRec(MAC);
+  stats.incNrRecruited(MAC);
 }
 
 void RecruitmentLn::updateSourceStats(bool& tgam, bool& tcyt, bool& treg, bool crowded, const YbGrid& grid,

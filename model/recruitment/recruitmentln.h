@@ -2,6 +2,7 @@
 #define YB_MODEL_RECRUITMENT_RECRUITMENTLN_H
 
 #include "model/core/archivefwd.h"
+#include "model/core/edition.h"
 #include "model/core/pos2d.h"
 #include "model/recruitment/recruitmentbase.h"
 
@@ -13,7 +14,8 @@ struct StepContext;
 // and the blood: the per-source work they share. Macrophages and dendritic
 // cells are recruited at every free source; a source's eligibility for the
 // three T-cell kinds is tested and counted; one recruited T cell is created
-// and counted. Holds no state.
+// and counted. Holds no state, but in the legacy edition the exposed
+// macrophages counted at the previous step.
 //
 // Threshold tests compare to seven significant figures (SigFigCmp) and pass
 // at 0 or 1. Chemokine thresholds apply to CCL2 as they stand and are scaled
@@ -22,7 +24,8 @@ struct StepContext;
 //
 // Draws from g_Rand: recruitMac one real (after its tests pass, and only
 // once the macrophage count has reached Core.Mac.initNumber); createMacDC
-// the age integer, then the dendritic-cell real. Nothing else draws.
+// the age integer, then the dendritic-cell real (the legacy edition, which
+// has no dendritic cells, the age alone). Nothing else draws.
 //
 // Errors: the step context's creators throw "Attempt to add <kind> to position
 // (x, y), which has no room." when the grid refuses a cell.
@@ -32,9 +35,15 @@ public:
   RecruitmentLn() = default;
   ~RecruitmentLn() override = default;
 
+#if YB_LEGACY
+  // The record's MacExposedToMtb minus its value at the previous call (0
+  // before the first); remembers the new value.
+  int getMacExposedToMtbDelta(const Stats& stats);
+#else
   // Dendritic cells whose lymphatic transit ended at this step (deleted and
   // counted by the lymphatics).
   int getDCellsFromLymphatics(const StepContext& context);
+#endif
   // Source statistics and a recruitment attempt at every non-caseated source
   // that has room for a macrophage, in source order.
   void recruitMacs(const StepContext& context, Stats& stats, bool m1m2);
@@ -60,6 +69,10 @@ protected:
 private:
   // Whether CCL2, CCL5 or TNF at pos reaches its macrophage threshold.
   static bool macrophageTestsPass(const YbGrid& grid, const Pos2D& pos);
+
+#if YB_LEGACY
+  int _prevMacExposedToMtb = 0;
+#endif
 
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;

@@ -231,9 +231,16 @@ void RecruitmentLnODE::recruit(const StepContext& context, int time, bool m1m2, 
 
 void RecruitmentLnODE::updateInitialConditions(const StepContext& context, Stats& stats)
 {
+#if YB_LEGACY
+  // Antigen reaches the lymph node with the macrophages newly exposed to bacteria.
+  const int n = getMacExposedToMtbDelta(context.previousStats);
+  if (n > 0)
+    _odeInitialConditions[APC] += n * _PARAM(Recruit_ODE_scalingZere) * _PARAM(Recruit_ODE_scalingMDC);
+#else
   const int n = getDCellsFromLymphatics(context);
   if (n >= 1)
     _odeInitialConditions[APC] += _PARAM(Recruit_ODE_scalingZere) * _PARAM(Recruit_ODE_scalingMDC) * n;
+#endif
   stats.setAPC(_odeInitialConditions[APC]);
 }
 

@@ -1,6 +1,8 @@
-#include "model/agent/dcellzere.h"
 #include "model/agent/mac.h"
 #include "model/core/edition.h"
+#if !YB_LEGACY
+#include "model/agent/dcellzere.h"
+#endif
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/delivery.h"
 #include "model/mtb/mtbgroup.h"
@@ -26,6 +28,7 @@ void Mac::serialize(Archive& ar, const unsigned int)
       intMtb->setLocation(MTB_INTRACELLULAR);
 }
 
+#if !YB_LEGACY
 template <class Archive>
 void DCellZere::serialize(Archive& ar, const unsigned int)
 {
@@ -38,3 +41,4 @@ void DCellZere::serialize(Archive& ar, const unsigned int)
 
 YB_INSTANTIATE_ARCHIVES(Mac)
 YB_INSTANTIATE_ARCHIVES(DCellZere)
+#endif

@@ -5,7 +5,9 @@
 #include "model/state/archive.h"
 
 #include "model/agent/agent.h"
+#if !YB_LEGACY
 #include "model/agent/lymphaticszere.h"
+#endif
 #include "model/drugs/delivery.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/recruitment/recruitmentln.h"
@@ -40,6 +42,9 @@ template <class Archive>
 void RecruitmentLn::serialize(Archive& ar, const unsigned int)
 {
   ar& make_nvp("RecruitmentBase", base_object<RecruitmentBase>(*this));
+#if YB_LEGACY
+  ar& make_nvp("_prevMacExposedToMtb", _prevMacExposedToMtb);
+#endif
 }
 
 template <class Archive>
@@ -94,6 +99,7 @@ namespace
 typedef std::deque<std::pair<Agent*, int>> SavedQueue;
 }  // namespace
 
+#if !YB_LEGACY
 template <class Archive>
 void LymphaticsZere::serialize(Archive& ar, const unsigned int)
 {
@@ -132,3 +138,4 @@ YB_INSTANTIATE_ARCHIVES(RecruitmentLn)
 YB_INSTANTIATE_ARCHIVES(RecruitmentLnODE)
 YB_INSTANTIATE_ARCHIVES(Vascular)
 YB_INSTANTIATE_ARCHIVES(LymphaticsZere)
+#endif

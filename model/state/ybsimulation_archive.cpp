@@ -1,8 +1,10 @@
 #include "model/state/ybsimulationversion.h"
 
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/lymphaticszere.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
@@ -79,10 +81,12 @@ void YbSimulation::releaseForLoad()
   deleteAgents();
   delete _pRecruitment;
   delete _pVascular;
-  delete _pLymphatics;
   _pRecruitment = nullptr;
   _pVascular = nullptr;
+#if !YB_LEGACY
+  delete _pLymphatics;
   _pLymphatics = nullptr;
+#endif
 }
 
 template <class Archive>
@@ -100,8 +104,9 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   ar& make_nvp("_time", _time);
   ar& make_nvp("_grid", _grid);
   ar& make_nvp("_macList", _agents.macs);
-  if constexpr (!LEGACY_EDITION)
-    ar& make_nvp("_dcellList", _agents.dcells);
+#if !YB_LEGACY
+  ar& make_nvp("_dcellList", _agents.dcells);
+#endif
   ar& make_nvp("_deliveryList", _agents.deliveries);
   ar& make_nvp("_deliveryListQueue", _deliveryListQueue);
   ar& make_nvp("_tgamList", _agents.tgams);
@@ -115,10 +120,11 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
     setDiffusionMethod(method);
   ar& make_nvp("_pRecruitment", _pRecruitment);
   ar& make_nvp("_pVascular", _pVascular);
-  if constexpr (!LEGACY_EDITION)
-    ar& make_nvp("_pLymphatics", _pLymphatics);
-    // The switches the construction fixes come first in the table; the legacy
-    // edition saves its histogram settings between them and the others.
+#if !YB_LEGACY
+  ar& make_nvp("_pLymphatics", _pLymphatics);
+#endif
+  // The switches the construction fixes come first in the table; the legacy
+  // edition saves its histogram settings between them and the others.
 #define YB_BUILD_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, _switches.name);
 #define YB_SWITCH(type, name, initial, Accessor)
 #include "model/agent/modelswitches.def"

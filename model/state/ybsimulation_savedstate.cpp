@@ -1,7 +1,9 @@
 #include "model/state/ybsimulationversion.h"
 
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
@@ -136,7 +138,9 @@ void YbSimulation::load(std::istream& is, const std::function<void(const YbSimul
   {
     loaded->readSavedState(is);
     loaded->timestepSync();
+#if !YB_LEGACY
     loaded->rebuildFibroblastList();
+#endif
     loaded->checkLoadedState();
     if (check)
       check(*loaded);
@@ -150,6 +154,7 @@ void YbSimulation::load(std::istream& is, const std::function<void(const YbSimul
   processState.keep();
 }
 
+#if !YB_LEGACY
 void YbSimulation::rebuildFibroblastList()
 {
   // No list of fibroblasts is saved: take them from the current grid's slots.
@@ -167,6 +172,7 @@ void YbSimulation::rebuildFibroblastList()
           _agents.fibroblasts.push_back(fibroblast);
       }
 }
+#endif
 
 namespace
 {
@@ -238,6 +244,7 @@ void YbSimulation::checkLoadedState() const
   const Pos2D dim = getCurrentGrid().getRange();
   AgentSet listed;
   checkList("_macList", _agents.macs, dim, listed, checkMacStates);
+#if !YB_LEGACY
   checkList("_dcellList", _agents.dcells, dim, listed,
             [](const DCellZere& cell, const std::string& what)
             {
@@ -245,6 +252,7 @@ void YbSimulation::checkLoadedState() const
     // -1 until the cell is stimulated.
     statecheck::requireRange(what + " _stressProfile", cell.getStressProfile(), -1, 2);
   });
+#endif
   auto checkDelivery = [](const Delivery& d, const std::string& what)
   { requireStates(what, d.getState(), d.getNextState(), Delivery::NSTATES); };
   checkList("_deliveryList", _agents.deliveries, dim, listed, checkDelivery);
@@ -252,9 +260,11 @@ void YbSimulation::checkLoadedState() const
   checkList("_tgamList", _agents.tgams, dim, listed, checkCellStates<Tgam>);
   checkList("_tregList", _agents.tregs, dim, listed, checkCellStates<Treg>);
   checkList("_tcytList", _agents.tcyts, dim, listed, checkCellStates<Tcyt>);
+#if !YB_LEGACY
   checkList("fibroblasts", _agents.fibroblasts, dim, listed,
             [](const Fibroblast& f, const std::string& what)
             { requireStates(what, f.getState(), f.getNextState(), Fibroblast::NSTATES); });
+#endif
   checkSlotsListed("CurrentGrid", getCurrentGrid(), listed);
   checkSlotsListed("NextGrid", getNextGrid(), listed);
 }
@@ -275,6 +285,9 @@ void YbSimulation::takeLoaded(YbSimulation& loaded)
 {
   // Copying the statistics is the one step that may throw: do it first.
   _stats = loaded._stats;
+#if YB_LEGACY
+  _statsPrevious = loaded._statsPrevious;
+#endif
   std::swap(_time, loaded._time);
   _grid.exchange(loaded._grid);
   AgentLists::inSavedOrder([](auto& mine, auto& theirs) { mine.swap(theirs); }, _agents, loaded._agents);
@@ -282,12 +295,16 @@ void YbSimulation::takeLoaded(YbSimulation& loaded)
   _tgamListNew.swap(loaded._tgamListNew);
   _tcytListNew.swap(loaded._tcytListNew);
   _tregListNew.swap(loaded._tregListNew);
+#if !YB_LEGACY
   _fibroblastListNew.swap(loaded._fibroblastListNew);
+#endif
   _proliferationMap.swap(loaded._proliferationMap);
   std::swap(_pDiffusion, loaded._pDiffusion);
   std::swap(_pRecruitment, loaded._pRecruitment);
   std::swap(_pVascular, loaded._pVascular);
+#if !YB_LEGACY
   std::swap(_pLymphatics, loaded._pLymphatics);
+#endif
   // The outcome tests are not saved: this model keeps its own, without the
   // samples of the run it replaced.
   for (TTest* test : _pTTest)

@@ -24,6 +24,7 @@ enum class MacStateIndex : int  // also indexes the dendritic-cell arrays
   M1M2,
   Dead
 };
+// The legacy edition has no exhausted T cells.
 enum class TgamStateIndex : int
 {
   Active,
@@ -78,18 +79,17 @@ struct StatsIndexTraits;
     static constexpr int size = n;                         \
     static constexpr const char* names[n] = {__VA_ARGS__}; \
   };
+YB_STATS_INDEX_TRAITS(AgentType, AGENT_TYPE_COUNT, YB_AGENT_TYPE_NAMES)
+YB_STATS_INDEX_TRAITS(MacStateIndex, 9, "Resting", "Infected", "Chronically Infected", "Active", "M0", "M1", "M2",
+                      "M1M2", "Dead")
 #if YB_LEGACY
-YB_STATS_INDEX_TRAITS(AgentType, 6, "Mac", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery")
 YB_STATS_INDEX_TRAITS(TgamStateIndex, 5, "Active", "Down Regulated", "Active Double", "Induced Regulatory", "Dead")
 YB_STATS_INDEX_TRAITS(TcytStateIndex, 3, "Active", "Down Regulated", "Dead")
 #else
-YB_STATS_INDEX_TRAITS(AgentType, 8, "Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery", "Fibroblast")
 YB_STATS_INDEX_TRAITS(TgamStateIndex, 6, "Active", "Down Regulated", "Active Double", "Induced Regulatory", "Exhausted",
                       "Dead")
 YB_STATS_INDEX_TRAITS(TcytStateIndex, 4, "Active", "Down Regulated", "Exhausted", "Dead")
 #endif
-YB_STATS_INDEX_TRAITS(MacStateIndex, 9, "Resting", "Infected", "Chronically Infected", "Active", "M0", "M1", "M2",
-                      "M1M2", "Dead")
 YB_STATS_INDEX_TRAITS(TregStateIndex, 2, "Active", "Dead")
 YB_STATS_INDEX_TRAITS(FibroblastStateIndex, 3, "Active", "Myo", "Dead")
 YB_STATS_INDEX_TRAITS(DeliveryStateIndex, 3, "Ext", "Int", "Dead")

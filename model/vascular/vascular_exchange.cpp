@@ -211,7 +211,9 @@ void Vascular::exchangeDrugs(const ModelSwitches& switches, YbGrid& grid, double
   {
     if (grid.isCaseated(site.pos))
       continue;
+#if !YB_LEGACY
     const bool dense = site.density >= DENSE_SOURCE;
+#endif
     for (AntibioticSimulationGrid* drug : drugs)
     {
       AntibioticGrid& field = *drug->getCurrentGrid();
@@ -219,7 +221,12 @@ void Vascular::exchangeDrugs(const ModelSwitches& switches, YbGrid& grid, double
       const double flux =
           calculateFluxChangeDrugs(local, drug->getBloodConcentration(), dt, drug->getVascularPermeability(),
                                    drug->getMW(), drug->getPermCoeff());
+#if YB_LEGACY
+      // The legacy edition's vessels are as active where cells crowd.
+      const double applied = std::max(flux, -field._grid[site.j]);
+#else
       const double applied = std::max(dense ? drug->getVesselActivity() * flux : flux, -field._grid[site.j]);
+#endif
       addAtSource(field._grid, field._u_grid, field._v_grid, site.j, applied);
       if (ddts)
         drug->setBloodConcentration(drug->getBloodConcentration() - applied * 8e-12 / (drug->getMW() * bloodVolume));

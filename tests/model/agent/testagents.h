@@ -110,10 +110,12 @@ inline TestAgent* tcell(const Pos2D& p)
 {
   return new TestAgent(AgentType::Tgam, p);
 }
+#if !YB_LEGACY
 inline TestAgent* fibroblast(const Pos2D& p)
 {
   return new TestAgent(AgentType::Fibroblast, p, true);
 }
+#endif
 inline TestAgent* particle(const Pos2D& p)
 {
   return new TestAgent(AgentType::Delivery, p);
