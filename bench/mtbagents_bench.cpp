@@ -1,7 +1,9 @@
 // Cost of bacteria kept as agents: one group of 100,000 bacteria with two
 // drugs through the per-step operations of a compartment (growth, drug
 // killing, efflux induction, statistics and drug counters), reported per
-// bacterium, and the heap bytes a bacterium takes with 0 and 2 drugs.
+// bacterium, and the heap bytes a bacterium takes with 0 and 2 drugs. Then
+// the spread of the bacteria-holding compartments (the farthest pair) on a
+// 100 x 100 grid with 2,000 of them, over their hull and over all pairs.
 //
 // The rates are chosen so that the group keeps its size: growth stops at the
 // bound (rate 0, nobody divides or starves) and the drugs have no effect
@@ -14,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "model/core/farthestpair.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybgrid.h"
@@ -143,6 +146,65 @@ void BM_BytesPerBacterium(benchmark::State& state)
   state.counters["sizeof_Mtb"] = sizeof(Mtb);
 }
 BENCHMARK(BM_BytesPerBacterium)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 2,000 distinct compartments of the 100 x 100 grid: arg 0 scattered over it
+// (a fixed congruential sequence), arg 1 the disc around the centre that a
+// granuloma fills, filled in rings until there are 2,000.
+std::vector<Pos2D> bacteriaCompartments(int layout)
+{
+  const int n = 2000;
+  std::vector<Pos2D> points;
+  std::vector<bool> taken(static_cast<std::size_t>(DIM.x * DIM.y), false);
+  unsigned long long state = 12345;
+  for (int r2 = 0; static_cast<int>(points.size()) < n; ++r2)
+  {
+    Pos2D p;
+    if (layout == 0)
+    {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      p = Pos2D(static_cast<int>((state >> 33) % 100), static_cast<int>((state >> 13) % 100));
+      if (taken[static_cast<std::size_t>(p.x * DIM.y + p.y)])
+        continue;
+      taken[static_cast<std::size_t>(p.x * DIM.y + p.y)] = true;
+      points.push_back(p);
+      continue;
+    }
+    for (p.x = 0; p.x < DIM.x; ++p.x)
+      for (p.y = 0; p.y < DIM.y; ++p.y)
+        if ((p.x - 50) * (p.x - 50) + (p.y - 50) * (p.y - 50) == r2 && static_cast<int>(points.size()) < n)
+          points.push_back(p);
+  }
+  return points;
+}
+
+void BM_FarthestPairOverHull(benchmark::State& state)
+{
+  const std::vector<Pos2D> points = bacteriaCompartments(static_cast<int>(state.range(0)));
+  std::vector<Pos2D> work, hull;
+  long long d = 0;
+  for (auto _ : state)
+  {
+    work = points;
+    d = farthestpair::squaredDiameter(work, hull);
+    benchmark::DoNotOptimize(d);
+  }
+  state.counters["D"] = static_cast<double>(d);
+  state.counters["hull"] = static_cast<double>(hull.size());
+}
+BENCHMARK(BM_FarthestPairOverHull)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_FarthestPairOfAllPairs(benchmark::State& state)
+{
+  const std::vector<Pos2D> points = bacteriaCompartments(static_cast<int>(state.range(0)));
+  long long d = 0;
+  for (auto _ : state)
+  {
+    d = farthestpair::squaredDiameterOfAllPairs(points);
+    benchmark::DoNotOptimize(d);
+  }
+  state.counters["D"] = static_cast<double>(d);
+}
+BENCHMARK(BM_FarthestPairOfAllPairs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -22,7 +22,9 @@ void Mac::updateMonocyteStatistics(Stats& stats) const
   const int s = getState();
   const double n = intMtb->getCount(MtbStateDef::MTB_ACTIVE);
 
+#if !YB_LEGACY
   stats.getMacIntMtbByState(s)(n);
+#endif
   if (!intDelivery.empty())
   {
     stats.incMacIntDelivery(s);

@@ -38,7 +38,11 @@ Mac* StepContext::createMac(const Pos2D& pos, int birthTime, int state, int intM
                                   false, switches, time, 0, time, grid),
                           macs, grid, pos, "mac");
   mac->updateStatistics(stats);
+#if YB_LEGACY
+  stats.updateMtbStatistics(mac->getIntMtb(), mtbStat, 1);
+#else
   mac->getIntMtb()->updateMtbStats(stats, stats.getMtbStatsIntra());
+#endif
   mac->getIntMtb()->updateCumulativeResistantCounts();
   return mac;
 }
@@ -50,7 +54,9 @@ DCellZere* StepContext::createDCellZere(const Pos2D& pos, int birthTime, int sta
       new DCellZere(birthTime, pos, static_cast<Mac::State>(state), 0.0, false, false, switches, time, 0, time, grid),
       dcells, grid, pos, "a DCell");
   cell->updateStatistics(stats);
+#if !YB_LEGACY
   cell->getIntMtb()->updateMtbStats(stats, stats.getMtbStatsIntra());
+#endif
   return cell;
 }
 

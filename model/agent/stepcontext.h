@@ -14,6 +14,7 @@ class Delivery;
 class Fibroblast;
 class LymphaticsZere;
 class Mac;
+class MtbStat;
 class Stats;
 class Tcyt;
 class Tgam;
@@ -38,8 +39,9 @@ struct StepContext
   Stats& stats;
 #if YB_LEGACY
   // The record as the previous step left it (the lymph-node recruitment
-  // reads its exposed macrophages).
+  // reads its exposed macrophages), and how the step's bacteria are binned.
   const Stats& previousStats;
+  const MtbStat& mtbStat;
 #endif
   int time;
   const ModelSwitches& switches;

@@ -99,8 +99,15 @@ void Tcell::moveTcell(YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9)
 void Tcell::checkMacInteraction(YbGrid& grid, Stats& stats)
 {
   const Pos2D& dim = grid.getRange();
+#if YB_LEGACY
+  // The legacy record keeps no interaction counts; the cell's own do.
+  (void)stats;
+  int all[StatsIndexTraits<MacStateIndex>::size] = {};
+  int exposed[StatsIndexTraits<MacStateIndex>::size] = {};
+#else
   std::vector<int>& all = stats.getTcellMacInteraction();
   std::vector<int>& exposed = stats.getTcellExposedMacInteraction();
+#endif
   bool metMac = false;
   bool metExposed = false;
   for (int x = pos.x - CONTACT_RADIUS; x <= pos.x + CONTACT_RADIUS; ++x)
@@ -123,10 +130,15 @@ void Tcell::checkMacInteraction(YbGrid& grid, Stats& stats)
       }
     }
   }
+#if !YB_LEGACY
   if (metMac)
     stats.incNrTcellsInteractWithMacs();
   if (metExposed)
     stats.incNrTcellsInteractWithExposedMacs();
+#else
+  (void)metMac;
+  (void)metExposed;
+#endif
 }
 
 bool Tcell::exposedMacInMoore(const YbGrid& grid) const

@@ -13,4 +13,20 @@
 
 constexpr bool LEGACY_EDITION = YB_LEGACY != 0;
 
+// Edition tags of the record tables' rows (paramtable.def, stats.def): a row
+// written YB_ROW_IN_SIM(...) or YB_ROW_IN_LEGACY(...) expands to its text in
+// the edition that has it and to nothing in the other; YB_ROW_IN_BOTH(...)
+// everywhere. YB_EDITION_TOKEN(simulator, legacy) is a column whose token
+// differs between the editions (a type, a reset kind).
+#define YB_ROW_IN_BOTH(...) __VA_ARGS__
+#if YB_LEGACY
+#define YB_ROW_IN_SIM(...)
+#define YB_ROW_IN_LEGACY(...) __VA_ARGS__
+#define YB_EDITION_TOKEN(simulator, legacy) legacy
+#else
+#define YB_ROW_IN_SIM(...) __VA_ARGS__
+#define YB_ROW_IN_LEGACY(...)
+#define YB_EDITION_TOKEN(simulator, legacy) simulator
+#endif
+
 #endif

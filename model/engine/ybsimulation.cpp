@@ -46,9 +46,14 @@ void deleteList(std::vector<T*>& list)
 }
 }  // namespace
 
+#if YB_LEGACY
+YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, MtbStat mtbStat)
+  : YbSimulationValues(switches, mtbStat),
+#else
 YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, int growthRateSamples,
                            int biomassSamples, int reserveSamples)
   : YbSimulationValues(switches, growthRateSamples, biomassSamples, reserveSamples),
+#endif
     _grid(dim, maxAgents, switches.randomizeGrowthRate, switches.mtbAsAgents, switches.useFba),
     _pDiffusion(nullptr),
     _pTTest{nullptr, nullptr},
@@ -57,10 +62,11 @@ YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches&
 #if !YB_LEGACY
     _pLymphatics(nullptr),
 #endif
-    _stats(growthRateSamples, switches.useFba, switches.mtbAsAgents, biomassSamples, reserveSamples)
 #if YB_LEGACY
-    ,
-    _statsPrevious(_stats)
+    _statsPrevious(mtbStat),
+    _stats(mtbStat)
+#else
+    _stats(growthRateSamples, switches.useFba, switches.mtbAsAgents, biomassSamples, reserveSamples)
 #endif
 {
   const double dtDiffusion = positiveTimestep(_PARAM(Core_timestepDiffusion), "Core.timestepDiffusion");

@@ -82,8 +82,15 @@ public:
   // statistics. The sub-step counts come from Core.timestepDiffusion and
   // Core.timestepMolecular, which must both be > 0 (throws
   // std::runtime_error naming the parameter otherwise).
+#if YB_LEGACY
+  // The legacy form: mtbStat bins the statistics' bacterial histograms; the
+  // model keeps it, and builds the previous step's record and then the
+  // step's record from it.
+  YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, MtbStat mtbStat);
+#else
   YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, int growthRateSamples,
                int biomassSamples, int reserveSamples);
+#endif
   YbSimulation& operator=(const YbSimulation&) = delete;
   // Deletes everything the model owns (agents first, then the grids with
   // their bacteria groups and drug records).
@@ -150,6 +157,12 @@ public:
   void updateDrugConcentrationStats();
   void updateOtherStats();
   void updateStats();
+#if YB_LEGACY
+  // RadialMtbSF, half the largest distance (in compartments) between two
+  // compartments that hold bacteria and are not caseated, and
+  // CompressedMtbSF, (4/3) sqrt(k / pi) for k such compartments.
+  void calculateMinMtbRadius();
+#endif
   // Intracellular drug grids to 0, total drug grids from the free and bound
   // forms, then the drugs inside macrophages and dendritic cells.
   void updateIntracellularAndTotalGrids();
@@ -340,6 +353,17 @@ public:
   {
     return _stats;
   }
+#if YB_LEGACY
+  // The record as the last finished step left it (its wall time aside).
+  const Stats& getStatsPrevious() const
+  {
+    return _statsPrevious;
+  }
+  const MtbStat& getMtbStat() const
+  {
+    return _mtbStat;
+  }
+#endif
   // Attaches the phase clock solve adds its phase times to (null: none, the
   // default). Not owned, not copied by clone, not saved.
   void setPhaseTimes(StepPhaseTimes* times)
@@ -400,6 +424,13 @@ private:
   void gridStatsMolecules(const YbGrid& grid, const Pos2D& p);
   void gridStatsPetHotAndArea(const YbGrid& grid, const Pos2D& p);
   void gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranuloma);
+  void gridStatsOxygenAndAntiTnf(const YbGrid& grid, const Pos2D& p, bool inGranuloma, bool etanercept,
+                                 bool infliximab);
+  int granulomaCompartmentCount() const;
+#if YB_LEGACY
+  void gridStatsLesion(const YbGrid& grid, const Pos2D& p, bool inGranuloma);
+  bool holdsBacteria(const YbGrid& grid, const Pos2D& p) const;
+#endif
   // What the drug-exposure statistics of this step do besides adding up:
   // start a new interval, judge the resistance risk at the end of one.
   struct ExposurePass
@@ -448,14 +479,20 @@ private:
 #if !YB_LEGACY
   LymphaticsZere* _pLymphatics;
 #endif
-  Stats _stats;
 #if YB_LEGACY
-  // _stats as the previous step ended (the lymph-node recruitment reads it).
+  // The record of the last finished step: the step's record as the step
+  // ended, but for its wall time (the lymph-node recruitment reads it).
   Stats _statsPrevious;
 #endif
+  Stats _stats;
   // Scratch of one step (not part of the model state): the caseated
   // compartments, and those with active extracellular bacteria and their count.
   std::vector<Pos2D> _caseatedCompartments;
+#if YB_LEGACY
+  // The compartments calculateMinMtbRadius measures, and their hull.
+  std::vector<Pos2D> _mtbCompartments;
+  std::vector<Pos2D> _mtbHull;
+#endif
   std::vector<std::pair<Pos2D, double>> _extMtbCompartments;
   // The later secretion calls of the step's macrophages (planMacSecretion),
   // in the order of their compartments' bordered index j, and in list order

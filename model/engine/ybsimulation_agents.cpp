@@ -83,16 +83,34 @@ void computeMonocyteNextStates(List& list, const StepContext& context)
       blockprefetch::extMtbBlock);
 }
 
+// A macrophage's bacteria join the step's histograms once its state and its
+// own statistics are final.
+#if YB_LEGACY
+using IntMtbBinning = MtbStat;
+void addIntMtbStats(MtbGroup* group, Stats& stats, const MtbStat& stat)
+{
+  group->updateMtbStats(stats, stat, 1);
+}
+#else
+struct IntMtbBinning
+{
+};
+void addIntMtbStats(MtbGroup* group, Stats& stats, const IntMtbBinning&)
+{
+  group->updateMtbStats(stats, stats.getMtbStatsIntra());
+}
+#endif
+
 template <class List>
-void updateMonocytes(List& list, Stats& stats, YbGrid& grid)
+void updateMonocytes(List& list, Stats& stats, YbGrid& grid, const IntMtbBinning& binning)
 {
   blockprefetch::forEachWithSurroundings(
       list, grid,
-      [&stats](auto* a)
+      [&stats, &binning](auto* a)
       {
     a->updateState();
     a->updateStatistics(stats);
-    a->getIntMtb()->updateMtbStats(stats, stats.getMtbStatsIntra());
+    addIntMtbStats(a->getIntMtb(), stats, binning);
       },
       blockprefetch::nothingNear);
   removeDeadOrExited(list, grid);
@@ -167,7 +185,11 @@ void YbSimulation::updateStates()
       [this, &grid](auto& list)
       {
     if constexpr (holdsMonocytes<std::decay_t<decltype(list)>>())
-      updateMonocytes(list, _stats, grid);
+#if YB_LEGACY
+      updateMonocytes(list, _stats, grid, _mtbStat);
+#else
+      updateMonocytes(list, _stats, grid, IntMtbBinning());
+#endif
     else
       updateCells(list, _stats, grid);
   });

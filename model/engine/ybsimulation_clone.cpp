@@ -185,11 +185,10 @@ YbSimulation::YbSimulation(const YbSimulation& other)
 #if !YB_LEGACY
     _pLymphatics(nullptr),
 #endif
-    _stats(other._stats)
 #if YB_LEGACY
-    ,
-    _statsPrevious(other._statsPrevious)
+    _statsPrevious(other._statsPrevious),
 #endif
+    _stats(other._stats)
 {
   // The grid pair's copy already made the groups and drug records; the rest
   // is what a clone into an existing model does.
@@ -283,10 +282,10 @@ void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
 
   repointDrugStates();
   copySettings(source);
-  _stats = source._stats;
 #if YB_LEGACY
   _statsPrevious = source._statsPrevious;
 #endif
+  _stats = source._stats;
 }
 
 // Every agent slot of both grids comes from the copy's own agents: slots

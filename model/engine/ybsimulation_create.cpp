@@ -10,6 +10,7 @@ StepContext YbSimulation::stepContext()
   return StepContext{getCurrentGrid(),
                      _stats,
                      _statsPrevious,
+                     _mtbStat,
                      _time,
                      _switches,
                      stepSwitches(),
@@ -26,6 +27,10 @@ StepContext YbSimulation::stepContext()
 #else
   return StepContext{getCurrentGrid(),
                      _stats,
+#if YB_LEGACY
+                     _statsPrevious,
+                     _mtbStat,
+#endif
                      _time,
                      _switches,
                      stepSwitches(),

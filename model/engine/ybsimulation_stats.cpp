@@ -9,25 +9,29 @@
 #include "model/agent/fibroblast.h"
 #endif
 #include "model/agent/mac.h"
+#include "model/core/farthestpair.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
+#if !YB_LEGACY
 #include "model/stats/areacelldensityextent.h"
 #include "model/stats/granulomaextent.h"
+#endif
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-// What one agent adds to the PET-hot score of its compartment.
+// What one agent adds to the PET-hot score of its compartment (the legacy
+// edition weighs a T cell twice).
 int petHotScore(const Agent& agent)
 {
   switch (agent.getAgentType())
   {
     case AgentType::Tgam:
-    case AgentType::Tcyt: return 3;
+    case AgentType::Tcyt: return LEGACY_EDITION ? 6 : 3;
     case AgentType::Mac:
     {
       static const int byState[9] = {1, 4, 9, 6, 3, 4, 5, 4, 0};
@@ -51,10 +55,12 @@ bool isMonocyte(const Agent& agent)
   return agent.getAgentType() == AgentType::Mac;
 }
 
+#if !YB_LEGACY
 int monocyteType(const Agent& agent)
 {
   return static_cast<const Mac&>(agent).getMonocyteType();
 }
+#endif
 
 bool isTcell(const Agent& agent)
 {
@@ -68,6 +74,16 @@ bool isFibroblast(const Agent& agent)
   return agent.getAgentType() == AgentType::Fibroblast;
 }
 #endif
+
+// The exposure windows restart every interval, counted from the start of
+// dosing: whether this step starts one, and whether it ends one.
+void exposureWindow(int time, bool drugExposure, bool& starts, bool& ends)
+{
+  const int interval = _PARAM(Drugs_drugConcentrationStatInterval);
+  const int dosageStart = _PARAM(Drugs_dosageStartTime);
+  starts = drugExposure && interval > 0 && (time - dosageStart) % interval == 0;
+  ends = drugExposure && interval > 0 && (time + 1 - dosageStart) % interval == 0;
+}
 
 double maxOf(const std::vector<double>& v)
 {
@@ -91,17 +107,102 @@ bool YbSimulation::drugsActive() const
          (_switches.ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime));
 }
 
+#if YB_LEGACY
+// One walk, x outer and y inner, per compartment: molecule totals, PET-hot
+// score, TNF area, granuloma counts and lesion size, drug exposure, oxygen,
+// anti-TNF sums. The extracellular groups add themselves while the step
+// handles them, not here.
 void YbSimulation::updateGridStats()
 {
   YbGrid& grid = getCurrentGrid();
   const Pos2D dim = grid.getRange();
   const bool drugExposure = drugsActive();
-  const int interval = _PARAM(Drugs_drugConcentrationStatInterval);
-  const int dosageStart = _PARAM(Drugs_dosageStartTime);
-  // The exposure windows restart every interval, counted from the start of dosing.
   ExposurePass exposure;
-  exposure.resetExposure = drugExposure && interval > 0 && (_time - dosageStart) % interval == 0;
-  exposure.evaluateRisk = drugExposure && interval > 0 && (_time + 1 - dosageStart) % interval == 0;
+  exposureWindow(_time, drugExposure, exposure.resetExposure, exposure.evaluateRisk);
+  const bool etanercept = _switches.immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
+  const bool infliximab = _switches.immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
+
+  Pos2D p;
+  for (p.x = 0; p.x < dim.x; ++p.x)
+    for (p.y = 0; p.y < dim.y; ++p.y)
+    {
+      const bool caseated = grid.isCaseated(p);
+      const bool inGranuloma = caseated || grid.getCellDensity(p) >= _areaThresholdCellDensity;
+      gridStatsMolecules(grid, p);
+      gridStatsPetHotAndArea(grid, p);
+      gridStatsLesion(grid, p, inGranuloma);
+      if (drugExposure)
+        gridStatsDrugExposure(grid, p, inGranuloma, caseated, grid.getExtMtb(p)->getCount(MtbStateDef::MTB_ACTIVE),
+                              exposure);
+      gridStatsOxygenAndAntiTnf(grid, p, inGranuloma, etanercept, infliximab);
+    }
+}
+
+void YbSimulation::gridStatsLesion(const YbGrid& grid, const Pos2D& p, bool inGranuloma)
+{
+  if (inGranuloma)
+  {
+    _stats.incAreaCellDensity();
+    bool mac = false;
+    bool tcell = false;
+    for (unsigned k = 0; k < grid.getMaxAgents(); ++k)
+      if (const Agent* a = grid.getAgent(p, static_cast<int>(k)))
+      {
+        mac = mac || isMonocyte(*a);
+        tcell = tcell || isTcell(*a);
+      }
+    if (mac)
+      _stats.incNrOfMacsInGran();
+    if (tcell)
+      _stats.incNrOfTcellsInGran();
+  }
+  // The diameter in mm of a disc of the granuloma's compartments so far.
+  const int area = _stats.getAreaCellDensity() * GridSpecBase::MICROCMPT_FACE_AREA_MICRONS_SQUARED;
+  const double radius = std::sqrt(area * GridSpecBase::MICRON_SQUARED_TO_MILLIMETER_SQUARED / 3.141592653);
+  _stats.setLesionSize(radius + radius);
+}
+
+bool YbSimulation::holdsBacteria(const YbGrid& grid, const Pos2D& p) const
+{
+  if (grid.getExtMtb(p)->getCount(MtbStateDef::MTB_ACTIVE) > 0.0)
+    return true;
+  for (unsigned k = 0; k < grid.getMaxAgents(); ++k)
+  {
+    const Agent* a = grid.getAgent(p, static_cast<int>(k));
+    if (a && a->getAgentType() == AgentType::Mac &&
+        (a->getState() == Mac::MAC_INFECTED || a->getState() == Mac::MAC_CINFECTED))
+      return true;
+  }
+  return false;
+}
+
+void YbSimulation::calculateMinMtbRadius()
+{
+  const YbGrid& grid = getCurrentGrid();
+  const Pos2D dim = grid.getRange();
+  std::vector<Pos2D>& held = _mtbCompartments;
+  held.clear();
+  Pos2D p;
+  for (p.x = 0; p.x < dim.x; ++p.x)
+    for (p.y = 0; p.y < dim.y; ++p.y)
+      if (!grid.isCaseated(p) && holdsBacteria(grid, p))
+        held.push_back(p);
+  const int k = static_cast<int>(held.size());
+  // The hull's farthest pair is the farthest of all pairs, exactly.
+  const long long d = farthestpair::squaredDiameter(held, _mtbHull);
+  _stats.setRadialMtbSF(std::sqrt(static_cast<double>(d)) * 0.5);
+  const int area = k * GridSpecBase::MICROCMPT_FACE_AREA_MICRONS_SQUARED;
+  _stats.setCompressedMtbSF(std::sqrt(area * GridSpecBase::MICRON_SQUARED_TO_MILLIMETER_SQUARED / 3.141592653) * 4.0 /
+                            (3 * GridSpecBase::MICROCMPT_LENGTH_MICRONS * GridSpecBase::MICRON_TO_MILLIMETER));
+}
+#else
+void YbSimulation::updateGridStats()
+{
+  YbGrid& grid = getCurrentGrid();
+  const Pos2D dim = grid.getRange();
+  const bool drugExposure = drugsActive();
+  ExposurePass exposure;
+  exposureWindow(_time, drugExposure, exposure.resetExposure, exposure.evaluateRisk);
   const bool etanercept = _switches.immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
   const bool infliximab = _switches.immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
   MtbStats& extraStats = _stats.getMtbStatsExtra();
@@ -137,29 +238,11 @@ void YbSimulation::updateGridStats()
       gridStatsGranuloma(grid, p, inGranuloma);
       if (drugExposure)
         gridStatsDrugExposure(grid, p, inGranuloma, caseated, nExt, exposure);
-      if (_switches.useFba)
-      {
-        const double o2 = grid.getO2(p);
-        _stats.getO2WholeGrid()(o2);
-        if (inGranuloma)
-          _stats.getO2Granuloma()(o2);
-        else
-          _stats.getO2NormalTissue()(o2);
-      }
-      if (etanercept)
-      {
-        _stats.incFreeEtan(grid.getEtanercept(p));
-        _stats.incEtansTNF(grid.getEtanTNF(p));
-      }
-      if (infliximab)
-      {
-        _stats.incFreeIfx(grid.getInfliximab(p));
-        _stats.incIfx1sTNF(grid.getIfx1TNF(p));
-        _stats.incIfx2sTNF(grid.getIfx2TNF(p));
-        _stats.incIfx3sTNF(grid.getIfx3TNF(p));
-      }
+      gridStatsOxygenAndAntiTnf(grid, p, inGranuloma, etanercept, infliximab);
     }
 }
+
+#endif
 
 void YbSimulation::gridStatsMolecules(const YbGrid& grid, const Pos2D& p)
 {
@@ -169,9 +252,11 @@ void YbSimulation::gridStatsMolecules(const YbGrid& grid, const Pos2D& p)
   _stats.incTotCCL5(grid.getCCL5(p));
   _stats.incTotCXCL9(grid.getCXCL9(p));
   _stats.incTotMacAttractant(grid.getMacAttractant(p));
+#if !YB_LEGACY
   _stats.incTotTGFBActive(grid.getTGFBActive(p));
   _stats.incTotTGFBInactive(grid.getTGFBInactive(p));
   _stats.incCollagen(grid.getCollagen(p));
+#endif
 }
 
 void YbSimulation::gridStatsPetHotAndArea(const YbGrid& grid, const Pos2D& p)
@@ -190,6 +275,7 @@ void YbSimulation::gridStatsPetHotAndArea(const YbGrid& grid, const Pos2D& p)
     _stats.incAreaTNF();
 }
 
+#if !YB_LEGACY
 void YbSimulation::gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranuloma)
 {
   // The map freezes once fibroblasts have begun to divide.
@@ -240,6 +326,43 @@ void YbSimulation::gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranu
     }
 #endif
   }
+}
+#endif
+
+void YbSimulation::gridStatsOxygenAndAntiTnf(const YbGrid& grid, const Pos2D& p, bool inGranuloma, bool etanercept,
+                                             bool infliximab)
+{
+  if (_switches.useFba)
+  {
+    const double o2 = grid.getO2(p);
+    _stats.getO2WholeGrid()(o2);
+    if (inGranuloma)
+      _stats.getO2Granuloma()(o2);
+    else
+      _stats.getO2NormalTissue()(o2);
+  }
+  if (etanercept)
+  {
+    _stats.incFreeEtan(grid.getEtanercept(p));
+    _stats.incEtansTNF(grid.getEtanTNF(p));
+  }
+  if (infliximab)
+  {
+    _stats.incFreeIfx(grid.getInfliximab(p));
+    _stats.incIfx1sTNF(grid.getIfx1TNF(p));
+    _stats.incIfx2sTNF(grid.getIfx2TNF(p));
+    _stats.incIfx3sTNF(grid.getIfx3TNF(p));
+  }
+}
+
+// The compartments counted as granuloma this step.
+int YbSimulation::granulomaCompartmentCount() const
+{
+#if YB_LEGACY
+  return _stats.getAreaCellDensity();
+#else
+  return _stats.getAreaCellDensityExtent()->getCompartmentCount();
+#endif
 }
 
 void YbSimulation::gridStatsDrugExposure(const YbGrid& grid, const Pos2D& p, bool inGranuloma, bool caseated,
@@ -338,14 +461,18 @@ void YbSimulation::updateDrugConcentrationStats()
     return;
   const Pos2D dim = getCurrentGrid().getRange();
   const double n = static_cast<double>(dim.x) * dim.y;
-  const double g = _stats.getAreaCellDensityExtent()->getCompartmentCount();
+  const double g = granulomaCompartmentCount();
   const double caseated = _stats.getNrCaseated();
   const int interval = _PARAM(Drugs_drugConcentrationStatInterval);
   const std::size_t k = interval > 0 ? static_cast<std::size_t>(_time % interval) : 0;
   // A zero divisor stores 0, as the areas and peaks below treat it.
   const auto ratio = [](double a, double b) { return b != 0.0 ? a / b : 0.0; };
+#if YB_LEGACY
+  const double infected = _stats.getNrOfMacs(Mac::MAC_INFECTED) + _stats.getNrOfMacs(Mac::MAC_CINFECTED);
+#else
   const double infected = _stats.getNrOfMacs(Mac::MAC_INFECTED) + _stats.getNrOfMacs(Mac::MAC_CINFECTED) +
                           _stats.getNrOfDCells(Mac::MAC_INFECTED) + _stats.getNrOfDCells(Mac::MAC_CINFECTED);
+#endif
   for (AntibioticSimulationGrid* d : drugs)
   {
     if (k >= d->getDrugConcentration().size())
@@ -382,15 +509,21 @@ void YbSimulation::updateOtherStats()
   _stats.setTotMtb(_stats.getTotExtMtb() + _stats.getTotIntMtb());
   if (_time == 0)
     _stats.setFixedMtbCEQ(1.0);
+#if YB_LEGACY
+  const auto total = [&](int s) { return static_cast<double>(_stats.getTotalMac(s)); };
+#else
   const auto total = [&](int s) { return static_cast<double>(_stats.getTotalMac(s)) + _stats.getTotalDCell(s); };
+#endif
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-  _stats.setAvgIntMtbTime(ratio(_stats.getTotalIntMtbTime(), total(Mac::MAC_INFECTED)));
+  // An int in the legacy record: the whole number of steps.
+  using AvgTime = decltype(_stats.getAvgIntMtbTime());
+  _stats.setAvgIntMtbTime(static_cast<AvgTime>(ratio(_stats.getTotalIntMtbTime(), total(Mac::MAC_INFECTED))));
   for (int s = 0; s < 4; ++s)
     _stats.setNormMacApopTNF(s, ratio(_stats.getMacApoptosisTNF(s), total(s)));
   for (int s = 0; s < 2; ++s)
     _stats.setNormMacNFkBTNF(s, ratio(_stats.getMacNFkBTNF(s), total(s)));
 
-  const double v = _stats.getAreaCellDensityExtent()->getCompartmentCount() * 8e-12 * 1000.0;
+  const double v = granulomaCompartmentCount() * 8e-12 * 1000.0;
   if (v == 0)
   {
     _stats.setAvgGranTNF(0.0);
@@ -436,8 +569,10 @@ void YbSimulation::updateIntracellularAndTotalGrids()
 
 void YbSimulation::updateStats()
 {
+#if !YB_LEGACY
   for (GranulomaExtent* extent : _stats.getGranulomaExtent())
     extent->defineCompartmentCount(*this);
+#endif
   updateIntracellularAndTotalGrids();
   updateGridStats();
   updateDrugConcentrationStats();

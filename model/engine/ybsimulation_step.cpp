@@ -116,8 +116,12 @@ void YbSimulation::solve(bool lastStep)
     addDeliveryDoseToGrid();
   countMacsExposedToMtb();
   lapPhase(StepPhaseTimes::OTHER_AGENTS);
+#if YB_LEGACY
+  calculateMinMtbRadius();
+#else
   for (GranulomaExtent* extent : _stats.getGranulomaExtent())
     extent->defineCompartmentCount(*this);
+#endif
   updateIntracellularAndTotalGrids();
   updateGridStats();
   updateDrugConcentrationStats();

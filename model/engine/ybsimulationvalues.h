@@ -4,6 +4,9 @@
 #include "model/agent/modelswitches.h"
 #include "model/core/edition.h"
 #include "model/core/pos2d.h"
+#if YB_LEGACY
+#include "legacy/engine/mtbstat.h"
+#endif
 
 #include <map>
 #include <vector>
@@ -21,6 +24,9 @@ class Treg;
 // (agents, grids, strategies, statistics) is not here.
 struct YbSimulationValues
 {
+#if YB_LEGACY
+  YbSimulationValues(const ModelSwitches& switches, MtbStat mtbStat) : _switches(switches), _mtbStat(mtbStat) {}
+#else
   YbSimulationValues(const ModelSwitches& switches, int growthRateSamples, int biomassSamples, int reserveSamples)
     : _switches(switches),
       _growthRateSamples(growthRateSamples),
@@ -28,6 +34,7 @@ struct YbSimulationValues
       _reserveSamples(reserveSamples)
   {
   }
+#endif
 
   int _time = 0;
   // Cells born in a step, placed at its end.
@@ -42,11 +49,17 @@ struct YbSimulationValues
   double _areaThresholdTNF = 0.5;
   double _areaThresholdCellDensity = 0.5;
   ModelSwitches _switches;
+#if YB_LEGACY
+  // How this model's statistics bin the bacteria (a load builds the model it
+  // reads into with it).
+  MtbStat _mtbStat;
+#else
   // The sample counts this model was built with (a load builds the model it
   // reads into with them).
   int _growthRateSamples;
   int _biomassSamples;
   int _reserveSamples;
+#endif
 };
 
 #endif

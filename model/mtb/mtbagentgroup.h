@@ -36,7 +36,12 @@ public:
   void updateCumulativeResistantCounts() override;
   void updateEffluxCounts() override;
   double getBiomassCount() const override;
+#if YB_LEGACY
+  // Each active bacterium once into every histogram (weight 1), with its TAG lost.
+  void updateMtbStats(Stats& stats, MtbStat stat, int location) override;
+#else
   void updateMtbStats(Stats& stats, MtbStats& mtbStats) override;
+#endif
   void intGrow(int time, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
   void extGrow(int time, int caseatedNeighbours, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
   void uptake(MtbGroup* source, double n) override;

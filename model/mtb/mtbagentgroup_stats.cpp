@@ -6,9 +6,12 @@
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbhistogrambin.h"
 #include "model/params/zereparam.h"
-#include "model/stats/mtbstats.h"
 #include "model/stats/stats.h"
+#if !YB_LEGACY
+#include "model/stats/mtbstats.h"
+#endif
 
+#if !YB_LEGACY
 namespace
 {
 using mtbhistogram::addToBin;
@@ -67,6 +70,7 @@ void MtbAgentGroup::updateMtbStats(Stats& stats, MtbStats& mtbStats)
     }
   }
 }
+#endif
 
 void MtbAgentGroup::updateResistantCounts()
 {

@@ -2,6 +2,7 @@
 #define YB_MODEL_MTB_MTBGROUP_H
 
 #include "model/core/archivefwd.h"
+#include "model/core/edition.h"
 #include "model/core/pos2d.h"
 #include "model/mtb/mtbgrouplocation.h"
 #include "model/mtb/mtbstate.h"
@@ -13,6 +14,7 @@
 class AntibioticConcentration;
 class AntibioticSimulationGrid;
 class Mtb;
+class MtbStat;
 class MtbStats;
 class Nutrients;
 class Stats;
@@ -58,9 +60,18 @@ public:
   virtual void updateEffluxCounts() = 0;
   // Counts: the active count; agents: summed biomass of the active agents.
   virtual double getBiomassCount() const = 0;
+#if YB_LEGACY
+  // Adds the group's active bacteria to the growth-rate, biomass and reserve
+  // histograms of stats (location 1: those inside a macrophage, any other
+  // value: a compartment's; and always the all-bacteria ones), binned by
+  // stat, and the TAG they lost to the reserve limit to TotTagLost. A bin is
+  // kept inside the histogram's own length; an empty histogram takes nothing.
+  virtual void updateMtbStats(Stats& stats, MtbStat stat, int location) = 0;
+#else
   // Adds the group's growth-rate samples to mtbStats and to the total record
   // of stats (growthRateHistogramIndex); nothing when stats has no bins.
   virtual void updateMtbStats(Stats& stats, MtbStats& mtbStats) = 0;
+#endif
   // One time step of growth inside a macrophage; bacteria lost while growing
   // go to stats' TotStarveKill, the increase to FixedMtbCEQ.
   virtual void intGrow(int time, Nutrients& n, bool interpolate, bool randomize, Stats& stats) = 0;

@@ -31,7 +31,11 @@ public:
   double getGrowthRate(const Nutrients& n, bool interpolate, double volume) const override;
   double getResCount() const override { return reserve; }
   // Reserve, biomass and growth-rate histograms, then TotTagLost.
+#if YB_LEGACY
+  void updateMtbStats(Stats& stats, MtbStat stat, int location) override;
+#else
   void updateMtbStats(Stats& stats, MtbStats& mtbStats) override;
+#endif
   // Lookup with the macrophage's nutrients and the whole reserve (4.85e-12 L),
   // post-adaptive factor, minus degradation; the nutrients are not changed.
   void intGrow(int time, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;

@@ -43,9 +43,15 @@ public:
   void updateCumulativeResistantCounts() override {}
   void updateEffluxCounts() override {}
   double getBiomassCount() const override { return mtb[MtbStateDef::MTB_ACTIVE]; }
+#if YB_LEGACY
+  // The stored rate, weighted by the active count, into the location's and
+  // the all-bacteria growth histograms; nothing without bins or bacteria.
+  void updateMtbStats(Stats& stats, MtbStat stat, int location) override;
+#else
   // The growth rate once, weighted by the active count, into mtbStats and
   // the total record; nothing without bins or without active bacteria.
   void updateMtbStats(Stats& stats, MtbStats& mtbStats) override;
+#endif
   // Growth by the group's rate (after the post-adaptive factor); a group left
   // below one active bacterium loses it. Losses go to TotStarveKill, the
   // increase to FixedMtbCEQ. Nutrients, interpolate and randomize unused.

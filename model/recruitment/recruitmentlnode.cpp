@@ -359,6 +359,12 @@ void RecruitmentLnODE::updateAvailableTcells(bool eligible, double amount, int c
 
 void RecruitmentLnODE::updateExtraGranulomaStats(Stats& stats, AgentType type, bool cognate) const
 {
+#if YB_LEGACY
+  // The legacy record keeps no counts outside the granuloma.
+  (void)stats;
+  (void)type;
+  (void)cognate;
+#else
   const int i = static_cast<int>(type);
   stats.incNrRecruitedExtraGran(i);
   if (cognate)
@@ -372,6 +378,7 @@ void RecruitmentLnODE::updateExtraGranulomaStats(Stats& stats, AgentType type, b
     stats.incNrRecNonCognateExtraGran(i);
   }
   stats.incNrRecExtraGran(i);
+#endif
 }
 
 void RecruitmentLnODE::recruitTcells(const StepContext& context, Stats& stats, bool place)

@@ -1,26 +1,20 @@
 #include "model/state/archive.h"
 
+#include "model/stats/stats.h"
+#include "model/stats/statsreset.h"
+#if !YB_LEGACY
 #include "model/stats/areacelldensityextent.h"
 #include "model/stats/granulomaextent.h"
 #include "model/stats/mtbextent.h"
 #include "model/stats/mtbstats.h"
-#include "model/stats/stats.h"
 #include "model/stats/tcellextent.h"
+#endif
 
 #include <boost/serialization/array.hpp>
 
 #include <array>
 #include <cstddef>
 #include <set>
-
-BOOST_CLASS_EXPORT_KEY2(GranulomaExtent, "GranulomaExtent")
-BOOST_CLASS_EXPORT_KEY2(TcellExtent, "TcellExtent")
-BOOST_CLASS_EXPORT_KEY2(MtbExtent, "MtbExtent")
-BOOST_CLASS_EXPORT_KEY2(AreaCellDensityExtent, "AreaCellDensityExtent")
-BOOST_CLASS_EXPORT_IMPLEMENT(GranulomaExtent)
-BOOST_CLASS_EXPORT_IMPLEMENT(TcellExtent)
-BOOST_CLASS_EXPORT_IMPLEMENT(MtbExtent)
-BOOST_CLASS_EXPORT_IMPLEMENT(AreaCellDensityExtent)
 
 using boost::serialization::make_nvp;
 
@@ -41,6 +35,16 @@ void serialize(Archive& ar, std::array<YbStatus, N>& statuses, const unsigned in
       statuses[i] = statecheck::toEnum("_stats Status", numbers[i], YB_CONTAINMENT, YB_NONE);
   }
 }
+
+#if !YB_LEGACY
+BOOST_CLASS_EXPORT_KEY2(GranulomaExtent, "GranulomaExtent")
+BOOST_CLASS_EXPORT_KEY2(TcellExtent, "TcellExtent")
+BOOST_CLASS_EXPORT_KEY2(MtbExtent, "MtbExtent")
+BOOST_CLASS_EXPORT_KEY2(AreaCellDensityExtent, "AreaCellDensityExtent")
+BOOST_CLASS_EXPORT_IMPLEMENT(GranulomaExtent)
+BOOST_CLASS_EXPORT_IMPLEMENT(TcellExtent)
+BOOST_CLASS_EXPORT_IMPLEMENT(MtbExtent)
+BOOST_CLASS_EXPORT_IMPLEMENT(AreaCellDensityExtent)
 
 template <class Archive>
 void GranulomaExtent::serialize(Archive& ar, const unsigned int)
@@ -137,30 +141,31 @@ void Stats::serializeExtents(Archive& ar)
   }
 }
 
+#endif
+
 template <class Archive>
 void Stats::serialize(Archive& ar, const unsigned int)
 {
 #define YB_STATS_GROUP(title)
 #define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
-  if (StatsReset_##reset != StatsReset_timing)        \
+  if (StatsReset::reset != StatsReset::timing)        \
     ar& make_nvp(#name, _##name);
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) ar& make_nvp(#name, _##name);
 #define YB_STATS_MTB_STATS()
 #define YB_STATS_EXTENTS()
-  enum
-  {
-    StatsReset_step,
-    StatsReset_agent,
-    StatsReset_none,
-    StatsReset_config,
-    StatsReset_timing
-  };
 #include "model/stats/stats.def"
 #undef YB_STATS_EXTENTS
 #undef YB_STATS_MTB_STATS
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
 #undef YB_STATS_GROUP
+#if YB_LEGACY
+  // The histograms keep the lengths they were saved with.
+  ar& make_nvp("intMtbFreq", _intMtbFreq);
+#define YB_STATS_HISTOGRAM_ELEMENT(member, Acc) ar& make_nvp(#member, _##member);
+  YB_STATS_LEGACY_HISTOGRAMS(YB_STATS_HISTOGRAM_ELEMENT)
+#undef YB_STATS_HISTOGRAM_ELEMENT
+#else
   ar& make_nvp("_mtbStatsIntra", _mtbStatsIntra);
   ar& make_nvp("_mtbStatsExtra", _mtbStatsExtra);
   ar& make_nvp("_mtbStatsTotal", _mtbStatsTotal);
@@ -176,11 +181,14 @@ void Stats::serialize(Archive& ar, const unsigned int)
                              StatsIndexTraits<MacStateIndex>::size);
   }
   serializeExtents(ar);
+#endif
 }
 
+#if !YB_LEGACY
 YB_INSTANTIATE_ARCHIVES(GranulomaExtent)
 YB_INSTANTIATE_ARCHIVES(AreaCellDensityExtent)
 YB_INSTANTIATE_ARCHIVES(MtbExtent)
 YB_INSTANTIATE_ARCHIVES(TcellExtent)
 YB_INSTANTIATE_ARCHIVES(MtbStats)
+#endif
 YB_INSTANTIATE_ARCHIVES(Stats)

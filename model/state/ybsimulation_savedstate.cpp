@@ -122,8 +122,12 @@ YbSimulation* YbSimulation::newForLoad() const
   built.useFba = _switches.useFba;
   built.useInterpolationLookup = _switches.useInterpolationLookup;
   built.immunoMod = _switches.immunoMod;
+#if YB_LEGACY
+  return new YbSimulation(grid.getRange(), static_cast<int>(grid.getMaxAgents()), built, _mtbStat);
+#else
   return new YbSimulation(grid.getRange(), static_cast<int>(grid.getMaxAgents()), built, _growthRateSamples,
                           _biomassSamples, _reserveSamples);
+#endif
 }
 
 void YbSimulation::load(std::istream& is, const std::function<void(const YbSimulation&)>& check)

@@ -2,9 +2,14 @@
 
 #include "model/core/grid2d.h"
 #include "model/params/zereparam.h"
+#include "model/stats/statsreset.h"
+#if YB_LEGACY
+#include "model/mtb/mtbgroup.h"
+#else
 #include "model/stats/areacelldensityextent.h"
 #include "model/stats/mtbextent.h"
 #include "model/stats/tcellextent.h"
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -14,19 +19,11 @@
 
 namespace
 {
-// What the time step and the resets do to a field (the reset column of stats.def).
-enum class StatsReset
-{
-  step,
-  agent,
-  none,
-  config,
-  timing
-};
-
+// The legacy step overwrites the wall time at its end, so until then the
+// record still holds the previous step's.
 constexpr bool zeroedByStep(StatsReset r)
 {
-  return r == StatsReset::step || r == StatsReset::timing;
+  return r == StatsReset::step || (r == StatsReset::timing && !LEGACY_EDITION);
 }
 constexpr bool zeroedByAgentReset(StatsReset r)
 {
@@ -37,6 +34,26 @@ constexpr bool zeroedByClear(StatsReset r)
   return r == StatsReset::step || r == StatsReset::agent || r == StatsReset::none;
 }
 
+// Core.Mac.nrIntMtbBurstCInf, which sizes intMtbFreq (one entry per whole
+// number of bacteria a macrophage holds, 0 to the burst count).
+int checkedBurstCount()
+{
+  const int burst = _PARAM(Core_Mac_nrIntMtbBurstCInf);
+  if (burst < -1)
+  {
+    std::cerr << "*** ERROR: invalid Core.Mac.nrIntMtbBurstCInf of " << burst << ", it should be >= -1." << std::endl;
+    throw std::runtime_error("Stats: Core.Mac.nrIntMtbBurstCInf of " + std::to_string(burst) + " is below -1");
+  }
+  return burst;
+}
+
+// A histogram's number of bins: a negative count gives none.
+unsigned binCount(int samples)
+{
+  return samples < 0 ? 0u : static_cast<unsigned>(samples);
+}
+
+#if !YB_LEGACY
 void failCount(const char* what, int n, int atLeast)
 {
   std::cerr << std::endl
@@ -55,18 +72,7 @@ int checkCounts(int growthRateSamples, bool useFba, bool mtbAsAgents, int biomas
     failCount("biomass samples", biomassSamples, 0);
   if (useFba && reserveSamples < 1)
     failCount("reserve samples", reserveSamples, 1);
-  const int burst = _PARAM(Core_Mac_nrIntMtbBurstCInf);
-  if (burst < -1)
-  {
-    std::cerr << "*** ERROR: invalid Core.Mac.nrIntMtbBurstCInf of " << burst << ", it should be >= -1." << std::endl;
-    throw std::runtime_error("Stats: Core.Mac.nrIntMtbBurstCInf of " + std::to_string(burst) + " is below -1");
-  }
-  return burst;
-}
-
-unsigned binCount(int samples)
-{
-  return samples < 0 ? 0u : static_cast<unsigned>(samples);
+  return checkedBurstCount();
 }
 
 MtbStats totalMtbStats(const MtbStats& intra, const MtbStats& extra, int growthRateSamples, int biomassSamples,
@@ -77,8 +83,40 @@ MtbStats totalMtbStats(const MtbStats& intra, const MtbStats& extra, int growthR
   return MtbStats("total", binCount(growthRateSamples), false, lower, upper, binCount(biomassSamples),
                   binCount(reserveSamples));
 }
+#endif
 }  // namespace
 
+#define YB_STATS_GROUP(title)
+#define YB_STATS_MTB_STATS()
+#define YB_STATS_EXTENTS()
+
+#if YB_LEGACY
+Stats::Stats(MtbStat stat)
+  : _o2WholeGrid(),
+    _o2NormalTissue(),
+    _o2Granuloma(),
+    _intMtbFreq(static_cast<std::size_t>(checkedBurstCount() + 1), 0u),
+    _growthIntRateFreq(binCount(stat.growthRateSamples), 0.0),
+    _growthExtRateFreq(binCount(stat.growthRateSamples), 0.0),
+    _growthRateFreq(binCount(stat.growthRateSamples), 0.0),
+    _biomassIntRateFreq(binCount(stat.biomassSamples), 0.0),
+    _biomassExtRateFreq(binCount(stat.biomassSamples), 0.0),
+    _biomassRateFreq(binCount(stat.biomassSamples), 0.0),
+    _reserveIntRateFreq(binCount(stat.reserveSamples), 0.0),
+    _reserveExtRateFreq(binCount(stat.reserveSamples), 0.0),
+    _reserveRateFreq(binCount(stat.reserveSamples), 0.0),
+    _macStat1Stat3All(),
+    _macStat1Stat3NotResting()
+{
+  _TimePerStep = 0.0;
+  clear();
+}
+
+void Stats::updateMtbStatistics(MtbGroup* group, MtbStat stat, int location)
+{
+  group->updateMtbStats(*this, stat, location);
+}
+#else
 Stats::Stats(int growthRateSamples, bool useFba, bool mtbAsAgents, int biomassSamples, int reserveSamples)
   : Stats(checkCounts(growthRateSamples, useFba, mtbAsAgents, biomassSamples, reserveSamples), growthRateSamples,
           useFba, mtbAsAgents, biomassSamples, reserveSamples)
@@ -116,10 +154,6 @@ Stats::Stats(int burstCount, int growthRateSamples, bool useFba, bool mtbAsAgent
   createExtents();
   clear();
 }
-
-#define YB_STATS_GROUP(title)
-#define YB_STATS_MTB_STATS()
-#define YB_STATS_EXTENTS()
 
 Stats::Stats(const Stats& other)
   :
@@ -178,6 +212,8 @@ Stats::~Stats()
   freeExtents();
 }
 
+#endif
+
 void Stats::resetStepStats()
 {
 #define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
@@ -202,17 +238,23 @@ void Stats::resetAgentStats()
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
+#if YB_LEGACY
+#define YB_STATS_HISTOGRAM_ZERO(member, Acc) std::fill(_##member.begin(), _##member.end(), 0.0);
+  YB_STATS_LEGACY_HISTOGRAMS(YB_STATS_HISTOGRAM_ZERO)
+#undef YB_STATS_HISTOGRAM_ZERO
+#else
   _macIntMtbByState.fill(StatsAccumulator());
   _mtbStatsIntra.reset();
   _mtbStatsExtra.reset();
   _mtbStatsTotal.reset();
+  std::fill(_tcellMacInteraction.begin(), _tcellMacInteraction.end(), 0);
+#endif
   _o2WholeGrid = StatsAccumulator();
   _o2NormalTissue = StatsAccumulator();
   _o2Granuloma = StatsAccumulator();
   std::fill(_intMtbFreq.begin(), _intMtbFreq.end(), 0u);
   _macStat1Stat3All = StatsAccumulator();
   _macStat1Stat3NotResting = StatsAccumulator();
-  std::fill(_tcellMacInteraction.begin(), _tcellMacInteraction.end(), 0);
 }
 
 void Stats::clear()
@@ -226,15 +268,18 @@ void Stats::clear()
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
+#if !YB_LEGACY
   _macIntMtbByState.fill(StatsAccumulator());
   std::fill(_tcellMacInteraction.begin(), _tcellMacInteraction.end(), 0);
   std::fill(_tcellExposedMacInteraction.begin(), _tcellExposedMacInteraction.end(), 0);
+#endif
 }
 
 #undef YB_STATS_EXTENTS
 #undef YB_STATS_MTB_STATS
 #undef YB_STATS_GROUP
 
+#if !YB_LEGACY
 void Stats::createExtents()
 {
   std::vector<GranulomaExtent*> extents;
@@ -303,3 +348,4 @@ double Stats::extentScalingFactor(int count)
 {
   return std::max(1.0, (4.0 / 3.0) * std::sqrt(count / 3.141592653));
 }
+#endif

@@ -2,11 +2,16 @@
 #define YB_MODEL_STATS_STATS_H
 
 #include "model/core/archivefwd.h"
-#include "model/stats/granulomaextent.h"
-#include "model/stats/mtbstats.h"
+#include "model/core/edition.h"
 #include "model/stats/statsaccumulator.h"
 #include "model/stats/statsindex.h"
 #include "model/stats/ybstatus.h"
+#if YB_LEGACY
+#include "legacy/engine/mtbstat.h"
+#else
+#include "model/stats/granulomaextent.h"
+#include "model/stats/mtbstats.h"
+#endif
 
 #include <array>
 #include <cstdint>
@@ -14,11 +19,30 @@
 
 class AreaCellDensityExtent;
 class MtbExtent;
+class MtbGroup;
+
+// The nine bacterial histograms of the legacy record: member, accessor.
+#define YB_STATS_LEGACY_HISTOGRAMS(X)       \
+  X(growthIntRateFreq, GrowthIntRateFreq)   \
+  X(growthExtRateFreq, GrowthExtRateFreq)   \
+  X(growthRateFreq, GrowthRateFreq)         \
+  X(biomassIntRateFreq, BiomassIntRateFreq) \
+  X(biomassExtRateFreq, BiomassExtRateFreq) \
+  X(biomassRateFreq, BiomassRateFreq)       \
+  X(reserveIntRateFreq, ReserveIntRateFreq) \
+  X(reserveExtRateFreq, ReserveExtRateFreq) \
+  X(reserveRateFreq, ReserveRateFreq)
 
 // The statistics record of one time step: the visible fields of stats.def
 // (13 groups, walked in table order by visit), per-state and oxygen
 // accumulators, the three MtbStats, the intracellular-bacteria histogram, the
 // T-cell interaction vectors and the three granuloma extents.
+//
+// The legacy edition's record is a flat value: the fields of its own rows (11
+// groups), the oxygen and STAT1/STAT3 accumulators, the intracellular-bacteria
+// histogram and nine bacterial histograms sized by an MtbStat; no extents,
+// MtbStats or interaction vectors. Copies are member-wise (a vector assigned
+// into keeps its storage when it is large enough).
 //
 // Field access, generated per row of stats.def, for a field _Name:
 //   scalar T:   T getName() const; void setName(T); void incName(T v = 1);
@@ -45,10 +69,18 @@ public:
   // A negative biomass or reserve count let through (its switch off) gives
   // that histogram no bins. Without mtbAsAgents "biomassSamples" is 0, without
   // useFba "reserveSamples" is 0.
+#if YB_LEGACY
+  // Every field 0, fresh accumulators, intMtbFreq of
+  // Core.Mac.nrIntMtbBurstCInf + 1 zeros (below -1 throws), and the growth,
+  // biomass and reserve histograms of stat's sample counts in zeros (a count
+  // below 1 gives none). The record keeps no copy of stat.
+  explicit Stats(MtbStat stat);
+#else
   Stats(int growthRateSamples, bool useFba, bool mtbAsAgents, int biomassSamples, int reserveSamples);
   Stats(const Stats& other);
   Stats& operator=(const Stats& other);
   ~Stats();
+#endif
 
 #define YB_STATS_GROUP(title)
 #define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
@@ -87,12 +119,13 @@ public:
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
 
-  // Zeroes the fields the table marks step ("TimePerStep" included); the
-  // time step calls it at its very start.
+  // Zeroes the fields the table marks step (in the simulator "TimePerStep"
+  // too); the time step calls it at its very start.
   void resetStepStats();
   // Zeroes the fields marked agent, empties every accumulator (per state,
   // MtbStats, oxygen, STAT1/STAT3), zeroes the histograms (lengths kept) and
   // tcellMacInteraction. tcellExposedMacInteraction keeps counting.
+  // Allocates nothing.
   void resetAgentStats();
   // Zeroes every visible field from "NrOfAgents" to
   // "NrTcellsInteractWithExposedMacs", empties the per-state accumulators and
@@ -100,6 +133,7 @@ public:
   // oxygen and STAT1/STAT3 accumulators, intMtbFreq, "TimePerStep" and the extents.
   void clear();
 
+#if !YB_LEGACY
   StatsAccumulator& getMacIntMtbByState(int state)
   {
     return _macIntMtbByState[state];
@@ -132,6 +166,7 @@ public:
   {
     return _mtbStatsTotal;
   }
+#endif
   StatsAccumulator& getO2WholeGrid()
   {
     return _o2WholeGrid;
@@ -181,6 +216,23 @@ public:
   {
     return _macStat1Stat3NotResting;
   }
+#if YB_LEGACY
+#define YB_STATS_HISTOGRAM_ACCESS(member, Acc) \
+  std::vector<double>& get##Acc()              \
+  {                                            \
+    return _##member;                          \
+  }                                            \
+  const std::vector<double>& get##Acc() const  \
+  {                                            \
+    return _##member;                          \
+  }
+  YB_STATS_LEGACY_HISTOGRAMS(YB_STATS_HISTOGRAM_ACCESS)
+#undef YB_STATS_HISTOGRAM_ACCESS
+
+  // Hands this record to group's histogram update (MtbGroup::updateMtbStats)
+  // with stat and location (1 inside a macrophage, else a compartment).
+  void updateMtbStatistics(MtbGroup* group, MtbStat stat, int location);
+#else
   // Nine elements by Mac state.
   std::vector<int>& getTcellMacInteraction()
   {
@@ -223,6 +275,8 @@ public:
   static double extentDiameterMM(int count);
   static double extentScalingFactor(int count);
 
+#endif
+
   // Walks the visible fields in table order: per group v.visit(title,
   // group_type(), ""), then per field v.visit(name, value, description), arrays
   // as v.visit(name, const std::array<T, n>&, description, Index()); in "Misc"
@@ -242,6 +296,7 @@ private:
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
+#if !YB_LEGACY
   template <class Archive>
   void serializeExtents(Archive& ar);
 
@@ -253,6 +308,7 @@ private:
   void createExtents();
   static std::vector<GranulomaExtent*> cloneExtents(const std::vector<GranulomaExtent*>& extents);
   void freeExtents();
+#endif
 
 #define YB_STATS_SCALAR(type, name, Acc, desc, reset) type _##name;
 #define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) std::array<type, StatsIndexTraits<Index>::size> _##name;
@@ -263,6 +319,17 @@ private:
 #undef YB_STATS_SCALAR
 #undef YB_STATS_GROUP
 
+#if YB_LEGACY
+  StatsAccumulator _o2WholeGrid;
+  StatsAccumulator _o2NormalTissue;
+  StatsAccumulator _o2Granuloma;
+  std::vector<std::uint32_t> _intMtbFreq;
+#define YB_STATS_HISTOGRAM_MEMBER(member, Acc) std::vector<double> _##member;
+  YB_STATS_LEGACY_HISTOGRAMS(YB_STATS_HISTOGRAM_MEMBER)
+#undef YB_STATS_HISTOGRAM_MEMBER
+  StatsAccumulator _macStat1Stat3All;
+  StatsAccumulator _macStat1Stat3NotResting;
+#else
   std::array<StatsAccumulator, StatsIndexTraits<MacStateIndex>::size> _macIntMtbByState;
   MtbStats _mtbStatsIntra;
   MtbStats _mtbStatsExtra;
@@ -278,6 +345,7 @@ private:
   std::vector<GranulomaExtent*> _granulomaExtent;
   AreaCellDensityExtent* _pAreaCellDensityExtent;
   MtbExtent* _pMtbExtent;
+#endif
 };
 
 template <class Visitor>
@@ -299,6 +367,7 @@ void Stats::visit(Visitor& v) const
 #undef YB_STATS_GROUP
 }
 
+#if !YB_LEGACY
 template <class Visitor>
 void Stats::visitExtents(Visitor& v) const
 {
@@ -310,5 +379,6 @@ void Stats::visitExtents(Visitor& v) const
     v.visit((extent->getName() + "ScalingFactor").c_str(), extentScalingFactor(count), "");
   }
 }
+#endif
 
 #endif

@@ -2,12 +2,15 @@
 #define YB_MODEL_STATS_STATSINDEX_H
 
 #include "model/core/agenttype.h"
+#include "model/core/edition.h"
 
 // Index enumerations of the statistics record's arrays. An array field has one
 // element per enumerator; a visitor is handed a value of the enumeration only
 // to select its overload, and reads the element names from StatsIndexTraits.
 // The values match the state enumerations of the cell classes (Mac::State,
-// Tgam's, Tcyt's, ... states), so code indexes with those directly.
+// Tgam's, Tcyt's, ... states), so code indexes with those directly. The
+// legacy edition's T cells have no exhausted state and it knows six agent
+// types, so its arrays are shorter.
 
 enum class MacStateIndex : int  // also indexes the dendritic-cell arrays
 {

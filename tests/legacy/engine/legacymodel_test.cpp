@@ -39,7 +39,7 @@ protected:
   {
     g_Rand.setSeed(11);
     Agent::_nextID = 0;
-    auto sim = std::make_unique<YbSimulation>(Pos2D(SIDE, SIDE), 2, switches, 10, 10, 10);
+    auto sim = std::make_unique<YbSimulation>(Pos2D(SIDE, SIDE), 2, switches, MtbStat(10, switches.useFba, switches.mtbAsAgents, 10, 10));
     sim->setRecruitmentMethod(recruitment, nullptr, 28800, false);
     sim->init(shippedTree(), true, antibiotics);
     return sim;
@@ -207,7 +207,7 @@ protected:
   // diffusion step dt and the ADE solver installed.
   static std::string warningOf(DiffusionMethod method, double dt)
   {
-    YbSimulation sim(Pos2D(4, 4), 2, ModelSwitches{}, 10, 10, 10);
+    YbSimulation sim(Pos2D(4, 4), 2, ModelSwitches{}, MtbStat(10, false, false, 10, 10));
     params().Core_timestepDiffusion = dt;
     testing::internal::CaptureStderr();
     sim.setDiffusionMethod(method);
@@ -235,7 +235,7 @@ TEST_F(LegacyDiffusionMethod, WarnsAboveTwelveSecondsForFTCSAndAboveSixtyForADE)
     EXPECT_EQ(warningOf(c.method, c.dt), c.warning);
   }
   // ADE is installed at construction: the warning shows on the way back to it.
-  YbSimulation sim(Pos2D(4, 4), 2, ModelSwitches{}, 10, 10, 10);
+  YbSimulation sim(Pos2D(4, 4), 2, ModelSwitches{}, MtbStat(10, false, false, 10, 10));
   for (double dt : {30.0, 60.0, 75.0})
   {
     SCOPED_TRACE(dt);
@@ -249,7 +249,7 @@ TEST_F(LegacyDiffusionMethod, WarnsAboveTwelveSecondsForFTCSAndAboveSixtyForADE)
 
 TEST_F(LegacyDiffusionMethod, OnlyThreeFourAndFiveAreMethods)
 {
-  YbSimulation sim(Pos2D(4, 4), 2, ModelSwitches{}, 10, 10, 10);
+  YbSimulation sim(Pos2D(4, 4), 2, ModelSwitches{}, MtbStat(10, false, false, 10, 10));
   sim.setDiffusionMethod(DIFF_REC_EQ_SWAP);
   for (int n : {6, 2, 0, -1})
   {

@@ -26,7 +26,7 @@ protected:
     p.Core_timestepDiffusion = 6.0;
     p.Core_nrKillingsCaseation = 10;  // read by the grid when it is built
     p.Drugs_dosageStartTime = 0;
-    sim.reset(new YbSimulation(Pos2D(6, 5), 2, ModelSwitches{}, 10, 10, 10));
+    sim.reset(new YbSimulation(Pos2D(6, 5), 2, ModelSwitches{}, MtbStat(10, false, false, 10, 10)));
     drug = new AntibioticSimulationGrid(grid().getRange(), 1e-6, 0.0);
     drug->setName("MXF");
     drug->setMW(1000.0);
