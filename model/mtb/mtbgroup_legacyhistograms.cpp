@@ -3,6 +3,7 @@
 #include "legacy/engine/mtbstat.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbagentgroup.h"
+#include "model/mtb/mtbgroup.h"
 #include "model/mtb/mtbhistogrambin.h"
 #include "model/mtb/mtbnumberfbagroup.h"
 #include "model/mtb/mtbnumbergroup.h"
@@ -143,4 +144,10 @@ void MtbAgentGroup::updateMtbStats(Stats& stats, MtbStat stat, int location)
     addGrowth(where, total.growth, rate, allRange, stat.growthRateSamples, 1.0);
     stats.incTotTagLost(m->getStoredTagLost());
   }
+}
+
+// Defined here, not beside the record: the statistics sit below the bacteria.
+void Stats::updateMtbStatistics(MtbGroup* group, MtbStat stat, int location)
+{
+  group->updateMtbStats(*this, stat, location);
 }

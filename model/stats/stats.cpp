@@ -3,9 +3,7 @@
 #include "model/core/grid2d.h"
 #include "model/params/zereparam.h"
 #include "model/stats/statsreset.h"
-#if YB_LEGACY
-#include "model/mtb/mtbgroup.h"
-#else
+#if !YB_LEGACY
 #include "model/stats/areacelldensityextent.h"
 #include "model/stats/mtbextent.h"
 #include "model/stats/tcellextent.h"
@@ -110,11 +108,6 @@ Stats::Stats(MtbStat stat)
 {
   _TimePerStep = 0.0;
   clear();
-}
-
-void Stats::updateMtbStatistics(MtbGroup* group, MtbStat stat, int location)
-{
-  group->updateMtbStats(*this, stat, location);
 }
 #else
 Stats::Stats(int growthRateSamples, bool useFba, bool mtbAsAgents, int biomassSamples, int reserveSamples)
