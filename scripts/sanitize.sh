@@ -30,4 +30,12 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_retu
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-lsan.supp:print_suppressions=0"
 cd "$build_dir"
-ctest --output-on-failure -j "$jobs" "$@"
+status=0
+ctest --output-on-failure -j "$jobs" -LE gui "$@" || status=1
+# Mesa's software renderer compiles its shaders with LLVM, which frees with
+# free() what it took with operator new inside its own passes; this GCC's
+# AddressSanitizer cannot suppress that report by library, so the tests that
+# draw skip only the new/free pairing check (every other check stays on).
+ASAN_OPTIONS="$ASAN_OPTIONS:alloc_dealloc_mismatch=0" \
+  ctest --output-on-failure -j "$jobs" -L gui --no-tests=ignore "$@" || status=1
+exit $status
