@@ -32,10 +32,9 @@ export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-lsan.supp:print_suppres
 cd "$build_dir"
 status=0
 ctest --output-on-failure -j "$jobs" -LE gui "$@" || status=1
-# Mesa's software renderer compiles its shaders with LLVM, which frees with
-# free() what it took with operator new inside its own passes; this GCC's
-# AddressSanitizer cannot suppress that report by library, so the tests that
-# draw skip only the new/free pairing check (every other check stays on).
-ASAN_OPTIONS="$ASAN_OPTIONS:alloc_dealloc_mismatch=0" \
+# Mesa's software renderer registers its compiled code's unwind tables under
+# a lock that the slow unwinder takes too, from inside malloc: the tests that
+# draw record allocation stacks by frame pointers instead, or they hang.
+ASAN_OPTIONS="${ASAN_OPTIONS/fast_unwind_on_malloc=0/fast_unwind_on_malloc=1}" \
   ctest --output-on-failure -j "$jobs" -L gui --no-tests=ignore "$@" || status=1
 exit $status

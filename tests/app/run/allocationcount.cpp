@@ -31,6 +31,20 @@ void operator delete(void* p, std::size_t) noexcept
 {
   std::free(p);
 }
+// The no-throw forms come back to the deletes above, so they must come from
+// the same malloc: left to the library (or a sanitizer's runtime) they would
+// be freed by the wrong function.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+  if (t_counting > 0)
+    ++t_allocations;
+  return std::malloc(n ? n : 1);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+  std::free(p);
+}
 #pragma GCC diagnostic pop
 
 AllocationCount::AllocationCount() : _start(t_allocations)
