@@ -51,7 +51,10 @@ protected:
 TEST_F(LegacyAgentsPanelTest, FormIsTheLegacyOneWithItsTransparencySlider)
 {
   EXPECT_EQ(_panel->objectName(), "AgentsWidgetClass");
-  EXPECT_EQ(_panel->size(), QSize(343, 750));
+  // The form's size; shown on its own the panel grows to its layout's
+  // minimum height, which depends on the fonts.
+  EXPECT_EQ(AgentsWidget(&_layer).size(), QSize(343, 750));
+  EXPECT_EQ(_panel->width(), 343);
   EXPECT_EQ(child<QGroupBox>(*_panel, "groupBoxAgentsCasThresh")->title(), "Agents");
   for (const char* gone : {"checkBoxDrawAgentFibroblast", "checkBoxDrawAgentMyofibroblast", "pushButtonColors"})
     EXPECT_EQ(_panel->findChild<QWidget*>(gone), nullptr) << gone;

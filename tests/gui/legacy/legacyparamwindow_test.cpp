@@ -224,6 +224,7 @@ TEST_F(LegacyParamWindowTest, TheSwitchIsTheLastRootRowEditedAsFalseOrTrue)
   EXPECT_EQ(combo->itemText(0), "false");
   EXPECT_EQ(combo->itemText(1), "true");
   EXPECT_EQ(combo->currentIndex(), 0);
+  saveScreenshot(_window->grab().toImage(), "legacy-paramwindow-bool");
   QTest::keyClick(combo, Qt::Key_Down);
   QTest::keyClick(combo, Qt::Key_Return);
   settle();
@@ -300,17 +301,22 @@ TEST_F(LegacyParamWindowTest, ALoadedJsonFileIsSavedAsXmlWithTheXmlFilter)
   paramfiletest::expectSameSet(reread, live());
 }
 
-TEST_F(LegacyParamWindowTest, ACancelWritesNothingAndAnotherFilterIsRefused)
+TEST_F(LegacyParamWindowTest, ACancelDoesNothingAndAnotherFilterIsRefused)
 {
   const std::string dir = tempFolder("refused");
   {
+    // Each dialog has its own caption and offers the three forms.
     DialogScript dialogs;
     dialogs.cancelFile();
     clickSave();
+    dialogs.cancelFile();
+    clickLoad();
     EXPECT_TRUE(dialogs.boxes().empty());
-    ASSERT_EQ(dialogs.fileDialogsSeen().size(), 1u);
+    ASSERT_EQ(dialogs.fileDialogsSeen().size(), 2u);
     EXPECT_EQ(dialogs.fileDialogsSeen()[0].title, "Save parameter file");
-    EXPECT_EQ(dialogs.fileDialogsSeen()[0].filters, QStringList({XML_FILTER, JSON_FILTER, INFO_FILTER}));
+    EXPECT_EQ(dialogs.fileDialogsSeen()[1].title, "Load parameters");
+    for (const DialogScript::FileDialog& d : dialogs.fileDialogsSeen())
+      EXPECT_EQ(d.filters, QStringList({XML_FILTER, JSON_FILTER, INFO_FILTER}));
   }
   {
     DialogScript dialogs;
