@@ -1,8 +1,15 @@
 // The legacy agent display panel, shown and driven as a person drives it:
 // its own form, its "Agents" transparency slider, its settings keys without
 // colours; the agent layer read back after each action.
+#include "model/engine/ybsimulation.h"
+#include "model/params/lungparams.h"
+#include "model/params/zereparam.h"
 #include "tests/gui/agentsettingkeys.h"
 #include "tests/gui/agentspaneltest.h"
+#include "tests/model/params/paramfiletestsupport.h"
+#include "vis/displaycopy.h"
+#include "vis/glscene.h"
+#include "vis/glwindow.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -12,12 +19,47 @@
 #include <QSettings>
 #include <QSlider>
 
+#include <boost/property_tree/ptree.hpp>
+
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <tuple>
 #include <vector>
 
 namespace
 {
+// The panel's agent layer alone in a view window, blended, over a fresh
+// legacy model of the shipped parameters.
+class LayerScene : public GLScene, public DisplayCopy
+{
+public:
+  explicit LayerScene(const AgentsVisualization& layer) : _layer(layer)
+  {
+    _saved = *ZereParam::getInstance(Pos2D(100, 100));
+    std::ifstream in(paramfiletest::shippedFileName());
+    XMLHandler handler("YB");
+    boost::property_tree::ptree tree;
+    EXPECT_TRUE(loadParamFile(in, tree, *ZereParam::getInstance(), handler));
+    _sim = std::make_unique<YbSimulation>(Pos2D(100, 100), 2, ModelSwitches{}, MtbStat(10, false, false, 10, 10));
+  }
+  ~LayerScene() override { *ZereParam::getInstance() = _saved; }
+
+  const DisplayCopy& getDisplayCopy() const override { return *this; }
+  void visualize() override { _layer.visualize(true, this, nullptr, 0); }
+  int getElapsedTime() const override { return 0; }
+  QString getTimeStr(int, int) const override { return QString(); }
+  void lock() const override {}
+  void unlock() const override {}
+  const YbSimulation& getDisplaySimulation() const override { return *_sim; }
+  int getDisplayTime() const override { return 0; }
+
+private:
+  Params _saved{Pos2D(100, 100)};
+  const AgentsVisualization& _layer;
+  std::unique_ptr<YbSimulation> _sim;
+};
+
 class LegacyAgentsPanelTest : public AgentsPanelTest
 {
 protected:
@@ -125,6 +167,32 @@ TEST_F(LegacyAgentsPanelTest, AtStartTheAgentsSliderGivesEveryTransparency)
   EXPECT_EQ(_layer._alpha, 0.01f);
   for (int i = 0; i < AgentsVisualizationBase::NR_CURRENT_COLORS; ++i)
     EXPECT_EQ(_layer.currentColor(i)[3], 0.01f) << i;
+}
+
+TEST_F(LegacyAgentsPanelTest, TheGridSliderChangesNoPixelOfTheView)
+{
+  clickBox("checkBoxAgentDrawGrid");
+  ASSERT_TRUE(_layer._drawGrid);
+  LayerScene scene(_layer);
+  GLWindow window(&scene, 512, 512);
+  showAndExpose(window);
+  const QImage before = window.grabFrameBuffer();
+  ASSERT_FALSE(before.isNull());
+  saveScreenshot(before, "legacy-agents-grid-lines");
+
+  QSlider* grid = slider("horizontalSliderAgentsGridAlpha");
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Home);
+  ASSERT_EQ(grid->value(), 0);
+  EXPECT_TRUE(window.grabFrameBuffer() == before);
+
+  // The agents' slider does change the grid lines.
+  QSlider* agents = slider("horizontalSliderAgentsAlpha");
+  agents->setFocus();
+  QTest::keyClick(agents, Qt::Key_End);
+  const QImage opaque = window.grabFrameBuffer();
+  saveScreenshot(opaque, "legacy-agents-grid-lines-opaque");
+  EXPECT_FALSE(opaque == before);
 }
 
 TEST_F(LegacyAgentsPanelTest, TheGridSliderDrivesNothingButIsSavedAsAlpha)
