@@ -28,6 +28,8 @@ int metaTypeOf()
 {
   if constexpr (std::is_same_v<T, double>)
     return QMetaType::Double;
+  else if constexpr (std::is_same_v<T, bool>)
+    return QMetaType::Bool;
   else if constexpr (std::is_same_v<T, int>)
     return QMetaType::Int;
   else
@@ -45,10 +47,11 @@ T converted(const QVariant& variant)
 
 // An integral value that T cannot hold (-1 for an unsigned parameter) would
 // wrap round in the conversion; it is refused like one outside the range.
+// Every value converts to a bool, as the variant converts it.
 template <class T>
 bool outsideType(const QVariant& variant, qlonglong& typed)
 {
-  if constexpr (std::is_same_v<T, double>)
+  if constexpr (std::is_same_v<T, double> || std::is_same_v<T, bool>)
     return false;
   else
   {
@@ -135,3 +138,6 @@ QStandardItem* EditableTreeItem<T>::clone() const
 template class EditableTreeItem<double>;
 template class EditableTreeItem<int>;
 template class EditableTreeItem<unsigned int>;
+#if YB_LEGACY
+template class EditableTreeItem<bool>;
+#endif

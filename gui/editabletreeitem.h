@@ -7,7 +7,8 @@
 
 class ParamLocks;
 
-// The "Value" cell of one parameter (T = double, int, unsigned int). It
+// The "Value" cell of one parameter (T = double, int, unsigned int, and
+// bool in the legacy edition, edited as "false" or "true"). It
 // points at the value inside the live parameter set: an accepted edit is
 // stored there at once, under both locks of the simulation; a value outside
 // the parameter's range (or outside what T holds) is refused with a warning
@@ -33,5 +34,8 @@ private:
 extern template class EditableTreeItem<double>;
 extern template class EditableTreeItem<int>;
 extern template class EditableTreeItem<unsigned int>;
+#if YB_LEGACY
+extern template class EditableTreeItem<bool>;
+#endif
 
 #endif

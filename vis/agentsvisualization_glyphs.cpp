@@ -2,8 +2,10 @@
 // clusters with their marks, stars and compartment squares.
 #include "vis/agentsvisualization.h"
 
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/params/zereparam.h"
 
@@ -312,6 +314,11 @@ bool AgentsVisualization::drawMac(const Mac* mac, int row, int col, int index, d
 
 bool AgentsVisualization::drawDCell(const Mac* mac, int row, int col, int index) const
 {
+#if YB_LEGACY
+  // The legacy model has no dendritic cells.
+  (void)mac, (void)row, (void)col, (void)index;
+  return false;
+#else
   const auto* dc = dynamic_cast<const DCellZere*>(mac);
   if (!dc || dc->getMonocyteType() != 1)
     return false;
@@ -321,6 +328,7 @@ bool AgentsVisualization::drawDCell(const Mac* mac, int row, int col, int index)
   else
     drawCellWithNucleus(0.375f, row, col, index, 1);
   return true;
+#endif
 }
 
 bool AgentsVisualization::drawMonocyte(const Mac* mac, int row, int col, int index, double min, double max) const
@@ -363,6 +371,7 @@ void AgentsVisualization::drawTcell(AgentType type, int row, int col, int index)
     drawCellWithNucleus(0.3f, row, col, index, shape);
 }
 
+#if !YB_LEGACY
 void AgentsVisualization::drawFibroblast(const Agent* fibroblast, int row, int col, int index) const
 {
   const int state = fibroblast->getState();
@@ -384,6 +393,7 @@ void AgentsVisualization::drawFibroblast(const Agent* fibroblast, int row, int c
   else
     drawCellWithNucleus(0.3f, row, col, index, 2);
 }
+#endif
 
 void AgentsVisualization::drawDelivery(int row, int col, int, int count, double fraction) const
 {
@@ -417,6 +427,9 @@ AgentsVisualization::ColorChoice AgentsVisualization::monocyteColor(const Mac& m
   const float* from;
   if (mac.getMonocyteType() != 0)
   {
+#if YB_LEGACY
+    return COLOR_SKIP;  // the legacy model has no dendritic cells
+#else
     const auto* dc = dynamic_cast<const DCellZere*>(&mac);
     if (!dc)
     {
@@ -425,6 +438,7 @@ AgentsVisualization::ColorChoice AgentsVisualization::monocyteColor(const Mac& m
       return COLOR_SKIP;
     }
     from = _dcColor[dc->getStimulated() ? 1 : 0];
+#endif
   }
   else
   {
