@@ -1,6 +1,8 @@
 #include "gui/agentswidget.h"
 
+#if !YB_LEGACY
 #include "gui/agentcolors.h"
+#endif
 #include "gui/agentforms.h"
 #include "gui/agentformssquare.h"
 #include "model/core/agenttype.h"
@@ -33,6 +35,9 @@ AgentsWidget::AgentsWidget(AgentsVisualization* agents, QWidget* parent)
     connect(b, &QAbstractButton::toggled, this, &AgentsWidget::agentsSettingsChanged);
   connect(_ui.horizontalSliderAgentsCasThreshold, &QSlider::valueChanged, this, &AgentsWidget::agentsSettingsChanged);
   connect(_ui.horizontalSliderAgentsGridAlpha, &QSlider::valueChanged, this, &AgentsWidget::agentsSettingsChanged);
+#if YB_LEGACY
+  connect(_ui.horizontalSliderAgentsAlpha, &QSlider::valueChanged, this, &AgentsWidget::agentsSettingsChanged);
+#endif
   connect(_ui.doubleSpinBoxAgentsGridHeight, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
           &AgentsWidget::agentsSettingsChanged);
   for (QCheckBox* b : {_ui.checkBoxDrawAgentSourcesMac, _ui.checkBoxDrawAgentSourcesTgam,
@@ -53,9 +58,12 @@ AgentsWidget::AgentsWidget(AgentsVisualization* agents, QWidget* parent)
   _mciGroup = makeGroup(_ui.checkBoxDrawAgentMci, _ui.checkBoxMciStat1, _ui.checkBoxMciNFkB, _ui.checkBoxMciDeact,
                         _ui.checkBoxMciOther, &AgentsWidget::mciGroupActivated);
 
-  for (QCheckBox* b : {_ui.checkBoxDrawAgentTgam, _ui.checkBoxDrawAgentTcyt, _ui.checkBoxDrawAgentTreg,
-                       _ui.checkBoxDrawAgentFibroblast, _ui.checkBoxDrawAgentMyofibroblast})
+  for (QCheckBox* b : {_ui.checkBoxDrawAgentTgam, _ui.checkBoxDrawAgentTcyt, _ui.checkBoxDrawAgentTreg})
     connect(b, &QAbstractButton::toggled, this, &AgentsWidget::agentsSettingsChanged);
+#if !YB_LEGACY
+  for (QCheckBox* b : {_ui.checkBoxDrawAgentFibroblast, _ui.checkBoxDrawAgentMyofibroblast})
+    connect(b, &QAbstractButton::toggled, this, &AgentsWidget::agentsSettingsChanged);
+#endif
   connect(_ui.checkBoxDrawAgentTgam, &QAbstractButton::toggled, this, &AgentsWidget::tgamFilterChanged);
   connect(_ui.checkBoxDrawAgentTcyt, &QAbstractButton::toggled, this, &AgentsWidget::tcytFilterChanged);
   connect(_ui.checkBoxDrawAgentTreg, &QAbstractButton::toggled, this, &AgentsWidget::tregFilterChanged);
@@ -101,14 +109,20 @@ void AgentsWidget::updateCommonAgentsSettings(AgentsVisualizationBase* agents)
     for (int f = 0; f < FILTER_COUNT; ++f)
       agents->_macFilter[s][f] = boxes[f]->isChecked();
   }
+#if YB_LEGACY
+  // The agents' own slider; the grid group's drives nothing here.
+  agents->setTransparency(static_cast<float>(_ui.horizontalSliderAgentsAlpha->value()) /
+                          static_cast<float>(_ui.horizontalSliderAgentsAlpha->maximum()));
+#else
   agents->_drawTgam = _ui.checkBoxDrawAgentTgam->isChecked();
   agents->_drawTcyt = _ui.checkBoxDrawAgentTcyt->isChecked();
   agents->_drawTreg = _ui.checkBoxDrawAgentTreg->isChecked();
   agents->_drawFibroblast = _ui.checkBoxDrawAgentFibroblast->isChecked();
   agents->_drawMyofibroblast = _ui.checkBoxDrawAgentMyofibroblast->isChecked();
-  agents->_drawExtMtb = _ui.checkBoxDrawAgentExtMtb->isChecked();
   agents->setTransparency(static_cast<float>(_ui.horizontalSliderAgentsGridAlpha->value()) /
                           static_cast<float>(_ui.horizontalSliderAgentsGridAlpha->maximum()));
+#endif
+  agents->_drawExtMtb = _ui.checkBoxDrawAgentExtMtb->isChecked();
   agents->_m1m2VisMethod = _ui.comboBoxM1M2->currentIndex();
   agents->_m1m2Threshold = _ui.doubleSpinBoxM1M2Threshold->value();
   agents->_drawM0Vis = _ui.checkBoxDrawM0->isChecked();
@@ -130,6 +144,11 @@ void AgentsWidget::updateAgentsSettings()
   _agents->_caseationThreshold = static_cast<float>(_ui.horizontalSliderAgentsCasThreshold->value()) /
                                  static_cast<float>(_ui.horizontalSliderAgentsCasThreshold->maximum());
   _agents->_drawGrid = _ui.checkBoxAgentDrawGrid->isChecked();
+#if YB_LEGACY
+  _agents->_drawTgam = _ui.checkBoxDrawAgentTgam->isChecked();
+  _agents->_drawTreg = _ui.checkBoxDrawAgentTreg->isChecked();
+  _agents->_drawTcyt = _ui.checkBoxDrawAgentTcyt->isChecked();
+#endif
   _agents->_drawCaseation = _ui.checkBoxDrawAgentCaseation->isChecked();
   _agents->_drawSources = _ui.checkBoxDrawAgentSources->isChecked();
   _agents->_drawDelivery = _ui.checkBoxDrawAgentDelivery->isChecked();
@@ -167,6 +186,7 @@ void AgentsWidget::reStratify()
   _agents->reStratify();
 }
 
+#if !YB_LEGACY
 void AgentsWidget::agentColorsChanged()
 {
   updateCheckBoxLabelColors();
@@ -195,6 +215,7 @@ void AgentsWidget::updateCheckBoxLabelColors()
   for (const auto& l : labels)
     setWidgetTextColor(l.box, l.color);
 }
+#endif
 
 void AgentsWidget::groupActivated(QButtonGroup* group, Mac::State state, QAbstractButton* button)
 {
@@ -258,6 +279,7 @@ void AgentsWidget::on_pushButtonShowShapes_clicked()
   }
 }
 
+#if !YB_LEGACY
 void AgentsWidget::on_pushButtonColors_clicked()
 {
   AgentColors dialog(_agents);
@@ -265,3 +287,4 @@ void AgentsWidget::on_pushButtonColors_clicked()
   dialog.setWindowModality(Qt::WindowModal);
   dialog.exec();
 }
+#endif

@@ -1,8 +1,16 @@
 #ifndef YB_GUI_AGENTSWIDGET_H
 #define YB_GUI_AGENTSWIDGET_H
 
-#include "ui_agentswidget.h"
+#include "model/core/edition.h"
 #include "vis/agentsvisualizationbase.h"
+
+// The legacy edition's panel has a form of its own: an "Agents"
+// transparency slider, no fibroblast boxes and no "Colors" button.
+#if YB_LEGACY
+#include "ui_agentswidget_legacy.h"
+#else
+#include "ui_agentswidget.h"
+#endif
 
 #include <QString>
 #include <QWidget>
@@ -14,15 +22,20 @@ class QAbstractButton;
 class QButtonGroup;
 class QSettings;
 
+#if !YB_LEGACY
 // The colour text of the settings file: red, green, blue, alpha, each
 // widened to double and written as %g (C locale), single blanks between.
 QString getColorQString(const float* color);
+#endif
 
 // The "Agents" page: which agents, macrophage states, sources and overlays
 // the agent layer draws and how. It holds no display state of its own:
 // every control is copied into the layer's settings, then updateGL() asks
 // for a redraw. Its choices are kept in the settings group "AgentSettings".
-// The layer is not owned and must outlive the panel.
+// The layer is not owned and must outlive the panel. In the legacy edition
+// the "Agents" slider sets the transparency of everything the layer draws,
+// the "Grid" slider only redraws (it is kept as "alpha"), and the colours
+// are the form's own: no colour dialog, no colour keys.
 class AgentsWidget : public QWidget
 {
   Q_OBJECT
@@ -32,6 +45,7 @@ public:
   explicit AgentsWidget(AgentsVisualization* agents, QWidget* parent = nullptr);
 
   void updateCommonAgentsSettings(AgentsVisualizationBase* agents);
+#if !YB_LEGACY
   void updateCheckBoxLabelColors();
 
   // Reads one colour key (the default colour's text when missing) into
@@ -39,6 +53,7 @@ public:
   // one that does not parse, or is not a number, keeps the default's.
   static void loadAgentColorSetting(QSettings& settings, const std::string& key, const float* defaultColor,
                                     float* color);
+#endif
 
 signals:
   void updateGL();
@@ -55,7 +70,9 @@ public slots:
   bool saveSettings(bool report = true) const;
   void loadSettings();
   void reStratify();
+#if !YB_LEGACY
   virtual void agentColorsChanged();
+#endif
   virtual void updateAgentsSettings();
 
 private slots:
@@ -68,7 +85,9 @@ private slots:
   void tregFilterChanged(bool on);
   void on_checkboxSquareAgents_toggled(bool on);
   void on_pushButtonShowShapes_clicked();
+#if !YB_LEGACY
   void on_pushButtonColors_clicked();
+#endif
 
 private:
   QButtonGroup* makeGroup(QAbstractButton* enable, QAbstractButton* stat1, QAbstractButton* nfkb,

@@ -8,14 +8,21 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
+std::vector<SettingKey>::iterator keyNamed(std::vector<SettingKey>& keys, const char* name)
+{
+  return std::find_if(keys.begin(), keys.end(), [name](const SettingKey& k) { return std::strcmp(k.name, name) == 0; });
+}
+
 std::vector<SettingKey> controlKeys(const Ui_AgentsWidgetClass& u)
 {
-  return {
+  std::vector<SettingKey> keys = {
       {"AMDO_NORMAL", u.radioButtonNormal, SettingKind::Check},
       {"AMDO_INT_EXT_DELIVERY", u.radioButtonIntExtDelivery, SettingKind::Check},
       {"AMDO_INT_EXT_MTB", u.radioButtonIntExtMtb, SettingKind::Check},
@@ -63,8 +70,15 @@ std::vector<SettingKey> controlKeys(const Ui_AgentsWidgetClass& u)
       {"TcytSrcs", u.checkBoxDrawAgentSourcesTcyt, SettingKind::Check},
       {"TregSrcs", u.checkBoxDrawAgentSourcesTreg, SettingKind::Check},
   };
+#if YB_LEGACY
+  // The agents' transparency follows the glyph form.
+  keys.insert(std::next(keyNamed(keys, "SquareAgents")),
+              {"Agentsalpha", u.horizontalSliderAgentsAlpha, SettingKind::Slider});
+#endif
+  return keys;
 }
 
+#if !YB_LEGACY
 struct ColorKey
 {
   const char* name;
@@ -87,8 +101,18 @@ std::vector<ColorKey> colorKeys(AgentsVisualization& a)
       {"DeliveryColor", a._deliveryColor},
   };
 }
+#endif
+
+// The keys in the order they are read: as written, but the grid switch
+// before the caseation threshold.
+std::vector<SettingKey> readOrder(std::vector<SettingKey> keys)
+{
+  std::iter_swap(keyNamed(keys, "AgentsCasThreshold"), keyNamed(keys, "grid"));
+  return keys;
+}
 }  // namespace
 
+#if !YB_LEGACY
 QString getColorQString(const float* color)
 {
   // QString::asprintf formats in the C locale whatever the process locale.
@@ -111,6 +135,7 @@ void AgentsWidget::loadAgentColorSetting(QSettings& settings, const std::string&
       color[i] = std::min(1.0f, std::max(0.0f, value));
   }
 }
+#endif
 
 bool AgentsWidget::saveSettings(bool report) const
 {
@@ -119,8 +144,10 @@ bool AgentsWidget::saveSettings(bool report) const
   settings.beginGroup("AgentSettings");
   for (const SettingKey& key : controlKeys(_ui))
     storeSetting(settings, key);
+#if !YB_LEGACY
   for (const ColorKey& key : colorKeys(*_agents))
     settings.setValue(key.name, getColorQString(key.color));
+#endif
   settings.endGroup();
   settings.sync();
   const bool saved = settings.status() == QSettings::NoError;
@@ -135,12 +162,9 @@ void AgentsWidget::loadSettings()
   {
     QSettings settings(settingsFilePath(), QSettings::IniFormat);
     settings.beginGroup("AgentSettings");
-    const std::vector<SettingKey> keys = controlKeys(_ui);
-    // The grid switch is read before the caseation threshold.
-    const int order[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                         23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 38, 37, 39, 40, 41, 42, 43, 44, 45};
-    for (int i : order)
-      restoreSetting(settings, keys[i]);
+    for (const SettingKey& key : readOrder(controlKeys(_ui)))
+      restoreSetting(settings, key);
+#if !YB_LEGACY
     for (const ColorKey& key : colorKeys(*_agents))
     {
       float read[4];
@@ -149,6 +173,7 @@ void AgentsWidget::loadSettings()
       copyAgentColorRGB(key.color, read, _agents->_alpha);
     }
     agentColorsChanged();
+#endif
     settings.endGroup();
   }
   blockSignals(false);

@@ -17,8 +17,14 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
+
+#if YB_LEGACY
+#include "legacy/params/infohandler.h"
+#include "legacy/params/jsonhandler.h"
+#endif
 
 namespace
 {
@@ -27,6 +33,30 @@ namespace
 std::string fileSystemName(const QString& name)
 {
   return QFile::encodeName(name).toStdString();
+}
+
+// The file forms both dialogs offer; the filter the user picks, not the
+// name's ending, chooses the form.
+QString fileFilters()
+{
+  if constexpr (LEGACY_EDITION)
+    return QStringLiteral("XML Files (*.xml);;JSON Files (*.json);;INFO Files (*.info)");
+  else
+    return QStringLiteral("XML Files (*.xml)");
+}
+
+// The handler of the form a filter names by its first word; null for any other.
+std::unique_ptr<ParamFileHandler> handlerFor(const QString& filter)
+{
+  if (filter.startsWith(QLatin1String("XML")))
+    return std::make_unique<XMLHandler>("YB");
+#if YB_LEGACY
+  if (filter.startsWith(QLatin1String("JSON")))
+    return std::make_unique<JSONHandler>("YB");
+  if (filter.startsWith(QLatin1String("INFO")))
+    return std::make_unique<INFOHandler>("YB");
+#endif
+  return nullptr;
 }
 }  // namespace
 
@@ -62,30 +92,37 @@ void ParamWindow::reloadParams(Params* params)
   params->visitProperties(visitor);
 }
 
+std::unique_ptr<ParamFileHandler> ParamWindow::chosenHandler(const QString& fileName, const QString& filter)
+{
+  std::unique_ptr<ParamFileHandler> handler = handlerFor(filter);
+  // A cancelled dialog selects no filter and names no file: nothing to say.
+  if (!handler && !fileName.isNull())
+    QMessageBox::critical(this, tr("Error"), tr("Invalid format specified"), QMessageBox::Ok, QMessageBox::NoButton);
+  return handler;
+}
+
 void ParamWindow::on_pushButtonSave_clicked()
 {
   QString selectedFilter;
-  const QString fileName = QFileDialog::getSaveFileName(this, tr("Save parameter file"), QString(),
-                                                        tr("XML Files (*.xml)"), &selectedFilter);
-  if (!selectedFilter.startsWith(QLatin1String("XML")))
-  {
-    if (!fileName.isNull())
-      QMessageBox::critical(this, tr("Error"), tr("Invalid format specified"), QMessageBox::Ok, QMessageBox::NoButton);
+  const QString fileName =
+      QFileDialog::getSaveFileName(this, tr("Save parameter file"), QString(), fileFilters(), &selectedFilter);
+  const std::unique_ptr<ParamFileHandler> handler = chosenHandler(fileName, selectedFilter);
+  if (!handler)
     return;
-  }
 
-  XMLHandler handler("YB");
-  handler._status = PARAM_OK;
-  handler._pTree = &_paramTree;
-  static_cast<const Params&>(*_params).visitProperties(handler);
+  handler->_status = PARAM_OK;
+  handler->_pTree = &_paramTree;
+  static_cast<const Params&>(*_params).visitProperties(*handler);
   // Written beside the chosen file and then put in its place, so a failed
-  // write leaves the file as it was.
+  // write (a tree the chosen form cannot hold included) leaves the file as
+  // it was.
   try
   {
-    handler.writeFile(fileSystemName(fileName), _paramTree);
+    handler->writeFile(fileSystemName(fileName), _paramTree);
   }
-  catch (const std::exception&)
+  catch (const std::exception& e)
   {
+    std::cerr << e.what() << std::endl;
     QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Unable to save file:\n") + fileName,
                           QMessageBox::Ok, QMessageBox::NoButton);
   }
@@ -95,15 +132,11 @@ void ParamWindow::on_pushButtonLoad_clicked()
 {
   QString selectedFilter;
   const QString fileName =
-      QFileDialog::getOpenFileName(this, tr("Load parameters"), QString(), tr("XML Files (*.xml)"), &selectedFilter);
-  if (!selectedFilter.startsWith(QLatin1String("XML")))
-  {
-    if (!fileName.isNull())
-      QMessageBox::critical(this, tr("Error"), tr("Invalid format specified"), QMessageBox::Ok, QMessageBox::NoButton);
+      QFileDialog::getOpenFileName(this, tr("Load parameters"), QString(), fileFilters(), &selectedFilter);
+  const std::unique_ptr<ParamFileHandler> handler = chosenHandler(fileName, selectedFilter);
+  if (!handler)
     return;
-  }
 
-  XMLHandler handler("YB");
   // A file that cannot be opened leaves the stream failed; the reader reports it.
   std::ifstream in(fileSystemName(fileName));
   try
@@ -112,7 +145,7 @@ void ParamWindow::on_pushButtonLoad_clicked()
     // The file is kept only when its set is accepted: a rejected file must
     // not reach a later Save.
     boost::property_tree::ptree tree;
-    if (!loadParamFile(in, tree, *loaded, handler))
+    if (!loadParamFile(in, tree, *loaded, *handler))
       throw std::runtime_error("See log for details");
     {
       ParamWriteLock lock(_simulation);

@@ -5,6 +5,9 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include <memory>
+
+class ParamFileHandler;
 class Params;
 class ParamLocks;
 class QStandardItemModel;
@@ -13,9 +16,10 @@ class Ui_ParamWindow;
 // The parameter editor: every parameter of the live set in a tree of its
 // dotted paths, with value, units and description; the value cells are
 // edited in place (gui/editabletreeitem.h). Save writes the live values into
-// the kept property tree and that tree to an XML file; Load reads a whole new
-// set from an XML file, checks it as start-up does and only then copies it
-// over the live set, under both locks of the simulation.
+// the kept property tree and that tree to a parameter file; Load reads a
+// whole new set from one, checks it as start-up does and only then copies it
+// over the live set, under both locks of the simulation. The files are XML,
+// and in the legacy edition also JSON or INFO, as the dialog's filter says.
 //
 // The live set, the kept tree and the simulation's locks are not owned and
 // must outlive the window. Its constructor installs the value editors as the
@@ -38,6 +42,10 @@ private slots:
   void on_pushButtonLoad_clicked();
 
 private:
+  // The handler of the form the dialog's filter names; for any other filter
+  // null, after an "Invalid format specified" box when a file was chosen.
+  std::unique_ptr<ParamFileHandler> chosenHandler(const QString& fileName, const QString& filter);
+
   Params* _params;
   boost::property_tree::ptree& _paramTree;
   const ParamLocks& _simulation;

@@ -46,8 +46,11 @@ void Mac::updateMonocyteStatistics(Stats& stats) const
         d.incIntMtbOverMIC(n);
       }
     }
+#if !YB_LEGACY
+    // (The legacy edition's bacteria never turn resistant nor pump drugs out.)
     intMtb->updateResistantCounts();
     intMtb->updateEffluxCounts();
+#endif
   }
 
   if (NFkB)

@@ -33,6 +33,7 @@
 #include <vector>
 
 class AntibioticSimulationGrid;
+class MtbGroup;
 class Mtb;
 class DCellZere;
 class Delivery;
@@ -422,6 +423,14 @@ private:
   void placeRandomFibroblasts(int remaining);
 #endif
   void gridStatsMolecules(const YbGrid& grid, const Pos2D& p);
+  // Caseated compartments, the extracellular bacteria, their reserve and
+  // the nutrients of one compartment.
+  void gridStatsExtMtb(const YbGrid& grid, const Pos2D& p, const MtbGroup& ext, double nExt, bool caseated);
+#if YB_LEGACY
+  // What a compartment's extracellular bacteria add to the step's record
+  // once they have been handled: the totals and the histograms.
+  void addExtMtbStats(const YbGrid& grid, const Pos2D& p);
+#endif
   void gridStatsPetHotAndArea(const YbGrid& grid, const Pos2D& p);
   void gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranuloma);
   void gridStatsOxygenAndAntiTnf(const YbGrid& grid, const Pos2D& p, bool inGranuloma, bool etanercept,

@@ -114,6 +114,9 @@ void YbSimulation::handleExtMtb()
       grid.healCaseation(p, _time);
       grid.getNutrients(p)._glucose += glucose;
       grid.getExtMtb(p)->decay();
+#if YB_LEGACY
+      addExtMtbStats(grid, p);
+#endif
     }
   for (AntibioticSimulationGrid* d : drugs)
   {

@@ -221,17 +221,7 @@ void YbSimulation::updateGridStats()
       const double nExt = ext->getCount(MtbStateDef::MTB_ACTIVE);
 
       gridStatsMolecules(grid, p);
-      if (caseated)
-      {
-        _stats.incNrCaseated();
-        _stats.incTotNonRepExtMtb(nExt);
-      }
-      _stats.incTotExtMtb(nExt);
-      _stats.incTotExtRes(ext->getResCount());
-      const Nutrients& nutrients = grid.getNutrients(p);
-      _stats.incTotO2(nutrients._O2);
-      _stats.incTotGlc(nutrients._glucose);
-      _stats.incTotTag(nutrients._tag);
+      gridStatsExtMtb(grid, p, *ext, nExt, caseated);
       ext->updateMtbStats(_stats, extraStats);
 
       gridStatsPetHotAndArea(grid, p);
@@ -242,6 +232,30 @@ void YbSimulation::updateGridStats()
     }
 }
 
+#endif
+
+void YbSimulation::gridStatsExtMtb(const YbGrid& grid, const Pos2D& p, const MtbGroup& ext, double nExt, bool caseated)
+{
+  if (caseated)
+  {
+    _stats.incNrCaseated();
+    _stats.incTotNonRepExtMtb(nExt);
+  }
+  _stats.incTotExtMtb(nExt);
+  _stats.incTotExtRes(ext.getResCount());
+  const Nutrients& nutrients = grid.getNutrients(p);
+  _stats.incTotO2(nutrients._O2);
+  _stats.incTotGlc(nutrients._glucose);
+  _stats.incTotTag(nutrients._tag);
+}
+
+#if YB_LEGACY
+void YbSimulation::addExtMtbStats(const YbGrid& grid, const Pos2D& p)
+{
+  MtbGroup* ext = grid.getExtMtb(p);
+  gridStatsExtMtb(grid, p, *ext, ext->getCount(MtbStateDef::MTB_ACTIVE), grid.isCaseated(p));
+  ext->updateMtbStats(_stats, _mtbStat, 2);
+}
 #endif
 
 void YbSimulation::gridStatsMolecules(const YbGrid& grid, const Pos2D& p)
@@ -569,12 +583,17 @@ void YbSimulation::updateIntracellularAndTotalGrids()
 
 void YbSimulation::updateStats()
 {
-#if !YB_LEGACY
+#if YB_LEGACY
+  // The legacy initial record holds the grid walk alone: the bacteria's
+  // spread, the totals of the extracellular bacteria and the derived ratios
+  // wait for the first step.
+  updateGridStats();
+#else
   for (GranulomaExtent* extent : _stats.getGranulomaExtent())
     extent->defineCompartmentCount(*this);
-#endif
   updateIntracellularAndTotalGrids();
   updateGridStats();
   updateDrugConcentrationStats();
   updateOtherStats();
+#endif
 }

@@ -29,17 +29,22 @@ DialogScript::~DialogScript()
 
 void DialogScript::chooseFile(const QString& name, std::function<void()> afterAccept)
 {
-  _fileAnswers.push_back({false, name, false, std::move(afterAccept)});
+  _fileAnswers.push_back({false, name, false, std::move(afterAccept), QString()});
 }
 
 void DialogScript::chooseFileWithOtherFilter(const QString& name)
 {
-  _fileAnswers.push_back({false, name, true, {}});
+  _fileAnswers.push_back({false, name, true, {}, QString()});
+}
+
+void DialogScript::chooseFileUnderFilter(const QString& name, const QString& filter)
+{
+  _fileAnswers.push_back({false, name, false, {}, filter});
 }
 
 void DialogScript::cancelFile()
 {
-  _fileAnswers.push_back({true, QString(), false, {}});
+  _fileAnswers.push_back({true, QString(), false, {}, QString()});
 }
 
 void DialogScript::poll()
@@ -105,6 +110,12 @@ void DialogScript::poll()
     {
       dialog->setNameFilters(dialog->nameFilters() << QStringLiteral("All Files (*)"));
       dialog->selectNameFilter(QStringLiteral("All Files (*)"));
+    }
+    if (!answer.filter.isEmpty())
+    {
+      EXPECT_TRUE(dialog->nameFilters().contains(answer.filter))
+          << "the file dialog offers no filter \"" << answer.filter.toStdString() << "\"";
+      dialog->selectNameFilter(answer.filter);
     }
     typeFileName(dialog, answer.name);
     _lastName = answer.name;

@@ -60,6 +60,9 @@ public:
   void chooseFile(const QString& name, std::function<void()> afterAccept = {});
   // The next file dialog chooses name under an extra filter "All Files (*)".
   void chooseFileWithOtherFilter(const QString& name);
+  // The next file dialog chooses name under its own filter filter (the
+  // filter's whole text, e.g. "INFO Files (*.info)").
+  void chooseFileUnderFilter(const QString& name, const QString& filter);
   void cancelFile();
 
   const std::vector<Box>& boxes() const { return _boxes; }
@@ -73,6 +76,7 @@ private:
     QString name;
     bool otherFilter;
     std::function<void()> afterAccept;
+    QString filter;  // selected before the name is typed when not empty
   };
 
   void poll();

@@ -4,6 +4,7 @@
 #include "model/agent/treg.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
+#include "model/mtb/mtbfba.h"
 #include "model/recruitment/recruitmentmethod.h"
 #include "tests/model/params/paramfiletestsupport.h"
 #include "tests/support/errorof.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,7 +42,8 @@ protected:
   {
     g_Rand.setSeed(11);
     Agent::_nextID = 0;
-    auto sim = std::make_unique<YbSimulation>(Pos2D(SIDE, SIDE), 2, switches, MtbStat(10, switches.useFba, switches.mtbAsAgents, 10, 10));
+    auto sim = std::make_unique<YbSimulation>(Pos2D(SIDE, SIDE), 2, switches,
+                                              MtbStat(10, switches.useFba, switches.mtbAsAgents, 10, 10));
     sim->setRecruitmentMethod(recruitment, nullptr, 28800, false);
     sim->init(shippedTree(), true, antibiotics);
     return sim;
@@ -73,6 +77,22 @@ protected:
       s << " L" << layer << "=" << sum;
     }
     return s.str();
+  }
+
+  static void removeExposedMacrophages(YbSimulation& sim)
+  {
+    auto& macs = sim.getMacList();
+    const auto kept = std::remove_if(macs.begin(), macs.end(),
+                                     [&sim](Mac* mac)
+                                     {
+      if (!mac->getExposedToMtb())
+        return false;
+      sim.getCurrentGrid().removeAgent(mac);
+      delete mac;
+      return true;
+    });
+    EXPECT_NE(kept, macs.end());
+    macs.erase(kept, macs.end());
   }
 
   struct Trace
@@ -147,6 +167,215 @@ TEST_F(LegacyModel, DensitiesAreRefreshedIntoBothGridsFromTheDosingStep)
     const bool refreshed = std::any_of(now.begin(), now.end(), [](double d) { return d > 0; });
     EXPECT_EQ(refreshed, step >= dosing);
   }
+}
+
+namespace
+{
+// Every walked field of a record but the wall time, then its histograms.
+struct RecordText
+{
+  std::ostringstream out;
+  RecordText() { out.precision(17); }
+
+  void visit(const char* title, Stats::group_type, const char*) { out << "[" << title << "]"; }
+  template <class T>
+  void visit(const char* name, const T& value, const char*)
+  {
+    if (std::string(name) != "TimePerStep")
+      out << " " << name << "=" << value;
+  }
+  template <class T, std::size_t N, class Index>
+  void visit(const char* name, const std::array<T, N>& values, const char*, Index)
+  {
+    out << " " << name << "=";
+    for (const T& v : values)
+      out << v << ",";
+  }
+  void histogram(const char* name, const std::vector<double>& h)
+  {
+    out << " " << name << "=";
+    for (double v : h)
+      out << v << ",";
+  }
+};
+
+std::string withoutWallTime(const Stats& s)
+{
+  RecordText t;
+  s.visit(t);
+  t.histogram("growthInt", s.getGrowthIntRateFreq());
+  t.histogram("growthExt", s.getGrowthExtRateFreq());
+  t.histogram("growth", s.getGrowthRateFreq());
+  t.histogram("reserveInt", s.getReserveIntRateFreq());
+  t.histogram("reserveExt", s.getReserveExtRateFreq());
+  t.histogram("reserve", s.getReserveRateFreq());
+  for (std::uint32_t n : s.getIntMtbFreq())
+    t.out << " " << n;
+  return t.out.str();
+}
+
+double sum(const std::vector<double>& v)
+{
+  double s = 0;
+  for (double x : v)
+    s += x;
+  return s;
+}
+}  // namespace
+
+// The record of the step before is the step's own, taken after the outcome
+// tests and before the wall time is stored.
+TEST_F(LegacyModel, ThePreviousStepsRecordIsTheLastStepsButItsWallTime)
+{
+  auto sim = freshModel(RECR_LN_ODE);
+  double lastWallTime = 0.0;
+  for (int step = 1; step <= 40; ++step)
+  {
+    SCOPED_TRACE(step);
+    sim->solve(false);
+    ASSERT_EQ(withoutWallTime(sim->getStatsPrevious()), withoutWallTime(sim->getStats()));
+    EXPECT_EQ(sim->getStatsPrevious().getTimePerStep(), lastWallTime);
+    lastWallTime = sim->getStats().getTimePerStep();
+  }
+}
+
+// The lymph node hears of the macrophages newly exposed to bacteria one
+// step late, through the previous step's record, and only of an increase.
+TEST_F(LegacyModel, TheLymphNodeTakesAntigenFromTheRiseInExposedMacrophages)
+{
+  params().Recruit_ODE_mu5 = 0.0;  // the antigen stays: only what is added moves it
+  params().Recruit_ODE_scalingZere = 2.0;
+  params().Recruit_ODE_scalingMDC = 3.0;
+  auto sim = freshModel(RECR_LN_ODE);
+  std::vector<int> exposed = {0, 0};  // before the first step, and the constructed previous record
+  std::vector<double> apc;
+  int rises = 0, falls = 0;
+  for (int step = 1; step <= 80; ++step)
+  {
+    // Halfway the exposed macrophages leave: the count falls.
+    if (step == 40)
+      removeExposedMacrophages(*sim);
+    sim->solve(false);
+    exposed.push_back(sim->getStats().getMacExposedToMtb());
+    apc.push_back(sim->getStats().getAPC());
+    if (step == 1)
+      continue;
+    SCOPED_TRACE(step);
+    // exposed[k + 1] is step k's count.
+    const int change = exposed[step] - exposed[step - 1];
+    rises += change > 0;
+    falls += change < 0;
+    EXPECT_EQ(apc[step - 1], apc[step - 2] + (change > 0 ? change * 2.0 * 3.0 : 0.0));
+  }
+  EXPECT_GT(rises, 0);
+  EXPECT_GT(falls, 0);
+}
+
+// The ".Init" macrophages join the histograms as they are placed; the
+// ".Init" extracellular bacteria wait for the first step, where each
+// compartment's bacteria are counted as they are handled.
+TEST_F(LegacyModel, InitialMacrophagesAreBinnedAtOnceInitialBacteriaFromTheFirstStep)
+{
+  ptree tree = shippedTree();
+  ptree ext;
+  ext.put("<xmlattr>.pos", "(2, 3)");
+  tree.get_child("YB.Init").add_child("ExtMtb", ext);
+  g_Rand.setSeed(11);
+  YbSimulation sim(Pos2D(SIDE, SIDE), 2, ModelSwitches{}, MtbStat(10, false, false, 0, 0));
+  sim.setRecruitmentMethod(RECR_PROB, nullptr, 28800, false);
+  sim.init(tree, true, "");
+  const Stats& st = sim.getStats();
+  EXPECT_EQ(sum(st.getGrowthIntRateFreq()), 1.0) << "the infected macrophage's one bacterium";
+  EXPECT_EQ(sum(st.getGrowthRateFreq()), 1.0);
+  EXPECT_EQ(sum(st.getGrowthExtRateFreq()), 0.0);
+  EXPECT_EQ(st.getTotExtMtb(), 0.0);
+  EXPECT_EQ(st.getTotIntMtb(), 1.0);
+  EXPECT_EQ(st.getRadialMtbSF(), 0.0) << "the spread waits for the first step";
+  EXPECT_EQ(st.getCompressedMtbSF(), 0.0);
+
+  sim.solve(false);
+  EXPECT_GT(st.getTotExtMtb(), 0.0);
+  EXPECT_EQ(sum(st.getGrowthExtRateFreq()), st.getTotExtMtb());
+  EXPECT_EQ(sum(st.getGrowthRateFreq()), sum(st.getGrowthExtRateFreq()) + sum(st.getGrowthIntRateFreq()));
+  EXPECT_GT(st.getRadialMtbSF(), 0.0);
+}
+
+namespace
+{
+// The shipped lookup table for the oxygen-consuming runs, released after.
+class LegacyOxygenRun : public LegacyModel
+{
+protected:
+  LegacyOxygenRun() { MtbFba::readLookupTable(std::string(YB_SOURCE_DIR) + "/simulation/Lookup.txt.gz"); }
+  ~LegacyOxygenRun() override { MtbFba::resetMtbFba(); }
+
+  static std::vector<double> layer(const YbSimulation& sim, YbGrid::GRID_IDX which)
+  {
+    const YbGrid& g = sim.getCurrentGrid();
+    std::vector<double> values;
+    for (int x = 0; x < SIDE; ++x)
+      for (int y = 0; y < SIDE; ++y)
+        values.push_back(g.molecule(which)[g.paddedIndex(Pos2D(x, y))]);
+    return values;
+  }
+};
+}  // namespace
+
+// Two runs from one seed, with and without slowing where cells crowd: the
+// oxygen fields stay the same until the drugs are dosed, when the densities
+// are first taken, and part from that step on, while TNF, which always
+// diffuses freely, is still the same then.
+TEST_F(LegacyOxygenRun, OxygenIsSlowedWhereCellsCrowdFromTheDosingStepOn)
+{
+  const int dosing = 5;
+  params().Drugs_dosageStartTime = dosing;
+  ModelSwitches switches;
+  switches.odeSolver = ODESolvers::RK4;
+  switches.useFba = true;
+  // Slow enough for the shipped time steps (the run refuses a faster one).
+  params().Fba_O2_diffusivityO2 = 2e-7;
+  params().Fba_O2_minDiffusivityO2 = 1e-7;
+  struct Run
+  {
+    std::vector<std::vector<double>> o2, tnf;
+    std::vector<double> density;  // at the end
+  };
+  // One run at a time: both draw from the one generator.
+  const auto run = [&](bool slowed)
+  {
+    params()._lowerDiffGran = slowed;
+    auto sim = freshModel(RECR_PROB, switches, "INH");
+    Run r;
+    for (int step = 1; step <= dosing; ++step)
+    {
+      sim->solve(false);
+      r.o2.push_back(layer(*sim, YbGrid::O2));
+      r.tnf.push_back(layer(*sim, YbGrid::TNF));
+    }
+    for (int x = 0; x < SIDE; ++x)
+      for (int y = 0; y < SIDE; ++y)
+        r.density.push_back(sim->getCurrentGrid().getCellDensity(Pos2D(x, y)));
+    return r;
+  };
+  const Run free = run(false);
+  const Run slowed = run(true);
+  for (int step = 1; step <= dosing; ++step)
+  {
+    SCOPED_TRACE(step);
+    const std::vector<double>& o2 = slowed.o2[step - 1];
+    ASSERT_TRUE(std::any_of(o2.begin(), o2.end(), [](double v) { return v > 0; }));
+    if (step < dosing)
+      EXPECT_EQ(o2, free.o2[step - 1]);
+    else
+      EXPECT_NE(o2, free.o2[step - 1]);
+    EXPECT_EQ(slowed.tnf[step - 1], free.tnf[step - 1]);
+  }
+  // Slowed where crowded: the crowded compartments' oxygen differs.
+  int crowded = 0;
+  for (std::size_t i = 0; i < slowed.density.size(); ++i)
+    if (slowed.density[i] > 0.2 && slowed.o2.back()[i] != free.o2.back()[i])
+      ++crowded;
+  EXPECT_GT(crowded, 0);
 }
 
 // The legacy edition's kinds and T-cell states, by number and name.
