@@ -2,12 +2,12 @@
 // file writes the legacy statistics file and saved states, resumes from its
 // own state, and refuses the other program's states (as that one refuses its).
 
+#include "tests/app/csvcells.h"
 #include "tests/app/filelines.h"
 #include "tests/app/programrun.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,47 +34,10 @@ ProgramRun simulateLegacy(const std::vector<std::string>& options, const fs::pat
   return simulate(YB_SIMULATOR_LEGACY_PATH, "simulator-legacy", options, workDir);
 }
 
-// The archive inside a gzip file.
-std::string gunzip(const fs::path& file)
-{
-  return runProgram("/usr/bin/gzip", "gzip", {"-dc", file.string()}, file.parent_path().parent_path().string()).out;
-}
-
-// The cells of a header line, without their quotes.
-std::vector<std::string> headerCells(const std::string& line)
-{
-  std::vector<std::string> cells;
-  for (std::size_t at = 0; at < line.size();)
-  {
-    const std::size_t end = line.find("\",", at + 1);
-    if (line[at] != '"' || end == std::string::npos)
-      return cells;
-    cells.push_back(line.substr(at + 1, end - at - 1));
-    at = end + 2;
-  }
-  return cells;
-}
-
 // Whether the archive holds an element of that name, with or without attributes.
 bool hasElement(const std::string& archive, const std::string& name)
 {
   return archive.find("<" + name + ">") != std::string::npos || archive.find("<" + name + " ") != std::string::npos;
-}
-
-std::size_t count(const std::string& text, char c)
-{
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
-}
-
-// The rows of a statistics file after the given time step.
-std::vector<std::string> rowsAfter(const fs::path& csv, int time)
-{
-  std::vector<std::string> rows;
-  const std::vector<std::string> all = fileLines(csv);
-  for (std::size_t i = 1; i < all.size(); ++i)
-    if (std::stoi(all[i]) > time)
-      rows.push_back(all[i]);
-  return rows;
 }
 
 // Two seeded days with a state every day and a row every hour, run once for
@@ -115,7 +78,7 @@ TEST_F(LegacyScriptTest, TheLegacyStatisticsFileAndStates)
   EXPECT_EQ(_whole->err, "");
   const std::vector<std::string> lines = fileLines(_dir / "whole" / "seed1.csv");
   ASSERT_EQ(lines.size(), 49u) << "the header and a row every hour from the first";
-  const std::vector<std::string> header = headerCells(lines[0]);
+  const std::vector<std::string> header = cellsOf(lines[0]);
   ASSERT_EQ(header.size(), 293u);
   EXPECT_EQ(header[0], "time");
   EXPECT_EQ(header[117], "MaIntDelivery");
@@ -126,13 +89,12 @@ TEST_F(LegacyScriptTest, TheLegacyStatisticsFileAndStates)
   EXPECT_EQ(std::stoi(lines[1]), 6);
   EXPECT_EQ(std::stoi(lines[48]), 288);
   for (std::size_t i = 1; i < lines.size(); ++i)
-    EXPECT_EQ(count(lines[i], ','), 293u) << "row " << i;
+    EXPECT_EQ(cellsOf(lines[i]).size(), 293u) << "row " << i;
 
   for (const char* name : {"001d00h00m.state.gz", "002d00h00m.state.gz"})
   {
-    const std::string state = gunzip(_dir / "whole" / name);
-    EXPECT_NE(state.find("<YB class_id=\"0\" tracking_level=\"0\" version=\"3488\">"), std::string::npos)
-        << name;
+    const std::string state = gunzipped(_dir / "whole" / name);
+    EXPECT_NE(state.find("<YB class_id=\"0\" tracking_level=\"0\" version=\"3488\">"), std::string::npos) << name;
     for (const char* element : {"_mtbStat", "_statsPrevious", "_stats", "g_Rand"})
       EXPECT_TRUE(hasElement(state, element)) << name << " " << element;
     for (const char* element : {"_dcellList", "_pLymphatics", "_inGran", "_TGFBActive", "_collagen", "TimePerStep"})
@@ -154,7 +116,7 @@ TEST_F(LegacyScriptTest, AResumedRunContinuesAsTheWholeRun)
   const std::vector<std::string> rows = rowsAfter(_dir / "resumed" / "seed1.csv", 144);
   EXPECT_EQ(rows.size(), 24u);
   EXPECT_EQ(rows, rowsAfter(_dir / "whole" / "seed1.csv", 144));
-  EXPECT_EQ(gunzip(_dir / "resumed" / "002d00h00m.state.gz"), gunzip(_dir / "whole" / "002d00h00m.state.gz"));
+  EXPECT_EQ(gunzipped(_dir / "resumed" / "002d00h00m.state.gz"), gunzipped(_dir / "whole" / "002d00h00m.state.gz"));
   fs::remove_all(_dir / "resumed");
 }
 
