@@ -96,7 +96,9 @@ public:
   bool drawDCell(const Mac* mac, int row, int col, int index) const;
   bool drawMonocyte(const Mac* mac, int row, int col, int index, double min, double max) const;
   void drawTcell(AgentType type, int row, int col, int index) const;
+#if !YB_LEGACY
   void drawFibroblast(const Agent* fibroblast, int row, int col, int index) const;
+#endif
   void drawDelivery(int row, int col, int, int count, double fraction) const;
   // The extracellular bacteria of a compartment as one toothed cluster.
   void drawExtMtbCluster(double count, int row, int col) const;

@@ -2,8 +2,10 @@
 // clusters with their marks, stars and compartment squares.
 #include "vis/agentsvisualization.h"
 
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/params/zereparam.h"
 
@@ -313,6 +315,11 @@ bool AgentsVisualization::drawMac(const Mac* mac, int row, int col, int index, d
 
 bool AgentsVisualization::drawDCell(const Mac* mac, int row, int col, int index) const
 {
+#if YB_LEGACY
+  // The legacy model has no dendritic cells.
+  (void)mac, (void)row, (void)col, (void)index;
+  return false;
+#else
   const auto* dc = dynamic_cast<const DCellZere*>(mac);
   if (!dc || dc->getMonocyteType() != 1)
     return false;
@@ -322,6 +329,7 @@ bool AgentsVisualization::drawDCell(const Mac* mac, int row, int col, int index)
   else
     drawCellWithNucleus(0.375f, row, col, index, 1);
   return true;
+#endif
 }
 
 bool AgentsVisualization::drawMonocyte(const Mac* mac, int row, int col, int index, double min, double max) const
@@ -364,6 +372,7 @@ void AgentsVisualization::drawTcell(AgentType type, int row, int col, int index)
     drawCellWithNucleus(0.3f, row, col, index, shape);
 }
 
+#if !YB_LEGACY
 void AgentsVisualization::drawFibroblast(const Agent* fibroblast, int row, int col, int index) const
 {
   const int state = fibroblast->getState();
@@ -385,6 +394,7 @@ void AgentsVisualization::drawFibroblast(const Agent* fibroblast, int row, int c
   else
     drawCellWithNucleus(0.3f, row, col, index, 2);
 }
+#endif
 
 void AgentsVisualization::drawDelivery(int row, int col, int, int count, double fraction) const
 {
@@ -418,6 +428,9 @@ AgentsVisualization::ColorChoice AgentsVisualization::monocyteColor(const Mac& m
   const float* from;
   if (mac.getMonocyteType() != 0)
   {
+#if YB_LEGACY
+    return COLOR_SKIP;  // the legacy model has no dendritic cells
+#else
     const auto* dc = dynamic_cast<const DCellZere*>(&mac);
     if (!dc)
     {
@@ -426,6 +439,7 @@ AgentsVisualization::ColorChoice AgentsVisualization::monocyteColor(const Mac& m
       return COLOR_SKIP;
     }
     from = _dcColor[dc->getStimulated() ? 1 : 0];
+#endif
   }
   else
   {
