@@ -2,6 +2,7 @@
 
 #include "app/maininterface.h"
 #include "app/simulation.h"
+#include "app/version.h"
 #include "gui/agenthistogram.h"
 #include "gui/agentswidget.h"
 #include "gui/graphcontroller.h"
@@ -29,7 +30,11 @@ const char* const VIZ_TITLE = "Visualization - ";
 constexpr int STEPS_PER_DAY = 144;
 // Diffusion method numbers below this name no method.
 constexpr int FIRST_DIFFUSION_METHOD = DIFF_REC_EQ_SWAP;
+#if YB_LEGACY
+constexpr int LAST_DIFFUSION_METHOD = DIFF_FFT_EXHAUSTIVE;
+#else
 constexpr int LAST_DIFFUSION_METHOD = DIFF_FFT_ESTIMATE;
+#endif
 // Samples the graphs keep: 200 days of time steps.
 constexpr unsigned long GRAPH_CAPACITY = 28800;
 }  // namespace
@@ -101,7 +106,7 @@ MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget*
   _runControl.setStopViews([this] { showStopped(); });
 
   const Pos2D dim = _pItfc->getSimulation().getDisplaySimulation().getCurrentGrid().getRange();
-  const QString size = QString("%1 x %2 - r4386").arg(dim.x).arg(dim.y);
+  const QString size = QString("%1 x %2 - %3").arg(dim.x).arg(dim.y).arg(QLatin1String(YB_REVISION));
   setWindowTitle("Vantor - " + size);
   _pGLWindow->setWindowTitle(VIZ_TITLE + size);
 
