@@ -22,9 +22,11 @@ protected:
 
 void quietStreams()
 {
-  static NullBuffer nowhere;
-  std::cout.rdbuf(&nowhere);
-  std::cerr.rdbuf(&nowhere);
+  // Never destroyed: the standard streams are flushed after static objects
+  // are gone, and must not find their buffer destroyed then.
+  static NullBuffer* const nowhere = new NullBuffer;
+  std::cout.rdbuf(nowhere);
+  std::cerr.rdbuf(nowhere);
 }
 
 std::string writeScratchFile(const std::string& bytes, const std::string& suffix)
