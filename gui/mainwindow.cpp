@@ -2,6 +2,7 @@
 
 #include "app/maininterface.h"
 #include "app/simulation.h"
+#include "app/version.h"
 #include "gui/agenthistogram.h"
 #include "gui/agentswidget.h"
 #include "gui/graphcontroller.h"
@@ -101,7 +102,7 @@ MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget*
   _runControl.setStopViews([this] { showStopped(); });
 
   const Pos2D dim = _pItfc->getSimulation().getDisplaySimulation().getCurrentGrid().getRange();
-  const QString size = QString("%1 x %2 - r4386").arg(dim.x).arg(dim.y);
+  const QString size = QString("%1 x %2 - %3").arg(dim.x).arg(dim.y).arg(QLatin1String(YB_REVISION));
   setWindowTitle("Vantor - " + size);
   _pGLWindow->setWindowTitle(VIZ_TITLE + size);
 

@@ -6,6 +6,7 @@
 #include "gui/mainwindow.h"
 #include "gui/settingsfile.h"
 #include "gui/settingskeys.h"
+#include "model/core/edition.h"
 
 #include <QSettings>
 
@@ -46,10 +47,14 @@ std::vector<SettingsGroup> windowGroupsBeforeAgents(const Ui_MainWindowClass& u)
             {"threshold", u.horizontalSliderGranulomaBorderThreshold, SettingKind::SliderNumber}}}};
 }
 
+// The legacy edition keeps no colour-map group.
 std::vector<SettingsGroup> windowGroupsAfterAgents(const Ui_MainWindowClass& u)
 {
-  return {{"Scalars", {{"smokeDataset", u.comboBoxSmokeDataset, SettingKind::ComboPosition}}},
-          {"ColorMap", {{"mappingMethod", u.comboBoxMappingMethod, SettingKind::ComboPosition}}}};
+  std::vector<SettingsGroup> groups = {
+      {"Scalars", {{"smokeDataset", u.comboBoxSmokeDataset, SettingKind::ComboPosition}}}};
+  if constexpr (!LEGACY_EDITION)
+    groups.push_back({"ColorMap", {{"mappingMethod", u.comboBoxMappingMethod, SettingKind::ComboPosition}}});
+  return groups;
 }
 
 void store(QSettings& settings, const std::vector<SettingsGroup>& groups)

@@ -95,14 +95,31 @@ void transpose(const double* p, Quad* field)
   field[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
+// Means times 0, ORed: a zero of either sign while every mean seen was
+// finite, an exponent bit set once one was not.
+struct Seen
+{
+  Quad four = _mm256_setzero_pd();
+  Quad one = _mm256_setzero_pd();
+  void see(Quad mean) { four = _mm256_or_pd(four, _mm256_mul_pd(mean, _mm256_setzero_pd())); }
+  void see(double mean) { one = _mm256_or_pd(one, _mm256_set1_pd(mean * 0.0)); }
+  bool allFinite() const
+  {
+    const __m256i bits = _mm256_castpd_si256(_mm256_or_pd(four, one));
+    return _mm256_testz_si256(bits, _mm256_set1_epi64x(0x7ff0000000000000)) != 0;
+  }
+};
+
 // The averaging of field l at j (four compartments or one) from its sweeps'
 // results u0 and w0, in the two-lane averaging's order; the field in lane
 // RATIO (if any) also sets CCL5 and CXCL9; lanes from COUNT on are idle.
-// The arrays are copied in, so that the stores are not taken to change them.
+// Lane 0's means are seen when f.seeFirstLane. The arrays are copied in, so
+// that the stores are not taken to change them.
 template <int COUNT, int RATIO>
 struct Averaging
 {
   adewide::FourFields f;
+  Seen* seen;
 
   template <class V>
   void at(int l, std::ptrdiff_t j, V u0, V w0) const
@@ -113,6 +130,8 @@ struct Averaging
     std::memcpy(f.nv[l] + j, &v, sizeof v);
     const V mean = (v + u) * 0.5;
     std::memcpy(f.nx[l] + j, &mean, sizeof mean);
+    if (l == 0 && f.seeFirstLane)
+      seen->see(mean);
     if (l == RATIO)
     {
       const V c5 = mean * f.rCCL5;
@@ -146,12 +165,15 @@ struct Averaging
   }
 };
 
+// Whether lane 0's means were all finite (true when not seen).
 template <int COUNT, int RATIO>
-void averageRows(const adewide::FourFields& f, const double* pu, const double* pv, std::ptrdiff_t w, int ny, int xFrom,
+bool averageRows(const adewide::FourFields& f, const double* pu, const double* pv, std::ptrdiff_t w, int ny, int xFrom,
                  int xTo)
 {
-  const Averaging<COUNT, RATIO> averaging{f};
+  Seen seen;
+  const Averaging<COUNT, RATIO> averaging{f, &seen};
   averaging.rows(pu, pv, w, ny, xFrom, xTo);
+  return seen.allFinite();
 }
 
 }  // namespace
@@ -166,7 +188,7 @@ void adewide::sweepFourFields(const FourFields& f, int dimX, int dimY, double cu
   const Quad b = _mm256_loadu_pd(f.b);
   const Quad cut = _mm256_set1_pd(cutOff);
   adesweep::sweep<false>(adesweep::makeSweep(lanesOf(f.u, pu), dimX, dimY, a, b, cut, true), adesweep::NothingToDo());
-  typedef void (*Average)(const FourFields&, const double*, const double*, std::ptrdiff_t, int, int, int);
+  typedef bool (*Average)(const FourFields&, const double*, const double*, std::ptrdiff_t, int, int, int);
   static const Average BY_RATIO_LANE[2][5] = {
       {averageRows<3, -1>, averageRows<3, 0>, averageRows<3, 1>, averageRows<3, 2>, averageRows<3, 3>},
       {averageRows<4, -1>, averageRows<4, 0>, averageRows<4, 1>, averageRows<4, 2>, averageRows<4, 3>}};
@@ -176,8 +198,8 @@ void adewide::sweepFourFields(const FourFields& f, int dimX, int dimY, double cu
   {
     if (iFrom >= iTo)
       return;
-    average(f, pu, pv, w, dimY, dimX - iTo + 1, dimX - iFrom);
-    done(context, dimX - iTo + 1, dimX - iFrom);
+    const bool finite = average(f, pu, pv, w, dimY, dimX - iTo + 1, dimX - iFrom);
+    done(context, dimX - iTo + 1, dimX - iFrom, finite);
   };
   adesweep::sweep<false>(adesweep::makeSweep(lanesOf(f.v, pv), dimX, dimY, a, b, cut, false), rowsDone);
 }

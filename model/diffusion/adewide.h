@@ -35,11 +35,14 @@ struct FourFields
   double* cxcl9;
   double rCCL5;
   double rCXCL9;
+  // Whether lane 0's means are checked for finiteness as they are stored.
+  bool seeFirstLane;
 };
 
 // Told of the bordered rows xFrom ... xTo once every field's solutions and
-// mean are final there, in order.
-typedef void (*RowsDone)(void* context, int xFrom, int xTo);
+// mean are final there, in order, and whether lane 0's means there were all
+// finite (true when they are not checked).
+typedef void (*RowsDone)(void* context, int xFrom, int xTo, bool firstLaneFinite);
 
 // The upward sweeps, then the downward ones with the averaging of each row
 // (U and W decay by h, the field becomes their mean) as soon as they are

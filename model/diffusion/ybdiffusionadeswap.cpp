@@ -214,6 +214,19 @@ struct MeanTo
   }
 };
 
+// The mean is the field, whose finiteness is gathered on the way.
+struct MeanToSeeing
+{
+  double* x;
+  zerolayer::FiniteValues* seen;
+  template <class V>
+  void operator()(std::ptrdiff_t j, V mean) const
+  {
+    pairofdoubles::store(x + j, mean);
+    seen->see(mean);
+  }
+};
+
 // The mean is CCL2, and CCL5 and CXCL9 are fixed multiples of it.
 struct MeanWithRatios
 {
@@ -551,6 +564,8 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
   const double rCXCL9 = chemokineRatio(p.Core_Mac_dCXCL9, p.Core_Mac_dCCL2);
   double* ccl5 = N.molecule(YbGrid::CCL5).data();
   double* cxcl9 = N.molecule(YbGrid::CXCL9).data();
+  zerolayer::FiniteValues tnfSeen;
+  bool tnfMeansFinite = true;  // as the four-lane averaging found them
   auto arraysOf = [&](const FieldJob& job) {
     return Averaged{N.moleculeU(job.idx).data(), N.moleculeV(job.idx).data(), job.h};
   };
@@ -559,13 +574,22 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
     double* nx = N.molecule(job.idx).data();
     if (job.after == FieldJob::RATIOS)
       f(MeanWithRatios{nx, ccl5, cxcl9, rCCL5, rCXCL9});
+    else if (job.after == FieldJob::CHECK_FINITE)
+      f(MeanToSeeing{nx, &tnfSeen});
     else
       f(MeanTo{nx});
   };
+  // TNF is checked from the first compartment of row xFrom to the last of
+  // row xTo: its means as the averaging stores them, and here the border
+  // values between those rows.
   auto finish = [&](const FieldJob& job, int xFrom, int xTo)
   {
-    if (job.after == FieldJob::CHECK_FINITE && tnfIsPlain)
-      tnfIsPlain = zerolayer::isFinite(tnf + xFrom * w + 1, static_cast<std::size_t>((xTo - xFrom) * w + dim.y));
+    if (job.after == FieldJob::CHECK_FINITE)
+      for (std::ptrdiff_t x = xFrom; x < xTo; ++x)
+      {
+        tnfSeen.see(tnf[x * w + dim.y + 1]);
+        tnfSeen.see(tnf[(x + 1) * w]);
+      }
     else if (job.after == FieldJob::RELEASE)
       releaseShedTNFR2(N, xFrom, xTo);
   };
@@ -602,16 +626,21 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
       f.h[l] = job.h;
       if (job.after == FieldJob::RATIOS && l < n)
         f.ratioLane = l;
+      if (job.after == FieldJob::CHECK_FINITE && l == 0)
+        f.seeFirstLane = true;
     }
-    auto done = [&](int xFrom, int xTo)
+    auto done = [&](int xFrom, int xTo, bool firstLaneFinite)
     {
+      tnfMeansFinite = tnfMeansFinite && firstLaneFinite;
       for (int l = 0; l < n; ++l)
         finish(jobs[j + l], xFrom, xTo);
     };
     using Done = decltype(done);
     adewide::sweepFourFields(
         f, dim.x, dim.y, _cutOff, _packed.u.data(), _packed.v.data(),
-        [](void* context, int xFrom, int xTo) { (*static_cast<Done*>(context))(xFrom, xTo); }, &done);
+        [](void* context, int xFrom, int xTo, bool firstLaneFinite)
+        { (*static_cast<Done*>(context))(xFrom, xTo, firstLaneFinite); },
+        &done);
     j += n;
   }
   for (; j + 1 < nJobs; j += 2)
@@ -638,6 +667,7 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
       withMean(job, [&](auto mean) { averageRowsWith(arraysOf(job), w, dim.y, xFrom, xTo, mean); });
       finish(job, xFrom, xTo);
     });
+  tnfIsPlain = tnfIsPlain && tnfMeansFinite && tnfSeen.allFinite();
 }
 
 void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bool diffuseO2, bool diffuseMod,

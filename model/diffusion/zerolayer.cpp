@@ -86,16 +86,18 @@ bool isPlusZero(double v)
 
 bool isFinite(const double* p, std::size_t n)
 {
-  // v 0 is a zero for finite v and NaN otherwise; the OR of the bit
-  // patterns has an exponent bit set exactly when one was NaN.
-  Mask a = {0, 0};
+  FiniteValues seen;
   std::size_t i = 0;
   for (; i + 2 <= n; i += 2)
-    a |= (Mask)(pairofdoubles::load<pairofdoubles::Pair>(p + i) * 0.0);
-  double tail = 0.0;
+    seen.see(pairofdoubles::load<pairofdoubles::Pair>(p + i));
   if (i < n)
-    tail = p[i] * 0.0;
+    seen.see(p[i]);
+  return seen.allFinite();
+}
+
+bool FiniteValues::allFinite() const
+{
   const std::uint64_t exponent = 0x7ff0000000000000u;
-  return ((static_cast<std::uint64_t>(a[0] | a[1]) | bitsOfOne(&tail)) & exponent) == 0;
+  return (static_cast<std::uint64_t>(_bits[0] | _bits[1]) & exponent) == 0;
 }
 }  // namespace zerolayer

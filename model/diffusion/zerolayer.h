@@ -2,6 +2,7 @@
 #define YB_MODEL_DIFFUSION_ZEROLAYER_H
 
 #include "model/core/pos2d.h"
+#include "model/diffusion/pairofdoubles.h"
 
 #include <cstddef>
 
@@ -24,6 +25,25 @@ void fillCompartments(double* p, const Pos2D& dim, double value);
 bool isPlusZero(double v);
 // Whether all n values from p on are finite.
 bool isFinite(const double* p, std::size_t n);
+
+// Whether values seen one or two at a time were all finite, gathered where
+// a pass has them at hand: v 0 is a zero for finite v and NaN otherwise,
+// and the OR of the bit patterns has an exponent bit set exactly when one
+// was NaN.
+class FiniteValues
+{
+public:
+  void see(pairofdoubles::Pair v) { _bits |= (pairofdoubles::Mask)(v * 0.0); }
+  void see(double v)
+  {
+    const pairofdoubles::Pair both = {v, v};
+    see(both);
+  }
+  bool allFinite() const;
+
+private:
+  pairofdoubles::Mask _bits = {0, 0};
+};
 }  // namespace zerolayer
 
 #endif

@@ -332,6 +332,25 @@ std::vector<StartupCase> startupCases()
        "",
        0},
 
+      // Drug names: each needs its sections; an empty one between commas is
+      // no drug, never the Drugs element itself.
+      {"UnknownDrug",
+       {"valid.xml", "--antibiotics-to-include", "XYZ"},
+       vg,
+       "Antibiotic name XYZ does not exist in the Drug section of the parameter file.\nFatal error\n",
+       1},
+      {"EmptyDrugNameFirst",
+       {"valid.xml", "--antibiotics-to-include", ",INH"},
+       vg,
+       "Antibiotic name  does not exist in the Drug section of the parameter file.\nFatal error\n",
+       1},
+      {"EmptyDrugNameBetweenTwo",
+       {"valid.xml", "--antibiotics-to-include", "INH,,RIF"},
+       vg,
+       "Antibiotic name  does not exist in the Drug section of the parameter file.\nFatal error\n",
+       1},
+      {"TwoKnownDrugs", {"valid.xml", "--antibiotics-to-include", "INH,RIF"}, vg, "", 0},
+
       // The metabolic lookup table, read only for --fba or --mtb-as-agents.
       {"FbaWithMissingLookupFile",
        {"valid.xml", "--fba", "--fba-lookup-file", "absent.txt.gz"},

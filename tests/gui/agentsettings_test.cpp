@@ -1,6 +1,7 @@
 // The agent panel's group "AgentSettings": what a save writes, what a load
 // gives back to the controls and the layer, and the values it refuses.
 #include "tests/gui/agentspaneltest.h"
+#include "tests/gui/agentsettingkeys.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -15,60 +16,6 @@
 
 namespace
 {
-// The 46 control keys in the order a save writes them, and their controls.
-const struct
-{
-  const char* key;
-  const char* control;
-} kControlKeys[] = {
-    {"AMDO_NORMAL", "radioButtonNormal"},
-    {"AMDO_INT_EXT_DELIVERY", "radioButtonIntExtDelivery"},
-    {"AMDO_INT_EXT_MTB", "radioButtonIntExtMtb"},
-    {"MrENBL", "checkBoxDrawAgentMr"},
-    {"MrSTAT1", "checkBoxMrStat1"},
-    {"MrNFkB", "checkBoxMrNFkB"},
-    {"MrDEACT", "checkBoxMrDeact"},
-    {"MrOTHER", "checkBoxMrOther"},
-    {"MaENBL", "checkBoxDrawAgentMa"},
-    {"MaSTAT1", "checkBoxMaStat1"},
-    {"MaNFkB", "checkBoxMaNFkB"},
-    {"MaDEACT", "checkBoxMaDeact"},
-    {"MaOTHER", "checkBoxMaOther"},
-    {"MiENBL", "checkBoxDrawAgentMi"},
-    {"MiSTAT1", "checkBoxMiStat1"},
-    {"MiNFkB", "checkBoxMiNFkB"},
-    {"MiDEACT", "checkBoxMiDeact"},
-    {"MiOTHER", "checkBoxMiOther"},
-    {"MciENBL", "checkBoxDrawAgentMci"},
-    {"MciSTAT1", "checkBoxMciStat1"},
-    {"MciNFkB", "checkBoxMciNFkB"},
-    {"MciDEACT", "checkBoxMciDeact"},
-    {"MciOTHER", "checkBoxMciOther"},
-    {"TgamENBL", "checkBoxDrawAgentTgam"},
-    {"TcytENBL", "checkBoxDrawAgentTcyt"},
-    {"TregENBL", "checkBoxDrawAgentTreg"},
-    {"extmtb", "checkBoxDrawAgentExtMtb"},
-    {"delivery", "checkBoxDrawAgentDelivery"},
-    {"SquareAgents", "checkboxSquareAgents"},
-    {"M1M2VisMethod", "comboBoxM1M2"},
-    {"M1M2Thres", "doubleSpinBoxM1M2Threshold"},
-    {"DrawM0Vis", "checkBoxDrawM0"},
-    {"DrawM0State", "checkBoxM0"},
-    {"DrawM1State", "checkBoxM1"},
-    {"DrawM2State", "checkBoxM2"},
-    {"DrawM1M2State", "checkBoxM1M2"},
-    {"caseation", "checkBoxDrawAgentCaseation"},
-    {"AgentsCasThreshold", "horizontalSliderAgentsCasThreshold"},
-    {"grid", "checkBoxAgentDrawGrid"},
-    {"gridHeight", "doubleSpinBoxAgentsGridHeight"},
-    {"alpha", "horizontalSliderAgentsGridAlpha"},
-    {"sources", "checkBoxDrawAgentSources"},
-    {"MacSrcs", "checkBoxDrawAgentSourcesMac"},
-    {"TgamSrcs", "checkBoxDrawAgentSourcesTgam"},
-    {"TcytSrcs", "checkBoxDrawAgentSourcesTcyt"},
-    {"TregSrcs", "checkBoxDrawAgentSourcesTreg"},
-};
-
 const char* const kColorKeys[] = {"MrColor",      "MaColor",   "MiColor",         "MciColor",           "TgamColor",
                                   "TcytColor",    "TregColor", "FibroblastColor", "MyofibroblastColor", "ExtMtb",
                                   "DeliveryColor"};
@@ -76,23 +23,11 @@ const char* const kColorKeys[] = {"MrColor",      "MaColor",   "MiColor",       
 class AgentSettingsTest : public AgentsPanelTest
 {
 protected:
-  QString path() const { return _folder.path() + "/.config"; }
-
-  // Writes the group's keys into the settings file, as another run would.
-  void writeKeys(const std::vector<std::pair<const char*, QVariant>>& keys)
-  {
-    QSettings settings(path(), QSettings::IniFormat);
-    settings.beginGroup("AgentSettings");
-    for (const auto& [key, value] : keys)
-      settings.setValue(key, value);
-    settings.endGroup();
-  }
-
   // The state of every stored control as text, in the table's order.
   QStringList controls() const
   {
     QStringList states;
-    for (const auto& k : kControlKeys)
+    for (const AgentSettingKey& k : agentSettingKeys())
     {
       QObject* c = _panel->findChild<QObject*>(k.control);
       if (auto* b = qobject_cast<QAbstractButton*>(c))
@@ -133,7 +68,7 @@ TEST_F(AgentSettingsTest, AFreshSaveWritesExactlyThe57Keys)
   QSettings settings(path(), QSettings::IniFormat);
   settings.beginGroup("AgentSettings");
   QStringList expected;
-  for (const auto& k : kControlKeys)
+  for (const AgentSettingKey& k : agentSettingKeys())
     expected << k.key;
   for (const char* k : kColorKeys)
     expected << k;
@@ -178,7 +113,7 @@ TEST_F(AgentSettingsTest, ALoadGivesBackEveryStoredControlAndColour)
   const std::vector<float> savedColors = colors();
 
   // Every control and stored colour changed.
-  for (const auto& k : kControlKeys)
+  for (const AgentSettingKey& k : agentSettingKeys())
   {
     QObject* c = _panel->findChild<QObject*>(k.control);
     if (auto* b = qobject_cast<QAbstractButton*>(c))

@@ -7,6 +7,7 @@
 #include "vis/agentsvisualization.h"
 
 #include <QCheckBox>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -14,6 +15,20 @@
 #include <QTest>
 
 #include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+// One agentFilterChanged: agent type, macrophage state, filter id, checked.
+using Filter = std::tuple<int, int, int, bool>;
+
+inline std::vector<Filter> filters(const QSignalSpy& spy)
+{
+  std::vector<Filter> out;
+  for (const QList<QVariant>& s : spy)
+    out.emplace_back(s[0].toInt(), s[1].toInt(), s[2].toInt(), s[3].toBool());
+  return out;
+}
 
 // A shown agent panel over its own agent layer, its settings file in a
 // temporary folder, and spies on its two signals.
@@ -38,6 +53,18 @@ protected:
   }
 
   QCheckBox* box(const char* name) { return child<QCheckBox>(*_panel, name); }
+
+  // The settings file the panel reads and writes.
+  QString path() const { return _folder.path() + "/.config"; }
+  // Writes keys into the group "AgentSettings", as another run would.
+  void writeKeys(const std::vector<std::pair<const char*, QVariant>>& keys)
+  {
+    QSettings settings(path(), QSettings::IniFormat);
+    settings.beginGroup("AgentSettings");
+    for (const auto& [key, value] : keys)
+      settings.setValue(key, value);
+    settings.endGroup();
+  }
 
   // Clicks a box or radio button on its indicator, as a person would.
   void clickBox(const char* name)

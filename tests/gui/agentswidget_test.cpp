@@ -13,19 +13,6 @@
 #include <tuple>
 #include <vector>
 
-using Filter = std::tuple<int, int, int, bool>;
-
-namespace
-{
-std::vector<Filter> filters(const QSignalSpy& spy)
-{
-  std::vector<Filter> out;
-  for (const QList<QVariant>& s : spy)
-    out.emplace_back(s[0].toInt(), s[1].toInt(), s[2].toInt(), s[3].toBool());
-  return out;
-}
-}  // namespace
-
 TEST_F(AgentsPanelTest, FormHasTheGroupsAndControlsAsDesigned)
 {
   EXPECT_EQ(_panel->objectName(), "AgentsWidgetClass");

@@ -8,7 +8,7 @@
 // Gives every visible field of a statistics record a value of its own:
 // running from first, one per scalar and array element in table order, ints
 // as the number, doubles as the number + 0.25, outcome statuses as the
-// number mod 7; the extents count first + 1, + 2, + 3. Fields the record
+// number mod 7; the simulator's extents count first + 1, + 2, + 3. Fields the record
 // derives (the growth-rate ranges of its MtbStats) are not touched.
 namespace statsfill
 {
@@ -51,9 +51,11 @@ inline void fill(Stats& s, int first)
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
 #undef YB_STATS_GROUP
+#if !YB_LEGACY
   int count = first;
   for (GranulomaExtent* extent : s.getGranulomaExtent())
     extent->setCompartmentCount(++count);
+#endif
 }
 
 // Sets the growth-rate ranges a record takes from the parameters at its

@@ -365,7 +365,9 @@ TEST_F(DiffusionTest, ADEStepPassesOverZeroFieldsOnly)
 
 // In a step, binding an antibody whose layers are known to be +0 is passed
 // over when it changes nothing. Whatever TNF holds, the result must be the
-// full binding's, computed on a copy of the pair that knows nothing.
+// full binding's, computed on a copy of the pair that knows nothing. TNF is
+// swept alone, beside one field or beside two, two or four at a time: each
+// way checks its means.
 TEST_F(DiffusionTest, StepPassesOverTheBindingOfAntibodiesKnownToBeZeroOnly)
 {
   everythingDiffuses();
@@ -396,42 +398,51 @@ TEST_F(DiffusionTest, StepPassesOverTheBindingOfAntibodiesKnownToBeZeroOnly)
       {"kOn infinite", 1.0, inf, kDeg, YbGrid::TNF, 0.5, false, false},
       {"etanercept present", 1.0, 3.1e11, kDeg, YbGrid::ETANERCEPT, 1e300, false, false},
   };
+  const std::vector<YbGrid::GRID_IDX> besideTNF[] = {{}, {YbGrid::CCL2}, {YbGrid::CCL2, YbGrid::IL10}};
   std::mt19937 gen(19);
-  for (const auto& c : cases)
-  {
-    p.Mod_Etanercept_dosage = c.etanerceptDosage;
-    p.Mod_Etanercept_kOn = c.kOn;
-    p.Core_kDeg = c.kDeg;
-    std::unique_ptr<YbSimulationGrid> known = makePair(dim);
-    YbGrid& C = known->getCurrentGrid();
-    C.moleculeU(YbGrid::TNF) = randomLayer(dim, gen);
-    C.moleculeV(YbGrid::TNF) = randomLayer(dim, gen);
-    C.moleculeU(c.idx)[j] = C.moleculeV(c.idx)[j] = C.molecule(c.idx)[j] = c.value;
-    YbSimulationGrid unknown(*known);
-    for (YbGrid* g : {&unknown.getCurrentGrid(), &unknown.getNextGrid()})
-      for (YbGrid::GRID_IDX idx : {YbGrid::ETANERCEPT, YbGrid::ETAN_TNF, YbGrid::INFLIXIMAB, YbGrid::IFX1_TNF,
-                                   YbGrid::IFX2_TNF, YbGrid::IFX3_TNF})
+  for (const int lanes : {2, YbDiffusionADE_Swap::widestLanes()})
+    for (const std::vector<YbGrid::GRID_IDX>& others : besideTNF)
+      for (const auto& c : cases)
       {
-        g->molecule(idx);
-        g->moleculeU(idx);
-        g->moleculeV(idx);
+        SCOPED_TRACE(std::to_string(lanes) + " lanes, " + std::to_string(others.size()) + " fields beside TNF");
+        p.Mod_Etanercept_dosage = c.etanerceptDosage;
+        p.Mod_Etanercept_kOn = c.kOn;
+        p.Core_kDeg = c.kDeg;
+        std::unique_ptr<YbSimulationGrid> known = makePair(dim);
+        YbGrid& C = known->getCurrentGrid();
+        C.moleculeU(YbGrid::TNF) = randomLayer(dim, gen);
+        C.moleculeV(YbGrid::TNF) = randomLayer(dim, gen);
+        for (YbGrid::GRID_IDX idx : others)
+        {
+          C.moleculeU(idx) = randomLayer(dim, gen);
+          C.moleculeV(idx) = randomLayer(dim, gen);
+        }
+        C.moleculeU(c.idx)[j] = C.moleculeV(c.idx)[j] = C.molecule(c.idx)[j] = c.value;
+        YbSimulationGrid unknown(*known);
+        for (YbGrid* g : {&unknown.getCurrentGrid(), &unknown.getNextGrid()})
+          for (YbGrid::GRID_IDX idx : {YbGrid::ETANERCEPT, YbGrid::ETAN_TNF, YbGrid::INFLIXIMAB, YbGrid::IFX1_TNF,
+                                       YbGrid::IFX2_TNF, YbGrid::IFX3_TNF})
+          {
+            g->molecule(idx);
+            g->moleculeU(idx);
+            g->moleculeV(idx);
+          }
+        YbDiffusionADE_Swap(lanes).diffuse(*known, 0, false, false, false);
+        YbDiffusionADE_Swap(lanes).diffuse(unknown, 0, false, false, false);
+        // Read without forgetting.
+        const YbGrid& k = known->getCurrentGrid();
+        const YbGrid& u = unknown.getCurrentGrid();
+        for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
+        {
+          const YbGrid::GRID_IDX idx = YbGrid::GRID_IDX(i);
+          EXPECT_TRUE(same(k.molecule(idx), u.molecule(idx))) << c.what << ": " << idx;
+          EXPECT_TRUE(same(k.moleculeU(idx), u.moleculeU(idx))) << c.what << ": " << idx;
+          EXPECT_TRUE(same(k.moleculeV(idx), u.moleculeV(idx))) << c.what << ": " << idx;
+        }
+        EXPECT_EQ(k.isKnownZero(YbGrid::ETAN_TNF, YbGrid::ZERO_ALL), c.etanerceptSkipped) << c.what;
+        EXPECT_EQ(k.isKnownZero(YbGrid::INFLIXIMAB, YbGrid::ZERO_ALL), c.infliximabSkipped) << c.what;
+        EXPECT_TRUE(claimsHold(k)) << c.what;
       }
-    YbDiffusionADE_Swap().diffuse(*known, 0, false, false, false);
-    YbDiffusionADE_Swap().diffuse(unknown, 0, false, false, false);
-    // Read without forgetting.
-    const YbGrid& k = known->getCurrentGrid();
-    const YbGrid& u = unknown.getCurrentGrid();
-    for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
-    {
-      const YbGrid::GRID_IDX idx = YbGrid::GRID_IDX(i);
-      EXPECT_TRUE(same(k.molecule(idx), u.molecule(idx))) << c.what << ": " << idx;
-      EXPECT_TRUE(same(k.moleculeU(idx), u.moleculeU(idx))) << c.what << ": " << idx;
-      EXPECT_TRUE(same(k.moleculeV(idx), u.moleculeV(idx))) << c.what << ": " << idx;
-    }
-    EXPECT_EQ(k.isKnownZero(YbGrid::ETAN_TNF, YbGrid::ZERO_ALL), c.etanerceptSkipped) << c.what;
-    EXPECT_EQ(k.isKnownZero(YbGrid::INFLIXIMAB, YbGrid::ZERO_ALL), c.infliximabSkipped) << c.what;
-    EXPECT_TRUE(claimsHold(k)) << c.what;
-  }
 }
 
 TEST_F(DiffusionTest, FTCSStencilMatchesTheLiteralFormulaBitForBit)
