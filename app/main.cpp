@@ -8,9 +8,7 @@
 //   4. the event loop, in window or script mode.
 
 #include "app/platform.h"
-#if !YB_LEGACY
 #include "app/runmodel.h"
-#endif
 #include "app/startup.h"
 #include "app/version.h"
 #include "model/core/sigfigcmp.h"
@@ -18,8 +16,6 @@
 #include <QApplication>
 
 #include <clocale>
-#include <exception>
-#include <iostream>
 
 int main(int argc, char** argv)
 {
@@ -44,21 +40,5 @@ int main(int argc, char** argv)
   if (std::optional<int> status = processArguments(argc, argv, args))
     return *status;
 
-#if YB_LEGACY
-  // The legacy model cannot run yet: start-up ends once the sampling record
-  // is built from the command line.
-  try
-  {
-    startupMtbStat(args);
-  }
-  catch (const std::exception& e)
-  {
-    std::cerr << e.what() << std::endl;
-    return 1;
-  }
-  std::cerr << "*** ERROR: the legacy model cannot run yet: start-up ends once the parameters are read." << std::endl;
-  return 1;
-#else
   return runModel(app, args, argv[0]);
-#endif
 }

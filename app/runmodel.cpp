@@ -37,6 +37,14 @@ bool given(const po::variables_map& values, const char* name)
   return values.count(name) > 0;
 }
 
+// What follows a start-up error: the one-line hint, or in the legacy edition
+// the whole usage text.
+void printUsageHint(const std::string& programName, StartupArguments& args)
+{
+  std::string name = programName;
+  ::printUsageHint(name.data(), args._options);
+}
+
 // A start-up error after the argument block: its text, then status 1.
 struct StartupExit
 {
@@ -49,7 +57,7 @@ void printError(const std::string& text)
 }
 
 // Recruitment and ODE solver choices that cannot run.
-void checkMethods(const StartupArguments& args, const std::string& programName)
+void checkMethods(StartupArguments& args, const std::string& programName)
 {
   const StartupSettings& s = args._settings;
   const bool submodelFile = given(args._values, "submodel-options-file");
@@ -57,7 +65,7 @@ void checkMethods(const StartupArguments& args, const std::string& programName)
   {
     case 2:
       printError("lymph abm recruitment method specified, but this version not built with lymph abm support");
-      printShortUsage(programName);
+      printUsageHint(programName, args);
       throw std::runtime_error("Fatal error");
     case 0:
     case 1:
@@ -67,46 +75,52 @@ void checkMethods(const StartupArguments& args, const std::string& programName)
                        ? "prob recruitment method specified (RECR_PROB), and a lymph abm options file also specified."
                        : "lymph ODE recruitment method specified (RECR_LN_ODE), and a lymph abm options file also "
                          "specified.");
-        printShortUsage(programName);
+        printUsageHint(programName, args);
         throw std::runtime_error("Fatal error");
       }
       break;
     default:
       printError("Invalid recruitment method: " + std::to_string(s.recruitmentMethod));
-      printShortUsage(programName);
+      printUsageHint(programName, args);
       throw StartupExit{1};
   }
   if (s.odeSolverMethod > 8)
   {
     printError("Invalid ODE solver method: " + std::to_string(s.odeSolverMethod));
-    printShortUsage(programName);
+    printUsageHint(programName, args);
     throw StartupExit{1};
   }
 }
 
 // The model switches of the command line into the model copy.
-void copySwitches(YbSimulation& model, const StartupArguments& args, const std::string& programName)
+void copySwitches(YbSimulation& model, StartupArguments& args, const std::string& programName)
 {
   const StartupSettings& s = args._settings;
   const po::variables_map& v = args._values;
   model.setTnfrDynamics(given(v, "tnfr-dynamics") || given(v, "NFkB-dynamics"));
   model.setIl10rDynamics(given(v, "il10r-dynamics"));
+#if YB_LEGACY
+  (void)programName;  // the legacy edition has no TGF-beta switches to check
+#else
   if (s.tgfbrDynamics > 2)
   {
     printError("Invalid TGFBR Dynamics settings: " + std::to_string(s.tgfbrDynamics));
-    printShortUsage(programName);
+    printUsageHint(programName, args);
     throw StartupExit{1};
   }
   model.setTgfbrDynamics(static_cast<TgfbrDynamicsMethod>(s.tgfbrDynamics));
+#endif
   model.setNfkbDynamics(given(v, "NFkB-dynamics"));
   model.setAdaptive(given(v, "adaptive"));
   model.setTnfDepletionTimeStep(s.tnfDepletionTimeStep);
   model.setIl10DepletionTimeStep(s.il10DepletionTimeStep);
-  model.setTgfbDepletionTimeStep(s.tgfbDepletionTimeStep);
   const bool drugDelivery = given(v, "drug-delivery");
+#if !YB_LEGACY
+  model.setTgfbDepletionTimeStep(s.tgfbDepletionTimeStep);
   if (s.tgfbrDynamics == 2 && drugDelivery)
     throw std::runtime_error("TGFB receptor dynamics and drug delivery are both specified on the command line, but "
                              "are not compatible.");
+#endif
   model.setDDTSDynamics(drugDelivery);
   model.getCurrentGrid().setDDTSDynamics(drugDelivery);
   model.setImmunoMod(given(v, "immuno-mod"));
@@ -139,6 +153,8 @@ void checkLoadedState(Simulation& simulation, const StartupArguments& args)
               << " ignored." << std::endl;
   if (!model.getRecruitment() || model.getRecruitment()->getMethod() != static_cast<int>(s.recruitmentMethod))
     setupRecruitment(simulation, static_cast<int>(s.recruitmentMethod), s.timeSteps);
+  QMutexLocker lock(&simulation.getModelMutex());
+#if !YB_LEGACY
   const bool drugDelivery = given(v, "drug-delivery");
   if (s.tgfbrDynamics == 2 && model.getDDTSDynamics())
     throw std::runtime_error("TGFB receptor dynamics is specified on the command line and drug delivery is set in "
@@ -146,13 +162,15 @@ void checkLoadedState(Simulation& simulation, const StartupArguments& args)
   if (model.getTgfbrDynamics() == TGFB_ODE && drugDelivery)
     throw std::runtime_error("TGFB receptor dynamics is set in the loaded state and drug delivery is specified on "
                              "the command line, but are not compatible.");
-  QMutexLocker lock(&simulation.getModelMutex());
   warnMismatch("TGFBR Dynamics", model.getTgfbrDynamics(), static_cast<int>(s.tgfbrDynamics));
   model.setTgfbrDynamics(static_cast<TgfbrDynamicsMethod>(s.tgfbrDynamics));
+#endif
   warnMismatch("TNF Depletion", model.getTnfDepletionTimeStep(), s.tnfDepletionTimeStep);
   model.setTnfDepletionTimeStep(s.tnfDepletionTimeStep);
   warnMismatch("IL10 Depletion", model.getIl10DepletionTimeStep(), s.il10DepletionTimeStep);
   model.setIl10DepletionTimeStep(s.il10DepletionTimeStep);
+  // The legacy edition compares only the two depletion steps.
+#if !YB_LEGACY
   warnMismatch("TGFB Depletion", model.getTgfbDepletionTimeStep(), s.tgfbDepletionTimeStep);
   model.setTgfbDepletionTimeStep(s.tgfbDepletionTimeStep);
   const bool hasDrugs = !model.getCurrentGrid().getAntibioticSimulationGridList().empty();
@@ -169,6 +187,7 @@ void checkLoadedState(Simulation& simulation, const StartupArguments& args)
                  "specified on the command line."
               << std::endl
               << std::endl;
+#endif
 }
 
 // The output directory of --output: the statistics file (when wanted) and
@@ -209,10 +228,16 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   const bool drugDelivery = given(v, "drug-delivery");
   const unsigned int maxAgents = static_cast<unsigned int>(YbGrid::defineMaxAgentsPerCell(drugDelivery));
   // Never deleted before the process ends, as the windows would hold it.
+#if YB_LEGACY
+  auto* itfc =
+      new MainInterface(s.gridSize, maxAgents, startupMtbStat(args), given(v, "rand-growth"), given(v, "mtb-as-agents"),
+                        given(v, "fba"), given(v, "interpolate-lookup"), given(v, "immuno-mod"));
+#else
   auto* itfc =
       new MainInterface(s.gridSize, maxAgents, given(v, "rand-growth"), given(v, "mtb-as-agents"), given(v, "fba"),
                         given(v, "interpolate-lookup"), given(v, "immuno-mod"), static_cast<int>(s.randGrowthSamples),
                         static_cast<int>(s.biomassSamples), static_cast<int>(s.reserveSamples));
+#endif
   Simulation& simulation = itfc->getSimulation();
   // The parameter editor over the live set and the tree the file was read
   // into; the main window shows it on request.
@@ -261,8 +286,10 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   std::cout << "Simulation grid size:   " << simulation.getDisplaySimulation().getCurrentGrid().getRange() << std::endl;
 
   setControls(*window, args);
-  if (given(v, "output"))
+  const auto startOutputs = [&]
   {
+    if (!given(v, "output"))
+      return;
     try
     {
       setupOutput(*window, s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval);
@@ -271,10 +298,15 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     {
       throw StartupExit{1};  // the snapshot has said why
     }
-  }
-
+  };
+  // The legacy edition sets up its outputs after the first refresh of the
+  // display copy; the first outputs are written from the event loop either way.
+  if constexpr (!LEGACY_EDITION)
+    startOutputs();
   simulation.update();
   itfc->updateGrids();
+  if constexpr (LEGACY_EDITION)
+    startOutputs();
   // The first outputs are written before the event loop runs, where a
   // failure's request to quit would be lost: end here instead.
   if (simulation.hasFailed())

@@ -1,7 +1,9 @@
 #include "vis/agentinfo.h"
 
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/agent/tcell.h"
 #include "model/agent/tcyt.h"
@@ -104,6 +106,7 @@ void visitTcellRows(const Tcell& t, AgentInfoVisitor& v)
   visitAgentRows(t, v);
 }
 
+#if !YB_LEGACY
 void visitFibroblastRows(const Fibroblast& f, AgentInfoVisitor& v)
 {
   visitAgentRows(f, v);
@@ -120,6 +123,7 @@ void visitFibroblastRows(const Fibroblast& f, AgentInfoVisitor& v)
   v.visit("cumulativeASMA", f.getCumulativeASMA(), "");
   v.visit("IL10int", f.getIL10int(), "");
 }
+#endif
 
 // The header text and the rows of one agent; false for a kind without a
 // section.
@@ -136,12 +140,14 @@ QString agentSection(const Agent& a, AgentInfoVisitor& v)
         visitMacRows(mac, v);
         return QStringLiteral("Mac ") + state;
       }
+#if !YB_LEGACY
       if (const auto* dc = dynamic_cast<const DCellZere*>(&mac))
       {
         v.visit("stimulated", dc->getStimulated(), "");
         v.visit("_exitTime", dc->getExitTime(), "");
         v.visit("_stressProfile", dc->getStressProfile(), "");
       }
+#endif
       visitMacRows(mac, v);
       return QStringLiteral("DCellZere ") + state;
     }
@@ -173,9 +179,11 @@ QString agentSection(const Agent& a, AgentInfoVisitor& v)
     case AgentType::Delivery:
       visitAgentRows(a, v);
       return QStringLiteral("Delivery ") + streamText(static_cast<Delivery::State>(a.getState()));
+#if !YB_LEGACY
     case AgentType::Fibroblast:
       visitFibroblastRows(static_cast<const Fibroblast&>(a), v);
       return QStringLiteral("Fibroblast ") + streamText(static_cast<Fibroblast::State>(a.getState()));
+#endif
     default: return QString();
   }
 }

@@ -1,7 +1,9 @@
 #include "vis/agentsvisualization.h"
 
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
@@ -61,6 +63,7 @@ AgentsVisualization::AgentsVisualization(const Pos2D& dims, unsigned int agentSl
     _sourceAt(static_cast<std::size_t>(_side) * static_cast<std::size_t>(_side)),
     _passBlends(false),
     _alphaBlendOn(false),
+    _textureUnbound(false),
     _pTextureContext(nullptr)
 {
   reStratify();
@@ -93,7 +96,9 @@ void AgentsVisualization::visualize(bool blend, const DisplayCopy* simulation, c
   const YbGrid& grid = simulation->getDisplaySimulation().getCurrentGrid();
   beginBlend(blend);
   _passBlends = blend;
+  _batch.setImmediate(blend || _alpha != 1.0f);
   _alphaBlendOn = false;
+  _textureUnbound = false;
   if (_drawGrid)
     drawGrid();
   if (_selectedRow != -1 && _selectedCol != -1)
@@ -126,29 +131,69 @@ void AgentsVisualization::visualize(bool blend, const DisplayCopy* simulation, c
       switch (_mainDisplayOption)
       {
         case AMDO_NORMAL:
-          glColor4f(1, 1, 1, _alpha);
+          color(1, 1, 1, _alpha);
           drawAgents(grid, p, min, max);
           break;
         case AMDO_INT_EXT_DELIVERY:
-          glColor4f(1, 0.76f, 0.76f, _alpha);
+          color(1, 0.76f, 0.76f, _alpha);
           drawIntExtDelivery(grid, p);
           break;
         case AMDO_INT_EXT_MTB:
-          glColor4f(1, 1, 1, _alpha);
+          color(1, 1, 1, _alpha);
           drawIntExtMtb(grid, p);
           break;
         default: break;
       }
     }
+  drawBatch();
   endAlphaBlend();
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
+}
+
+void AgentsVisualization::color(const float* rgba) const
+{
+  glColor4fv(rgba);
+  _batch.setColor(rgba);
+}
+
+void AgentsVisualization::color(float r, float g, float b, float a) const
+{
+  glColor4f(r, g, b, a);
+  _batch.setColor(r, g, b, a);
+}
+
+void AgentsVisualization::applyColor(const float* rgba) const
+{
+  color(rgba);
+}
+
+void AgentsVisualization::drawBatch() const
+{
+  _batch.draw();
+}
+
+void AgentsVisualization::beginImmediate() const
+{
+  endAlphaBlend();
+  drawBatch();
+}
+
+void AgentsVisualization::unbindTexture() const
+{
+  // The binding is all that changes, and it changes once per pass.
+  if (_textureUnbound)
+    return;
+  drawBatch();
+  glBindTexture(GL_TEXTURE_2D, 0);
+  _textureUnbound = true;
 }
 
 void AgentsVisualization::beginAlphaBlend() const
 {
   if (_alphaBlendOn)
     return;
+  drawBatch();
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   _alphaBlendOn = true;
@@ -158,6 +203,7 @@ void AgentsVisualization::endAlphaBlend() const
 {
   if (!_alphaBlendOn)
     return;
+  drawBatch();
   glDisable(GL_BLEND);
   _alphaBlendOn = false;
 }
@@ -178,6 +224,7 @@ bool AgentsVisualization::beginAlphaShape() const
   }
   // The additive pass rounds its sums by how the shapes are batched: there
   // each shape keeps a state save of its own, as drawn alone.
+  drawBatch();
   glPushAttrib(GL_ENABLE_BIT);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -186,8 +233,10 @@ bool AgentsVisualization::beginAlphaShape() const
 
 void AgentsVisualization::endAlphaShape(bool saved) const
 {
-  if (saved)
-    glPopAttrib();
+  if (!saved)
+    return;
+  drawBatch();
+  glPopAttrib();
 }
 
 void AgentsVisualization::defineMinMaxM1M2Ratio(const Pos2D& size, int, const YbGrid& grid, double& min,
@@ -224,9 +273,9 @@ bool AgentsVisualization::sourcePassesFilters(const YbGrid& grid, const Pos2D& p
 
 void AgentsVisualization::drawGrid() const
 {
-  endAlphaBlend();
+  beginImmediate();
   const float c = _cellWidth;
-  glColor4f(0.1f, 0.1f, 0.1f, _alpha);
+  color(0.1f, 0.1f, 0.1f, _alpha);
   glLineWidth(0.2f);
   glBegin(GL_LINES);
   for (int i = 0; i <= _side; ++i)
@@ -243,12 +292,12 @@ void AgentsVisualization::drawGrid() const
 
 void AgentsVisualization::drawSelection() const
 {
-  endAlphaBlend();
+  beginImmediate();
   const float c = _cellWidth;
   const float row = static_cast<float>(_selectedRow);
   const float col = static_cast<float>(_selectedCol);
   glLineWidth(2);
-  glColor4f(1, 1, 0, 1);
+  color(1, 1, 0, 1);
   glBegin(GL_LINES);
   glVertex3f((col + 0.5f) * c, row * c, 0.01f);
   glVertex3f((col + 0.5f) * c, (row + 1) * c, 0.01f);
@@ -267,10 +316,10 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
     // Killings at the grid's caseation count, or trapped caseum.
     if (!grid.isCaseated(p))
       return;
-    endAlphaBlend();
+    beginImmediate();
     const float x0 = static_cast<float>(col) * c;
     const float y0 = static_cast<float>(row) * c;
-    glColor4f(1, 1, 1, _alpha);
+    color(1, 1, 1, _alpha);
     glBegin(GL_LINES);
     glVertex3f(x0, y0, 0);
     glVertex3f(x0 + c, y0 + c, 0);
@@ -285,7 +334,7 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
   const float f = n <= 0 ? 0.0f : static_cast<float>(grid.getNKillings(p)) / static_cast<float>(n);
   if (f < _caseationThreshold)
     return;
-  endAlphaBlend();
+  beginImmediate();
   // A square of half side h (half the cell's diagonal) with its corners
   // cut, in steps of h / 3.
   static const signed char OFFSETS[20][2] = {{3, 0},   {3, 1},  {3, 2},  {2, 3},  {1, 3},   {0, 3},   {-1, 3},
@@ -295,7 +344,7 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
   const float cy = (static_cast<float>(row) + 0.5f) * c;
   const float h = 0.5f * std::sqrt(2 * c * c);
   const float step = h / 3;
-  glColor4f(1, 1, 1, _alpha * f);
+  color(1, 1, 1, _alpha * f);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, caseationTexture());
   glPushAttrib(GL_ENABLE_BIT);
@@ -314,15 +363,16 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
   glPopAttrib();
   glDisable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
+  _textureUnbound = true;
   if (blend)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 }
 
 void AgentsVisualization::drawSource(int row, int col) const
 {
-  endAlphaBlend();
+  beginImmediate();
   const float c = _cellWidth;
-  glColor4f(1, 0.76f, 0.76f, _alpha);
+  color(1, 0.76f, 0.76f, _alpha);
   if (_squareAgents)
   {
     const float b = c * 5 / 100;
@@ -341,7 +391,7 @@ void AgentsVisualization::drawSource(int row, int col) const
     glBegin(GL_QUADS);
     quad(x0 + b, y0 + b, x1 - b, y1 - b);
     glEnd();
-    glColor4f(1, 0, 0, _alpha);
+    color(1, 0, 0, _alpha);
     glBegin(GL_QUADS);
     quad(x0, y0, x1, y0 + b);
     quad(x0, y1 - b, x1, y1);
@@ -362,7 +412,7 @@ void AgentsVisualization::drawSource(int row, int col) const
     glVertex3f(cx + R * factor[k] * std::cos(a), cy + R * factor[k] * std::sin(a), 0);
   }
   glEnd();
-  glColor4f(0, 0, 0, _alpha);
+  color(0, 0, 0, _alpha);
   glBegin(GL_POLYGON);
   for (int k = 0; k < 12; ++k)
   {
@@ -405,10 +455,12 @@ void AgentsVisualization::drawAgents(const YbGrid& grid, Pos2D p, double min, do
           ++drawn;
           break;
         case AgentType::Delivery: ++deliveries; break;
+#if !YB_LEGACY
         case AgentType::Fibroblast:
           drawFibroblast(a, x, y, 0);
           ++drawn;
           break;
+#endif
         default: break;
       }
     }
@@ -421,7 +473,9 @@ void AgentsVisualization::drawAgents(const YbGrid& grid, Pos2D p, double min, do
   }
 
   const Mac* mac = nullptr;
+#if !YB_LEGACY
   const Agent* fibroblast = nullptr;
+#endif
   int tgam = 0, tcyt = 0, treg = 0, deliveries = 0;
   for (int k = 0; k < slotCount; ++k)
   {
@@ -438,14 +492,18 @@ void AgentsVisualization::drawAgents(const YbGrid& grid, Pos2D p, double min, do
       case AgentType::Tcyt: ++tcyt; break;
       case AgentType::Treg: ++treg; break;
       case AgentType::Delivery: ++deliveries; break;
+#if !YB_LEGACY
       case AgentType::Fibroblast:
         if (!fibroblast)
           fibroblast = a;
         break;
+#endif
       default: break;
     }
   }
+#if !YB_LEGACY
   const int fibroState = fibroblast ? fibroblast->getState() : -1;
+#endif
   bool macDrawn = false;
   if (tgam > 0 && _drawTgam)
     drawTcell(AgentType::Tgam, x, y, 0);
@@ -453,16 +511,18 @@ void AgentsVisualization::drawAgents(const YbGrid& grid, Pos2D p, double min, do
     drawTcell(AgentType::Tcyt, x, y, 0);
   else if (treg > 0 && _drawTreg)
     drawTcell(AgentType::Treg, x, y, 0);
+#if !YB_LEGACY
   else if ((fibroState == Fibroblast::FIB_ACTIVE && _drawFibroblast) ||
            (fibroState == Fibroblast::FIB_MYO && _drawMyofibroblast))
     drawFibroblast(fibroblast, x, y, 0);
+#endif
   else if (deliveries > 0 && _drawDelivery)
     drawDelivery(x, y, 0, 0, 0.0);
   else if (mac)
     macDrawn = drawMonocyte(mac, x, y, 0, min, max);
   if (_drawExtMtb && !macDrawn && grid.getExtMtb(p)->getCount(MtbStateDef::MTB_ACTIVE) > 0)
   {
-    glColor4fv(_extMtbColor);
+    color(_extMtbColor);
     drawQuad(x, y);
   }
 }
@@ -490,7 +550,7 @@ void AgentsVisualization::drawIntExtMtb(const YbGrid& grid, Pos2D p) const
     drawExtMtbCluster(n, p.x, p.y);
     return;
   }
-  glColor4fv(_extMtbColor);
+  color(_extMtbColor);
   drawQuad(p.x, p.y);
   drawStar(placeCircle(0.375f, p.x, p.y), 6);
 }
@@ -520,7 +580,7 @@ void AgentsVisualization::drawIntExtDelivery(const YbGrid& grid, Pos2D p) const
   }
   if (count <= 0)
     return;
-  glColor4fv(_deliveryColor);
+  color(_deliveryColor);
   const float k = count == 1 ? 0.2f : static_cast<float>(count) / static_cast<float>(slotCount) * 0.1f + 0.2f;
   const AgentCircle circle = placeCircle(k, p.x, p.y);
   drawCellBlended(circle, 7);

@@ -2,6 +2,7 @@
 #define YB_VIS_AGENTSVISUALIZATION_H
 
 #include "vis/agentsvisualizationbase.h"
+#include "vis/glyphbatch.h"
 
 #include <QMetaObject>
 
@@ -34,7 +35,9 @@ struct AgentCircle
 // drawing comes from rand(), never from the model's generator, so drawing
 // leaves a run's random sequence alone. Building the layer makes no GL
 // call: the caseation texture is made in the first pass that needs it and
-// released with the GL context it was made in.
+// released with the GL context it was made in. The glyph outlines are
+// gathered into one triangle batch, drawn before any other GL call of the
+// pass: every colour the pass sets goes to both.
 class AgentsVisualization : public AgentsVisualizationBase
 {
 public:
@@ -93,7 +96,9 @@ public:
   bool drawDCell(const Mac* mac, int row, int col, int index) const;
   bool drawMonocyte(const Mac* mac, int row, int col, int index, double min, double max) const;
   void drawTcell(AgentType type, int row, int col, int index) const;
+#if !YB_LEGACY
   void drawFibroblast(const Agent* fibroblast, int row, int col, int index) const;
+#endif
   void drawDelivery(int row, int col, int, int count, double fraction) const;
   // The extracellular bacteria of a compartment as one toothed cluster.
   void drawExtMtbCluster(double count, int row, int col) const;
@@ -133,7 +138,18 @@ public:
   // n x n x _agentSlots, row-major, each 0 to 1.
   std::vector<float> _jitter;
 
+protected:
+  void applyColor(const float* rgba) const override;
+
 private:
+  // The current GL colour and the batch's.
+  void color(const float* rgba) const;
+  void color(float r, float g, float b, float a) const;
+  void drawBatch() const;
+  // endAlphaBlend and drawBatch: before drawing in immediate mode.
+  void beginImmediate() const;
+  // Binds no texture for the bacteria clusters, once per pass.
+  void unbindTexture() const;
   void drawCaseation(const YbGrid& grid, int row, int col, bool blend) const;
   void drawSource(int row, int col) const;
   void drawSelection() const;
@@ -147,6 +163,9 @@ private:
   // Whether the pass blends, and whether the agents' alpha blending is on.
   mutable bool _passBlends;
   mutable bool _alphaBlendOn;
+  // Whether this pass has bound no texture since its last texture.
+  mutable bool _textureUnbound;
+  mutable GlyphBatch _batch;
   mutable std::unique_ptr<GlyphTexture> _pCaseationTexture;
   mutable QOpenGLContext* _pTextureContext;
   mutable QMetaObject::Connection _textureContextGone;

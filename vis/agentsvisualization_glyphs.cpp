@@ -2,8 +2,10 @@
 // clusters with their marks, stars and compartment squares.
 #include "vis/agentsvisualization.h"
 
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
+#endif
 #include "model/agent/mac.h"
 #include "model/params/zereparam.h"
 
@@ -170,13 +172,13 @@ void AgentsVisualization::drawCell(const AgentCircle& circle, int shape) const
   std::rand();
   const Shape& s = shapeOf(shape);
   float f = 1.0f;
-  glBegin(GL_POLYGON);
+  _batch.begin();
   for (const Offset& o : s.offsets)
   {
     f = clampTo(f + s.wobble * static_cast<float>(randStep()), 0.7f, 1.3f);
-    glVertex3f(circle.x + f * o.x * circle.r, circle.y + f * o.y * circle.r, circle.z);
+    _batch.vertex(circle.x + f * o.x * circle.r, circle.y + f * o.y * circle.r, circle.z);
   }
-  glEnd();
+  _batch.end();
 }
 
 void AgentsVisualization::drawCellBlended(const AgentCircle& circle, int shape) const
@@ -199,30 +201,30 @@ void AgentsVisualization::drawCellNucleus(int row, int col, int index, float d, 
   const float cy = circle.y + (j2 > 0.5f ? e : -e);
   const float z = _gridHeight + 0.005f + 0.002f;
   endAlphaBlendFor(_alpha);
-  glColor4f(0, 0, 0, _alpha);
+  color(0, 0, 0, _alpha);
   if (!alwaysRound && std::rand() % 3 == 0)
   {
     const float s = 0.8f * d;
     const float sx = std::rand() % 2 == 1 ? -1.0f : 1.0f;
     const float sy = std::rand() % 2 == 1 ? -1.0f : 1.0f;
-    glBegin(GL_POLYGON);
+    _batch.begin();
     for (const Offset& o : LOBES)
-      glVertex3f(cx + sx * s * o.x, cy + sy * s * o.y, z);
-    glEnd();
+      _batch.vertex(cx + sx * s * o.x, cy + sy * s * o.y, z);
+    _batch.end();
     return;
   }
   float fx = 1.0f;
   float fy = 1.0f;
-  glBegin(GL_POLYGON);
+  _batch.begin();
   for (int m = 0; m < 20; ++m)
   {
     fx = clampTo(fx + 0.08f * static_cast<float>(randStep()), 0.6f, 1.2f);
     fy = clampTo(fy + 0.08f * static_cast<float>(randStep()), 0.6f, 1.2f);
     const double angle = m * M_PI / 10;
-    glVertex3f(cx + 0.2f * fx * static_cast<float>(std::cos(angle)),
-               cy + 0.2f * fy * static_cast<float>(std::sin(angle)), z);
+    _batch.vertex(cx + 0.2f * fx * static_cast<float>(std::cos(angle)),
+                  cy + 0.2f * fy * static_cast<float>(std::sin(angle)), z);
   }
-  glEnd();
+  _batch.end();
 }
 
 void AgentsVisualization::drawInterior(const AgentCircle& circle, int row, int col, int count) const
@@ -250,17 +252,17 @@ void AgentsVisualization::drawStar(const AgentCircle& c, float ratio) const
 {
   const float t = c.r / ratio;
   endAlphaBlendFor(_alpha);
-  glColor4f(0, 0, 0, _alpha);
-  glBegin(GL_POLYGON);
-  glVertex3f(c.x + t, c.y + t, c.z);
-  glVertex3f(c.x, c.y + c.r, c.z);
-  glVertex3f(c.x - t, c.y + t, c.z);
-  glVertex3f(c.x - c.r, c.y, c.z);
-  glVertex3f(c.x - t, c.y - t, c.z);
-  glVertex3f(c.x, c.y - c.r, c.z);
-  glVertex3f(c.x + t, c.y - t, c.z);
-  glVertex3f(c.x + c.r, c.y, c.z);
-  glEnd();
+  color(0, 0, 0, _alpha);
+  _batch.begin();
+  _batch.vertex(c.x + t, c.y + t, c.z);
+  _batch.vertex(c.x, c.y + c.r, c.z);
+  _batch.vertex(c.x - t, c.y + t, c.z);
+  _batch.vertex(c.x - c.r, c.y, c.z);
+  _batch.vertex(c.x - t, c.y - t, c.z);
+  _batch.vertex(c.x, c.y - c.r, c.z);
+  _batch.vertex(c.x + t, c.y - t, c.z);
+  _batch.vertex(c.x + c.r, c.y, c.z);
+  _batch.end();
 }
 
 void AgentsVisualization::drawQuad(int row, int col) const
@@ -276,6 +278,7 @@ void AgentsVisualization::quadVertices(int row, int col) const
   const float y0 = static_cast<float>(row) * c;
   const float x1 = static_cast<float>(col + 1) * c;
   const float y1 = static_cast<float>(row + 1) * c;
+  drawBatch();
   glBegin(GL_QUADS);
   glVertex3f(x0, y0, _gridHeight);
   glVertex3f(x0, y1, _gridHeight);
@@ -312,15 +315,21 @@ bool AgentsVisualization::drawMac(const Mac* mac, int row, int col, int index, d
 
 bool AgentsVisualization::drawDCell(const Mac* mac, int row, int col, int index) const
 {
+#if YB_LEGACY
+  // The legacy model has no dendritic cells.
+  (void)mac, (void)row, (void)col, (void)index;
+  return false;
+#else
   const auto* dc = dynamic_cast<const DCellZere*>(mac);
   if (!dc || dc->getMonocyteType() != 1)
     return false;
-  glColor4fv(_dcColor[dc->getStimulated() ? 1 : 0]);
+  color(_dcColor[dc->getStimulated() ? 1 : 0]);
   if (_squareAgents)
     drawQuadAlpha(row, col);
   else
     drawCellWithNucleus(0.375f, row, col, index, 1);
   return true;
+#endif
 }
 
 bool AgentsVisualization::drawMonocyte(const Mac* mac, int row, int col, int index, double min, double max) const
@@ -332,37 +341,38 @@ bool AgentsVisualization::drawMonocyte(const Mac* mac, int row, int col, int ind
 
 void AgentsVisualization::drawTcell(AgentType type, int row, int col, int index) const
 {
-  const float* color;
+  const float* rgba;
   int shape;
   switch (type)
   {
     case AgentType::Tgam:
       if (!_drawTgam)
         return;
-      color = _tgamColor;
+      rgba = _tgamColor;
       shape = 6;
       break;
     case AgentType::Tcyt:
       if (!_drawTcyt)
         return;
-      color = _tcytColor;
+      rgba = _tcytColor;
       shape = 2;
       break;
     case AgentType::Treg:
       if (!_drawTreg)
         return;
-      color = _tregColor;
+      rgba = _tregColor;
       shape = 3;
       break;
     default: qWarning("Not a valid tcell type!"); return;
   }
-  glColor4fv(color);
+  color(rgba);
   if (_squareAgents)
     drawQuadAlpha(row, col);
   else
     drawCellWithNucleus(0.3f, row, col, index, shape);
 }
 
+#if !YB_LEGACY
 void AgentsVisualization::drawFibroblast(const Agent* fibroblast, int row, int col, int index) const
 {
   const int state = fibroblast->getState();
@@ -378,18 +388,19 @@ void AgentsVisualization::drawFibroblast(const Agent* fibroblast, int row, int c
   }
   if (!draw)
     return;
-  glColor4fv(_fibroblastColor[state]);
+  color(_fibroblastColor[state]);
   if (_squareAgents)
     drawQuadAlpha(row, col);
   else
     drawCellWithNucleus(0.3f, row, col, index, 2);
 }
+#endif
 
 void AgentsVisualization::drawDelivery(int row, int col, int, int count, double fraction) const
 {
   if (!_drawDelivery)
     return;
-  glColor4fv(_deliveryColor);
+  color(_deliveryColor);
   if (_squareAgents)
   {
     drawQuad(row, col);
@@ -403,10 +414,10 @@ void AgentsVisualization::drawDelivery(int row, int col, int, int count, double 
 
 void AgentsVisualization::drawExtMtbCluster(double count, int row, int col) const
 {
-  glColor4fv(_extMtbColor);
+  color(_extMtbColor);
   const int whole = static_cast<int>(count);
   const float k = whole < 2 ? 0.2f : static_cast<float>(count / _PARAM(Mtb_growthExtMtbBound)) * 0.1f + 0.2f;
-  glBindTexture(GL_TEXTURE_2D, 0);
+  unbindTexture();
   const AgentCircle circle = placeCircle(k, row, col);
   drawCellBlended(circle, 8);
   drawInterior(circle, row, col, whole);
@@ -417,6 +428,9 @@ AgentsVisualization::ColorChoice AgentsVisualization::monocyteColor(const Mac& m
   const float* from;
   if (mac.getMonocyteType() != 0)
   {
+#if YB_LEGACY
+    return COLOR_SKIP;  // the legacy model has no dendritic cells
+#else
     const auto* dc = dynamic_cast<const DCellZere*>(&mac);
     if (!dc)
     {
@@ -425,6 +439,7 @@ AgentsVisualization::ColorChoice AgentsVisualization::monocyteColor(const Mac& m
       return COLOR_SKIP;
     }
     from = _dcColor[dc->getStimulated() ? 1 : 0];
+#endif
   }
   else
   {
@@ -446,6 +461,6 @@ bool AgentsVisualization::setMonocyteColor(const Mac* mac) const
   float rgba[4];
   const ColorChoice choice = monocyteColor(*mac, rgba);
   if (choice == COLOR_SET)
-    glColor4fv(rgba);
+    color(rgba);
   return choice != COLOR_SKIP;
 }

@@ -204,5 +204,10 @@ void AgentsVisualizationBase::setMacColor(const Mac* mac, double minRatio, doubl
 {
   float rgba[4];
   if (macColor(*mac, minRatio, maxRatio, rgba))
-    glColor4fv(rgba);
+    applyColor(rgba);
+}
+
+void AgentsVisualizationBase::applyColor(const float* rgba) const
+{
+  glColor4fv(rgba);
 }

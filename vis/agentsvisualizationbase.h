@@ -62,8 +62,8 @@ public:
   // '%d' for mac". The ratio range comes as doubles: with no macrophage it
   // is the largest double, which no float holds.
   bool macColor(const Mac& mac, double minRatio, double maxRatio, float* rgba) const;
-  // macColor as the current GL colour; the colour stays as it was when
-  // macColor has none.
+  // macColor as the current colour (applyColor); the colour stays as it was
+  // when macColor has none.
   void setMacColor(const Mac* mac, double minRatio, double maxRatio) const;
 
   // Copies the other layer's current red, green and blue; alpha stays this
@@ -116,6 +116,10 @@ public:
   AgentColor _extMtbColorDefault;
   AgentColor _dcColor[NR_DC_STATES];
   AgentColor _dcColorDefault[NR_DC_STATES];
+
+protected:
+  // Makes rgba the colour of what is drawn next: glColor4fv here.
+  virtual void applyColor(const float* rgba) const;
 
 private:
   float* color(int i, bool defaults);

@@ -39,6 +39,9 @@ void DCellZere::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("_stressProfile", _stressProfile);
 }
 
+#endif
+
 YB_INSTANTIATE_ARCHIVES(Mac)
+#if !YB_LEGACY
 YB_INSTANTIATE_ARCHIVES(DCellZere)
 #endif

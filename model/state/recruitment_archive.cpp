@@ -131,11 +131,13 @@ void LymphaticsZere::serialize(Archive& ar, const unsigned int)
   }
   ar& make_nvp("_travelTime", _travelTime);
 }
+#endif
 
 YB_INSTANTIATE_ARCHIVES(RecruitmentBase)
 YB_INSTANTIATE_ARCHIVES(RecruitmentProb)
 YB_INSTANTIATE_ARCHIVES(RecruitmentLn)
 YB_INSTANTIATE_ARCHIVES(RecruitmentLnODE)
 YB_INSTANTIATE_ARCHIVES(Vascular)
+#if !YB_LEGACY
 YB_INSTANTIATE_ARCHIVES(LymphaticsZere)
 #endif

@@ -2,20 +2,37 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
+#include "model/core/edition.h"
 #include "model/state/archive.h"
 
 #include <string>
+#include <string_view>
+
+namespace
+{
+// The legacy edition's state has no granuloma marks, TGF-beta or collagen
+// layers (it recomputes the marks each step and secretes no TGF-beta).
+constexpr bool savedLayer(std::string_view name)
+{
+  return !LEGACY_EDITION || (name != "inGran" && name != "TGFBInactive" && name != "TGFBActive" && name != "collagen");
+}
+}  // namespace
 
 template <class Archive>
 void YbGrid::serialize(Archive& ar, const unsigned int)
 {
   using boost::serialization::make_nvp;
   ar& make_nvp("_dim", _dim);
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) ar& make_nvp("_" #name, _##name);
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui)    \
-  ar& make_nvp("_" #name, _molecules._##name);     \
-  ar& make_nvp("_u_" #name, _molecules._u_##name); \
-  ar& make_nvp("_v_" #name, _molecules._v_##name);
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) \
+  if constexpr (savedLayer(#name))                 \
+    ar& make_nvp("_" #name, _##name);
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui)      \
+  if constexpr (savedLayer(#name))                   \
+  {                                                  \
+    ar& make_nvp("_" #name, _molecules._##name);     \
+    ar& make_nvp("_u_" #name, _molecules._u_##name); \
+    ar& make_nvp("_v_" #name, _molecules._v_##name); \
+  }
 #include "model/grid/ybgridlayers.def"
   // What is known of the layers is not saved: a loaded grid learns it anew.
   if (Archive::is_loading::value)

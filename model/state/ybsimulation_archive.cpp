@@ -22,6 +22,8 @@
 #include "model/vascular/vascular.h"
 
 #include <iostream>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -126,9 +128,23 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   ar& make_nvp("_areaThresholdTNF", _areaThresholdTNF);
   ar& make_nvp("_areaThresholdCellDensity", _areaThresholdCellDensity);
   DiffusionMethod method = _pDiffusion->getMethod();
-  enumElement(ar, "diffusionMethod", method, DIFF_REC_EQ_SWAP, LAST_DIFFUSION_METHOD, "diffusionMethod");
-  if (Archive::is_loading::value)
-    setDiffusionMethod(method);
+  if constexpr (LEGACY_EDITION && Archive::is_loading::value)
+  {
+    // The legacy reader hands the number to the method switch, which names
+    // the one it has no solver for; the number is checked before it becomes
+    // a method.
+    int number = 0;
+    ar& make_nvp("diffusionMethod", number);
+    if (number < DIFF_REC_EQ_SWAP || number > LAST_DIFFUSION_METHOD)
+      throw std::runtime_error("Invalid diffusion method: " + std::to_string(number));
+    setDiffusionMethod(static_cast<DiffusionMethod>(number));
+  }
+  else
+  {
+    enumElement(ar, "diffusionMethod", method, DIFF_REC_EQ_SWAP, LAST_DIFFUSION_METHOD, "diffusionMethod");
+    if (Archive::is_loading::value)
+      setDiffusionMethod(method);
+  }
   ar& make_nvp("_pRecruitment", _pRecruitment);
   ar& make_nvp("_pVascular", _pVascular);
 #if !YB_LEGACY
@@ -141,6 +157,9 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
 #include "model/agent/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH
+#if YB_LEGACY
+  ar& make_nvp("_mtbStat", _mtbStat);
+#endif
 #define YB_BUILD_SWITCH(type, name, initial, Accessor)
 #define YB_SWITCH(type, name, initial, Accessor)         \
   if constexpr (!LEGACY_EDITION || savedInLegacy(#name)) \
@@ -148,6 +167,10 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
 #include "model/agent/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH
+#if YB_LEGACY
+  // The record the lymph-node recruitment reads: the previous step's.
+  ar& make_nvp("_statsPrevious", _statsPrevious);
+#endif
   ar& make_nvp("_stats", _stats);
   ar& make_nvp("nextID", Agent::_nextID);
   ar& make_nvp("center", Agent::_center);

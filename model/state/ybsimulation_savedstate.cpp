@@ -137,6 +137,9 @@ void YbSimulation::load(std::istream& is, const std::function<void(const YbSimul
   // What a state does not carry ("TimePerStep", the accumulators, the
   // statuses after a short list) keeps this record's values.
   loaded->_stats = _stats;
+#if YB_LEGACY
+  loaded->_statsPrevious = _statsPrevious;
+#endif
   try
   {
     loaded->readSavedState(is);
@@ -320,4 +323,7 @@ void YbSimulation::takeLoadedSettings(const YbSimulation& loaded)
   _areaThresholdTNF = loaded._areaThresholdTNF;
   _areaThresholdCellDensity = loaded._areaThresholdCellDensity;
   _switches = loaded._switches;
+#if YB_LEGACY
+  _mtbStat = loaded._mtbStat;
+#endif
 }

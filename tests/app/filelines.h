@@ -29,4 +29,15 @@ inline std::vector<std::string> fileLines(const std::filesystem::path& file)
   return linesOf(in);
 }
 
+// The rows of a statistics file after the given time step (the header left out).
+inline std::vector<std::string> rowsAfter(const std::filesystem::path& csv, int time)
+{
+  std::vector<std::string> rows;
+  const std::vector<std::string> all = fileLines(csv);
+  for (std::size_t i = 1; i < all.size(); ++i)
+    if (std::stoi(all[i]) > time)
+      rows.push_back(all[i]);
+  return rows;
+}
+
 #endif

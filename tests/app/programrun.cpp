@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -80,4 +81,11 @@ ProgramRun runProgram(const std::string& program, const std::string& name, const
   run.err = slurp(errFile);
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   return run;
+}
+
+std::string gunzipped(const std::string& file)
+{
+  // Run beside the folder: the run leaves its captured output in its work folder.
+  const std::filesystem::path path(file);
+  return runProgram("/usr/bin/gzip", "gzip", {"-dc", file}, path.parent_path().parent_path().string()).out;
 }

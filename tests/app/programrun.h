@@ -32,4 +32,7 @@ struct RunEnvironment
 ProgramRun runProgram(const std::string& program, const std::string& name, const std::vector<std::string>& args,
                       const std::string& workDir, RunEnvironment env = RunEnvironment());
 
+// The contents of a gzip file (gzip -dc, run beside the file's folder).
+std::string gunzipped(const std::string& file);
+
 #endif

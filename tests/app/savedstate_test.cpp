@@ -27,24 +27,6 @@ ProgramRun simulate(const std::vector<std::string>& options, const fs::path& wor
   return runProgram(YB_SIMULATOR_PATH, "simulator", args, workDir.string());
 }
 
-// The archive inside a gzip file.
-std::string gunzip(const fs::path& file)
-{
-  // Run beside the folder: the run leaves its captured output in its work folder.
-  return runProgram("/usr/bin/gzip", "gzip", {"-dc", file.string()}, file.parent_path().parent_path().string()).out;
-}
-
-// The rows of a statistics file after the given time step, by time step.
-std::vector<std::string> rowsAfter(const fs::path& csv, int time)
-{
-  std::vector<std::string> rows;
-  const std::vector<std::string> all = fileLines(csv);
-  for (std::size_t i = 1; i < all.size(); ++i)
-    if (std::stoi(all[i]) > time)
-      rows.push_back(all[i]);
-  return rows;
-}
-
 // Two seeded days with a state every day and a row every hour, run once for
 // all the cases: the reference the resumed run and the loads start from.
 class SavedStateTest : public ::testing::Test
@@ -89,7 +71,7 @@ TEST_F(SavedStateTest, AStateAtEveryIntervalGzipped)
     std::ifstream in(_dir / "whole" / name, std::ios::binary);
     EXPECT_EQ(in.get(), 0x1f) << name;
     EXPECT_EQ(in.get(), 0x8b) << name;
-    EXPECT_FALSE(gunzip(_dir / "whole" / name).empty()) << name;
+    EXPECT_FALSE(gunzipped(_dir / "whole" / name).empty()) << name;
   }
   std::size_t entries = 0;
   for (const auto& entry : fs::directory_iterator(_dir / "whole"))
@@ -107,7 +89,7 @@ TEST_F(SavedStateTest, AResumedRunContinuesAsTheWholeRun)
                                        "288", "--csv-interval", "6", "--state-interval", "144", "--output", "resumed"},
                                       _dir);
   ASSERT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_EQ(gunzip(_dir / "resumed" / "002d00h00m.state.gz"), gunzip(_dir / "whole" / "002d00h00m.state.gz"));
+  EXPECT_EQ(gunzipped(_dir / "resumed" / "002d00h00m.state.gz"), gunzipped(_dir / "whole" / "002d00h00m.state.gz"));
   const std::vector<std::string> rows = rowsAfter(_dir / "resumed" / "seed1.csv", 144);
   EXPECT_EQ(rows.size(), 24u);
   EXPECT_EQ(rows, rowsAfter(_dir / "whole" / "seed1.csv", 144));
@@ -163,7 +145,7 @@ TEST_F(SavedStateTest, AStateThatIsNotWholeIsRefusedNamingTheFile)
   const fs::path good = _dir / "whole" / "001d00h00m.state.gz";
   const auto write = [&work](const char* name, const std::string& bytes)
   { std::ofstream(work / name, std::ios::binary) << bytes; };
-  const std::string xml = gunzip(good);
+  const std::string xml = gunzipped(good);
   std::string gz;
   {
     std::ifstream in(good, std::ios::binary);

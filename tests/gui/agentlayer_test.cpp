@@ -5,8 +5,11 @@
 #include "tests/gui/agentlayertest.h"
 
 #include "tests/app/run/allocationcount.h"
+#include "vis/glyphbatch.h"
 
 #include <QTest>
+
+#include <GL/gl.h>
 
 #include <cmath>
 #include <string>
@@ -321,4 +324,82 @@ TEST_F(AgentLayerTest, PassesAllocateNothing)
   };
   frame();
   EXPECT_EQ(allocations, 0);
+}
+
+TEST_F(AgentLayerTest, GlyphBatchDrawsThePixelsOfItsOutlinesDrawnOneByOne)
+{
+  // Overlapping, wobbled (not convex) outlines in changing opaque colours,
+  // under alpha blending and depth test as the layer draws them; a square
+  // drawn in the current colour after every sixth outline. The batch holds
+  // three outlines, so it is drawn full many times over.
+  build(10);
+  struct Outline
+  {
+    float x, y, r;
+    float rgba[4];
+  };
+  std::vector<Outline> outlines;
+  for (int k = 0; k < 40; ++k)
+  {
+    const float t = static_cast<float>(k);
+    outlines.push_back({10 + 2.1f * t,
+                        20 + 1.3f * static_cast<float>(k % 7) * 7,
+                        6 + static_cast<float>(k % 5),
+                        {k % 3 == 0 ? 1.0f : 0.3f, k % 2 == 0 ? 0.76f : 0.1f, static_cast<float>(k % 4) / 3, 1.0f}});
+  }
+  const auto vertexOf = [](const Outline& o, int i, float& x, float& y)
+  {
+    const double a = i * M_PI / 12;
+    const float f = i % 2 == 0 ? 1.0f : 0.55f;
+    x = o.x + f * o.r * static_cast<float>(std::cos(a));
+    y = o.y + f * o.r * static_cast<float>(std::sin(a));
+  };
+  const auto square = [](float at)
+  {
+    glBegin(GL_QUADS);
+    glVertex3f(at, 80, 0.002f);
+    glVertex3f(at, 86, 0.002f);
+    glVertex3f(at + 6, 86, 0.002f);
+    glVertex3f(at + 6, 80, 0.002f);
+    glEnd();
+  };
+  const auto draw = [&](bool batched)
+  {
+    GlyphBatch batch(2 * 24 + GlyphBatch::MAX_OUTLINE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (std::size_t k = 0; k < outlines.size(); ++k)
+    {
+      const Outline& o = outlines[k];
+      glColor4fv(o.rgba);
+      batch.setColor(o.rgba);
+      batched ? batch.begin() : glBegin(GL_POLYGON);
+      for (int i = 0; i < 24; ++i)
+      {
+        float x, y;
+        vertexOf(o, i, x, y);
+        batched ? batch.vertex(x, y, 0.001f) : glVertex3f(x, y, 0.001f);
+      }
+      batched ? batch.end() : glEnd();
+      if (k % 6 == 5)
+      {
+        batch.draw();
+        square(static_cast<float>(k) * 2);
+      }
+    }
+    batch.draw();
+    glDisable(GL_BLEND);
+  };
+  QImage pictures[2];
+  for (const bool batched : {false, true})
+  {
+    _scene->_draw = [&]() { draw(batched); };
+    pictures[batched] = frame();
+  }
+  saveScreenshot(pictures[1], "glyphbatch");
+  const int black = countNear(pictures[1], QRect(0, 0, 512, 512), 0, 0, 0, 0);
+  EXPECT_GT(black, 1000);
+  EXPECT_LT(black, 512 * 512 - 20000);
+  EXPECT_TRUE(pictures[0] == pictures[1]);
 }

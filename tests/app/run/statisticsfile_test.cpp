@@ -4,6 +4,7 @@
 #include "model/engine/ybsimulation.h"
 #include "model/stats/areacelldensityextent.h"
 #include "model/stats/mtbextent.h"
+#include "tests/app/csvcells.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
@@ -15,34 +16,6 @@
 
 namespace
 {
-// The cells of one line: text cells unquoted, the others as written.
-std::vector<std::string> cellsOf(const std::string& line)
-{
-  std::vector<std::string> cells;
-  std::string cell;
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i)
-  {
-    const char ch = line[i];
-    if (quoted && ch == '"' && i + 1 < line.size() && line[i + 1] == '"')
-    {
-      cell += '"';
-      ++i;
-    }
-    else if (ch == '"')
-      quoted = !quoted;
-    else if (ch == ',' && !quoted)
-    {
-      cells.push_back(cell);
-      cell.clear();
-    }
-    else
-      cell += ch;
-  }
-  EXPECT_TRUE(cell.empty()) << "a line ends with a comma";
-  return cells;
-}
-
 class StatisticsFileTest : public ModelTest
 {
 protected:

@@ -27,8 +27,6 @@ const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/para
 const std::string versionBlock = std::string("YB version: r3510\nState version: 3488\nBoost version: ") +
                                  BOOST_LIB_VERSION + "\nQt version: " + qVersion() + "\n";
 const std::string gridLine = "Command line grid size: (100, 100)\n";
-const std::string stopLine =
-    "*** ERROR: the legacy model cannot run yet: start-up ends once the parameters are read.\n";
 
 // A folder of parameter files in every form and with every ending the cases name.
 const std::string& workspace()
@@ -204,12 +202,19 @@ TEST(LegacyStartup, TheEndingChoosesTheReader)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    const ProgramRun r = runLegacy({"--seed", "1", c.name});
-    EXPECT_EQ(r.status, 1);
+    // An accepted file starts the run, which ends at once: no step is asked for.
+    const ProgramRun r = runLegacy({"--seed", "1", "--script", "--quiet", "--timesteps", "0", c.name});
     if (c.accepted)
-      EXPECT_EQ(r.err, stopLine);
+    {
+      EXPECT_EQ(r.err, "");
+      EXPECT_NE(r.out.find("Simulation grid size:   (100, 100)\n"), std::string::npos) << r.out;
+      EXPECT_EQ(r.status, 0);
+    }
     else
+    {
       EXPECT_EQ(r.err, std::string("Parameter file '") + c.name + "' does not end with .xml, .json or .info.\n");
+      EXPECT_EQ(r.status, 1);
+    }
   }
 }
 

@@ -4,7 +4,11 @@
 // Models to save and load, and the saved text taken apart as a tree (states
 // are compared by parsing, element by element, never by library bytes).
 
+#include "model/core/edition.h"
 #include "model/engine/ybsimulation.h"
+#if YB_LEGACY
+#include "legacy/engine/mtbstat.h"
+#endif
 #include "model/recruitment/recruitmentmethod.h"
 #include "model/state/randtext.h"
 #include "tests/model/params/paramfiletestsupport.h"
@@ -93,7 +97,11 @@ protected:
   // An empty model of the fixture's size, as the program constructs one.
   static std::unique_ptr<YbSimulation> emptyModel(int side = SIDE)
   {
+#if YB_LEGACY
+    return std::make_unique<YbSimulation>(Pos2D(side, side), 2, ModelSwitches{}, MtbStat(10, false, false, 10, 10));
+#else
     return std::make_unique<YbSimulation>(Pos2D(side, side), 2, ModelSwitches{}, 10, 10, 10);
+#endif
   }
 
   // The shipped model initialised on the fixture's grid.

@@ -91,8 +91,21 @@ TEST_P(ResumeTest, ALoadedModelGoesOnWithTheSameNumbersAsTheUninterruptedRun)
   EXPECT_EQ(saveText(*resumed), saveText(*run));
 }
 
+#if YB_LEGACY
+// The legacy edition's three methods, without and with a drug (the shipped
+// diffusion time step is too long for the forward-time method with drugs);
+// the lymph-node recruitment reads the previous step's record, which the
+// state keeps.
+INSTANTIATE_TEST_SUITE_P(DiffusionDrugsRecruitment, ResumeTest,
+                         testing::Values(Resume{DIFF_REC_EQ_SWAP, RECR_PROB, ""}, Resume{DIFF_ADE_SWAP, RECR_PROB, ""},
+                                         Resume{DIFF_FFT_EXHAUSTIVE, RECR_PROB, ""},
+                                         Resume{DIFF_ADE_SWAP, RECR_PROB, "INH"},
+                                         Resume{DIFF_FFT_EXHAUSTIVE, RECR_PROB, "INH"},
+                                         Resume{DIFF_ADE_SWAP, RECR_LN_ODE, ""}));
+#else
 INSTANTIATE_TEST_SUITE_P(DiffusionDrugsRecruitment, ResumeTest,
                          testing::Values(Resume{DIFF_REC_EQ_SWAP, RECR_PROB, ""}, Resume{DIFF_ADE_SWAP, RECR_PROB, ""},
                                          Resume{DIFF_FFT_ESTIMATE, RECR_PROB, ""},
                                          Resume{DIFF_ADE_SWAP, RECR_PROB, "INH,RIF"},
                                          Resume{DIFF_ADE_SWAP, RECR_LN_ODE, ""}));
+#endif

@@ -1,0 +1,155 @@
+// simulator-legacy in script mode: a seeded course on the shipped parameter
+// file writes the legacy statistics file and saved states, resumes from its
+// own state, and refuses the other program's states (as that one refuses its).
+
+#include "tests/app/csvcells.h"
+#include "tests/app/filelines.h"
+#include "tests/app/programrun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
+
+ProgramRun simulate(const char* program, const char* name, const std::vector<std::string>& options,
+                    const fs::path& workDir)
+{
+  std::vector<std::string> args = {"--script", "--quiet"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(shippedParams);
+  return runProgram(program, name, args, workDir.string());
+}
+
+ProgramRun simulateLegacy(const std::vector<std::string>& options, const fs::path& workDir)
+{
+  return simulate(YB_SIMULATOR_LEGACY_PATH, "simulator-legacy", options, workDir);
+}
+
+// Whether the archive holds an element of that name, with or without attributes.
+bool hasElement(const std::string& archive, const std::string& name)
+{
+  return archive.find("<" + name + ">") != std::string::npos || archive.find("<" + name + " ") != std::string::npos;
+}
+
+// Two seeded days with a state every day and a row every hour, run once for
+// all the cases.
+class LegacyScriptTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    _dir = fs::temp_directory_path() / ("yb-legacy-script-" + std::to_string(::getpid()));
+    fs::remove_all(_dir);
+    fs::create_directories(_dir / "whole");
+    _whole = new ProgramRun(simulateLegacy(
+        {"--seed", "1", "--timesteps", "288", "--csv-interval", "6", "--state-interval", "144", "--output", "whole"},
+        _dir));
+  }
+  static void TearDownTestSuite()
+  {
+    delete _whole;
+    fs::remove_all(_dir);
+  }
+
+  void SetUp() override { ASSERT_EQ(_whole->status, 0) << _whole->err; }
+
+  static fs::path _dir;
+  static ProgramRun* _whole;
+};
+
+fs::path LegacyScriptTest::_dir;
+ProgramRun* LegacyScriptTest::_whole = nullptr;
+}  // namespace
+
+// The outputs are set up after the first refresh of the display copy, so the
+// first row and state are those of the first interval after the start.
+TEST_F(LegacyScriptTest, TheLegacyStatisticsFileAndStates)
+{
+  EXPECT_NE(_whole->out.find("Simulation grid size:   (100, 100)\n"), std::string::npos);
+  EXPECT_EQ(_whole->err, "");
+  const std::vector<std::string> lines = fileLines(_dir / "whole" / "seed1.csv");
+  ASSERT_EQ(lines.size(), 49u) << "the header and a row every hour from the first";
+  const std::vector<std::string> header = cellsOf(lines[0]);
+  ASSERT_EQ(header.size(), 293u);
+  EXPECT_EQ(header[0], "time");
+  EXPECT_EQ(header[117], "MaIntDelivery");
+  EXPECT_EQ(header[118], "TNF");
+  EXPECT_EQ(header[125], "LesionSize");
+  EXPECT_EQ(header[281], "freeIFx");
+  EXPECT_EQ(header[292], "TcellsInGran");
+  EXPECT_EQ(std::stoi(lines[1]), 6);
+  EXPECT_EQ(std::stoi(lines[48]), 288);
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    EXPECT_EQ(cellsOf(lines[i]).size(), 293u) << "row " << i;
+
+  for (const char* name : {"001d00h00m.state.gz", "002d00h00m.state.gz"})
+  {
+    const std::string state = gunzipped(_dir / "whole" / name);
+    EXPECT_NE(state.find("<YB class_id=\"0\" tracking_level=\"0\" version=\"3488\">"), std::string::npos) << name;
+    for (const char* element : {"_mtbStat", "_statsPrevious", "_stats", "g_Rand"})
+      EXPECT_TRUE(hasElement(state, element)) << name << " " << element;
+    for (const char* element : {"_dcellList", "_pLymphatics", "_inGran", "_TGFBActive", "_collagen", "TimePerStep"})
+      EXPECT_FALSE(hasElement(state, element)) << name << " " << element;
+  }
+  EXPECT_FALSE(fs::exists(_dir / "whole" / "000d00h00m.state.gz"));
+}
+
+// The second day from the first day's state is the whole run's second day:
+// the same rows and the same last state.
+TEST_F(LegacyScriptTest, AResumedRunContinuesAsTheWholeRun)
+{
+  fs::create_directories(_dir / "resumed");
+  const ProgramRun resumed =
+      simulateLegacy({"--load-state", (_dir / "whole" / "001d00h00m.state.gz").string(), "--timesteps", "288",
+                      "--csv-interval", "6", "--state-interval", "144", "--output", "resumed"},
+                     _dir);
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  const std::vector<std::string> rows = rowsAfter(_dir / "resumed" / "seed1.csv", 144);
+  EXPECT_EQ(rows.size(), 24u);
+  EXPECT_EQ(rows, rowsAfter(_dir / "whole" / "seed1.csv", 144));
+  EXPECT_EQ(gunzipped(_dir / "resumed" / "002d00h00m.state.gz"), gunzipped(_dir / "whole" / "002d00h00m.state.gz"));
+  fs::remove_all(_dir / "resumed");
+}
+
+// Each program's saved state is refused by the other: the version warning,
+// then the archive's error at the first element the reader's form lacks.
+TEST_F(LegacyScriptTest, EachProgramRefusesTheOthersState)
+{
+  const fs::path work = _dir / "other";
+  fs::create_directories(work / "sim");
+  const ProgramRun sim =
+      simulate(YB_SIMULATOR_PATH, "simulator",
+               {"--seed", "1", "--timesteps", "0", "--state-interval", "1", "--output", "sim"}, work);
+  ASSERT_EQ(sim.status, 0) << sim.err;
+  const fs::path simState = work / "sim" / "000d00h00m.state.gz";
+  const fs::path legacyState = _dir / "whole" / "001d00h00m.state.gz";
+
+  const ProgramRun intoLegacy = simulateLegacy({"--timesteps", "1", "--load-state", simState.string()}, work);
+  EXPECT_EQ(intoLegacy.status, 1);
+  EXPECT_EQ(intoLegacy.err.rfind("Warning: Serialization version mismatch!  Trying to serialize 4386 but program is "
+                                 "3488\n*** ERROR: Cannot load saved state '" +
+                                     simState.string() + "': ",
+                                 0),
+            0u)
+      << intoLegacy.err;
+
+  const ProgramRun intoSimulator =
+      simulate(YB_SIMULATOR_PATH, "simulator", {"--timesteps", "145", "--load-state", legacyState.string()}, work);
+  EXPECT_EQ(intoSimulator.status, 1);
+  EXPECT_EQ(intoSimulator.err.rfind("Warning: Serialization version mismatch!  Trying to serialize 3488 but program "
+                                    "is 4386\n*** ERROR: Cannot load saved state '" +
+                                        legacyState.string() + "': ",
+                                    0),
+            0u)
+      << intoSimulator.err;
+  fs::remove_all(work);
+}
