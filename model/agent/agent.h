@@ -148,7 +148,9 @@ public:
                      double rateCXCL9, bool nfkbDriven, double nfkbLevel, double extra);
   void secNFkB(double chemBase, double tnfBase, double chemTNFBase, double& c1rChemOut, double& c1rTNFOut,
                double& c1rrChemTNFOut, bool nfkbDriven, double nfkbLevel, double extra);
+#if !YB_LEGACY
   void bindTGFB(YbGrid& grid, double bindingRate, double dt);
+#endif
   // Whether secTNF's IL-10 factor at this IL-10 level is a number in [0, 1]:
   // IL-10 0, or finite and positive with linkIsFinite (il10LinkIsFinite).
   // Then a release of nothing stays nothing.

@@ -128,12 +128,14 @@ void Agent::secNFkB(double chemBase, double tnfBase, double chemTNFBase, double&
   c1rrChemTNFOut = f * chemTNFBase + chemTNFBase * extra;
 }
 
+#if !YB_LEGACY
 void Agent::bindTGFB(YbGrid& grid, double bindingRate, double dt)
 {
   const double b = std::min(grid.getTGFBActive(pos), bindingRate * dt);
   grid.incTGFBActive(pos, -b);
   cumulativeBoundTGFB += b;
 }
+#endif
 
 Agent::UptakeRates Agent::uptakeRates()
 {

@@ -71,7 +71,12 @@ public:
 #define YB_GRID_MOLECULE(ENUM, name, Name, gui) +1
 #include "model/grid/ybgridlayers.def"
       ;
-  static_assert(TGFB_ACTIVE - TNF + 1 == MOLECULE_COUNT, "the molecule rows of the layer table stay together");
+  // The last molecule row (the editions end their runs on different rows).
+  static constexpr int LAST_MOLECULE = TNF + MOLECULE_COUNT - 1;
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui)
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) \
+  static_assert(ENUM >= TNF && ENUM <= LAST_MOLECULE, "the molecule rows of the layer table stay together");
+#include "model/grid/ybgridlayers.def"
   static_assert(3 * MOLECULE_COUNT <= 64, "a molecule's three known-zero bits fit the word");
 
   using Layer = std::vector<double>;
@@ -115,8 +120,8 @@ public:
   std::size_t paddedSize() const { return static_cast<std::size_t>(_dim.x + 2) * paddedStride(); }
 
   // --- Whole molecule layers (diffusion, reaction step, views) -------------
-  static bool isMoleculeLayer(GRID_IDX idx) { return idx >= TNF && idx <= TGFB_ACTIVE; }
-  // The bordered layer idx (TNF ... TGFB_ACTIVE) and its two scratch copies.
+  static bool isMoleculeLayer(GRID_IDX idx) { return idx >= TNF && idx <= LAST_MOLECULE; }
+  // The bordered layer idx (TNF ... LAST_MOLECULE) and its two scratch copies.
   // A mutable reference forgets that its array is known to be zero (below).
   Layer& molecule(GRID_IDX idx)
   {
@@ -237,8 +242,10 @@ public:
   void setNCells(const Pos2D& p, double v) { _nCells[plainIndex(p)] = v; }
   // Every compartment's cell density, plain index (what the diffusion reads).
   const std::vector<double>& getNCellsLayer() const { return _nCells; }
+#if !YB_LEGACY
   void setInGran(const Pos2D& p, int v) { _inGran[plainIndex(p)] = v; }
   void incCollagen(const Pos2D& p, double d) { _collagen[plainIndex(p)] += d; }
+#endif
 
   // Molecule layers, at the bordered index. set: d = v - X, U += d,
   // V += d, X = v. inc: U += d, V += d, X += d.

@@ -264,3 +264,36 @@ TEST_F(LegacyArchiveTest, ReadGroupsTakeTheirLocationFromWhereTheyAre)
           << p.toStr();
     }
 }
+
+// The legacy grid keeps no granuloma map, no TGF-beta and no collagen: its
+// saved layers go from "_nCells" straight to "_TNF", and from "_v_Ifx3TNF"
+// to "_nCaseation".
+TEST_F(LegacyArchiveTest, TheGridSavesNoGranulomaMapTgfBetaOrCollagen)
+{
+  std::vector<std::string> expected = {"_dim"};
+  for (const char* plain :
+       {"nKillings", "trappedCaseation", "nDeaths", "healingTime", "nRecruitments", "nRecruitmentsMac",
+        "nRecruitmentsTgam", "nRecruitmentsTcyt", "nRecruitmentsTreg", "nSecretions", "nCells"})
+    expected.push_back(std::string("_") + plain);
+  for (const char* molecule : {"TNF", "macAttractant", "CCL2", "CCL5", "CXCL9", "shedTNFR2", "il10", "O2", "Etanercept",
+                               "Infliximab", "EtanTNF", "Ifx1TNF", "Ifx2TNF", "Ifx3TNF"})
+    for (const char* prefix : {"_", "_u_", "_v_"})
+      expected.push_back(prefix + std::string(molecule));
+  for (const char* rest : {"_nCaseation", "_sources", "_agents", "_extMtb", "_nutrients", "_maxAgents",
+                           "_antibioticSimulationGridList", "_ddtsDynamics"})
+    expected.push_back(rest);
+
+  YbSimulationGrid saved(Pos2D(3, 2), 2, false, false, false);
+  saved.getCurrentGrid().setO2(Pos2D(1, 1), 0.75);
+  const auto registered = [](auto& ar) { ar.template register_type<MtbNumberGroup>(); };
+  const std::string text = saveText("grid", saved, registered);
+  EXPECT_EQ(childNames(text, "boost_serialization.grid.CurrentGrid"), expected);
+  EXPECT_EQ(YbGrid::GRID_COUNT, 11 + 14);
+  EXPECT_EQ(YbGrid::MOLECULE_COUNT, 14);
+  EXPECT_EQ(YbGrid::LAST_MOLECULE, YbGrid::IFX3_TNF);
+
+  YbSimulationGrid loaded(Pos2D(3, 2), 2, false, false, false);
+  loadText(text, "grid", loaded, registered);
+  EXPECT_EQ(loaded.getCurrentGrid().getO2(Pos2D(1, 1)), 0.75);
+  EXPECT_EQ(saveText("grid", loaded, registered), text);
+}
