@@ -18,7 +18,7 @@ ScalarDataset* make()
 
 using Maker = ScalarDataset* (*)();
 
-// Indices 29 to 63, in index order.
+// The indices after the named grids, in index order.
 const Maker DERIVED_AND_DRUG[ScalarDataSetNames::SHOWN_COUNT] = {
     make<ScalarCellDensityDataset>,
     make<ScalarIntMtbDataset>,
