@@ -5,6 +5,7 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ybsimulation.h"
 #include "tests/app/csvcells.h"
+#include "tests/app/statisticsrows.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
@@ -370,31 +371,10 @@ protected:
   }
 
   // The header and the given number of rows, as lines of cells.
-  std::vector<std::vector<std::string>> write(int rows = 1)
-  {
-    auto* stream = new std::ostringstream;
-    {
-      GeneralStats writer(stream, _sim, "seed", "stats.csv", 1);
-      for (int i = 0; i < rows; ++i)
-        writer.saveRow(_sim);
-      _text = stream->str();
-    }
-    std::vector<std::vector<std::string>> lines;
-    std::istringstream in(_text);
-    for (std::string line; std::getline(in, line);)
-      lines.push_back(cellsOf(line));
-    return lines;
-  }
+  std::vector<std::vector<std::string>> write(int rows = 1) { return statisticsLines(_sim, rows, _text); }
 
   // The first row's cells by column name.
-  std::map<std::string, std::string> row()
-  {
-    const auto lines = write();
-    std::map<std::string, std::string> byName;
-    for (std::size_t i = 0; i < lines[0].size(); ++i)
-      byName[lines[0][i]] = lines[1].at(i);
-    return byName;
-  }
+  std::map<std::string, std::string> row() { return firstRowByColumn(write()); }
 
   Stats& stats() { return _sim.getStats(); }
 
