@@ -246,8 +246,12 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   const QDir paramDir = QFileInfo(QString::fromStdString(s.inputFile)).absoluteDir();
   // Neither window is shown yet; both live until the process ends.
   auto* agentsWidget = new AgentsWidget(itfc->getAgentsVisualization());
+#if YB_LEGACY
+  auto* window = new MainWindow(itfc, agentsWidget, &paramWindow, paramDir, s.resWidth, s.resHeight, nullptr);
+#else
   auto* window =
       new MainWindow(itfc, agentsWidget, &paramWindow, paramDir, s.resWidth, s.resHeight, args._paramTree, nullptr);
+#endif
   RunControl& control = window->getRunControl();
   checkMethods(args, programName);
   copySwitches(simulation.getModelSimulation(), args, programName);

@@ -83,6 +83,9 @@ int StartupTest::startUp(std::vector<std::string> options, const std::function<v
   delete MainWindow::_pMainWindow;
   _window = nullptr;
   const int status = runModel(*static_cast<QApplication*>(QCoreApplication::instance()), args, "simulator");
+  // Closing the last window queued a quit for the loop that has just ended;
+  // handled later it would end every event loop of the next tests at once.
+  QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
   _window = MainWindow::_pMainWindow;
   return status;
 }
