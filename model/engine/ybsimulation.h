@@ -262,9 +262,9 @@ public:
   void turnRandomBugsMultiDrugResistant(ResistanceCandidates& list, int n);
   void turnAllBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug);
   void turnRandomBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug);
+  void printBugStatus(Mtb* mtb);
 #endif
   static bool testHighRiskOfResistance(double a, double b, double lo, double hi);
-  void printBugStatus(Mtb* mtb);
   void printAbxGrids();
 
   // --- Accessors ------------------------------------------------------------
