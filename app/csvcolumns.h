@@ -34,10 +34,12 @@
 #include <string_view>
 #include <type_traits>
 
+#if !YB_LEGACY
 inline bool csvTgfbOde(const YbSimulation& sim)
 {
   return sim.getTgfbrDynamics() == TGFB_ODE;
 }
+#endif
 
 inline int csvGridSize(const YbSimulation& sim)
 {

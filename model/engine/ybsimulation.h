@@ -558,8 +558,10 @@ private:
 // "Tgam", "Tcyt", "Treg", "Mtb", "Delivery"; nothing at all for another value.
 std::ostream& operator<<(std::ostream& os, AgentType type);
 
+#if !YB_LEGACY
 // "TGFB_NONE(0)", "TGFB_COARSE(1)", "TGFB_ODE(2)". Another value is reported
 // on standard error and thrown as std::runtime_error "Fatal error".
 std::string tgfbrDynamicsToStr(unsigned value);
+#endif
 
 #endif
