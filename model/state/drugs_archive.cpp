@@ -166,6 +166,10 @@ void AntibioticConcentration::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("_mtbSpecificC50Nonrep", _mtbSpecificC50Nonrep);
   ar& make_nvp("_hasEffluxPumps", _hasEffluxPumps);
   ar& make_nvp("_timeInEffluxInducingRange", _timeInEffluxInducingRange);
+  // The induction step reads the kept count of set bits, which the file
+  // does not carry.
+  if constexpr (Archive::is_loading::value)
+    recountEffluxInducing();
 #endif
   // Every use of a drug state reads its record.
   if (Archive::is_loading::value && _abxgrid == nullptr)
