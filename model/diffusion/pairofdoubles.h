@@ -81,16 +81,6 @@ inline void unpackLanes(Pair v, Pair w, Pair& low, Pair& high)
 #endif
 }
 
-// {v[1], v[0]}.
-inline Pair swapLanes(Pair v)
-{
-#ifdef __SSE2__
-  return _mm_shuffle_pd(v, v, 1);
-#else
-  return Pair{v[1], v[0]};
-#endif
-}
-
 // Runs body(i, V()) for i = begin ... end - 1: two indices at a time with V
 // = Pair, the last one, if left over, with V = double. The body reads V from
 // its second argument's type and handles indices i ... i + lanes - 1.

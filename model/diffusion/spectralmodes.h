@@ -1,15 +1,9 @@
 #ifndef YB_MODEL_DIFFUSION_SPECTRALMODES_H
 #define YB_MODEL_DIFFUSION_SPECTRALMODES_H
 
-#include <cstddef>
-#include <cstring>
+#include "model/diffusion/spectrallanes.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-#ifdef __AVX2__
-#include <immintrin.h>
-#endif
+#include <cstddef>
 
 // The pass between the forward and the backward transform of a layer in
 // SpectralTransform: from the discrete Fourier spectrum of the reordered
@@ -36,12 +30,10 @@
 // (RODFT10, RODFT01) into these: its factor of mode (i, j) is then that of
 // (nx - 1 - i, ny - 1 - j).
 //
-// Written once for any lane layout L: lane l of a vector holds y mode j + l,
-// and gets exactly the operations the one-lane pass does, in the same order
-// and without fused multiply-adds, so every layout gives the same bits. L
-// gives the value type V, COUNT, ahead(p) (p[0], p[1], ...), behind(p)
-// (p[0], p[-1], ...), and loadModes / storeModes of one complex value from
-// each of COUNT rows rowStep doubles apart.
+// Written once for any lane layout of spectrallanes.h: lane l of a vector
+// holds y mode j + l, and gets exactly the operations the one-lane pass
+// does, in the same order and without fused multiply-adds, so every layout
+// gives the same bits.
 //
 // Everything here has internal linkage: the file is compiled into code for
 // the baseline processor and into code for a wider one, and no function of
@@ -67,97 +59,7 @@ namespace spectralmodes
 {
 namespace
 {
-struct OneLane
-{
-  typedef double V;
-  static constexpr int COUNT = 1;
-  static V ahead(const double* p) { return *p; }
-  static V behind(const double* p) { return *p; }
-  static void loadModes(const double* p, std::ptrdiff_t, V& re, V& im)
-  {
-    re = p[0];
-    im = p[1];
-  }
-  static void storeModes(double* p, std::ptrdiff_t, V re, V im)
-  {
-    p[0] = re;
-    p[1] = im;
-  }
-};
-
-struct TwoLanes
-{
-  typedef double V __attribute__((vector_size(16)));
-  static constexpr int COUNT = 2;
-  static V load(const double* p)
-  {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  }
-  static void store(double* p, V v) { std::memcpy(p, &v, sizeof v); }
-  // low = {v[0], w[0]}, high = {v[1], w[1]}.
-  static void unpack(V v, V w, V& low, V& high)
-  {
-#ifdef __SSE2__
-    low = _mm_unpacklo_pd(v, w);
-    high = _mm_unpackhi_pd(v, w);
-#else
-    low = V{v[0], w[0]};
-    high = V{v[1], w[1]};
-#endif
-  }
-  static V ahead(const double* p) { return load(p); }
-  static V behind(const double* p)
-  {
-    const V v = load(p - 1);
-#ifdef __SSE2__
-    return _mm_shuffle_pd(v, v, 1);
-#else
-    return V{v[1], v[0]};
-#endif
-  }
-  static void loadModes(const double* p, std::ptrdiff_t rowStep, V& re, V& im)
-  {
-    unpack(load(p), load(p + rowStep), re, im);
-  }
-  static void storeModes(double* p, std::ptrdiff_t rowStep, V re, V im)
-  {
-    V first, second;
-    unpack(re, im, first, second);
-    store(p, first);
-    store(p + rowStep, second);
-  }
-};
-
-#ifdef __AVX2__
-struct FourLanes
-{
-  typedef __m256d V;
-  static constexpr int COUNT = 4;
-  static V ahead(const double* p) { return _mm256_loadu_pd(p); }
-  static V behind(const double* p) { return _mm256_permute4x64_pd(_mm256_loadu_pd(p - 3), 0x1B); }
-  static void loadModes(const double* p, std::ptrdiff_t rowStep, V& re, V& im)
-  {
-    // Rows 0 and 2 in one vector, 1 and 3 in the other; the unpacks then
-    // give the lanes in row order.
-    const V even = _mm256_set_m128d(_mm_loadu_pd(p + 2 * rowStep), _mm_loadu_pd(p));
-    const V odd = _mm256_set_m128d(_mm_loadu_pd(p + 3 * rowStep), _mm_loadu_pd(p + rowStep));
-    re = _mm256_unpacklo_pd(even, odd);
-    im = _mm256_unpackhi_pd(even, odd);
-  }
-  static void storeModes(double* p, std::ptrdiff_t rowStep, V re, V im)
-  {
-    const V even = _mm256_unpacklo_pd(re, im);
-    const V odd = _mm256_unpackhi_pd(re, im);
-    _mm_storeu_pd(p, _mm256_castpd256_pd128(even));
-    _mm_storeu_pd(p + rowStep, _mm256_castpd256_pd128(odd));
-    _mm_storeu_pd(p + 2 * rowStep, _mm256_extractf128_pd(even, 1));
-    _mm_storeu_pd(p + 3 * rowStep, _mm256_extractf128_pd(odd, 1));
-  }
-};
-#endif
-
+using spectrallanes::OneLane;
 // How a mode pairs with its mirror nx - i (or ny - j): 0 with none (its
 // mirror is itself in the forward direction, a mode nx = 0 in the backward
 // one), n / 2 with itself, the others with another.
@@ -186,9 +88,9 @@ __attribute__((always_inline)) inline void modeQuad(double* at, double* mirror, 
 {
   using V = typename L::V;
   // The factor columns of j and ny - j run up or down with the lanes.
-  auto factorJ = [&](const double* row) { return Reversed ? L::behind(row + colJ) : L::ahead(row + colJ); };
+  auto factorJ = [&](const double* row) { return Reversed ? L::behind(row + colJ) : L::load(row + colJ); };
   auto factorMirrorJ = [&](const double* row)
-  { return Reversed ? L::ahead(row + colMirrorJ) : L::behind(row + colMirrorJ); };
+  { return Reversed ? L::load(row + colMirrorJ) : L::behind(row + colMirrorJ); };
 
   V sr, si, ur, ui;
   L::loadModes(at, rowStep, sr, si);
@@ -249,56 +151,61 @@ __attribute__((always_inline)) inline void modeQuad(double* at, double* mirror, 
   }
 }
 
-// The lanes' rows j ... j + COUNT - 1, every x mode.
-template <class L, Pairing PY, bool Reversed>
-void modeRows(const SpectralModes& m, int j)
+// The modes of the lanes' y modes j ... j + COUNT - 1 for x mode i and
+// its mirror, whose values start at at and mirror in row 0.
+template <class L, Pairing PX, Pairing PY, bool Reversed>
+__attribute__((always_inline)) inline void modeLanes(const SpectralModes& m, int j, double* at, double* mirror,
+                                                     const FactorRows& rows, double ca, double sa, double caScaled,
+                                                     double saScaled)
 {
-  using V = typename L::V;
-  const int nx = m.nx;
   const int ny = m.ny;
-  const std::ptrdiff_t rowStep = 2 * static_cast<std::ptrdiff_t>(nx);
-  double* row = m.modes + j * rowStep;
-  const V cb = L::ahead(m.cosY + j);
-  const V sb = L::ahead(m.sinY + j);
+  const std::ptrdiff_t rowStep = 2 * static_cast<std::ptrdiff_t>(m.nx);
   // Only a paired j has a column ny - j; Reversed, mode (i, j) has the
   // factor of (nx - 1 - i, ny - 1 - j).
   const std::ptrdiff_t colJ = Reversed ? ny - 1 - j : j;
   const std::ptrdiff_t colMirrorJ = PY != Pairing::OTHER ? 0 : Reversed ? j - 1 : ny - j;
-  auto factorRow = [&](int i)
-  { return m.factors + static_cast<std::ptrdiff_t>(Reversed ? nx - 1 - i : i) * ny; };
-
-  const FactorRows first{factorRow(0), nullptr};
-  modeQuad<L, Pairing::FIRST, PY, Reversed>(row, row, rowStep, cb, sb, m.cosX[0], m.sinX[0], m.cosXScaled[0],
-                                            m.sinXScaled[0], first, colJ, colMirrorJ);
-  int i = 1;
-  for (; 2 * i < nx; ++i)
-  {
-    const FactorRows rows{factorRow(i), factorRow(nx - i)};
-    modeQuad<L, Pairing::OTHER, PY, Reversed>(row + 2 * i, row + 2 * (nx - i), rowStep, cb, sb, m.cosX[i],
-                                              m.sinX[i], m.cosXScaled[i], m.sinXScaled[i], rows, colJ, colMirrorJ);
-  }
-  if (2 * i == nx)
-  {
-    const FactorRows middle{factorRow(i), nullptr};
-    modeQuad<L, Pairing::MIDDLE, PY, Reversed>(row + 2 * i, row + 2 * i, rowStep, cb, sb, m.cosX[i], m.sinX[i],
-                                               m.cosXScaled[i], m.sinXScaled[i], middle, colJ, colMirrorJ);
-  }
+  modeQuad<L, PX, PY, Reversed>(at + j * rowStep, mirror + j * rowStep, rowStep, L::load(m.cosY + j),
+                                L::load(m.sinY + j), ca, sa, caScaled, saScaled, rows, colJ, colMirrorJ);
 }
 
-// The whole pass: the paired rows COUNT at a time in Wide's lanes, the rest
-// one at a time.
+// Every y mode of x mode i and its mirror: the paired ones COUNT at a time
+// in Wide's lanes, the rest one at a time. Taking the modes of one i after
+// the other reads each factor row in order and keeps the spectrum's few
+// columns at hand.
+template <class Wide, Pairing PX, bool Reversed>
+void modesOfX(const SpectralModes& m, int i)
+{
+  const int nx = m.nx;
+  const int ny = m.ny;
+  auto factorRow = [&](int x) { return m.factors + static_cast<std::ptrdiff_t>(Reversed ? nx - 1 - x : x) * ny; };
+  const FactorRows rows{factorRow(i), PX == Pairing::OTHER ? factorRow(nx - i) : nullptr};
+  double* at = m.modes + 2 * static_cast<std::ptrdiff_t>(i);
+  double* mirror = PX == Pairing::OTHER ? m.modes + 2 * static_cast<std::ptrdiff_t>(nx - i) : at;
+  const double ca = m.cosX[i];
+  const double sa = m.sinX[i];
+  const double caScaled = m.cosXScaled[i];
+  const double saScaled = m.sinXScaled[i];
+
+  modeLanes<OneLane, PX, Pairing::FIRST, Reversed>(m, 0, at, mirror, rows, ca, sa, caScaled, saScaled);
+  int j = 1;
+  for (; 2 * (j + Wide::COUNT - 1) < ny; j += Wide::COUNT)
+    modeLanes<Wide, PX, Pairing::OTHER, Reversed>(m, j, at, mirror, rows, ca, sa, caScaled, saScaled);
+  for (; 2 * j < ny; ++j)
+    modeLanes<OneLane, PX, Pairing::OTHER, Reversed>(m, j, at, mirror, rows, ca, sa, caScaled, saScaled);
+  if (2 * j == ny)
+    modeLanes<OneLane, PX, Pairing::MIDDLE, Reversed>(m, j, at, mirror, rows, ca, sa, caScaled, saScaled);
+}
+
 template <class Wide, bool Reversed>
 void passModesAs(const SpectralModes& m)
 {
-  const int ny = m.ny;
-  modeRows<OneLane, Pairing::FIRST, Reversed>(m, 0);
-  int j = 1;
-  for (; 2 * (j + Wide::COUNT - 1) < ny; j += Wide::COUNT)
-    modeRows<Wide, Pairing::OTHER, Reversed>(m, j);
-  for (; 2 * j < ny; ++j)
-    modeRows<OneLane, Pairing::OTHER, Reversed>(m, j);
-  if (2 * j == ny)
-    modeRows<OneLane, Pairing::MIDDLE, Reversed>(m, j);
+  const int nx = m.nx;
+  modesOfX<Wide, Pairing::FIRST, Reversed>(m, 0);
+  int i = 1;
+  for (; 2 * i < nx; ++i)
+    modesOfX<Wide, Pairing::OTHER, Reversed>(m, i);
+  if (2 * i == nx)
+    modesOfX<Wide, Pairing::MIDDLE, Reversed>(m, i);
 }
 
 template <class Wide>

@@ -1,8 +1,9 @@
 #include "model/diffusion/spectraltransform.h"
 
-#include "model/diffusion/pairofdoubles.h"
+#include "model/diffusion/spectrallanes.h"
 #include "model/diffusion/spectralmodes.h"
-#include "model/diffusion/spectralmodeswide.h"
+#include "model/diffusion/spectralorder.h"
+#include "model/diffusion/spectralwide.h"
 
 #include <fftw3.h>
 
@@ -78,13 +79,6 @@ fftw_plan checked(fftw_plan plan, const Pos2D& dim)
     throw std::runtime_error("SpectralTransform::SpectralTransform, unable to plan the transforms for " + dim.toStr());
   return plan;
 }
-
-// The row of the reordered layer that holds layer row x (of n): the even
-// rows first, then the odd ones backwards.
-std::ptrdiff_t reorderedRow(int x, int n)
-{
-  return x % 2 == 0 ? x / 2 : n - (x + 1) / 2;
-}
 }  // namespace
 
 // The four plans and the twiddle tables; shared by an object and its copies,
@@ -115,7 +109,7 @@ int SpectralTransform::widestLanes()
   // The four-lane pass is compiled for AVX2 alone (no fused multiply-add).
   // Initialised here too, as this may run before the library's constructors.
   __builtin_cpu_init();
-  if (spectralmodeswide::COMPILED && __builtin_cpu_supports("avx2"))
+  if (spectralwide::COMPILED && __builtin_cpu_supports("avx2"))
     return 4;
 #endif
   return 2;
@@ -224,105 +218,28 @@ void SpectralTransform::freeWorkArrays()
   _values = _spectrum = nullptr;
 }
 
-namespace
-{
-using namespace pairofdoubles;
-
-// Layer row x into row reorderedRow(x) of values: column 2m to m, column 2m +
-// 1 to ny - 1 - m. Absorbing edges alternate the signs, + at (0, 0).
-template <bool Absorbing>
-void gather(const double* src, double* values, const Pos2D& dim)
-{
-  const int nx = dim.x;
-  const int ny = dim.y;
-  const std::ptrdiff_t w = ny + 2;
-  for (int x = 0; x < nx; ++x)
-  {
-    const double* s = src + (x + 1) * w + 1;
-    double* v = values + reorderedRow(x, nx) * ny;
-    const double even = Absorbing && x % 2 != 0 ? -1.0 : 1.0;
-    const double odd = Absorbing ? -even : even;
-    int m = 0;
-    for (; 2 * m + 3 < ny; m += 2)
-    {
-      Pair evens, odds;
-      unpackLanes(load<Pair>(s + 2 * m), load<Pair>(s + 2 * m + 2), evens, odds);
-      if (Absorbing)
-      {
-        evens = evens * even;
-        odds = odds * odd;
-      }
-      store(v + m, evens);
-      store(v + ny - 2 - m, swapLanes(odds));
-    }
-    for (; 2 * m < ny; ++m)
-    {
-      v[m] = Absorbing ? s[2 * m] * even : s[2 * m];
-      if (2 * m + 1 < ny)
-        v[ny - 1 - m] = Absorbing ? s[2 * m + 1] * odd : s[2 * m + 1];
-    }
-  }
-}
-
-// The inverse of gather, with the cut-off.
-template <bool Absorbing>
-void scatter(const double* values, double* dst, const Pos2D& dim, double cutOff)
-{
-  const int nx = dim.x;
-  const int ny = dim.y;
-  const std::ptrdiff_t w = ny + 2;
-  for (int x = 0; x < nx; ++x)
-  {
-    double* d = dst + (x + 1) * w + 1;
-    const double* v = values + reorderedRow(x, nx) * ny;
-    const double even = Absorbing && x % 2 != 0 ? -1.0 : 1.0;
-    const double odd = Absorbing ? -even : even;
-    int m = 0;
-    for (; 2 * m + 3 < ny; m += 2)
-    {
-      Pair evens = load<Pair>(v + m);
-      Pair odds = swapLanes(load<Pair>(v + ny - 2 - m));
-      if (Absorbing)
-      {
-        evens = evens * even;
-        odds = odds * odd;
-      }
-      Pair first, second;
-      unpackLanes(evens, odds, first, second);
-      store(d + 2 * m, cut(first, cutOff));
-      store(d + 2 * m + 2, cut(second, cutOff));
-    }
-    for (; 2 * m < ny; ++m)
-    {
-      d[2 * m] = cut(Absorbing ? v[m] * even : v[m], cutOff);
-      if (2 * m + 1 < ny)
-        d[2 * m + 1] = cut(Absorbing ? v[ny - 1 - m] * odd : v[ny - 1 - m], cutOff);
-    }
-  }
-}
-}  // namespace
-
 void SpectralTransform::propagate(const double* src, double* dst, const double* factors, Edges edges, double cutOff)
 {
   const Plans& p = *_plans;
   const bool absorbing = edges == ABSORBING;
-  if (absorbing)
-    gather<true>(src, _values, _dim);
+  const bool wide = _lanes == 4;
+  if (wide)
+    spectralwide::gather(src, _values, _dim.x, _dim.y, absorbing);
   else
-    gather<false>(src, _values, _dim);
+    spectralorder::gather<spectrallanes::TwoLanes>(src, _values, _dim.x, _dim.y, absorbing);
   fftw_execute_dft_r2c(p.forwardY, _values, complexArray(_spectrum));
   fftw_execute_dft(p.forwardX, complexArray(_spectrum), complexArray(_values));
   const SpectralModes modes{_values,         factors,         p.cosX.data(), p.sinX.data(), p.cosXScaled.data(),
                             p.sinXScaled.data(), p.cosY.data(), p.sinY.data(), _dim.x,       _dim.y,
                             absorbing};
-  if (_lanes == 4)
-    spectralmodeswide::passModes(modes);
+  if (wide)
+    spectralwide::passModes(modes);
   else
-    spectralmodes::passModes<spectralmodes::TwoLanes>(modes);
+    spectralmodes::passModes<spectrallanes::TwoLanes>(modes);
   fftw_execute_dft(p.backwardX, complexArray(_values), complexArray(_spectrum));
   fftw_execute_dft_c2r(p.backwardY, complexArray(_spectrum), _values);
-  if (absorbing)
-    scatter<true>(_values, dst, _dim, cutOff);
+  if (wide)
+    spectralwide::scatter(_values, dst, _dim.x, _dim.y, absorbing, cutOff);
   else
-    scatter<false>(_values, dst, _dim, cutOff);
+    spectralorder::scatter<spectrallanes::TwoLanes>(_values, dst, _dim.x, _dim.y, absorbing, cutOff);
 }
