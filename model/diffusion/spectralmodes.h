@@ -14,17 +14,16 @@
 //
 // The spectrum holds the y modes j = 0 ... ny / 2 (the others are their
 // conjugates), each as a row of the nx x modes, complex values as (re, im).
-// With a = pi i / (2 nx) and b = pi j / (2 ny), T the row's value at x mode i
-// times e^(-ib) and U its value at nx - i (i itself at i = 0) times e^(-ib),
-//   Y(i, j)          = 2 (cos a (Tr + Ur) + sin a (Ti - Ui))
-//   Y(i, ny - j)     = 2 (sin a (Tr - Ur) - cos a (Ti + Ui))
-//   Y(nx - i, j)     = 2 (sin a (Tr + Ur) - cos a (Ti - Ui))
-//   Y(nx - i, ny - j) = -2 (sin a (Ti + Ui) + cos a (Tr - Ur))
-// are the cosine coefficients of the four modes. With p and q the scaled
-// coefficients Z = Y P / (4 nx ny) of the y modes j and ny - j (q = 0 for j
-// = 0, q = p for j = ny / 2) and Z = 0 for an x mode nx, the backward
-// transform takes, at x mode i,
-//   e^(ib) e^(ia) ((p(i) - q(nx - i)) - i (p(nx - i) + q(i))).
+// With a = pi i / (2 nx) and b = pi j / (2 ny), S the row's value at x mode
+// i and U its value at nx - i (i itself at i = 0),
+//   A = e^(-i(a + b)) S + e^(-i(a - b)) conj(U),  B = e^(-i(a + b)) S - e^(-i(a - b)) conj(U)
+// give the cosine coefficients of the four modes
+//   Y(i, j) = 2 Re A,  Y(nx - i, j) = -2 Im A,  Y(i, ny - j) = -2 Im B,  Y(nx - i, ny - j) = -2 Re B.
+// With p and q the scaled coefficients Z = Y P / (4 nx ny) of the y modes j
+// and ny - j (q = 0 for j = 0, q = p for j = ny / 2) and Z = 0 for an x
+// mode nx, the backward transforms take
+//   e^(i(a + b)) ((p(i) - q(nx - i)) - i (p(nx - i) + q(i)))      at x mode i,
+//   i e^(i(b - a)) ((p(nx - i) - q(i)) - i (p(i) + q(nx - i)))    at nx - i.
 // A layer under absorbing edges goes through the same transforms with its
 // signs alternated and its modes reversed, which turns the sine transforms
 // (RODFT10, RODFT01) into these: its factor of mode (i, j) is then that of
@@ -42,14 +41,15 @@
 // What one pass works on; plain data, the same in every translation unit.
 struct SpectralModes
 {
-  double* modes;             // the spectrum above, (ny / 2 + 1) rows of 2 nx doubles
-  const double* factors;     // nx ny, entry i ny + j for cosine mode (i, j)
-  const double* cosX;        // cos(pi i / (2 nx)) and sin(...), i < nx
-  const double* sinX;
-  const double* cosXScaled;  // the same times 2 / (4 nx ny)
-  const double* sinXScaled;
-  const double* cosY;  // cos(pi j / (2 ny)) and sin(...), j <= ny / 2
-  const double* sinY;
+  double* modes;          // the spectrum above, (ny / 2 + 1) rows of 2 nx doubles
+  const double* factors;  // nx ny, entry i ny + j for cosine mode (i, j)
+  // cos(a + b), sin(a + b), cos(a - b) and sin(a - b) of x mode i and y
+  // mode j <= ny / 2, entry i (ny / 2 + 1) + j.
+  const double* cosSum;
+  const double* sinSum;
+  const double* cosDifference;
+  const double* sinDifference;
+  double scale;  // 2 / (4 nx ny)
   int nx;
   int ny;
   bool reversedFactors;  // absorbing edges: factors of the reversed modes
@@ -79,51 +79,60 @@ struct FactorRows
 
 // The four modes (i, j), (i, ny - j), (nx - i, j), (nx - i, ny - j) for the
 // lanes' y modes j; at and mirror point to the values of x modes i and nx -
-// i of the first lane's row.
+// i in row 0, twiddle to the twiddles of (i, j).
 template <class L, Pairing PX, Pairing PY, bool Reversed>
-__attribute__((always_inline)) inline void modeQuad(double* at, double* mirror, std::ptrdiff_t rowStep,
-                                                    typename L::V cb, typename L::V sb, double ca, double sa,
-                                                    double caScaled, double saScaled, const FactorRows& rows,
-                                                    std::ptrdiff_t colJ, std::ptrdiff_t colMirrorJ)
+__attribute__((always_inline)) inline void modeQuad(const SpectralModes& m, double* at, double* mirror,
+                                                    const FactorRows& rows, std::ptrdiff_t twiddle, int j)
 {
   using V = typename L::V;
-  // The factor columns of j and ny - j run up or down with the lanes.
+  const int ny = m.ny;
+  const std::ptrdiff_t rowStep = 2 * static_cast<std::ptrdiff_t>(m.nx);
+  // Only a paired j has a column ny - j. Reversed, mode (i, j) has the
+  // factor of (nx - 1 - i, ny - 1 - j), so the columns run the other way.
+  const std::ptrdiff_t colJ = Reversed ? ny - 1 - j : j;
+  const std::ptrdiff_t colMirrorJ = PY != Pairing::OTHER ? 0 : Reversed ? j - 1 : ny - j;
   auto factorJ = [&](const double* row) { return Reversed ? L::behind(row + colJ) : L::load(row + colJ); };
   auto factorMirrorJ = [&](const double* row)
   { return Reversed ? L::load(row + colMirrorJ) : L::behind(row + colMirrorJ); };
+  const V cs = L::load(m.cosSum + twiddle);
+  const V ss = L::load(m.sinSum + twiddle);
+  const V cd = L::load(m.cosDifference + twiddle);
+  const V sd = L::load(m.sinDifference + twiddle);
+  const double h = m.scale;
 
   V sr, si, ur, ui;
-  L::loadModes(at, rowStep, sr, si);
+  L::loadModes(at + j * rowStep, rowStep, sr, si);
   if (PX == Pairing::OTHER)
-    L::loadModes(mirror, rowStep, ur, ui);
+    L::loadModes(mirror + j * rowStep, rowStep, ur, ui);
   else
   {
     ur = sr;
     ui = si;
   }
-  const V tr = cb * sr + sb * si;
-  const V ti = cb * si - sb * sr;
-  const V vr = cb * ur + sb * ui;
-  const V vi = cb * ui - sb * ur;
-  const V sumR = tr + vr;
-  const V difI = ti - vi;
-  const V sumI = ti + vi;
-  const V difR = tr - vr;
+  // e^(-i(a + b)) S and e^(-i(a - b)) conj(U).
+  const V tr = cs * sr + ss * si;
+  const V ti = cs * si - ss * sr;
+  const V vr = cd * ur - sd * ui;
+  const V vi = -(cd * ui + sd * ur);
+  const V ar = tr + vr;
+  const V ai = ti + vi;
+  const V br = tr - vr;
+  const V bi = ti - vi;
 
   // The scaled coefficients p (y mode j) and q (ny - j) of x modes i and nx - i.
-  const V p = (caScaled * sumR + saScaled * difI) * factorJ(rows.own);
+  const V p = ar * factorJ(rows.own) * h;
   V q = V{};
   V pMirror = V{};
   V qMirror = V{};
   if (PY == Pairing::OTHER)
-    q = (saScaled * difR - caScaled * sumI) * factorMirrorJ(rows.own);
+    q = bi * factorMirrorJ(rows.own) * -h;
   else if (PY == Pairing::MIDDLE)
     q = p;
   if (PX == Pairing::OTHER)
   {
-    pMirror = (saScaled * sumR - caScaled * difI) * factorJ(rows.mirror);
+    pMirror = ai * factorJ(rows.mirror) * -h;
     if (PY == Pairing::OTHER)
-      qMirror = -(saScaled * sumI + caScaled * difR) * factorMirrorJ(rows.mirror);
+      qMirror = br * factorMirrorJ(rows.mirror) * -h;
     else if (PY == Pairing::MIDDLE)
       qMirror = pMirror;
   }
@@ -133,39 +142,17 @@ __attribute__((always_inline)) inline void modeQuad(double* at, double* mirror, 
     qMirror = q;
   }
 
-  // Back: e^(ia) at x mode i, e^(i(pi/2 - a)) at nx - i, then e^(ib).
   {
     const V re = p - qMirror;
     const V im = -(pMirror + q);
-    const V gr = ca * re - sa * im;
-    const V gi = ca * im + sa * re;
-    L::storeModes(at, rowStep, cb * gr - sb * gi, cb * gi + sb * gr);
+    L::storeModes(at + j * rowStep, rowStep, cs * re - ss * im, cs * im + ss * re);
   }
   if (PX == Pairing::OTHER)
   {
     const V re = pMirror - q;
     const V im = -(p + qMirror);
-    const V gr = sa * re - ca * im;
-    const V gi = sa * im + ca * re;
-    L::storeModes(mirror, rowStep, cb * gr - sb * gi, cb * gi + sb * gr);
+    L::storeModes(mirror + j * rowStep, rowStep, sd * re - cd * im, cd * re + sd * im);
   }
-}
-
-// The modes of the lanes' y modes j ... j + COUNT - 1 for x mode i and
-// its mirror, whose values start at at and mirror in row 0.
-template <class L, Pairing PX, Pairing PY, bool Reversed>
-__attribute__((always_inline)) inline void modeLanes(const SpectralModes& m, int j, double* at, double* mirror,
-                                                     const FactorRows& rows, double ca, double sa, double caScaled,
-                                                     double saScaled)
-{
-  const int ny = m.ny;
-  const std::ptrdiff_t rowStep = 2 * static_cast<std::ptrdiff_t>(m.nx);
-  // Only a paired j has a column ny - j; Reversed, mode (i, j) has the
-  // factor of (nx - 1 - i, ny - 1 - j).
-  const std::ptrdiff_t colJ = Reversed ? ny - 1 - j : j;
-  const std::ptrdiff_t colMirrorJ = PY != Pairing::OTHER ? 0 : Reversed ? j - 1 : ny - j;
-  modeQuad<L, PX, PY, Reversed>(at + j * rowStep, mirror + j * rowStep, rowStep, L::load(m.cosY + j),
-                                L::load(m.sinY + j), ca, sa, caScaled, saScaled, rows, colJ, colMirrorJ);
 }
 
 // Every y mode of x mode i and its mirror: the paired ones COUNT at a time
@@ -181,19 +168,16 @@ void modesOfX(const SpectralModes& m, int i)
   const FactorRows rows{factorRow(i), PX == Pairing::OTHER ? factorRow(nx - i) : nullptr};
   double* at = m.modes + 2 * static_cast<std::ptrdiff_t>(i);
   double* mirror = PX == Pairing::OTHER ? m.modes + 2 * static_cast<std::ptrdiff_t>(nx - i) : at;
-  const double ca = m.cosX[i];
-  const double sa = m.sinX[i];
-  const double caScaled = m.cosXScaled[i];
-  const double saScaled = m.sinXScaled[i];
+  const std::ptrdiff_t twiddles = static_cast<std::ptrdiff_t>(i) * (ny / 2 + 1);
 
-  modeLanes<OneLane, PX, Pairing::FIRST, Reversed>(m, 0, at, mirror, rows, ca, sa, caScaled, saScaled);
+  modeQuad<OneLane, PX, Pairing::FIRST, Reversed>(m, at, mirror, rows, twiddles, 0);
   int j = 1;
   for (; 2 * (j + Wide::COUNT - 1) < ny; j += Wide::COUNT)
-    modeLanes<Wide, PX, Pairing::OTHER, Reversed>(m, j, at, mirror, rows, ca, sa, caScaled, saScaled);
+    modeQuad<Wide, PX, Pairing::OTHER, Reversed>(m, at, mirror, rows, twiddles + j, j);
   for (; 2 * j < ny; ++j)
-    modeLanes<OneLane, PX, Pairing::OTHER, Reversed>(m, j, at, mirror, rows, ca, sa, caScaled, saScaled);
+    modeQuad<OneLane, PX, Pairing::OTHER, Reversed>(m, at, mirror, rows, twiddles + j, j);
   if (2 * j == ny)
-    modeLanes<OneLane, PX, Pairing::MIDDLE, Reversed>(m, j, at, mirror, rows, ca, sa, caScaled, saScaled);
+    modeQuad<OneLane, PX, Pairing::MIDDLE, Reversed>(m, at, mirror, rows, twiddles + j, j);
 }
 
 template <class Wide, bool Reversed>

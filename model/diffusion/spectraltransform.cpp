@@ -89,7 +89,8 @@ struct SpectralTransform::Plans
   fftw_plan forwardX = nullptr;   // spectrum -> values: complex, along x within each row
   fftw_plan backwardX = nullptr;  // values -> spectrum
   fftw_plan backwardY = nullptr;  // spectrum -> values (overwrites the spectrum)
-  std::vector<double> cosX, sinX, cosXScaled, sinXScaled, cosY, sinY;
+  // The pass's twiddles (spectralmodes.h).
+  std::vector<double> cosSum, sinSum, cosDifference, sinDifference;
 
   Plans() = default;
   Plans(const Plans&) = delete;
@@ -151,20 +152,17 @@ SpectralTransform::SpectralTransform(const Pos2D& dim, unsigned int plannerFlags
                                                         nullptr, 1, ny, plannerFlags),
                                  dim);
     }
-    const double scale = 2.0 / (static_cast<double>(product(nx, ny)) * 4.0);
     for (int i = 0; i < nx; ++i)
     {
-      const double a = M_PI * i / (2.0 * nx);
-      plans->cosX.push_back(std::cos(a));
-      plans->sinX.push_back(std::sin(a));
-      plans->cosXScaled.push_back(std::cos(a) * scale);
-      plans->sinXScaled.push_back(std::sin(a) * scale);
-    }
-    for (int j = 0; j < my; ++j)
-    {
-      const double b = M_PI * j / (2.0 * ny);
-      plans->cosY.push_back(std::cos(b));
-      plans->sinY.push_back(std::sin(b));
+      for (int j = 0; j < my; ++j)
+      {
+        const double a = M_PI * i / (2.0 * nx);
+        const double b = M_PI * j / (2.0 * ny);
+        plans->cosSum.push_back(std::cos(a + b));
+        plans->sinSum.push_back(std::sin(a + b));
+        plans->cosDifference.push_back(std::cos(a - b));
+        plans->sinDifference.push_back(std::sin(a - b));
+      }
     }
     _plans = plans;
   }
@@ -229,8 +227,15 @@ void SpectralTransform::propagate(const double* src, double* dst, const double* 
     spectralorder::gather<spectrallanes::TwoLanes>(src, _values, _dim.x, _dim.y, absorbing);
   fftw_execute_dft_r2c(p.forwardY, _values, complexArray(_spectrum));
   fftw_execute_dft(p.forwardX, complexArray(_spectrum), complexArray(_values));
-  const SpectralModes modes{_values,         factors,         p.cosX.data(), p.sinX.data(), p.cosXScaled.data(),
-                            p.sinXScaled.data(), p.cosY.data(), p.sinY.data(), _dim.x,       _dim.y,
+  const SpectralModes modes{_values,
+                            factors,
+                            p.cosSum.data(),
+                            p.sinSum.data(),
+                            p.cosDifference.data(),
+                            p.sinDifference.data(),
+                            2.0 / (static_cast<double>(product(_dim.x, _dim.y)) * 4.0),
+                            _dim.x,
+                            _dim.y,
                             absorbing};
   if (wide)
     spectralwide::passModes(modes);
