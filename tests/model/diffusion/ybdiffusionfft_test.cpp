@@ -209,16 +209,6 @@ TEST_F(DiffusionTest, SolversAndCopiesLiveAndDieOnAnyThread)
   }
 }
 
-// A solver of the method and lane count, its planning messages kept out of the output.
-std::unique_ptr<YbDiffusionFFT> solverWithLanes(const Pos2D& dim, DiffusionMethod method, int lanes)
-{
-  std::ostringstream sink;
-  std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
-  std::unique_ptr<YbDiffusionFFT> solver(new YbDiffusionFFT(dim, method, lanes));
-  std::cout.rdbuf(out);
-  return solver;
-}
-
 // Every field filled, a seventh of the compartments near the cut-off.
 void fillEveryField(YbGrid& g)
 {
@@ -264,8 +254,8 @@ TEST_F(DiffusionTest, FFTFourLanesGiveTheTwoLanesFields)
     std::unique_ptr<YbSimulationGrid> two = makePair(c.dim);
     fillEveryField(two->getCurrentGrid());
     std::unique_ptr<YbSimulationGrid> four(new YbSimulationGrid(*two));
-    std::unique_ptr<YbDiffusionFFT> twoLanes = solverWithLanes(c.dim, c.method, 2);
-    std::unique_ptr<YbDiffusion> fourLanes(solverWithLanes(c.dim, c.method, 4)->clone());
+    std::unique_ptr<YbDiffusion> twoLanes = makeSolver(c.method, c.dim, 2);
+    std::unique_ptr<YbDiffusion> fourLanes(makeSolver(c.method, c.dim, 4)->clone());
     for (int step = 0; step < 100; ++step)
     {
       twoLanes->diffuse(*two, 0, true, true, false);
