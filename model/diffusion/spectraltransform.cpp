@@ -116,7 +116,8 @@ int SpectralTransform::widestLanes()
   return 2;
 }
 
-SpectralTransform::SpectralTransform(const Pos2D& dim, unsigned int plannerFlags, int lanes)
+SpectralTransform::SpectralTransform(const Pos2D& dim, unsigned int plannerFlags, int lanes,
+                                     const std::function<void()>& announce)
   : _dim(dim),
     _lanes(lanes),
     _values(nullptr),
@@ -134,6 +135,8 @@ SpectralTransform::SpectralTransform(const Pos2D& dim, unsigned int plannerFlags
     std::shared_ptr<Plans> plans = std::make_shared<Plans>();
     {
       const std::lock_guard<std::mutex> lock(plannerMutex());
+      if (announce)
+        announce();
       const EstimateShield shield((plannerFlags & FFTW_ESTIMATE) != 0);
       const int nY[1] = {ny};
       const int nX[1] = {nx};

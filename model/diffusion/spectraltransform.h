@@ -3,6 +3,7 @@
 
 #include "model/core/pos2d.h"
 
+#include <functional>
 #include <memory>
 
 // One layer of a grid of nx x ny compartments through its two-dimensional
@@ -40,8 +41,11 @@ public:
 
   // Plans for dim with FFTW's planner flags; lanes (2, or 4 where
   // widestLanes() allows; others throw) is how many y modes the pass between
-  // the transforms takes at a time, which changes no result.
-  SpectralTransform(const Pos2D& dim, unsigned int plannerFlags, int lanes);
+  // the transforms takes at a time, which changes no result. announce, when
+  // given, runs under the planner lock just before the planning (where a
+  // solver built on one of several threads prints its planning messages).
+  SpectralTransform(const Pos2D& dim, unsigned int plannerFlags, int lanes,
+                    const std::function<void()>& announce = nullptr);
   SpectralTransform(const SpectralTransform& other);
   SpectralTransform& operator=(const SpectralTransform&) = delete;
   ~SpectralTransform();

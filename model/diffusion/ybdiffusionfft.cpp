@@ -22,19 +22,22 @@ std::size_t cellCount(const Pos2D& dim)
   return static_cast<std::size_t>(dim.x) * static_cast<std::size_t>(dim.y);
 }
 
-// The planner flags of the method, after the planning messages (which a
-// method other than 5 or 6 never gets to).
-unsigned int announcePlanning(const Pos2D& dim, DiffusionMethod method)
+// The planning messages of a method whose flags are called name.
+void announcePlanning(const Pos2D& dim, const std::string& name)
 {
-  const std::pair<unsigned int, std::string> flags = YbDiffusion::selectFFTWPlanType(method);
-  std::cout << "Zero Boundary Condition -- Computing the most effective DST algorithm using " << flags.second
-            << "...\n\n"
+  std::cout << "Zero Boundary Condition -- Computing the most effective DST algorithm using " << name << "...\n\n"
             << "FFT Prime Grid Size: " << dim << "\n\n"
-            << "No Flux Boundary Condition -- Computing the most effective DCT algorithm using " << flags.second
-            << "...\n\n"
+            << "No Flux Boundary Condition -- Computing the most effective DCT algorithm using " << name << "...\n\n"
             << "FFT Prime Grid Size: " << dim << "\n\n"
             << std::flush;
-  return flags.first;
+}
+
+// The transforms of the method (a method other than 5 or 6 throws before
+// anything is printed), announced as they are planned.
+SpectralTransform plannedTransform(const Pos2D& dim, DiffusionMethod method, int lanes)
+{
+  const std::pair<unsigned int, std::string> flags = YbDiffusion::selectFFTWPlanType(method);
+  return SpectralTransform(dim, flags.first, lanes, [&] { announcePlanning(dim, flags.second); });
 }
 }  // namespace
 
@@ -67,7 +70,7 @@ YbDiffusionFFT::YbDiffusionFFT(const Pos2D& dim, DiffusionMethod method, int lan
     _cutOff(1e-12),
     _dim(dim),
     _method(method),
-    _transform(dim, announcePlanning(dim, method), lanes)
+    _transform(plannedTransform(dim, method, lanes))
 {
   calcAllPMat();
 }
