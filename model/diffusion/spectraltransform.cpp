@@ -107,7 +107,7 @@ struct SpectralTransform::Plans
 int SpectralTransform::widestLanes()
 {
 #if defined(__x86_64__) || defined(__i386__)
-  // The four-lane pass is compiled for AVX2 alone (no fused multiply-add).
+  // The four-lane passes are compiled for AVX2 alone (no fused multiply-add).
   // Initialised here too, as this may run before the library's constructors.
   __builtin_cpu_init();
   if (spectralwide::COMPILED && __builtin_cpu_supports("avx2"))
