@@ -243,6 +243,16 @@ void BM_DiffuseStepSixFieldsADETwoLanes(benchmark::State& state)
   sixFieldsRun(state, solver);
 }
 
+#if !YB_LEGACY
+// The spectral step with its passes two lanes wide, as on a processor
+// without AVX2 (the default takes the widest this one has).
+void BM_DiffuseStepSixFieldsFFTTwoLanes(benchmark::State& state)
+{
+  setParameters();
+  sixFieldsRun(state, *difftest::makeSolver(DIFF_FFT_ESTIMATE, DIM, 2));
+}
+#endif
+
 // The same step with the three fields that move in a default run (TNF, CCL2
 // and IL-10), per compartment and moving field, by lanes.
 void BM_DiffuseStepDefaultRunADE(benchmark::State& state)
@@ -282,6 +292,7 @@ BENCHMARK(BM_DiffuseStepSixFieldsADETwoLanes)->UseRealTime();
 BENCHMARK(BM_DiffuseStepDefaultRunADE)->Arg(2)->Arg(YbDiffusionADE_Swap::widestLanes())->UseRealTime();
 #if !YB_LEGACY
 BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime();
+BENCHMARK(BM_DiffuseStepSixFieldsFFTTwoLanes)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Clone, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime();
 #endif
 BENCHMARK_CAPTURE(BM_Clone, FFTExhaustive, DIFF_FFT_EXHAUSTIVE)->UseRealTime();

@@ -1,23 +1,16 @@
 #include "model/diffusion/ybdiffusionfft.h"
 
 #include "model/core/grid2d.h"
-#include "model/diffusion/pairofdoubles.h"
+#include "model/diffusion/zerolayer.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
 
-#include <fftw3.h>
-
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
-#include <mutex>
-#include <stdexcept>
-
-static_assert(FFTW_EXHAUSTIVE == 8U && FFTW_ESTIMATE == 64U,
-              "selectFFTWPlanType hands out FFTW 3's planner flag values");
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -29,77 +22,24 @@ std::size_t cellCount(const Pos2D& dim)
   return static_cast<std::size_t>(dim.x) * static_cast<std::size_t>(dim.y);
 }
 
-// FFTW's planner, wisdom, plan destruction and allocation may run on one
-// thread at a time; only execution is thread-safe. A solver's copies share
-// its plans, so the last owner to go (a display copy on another thread, say)
-// destroys them: every such call of the process takes this lock.
-std::mutex& plannerMutex()
+// The planning messages of a method whose flags are called name.
+void announcePlanning(const Pos2D& dim, const std::string& name)
 {
-  static std::mutex m;
-  return m;
+  std::cout << "Zero Boundary Condition -- Computing the most effective DST algorithm using " << name << "...\n\n"
+            << "FFT Prime Grid Size: " << dim << "\n\n"
+            << "No Flux Boundary Condition -- Computing the most effective DCT algorithm using " << name << "...\n\n"
+            << "FFT Prime Grid Size: " << dim << "\n\n"
+            << std::flush;
 }
 
-// FFTW remembers every plan it made in the process ("wisdom") and reuses a
-// more patient plan for a less patient request. An estimated plan must not
-// depend on what was planned before it, so it is made with the wisdom put
-// aside, which is restored afterwards for later measured plans.
-class EstimateShield
+// The transforms of the method (a method other than 5 or 6 throws before
+// anything is printed), announced as they are planned.
+SpectralTransform plannedTransform(const Pos2D& dim, DiffusionMethod method, int lanes)
 {
-public:
-  explicit EstimateShield(bool active) : _saved(nullptr), _active(active)
-  {
-    if (!_active)
-      return;
-    _saved = fftw_export_wisdom_to_string();
-    fftw_forget_wisdom();
-  }
-  ~EstimateShield()
-  {
-    if (!_active)
-      return;
-    fftw_forget_wisdom();
-    if (_saved)
-    {
-      fftw_import_wisdom_from_string(_saved);
-      std::free(_saved);
-    }
-  }
-  EstimateShield(const EstimateShield&) = delete;
-  EstimateShield& operator=(const EstimateShield&) = delete;
-
-private:
-  char* _saved;
-  bool _active;
-};
-
-fftw_plan planOrThrow(const Pos2D& dim, double* work, fftw_r2r_kind kind, unsigned int flags)
-{
-  fftw_plan plan = fftw_plan_r2r_2d(dim.x, dim.y, work, work, kind, kind, flags);
-  if (!plan)
-    throw std::runtime_error("YbDiffusionFFT::YbDiffusionFFT, unable to plan the transforms for " + dim.toStr());
-  return plan;
+  const std::pair<unsigned int, std::string> flags = YbDiffusion::selectFFTWPlanType(method);
+  return SpectralTransform(dim, flags.first, lanes, [&] { announcePlanning(dim, flags.second); });
 }
 }  // namespace
-
-// The four plans; shared by a solver and its copies, destroyed with the last.
-struct YbDiffusionFFT::Plans
-{
-  fftw_plan forwardNoFlux = nullptr;
-  fftw_plan backwardNoFlux = nullptr;
-  fftw_plan forwardZeroBC = nullptr;
-  fftw_plan backwardZeroBC = nullptr;
-
-  Plans() = default;
-  Plans(const Plans&) = delete;
-  Plans& operator=(const Plans&) = delete;
-  ~Plans()
-  {
-    const std::lock_guard<std::mutex> lock(plannerMutex());
-    for (fftw_plan plan : {forwardNoFlux, backwardNoFlux, forwardZeroBC, backwardZeroBC})
-      if (plan)
-        fftw_destroy_plan(plan);
-  }
-};
 
 // The propagation factors of the molecule layers, nx ny each.
 struct YbDiffusionFFT::Tables
@@ -125,93 +65,29 @@ struct YbDiffusionFFT::Tables
       _pMatEtanercept, _pMatInfliximab, _pMatEtanTNF, _pMatIfx1TNF, _pMatIfx2TNF, _pMatIfx3TNF;
 };
 
-YbDiffusionFFT::YbDiffusionFFT(const Pos2D& dim, DiffusionMethod method)
+YbDiffusionFFT::YbDiffusionFFT(const Pos2D& dim, DiffusionMethod method, int lanes)
   : YbDiffusion(),
     _cutOff(1e-12),
     _dim(dim),
     _method(method),
-    _fftVectorZeroBC(nullptr),
-    _fftVectorNoFlux(nullptr)
+    _transform(plannedTransform(dim, method, lanes))
 {
-  const std::pair<unsigned int, std::string> flags = selectFFTWPlanType(method);
-  allocateWorkVectors();
-  try
-  {
-    std::shared_ptr<Plans> plans = std::make_shared<Plans>();
-    {
-      const std::lock_guard<std::mutex> lock(plannerMutex());
-      // The only other method selectFFTWPlanType lets through estimates.
-      const EstimateShield shield(method != DIFF_FFT_EXHAUSTIVE);
-      std::cout << "Zero Boundary Condition -- Computing the most effective DST algorithm using " << flags.second
-                << "...\n\n"
-                << "FFT Prime Grid Size: " << dim << "\n\n"
-                << std::flush;
-      plans->forwardZeroBC = planOrThrow(dim, _fftVectorZeroBC, FFTW_RODFT10, flags.first);
-      plans->backwardZeroBC = planOrThrow(dim, _fftVectorZeroBC, FFTW_RODFT01, flags.first);
-      std::cout << "No Flux Boundary Condition -- Computing the most effective DCT algorithm using " << flags.second
-                << "...\n\n"
-                << "FFT Prime Grid Size: " << dim << "\n\n"
-                << std::flush;
-      plans->forwardNoFlux = planOrThrow(dim, _fftVectorNoFlux, FFTW_REDFT10, flags.first);
-      plans->backwardNoFlux = planOrThrow(dim, _fftVectorNoFlux, FFTW_REDFT01, flags.first);
-    }
-    _plans = plans;
-    calcAllPMat();
-  }
-  catch (...)
-  {
-    _plans.reset();
-    freeWorkVectors();
-    throw;
-  }
+  calcAllPMat();
 }
 
-// A copy executes the source's plans on work vectors of its own (FFTW's
-// new-array execution; every fftw_malloc'ed vector has the alignment the
-// plans were made for) and reads the same factors.
+// A copy shares the source's plans (executed on work arrays of its own) and
+// reads the same factors.
 YbDiffusionFFT::YbDiffusionFFT(const YbDiffusionFFT& other)
   : YbDiffusion(other),
     _cutOff(other._cutOff),
     _dim(other._dim),
     _method(other._method),
-    _fftVectorZeroBC(nullptr),
-    _fftVectorNoFlux(nullptr),
-    _plans(other._plans),
+    _transform(other._transform),
     _tables(other._tables)
 {
-  allocateWorkVectors();
 }
 
-YbDiffusionFFT::~YbDiffusionFFT()
-{
-  _plans.reset();
-  freeWorkVectors();
-}
-
-void YbDiffusionFFT::allocateWorkVectors()
-{
-  const std::size_t bytes = sizeof(double) * cellCount(_dim);
-  {
-    const std::lock_guard<std::mutex> lock(plannerMutex());
-    _fftVectorZeroBC = static_cast<double*>(fftw_malloc(bytes));
-    _fftVectorNoFlux = static_cast<double*>(fftw_malloc(bytes));
-  }
-  if (!_fftVectorZeroBC || !_fftVectorNoFlux)
-  {
-    freeWorkVectors();
-    throw std::runtime_error("YbDiffusionFFT::YbDiffusionFFT, unable to allocate the transform vectors for " +
-                             _dim.toStr());
-  }
-}
-
-void YbDiffusionFFT::freeWorkVectors()
-{
-  const std::lock_guard<std::mutex> lock(plannerMutex());
-  fftw_free(_fftVectorNoFlux);
-  fftw_free(_fftVectorZeroBC);
-  _fftVectorNoFlux = nullptr;
-  _fftVectorZeroBC = nullptr;
-}
+YbDiffusionFFT::~YbDiffusionFFT() = default;
 
 YbDiffusion* YbDiffusionFFT::clone() const
 {
@@ -291,94 +167,33 @@ void YbDiffusionFFT::calcAllPMat()
   _tables = t;
 }
 
-void YbDiffusionFFT::assembleFFTVectorZeroBC(const double* layer, const Pos2D& dim)
-{
-  const std::size_t w = static_cast<std::size_t>(dim.y) + 2;
-  double* work = _fftVectorZeroBC;
-  for (int x = 0; x < dim.x; ++x)
-    std::memcpy(work + static_cast<std::size_t>(x) * dim.y, layer + (x + 1) * w + 1, sizeof(double) * dim.y);
-}
-
-void YbDiffusionFFT::assembleFFTVectorNoFlux(const double* layer, const Pos2D& dim)
-{
-  const std::size_t w = static_cast<std::size_t>(dim.y) + 2;
-  double* work = _fftVectorNoFlux;
-  for (int x = 0; x < dim.x; ++x)
-    std::memcpy(work + static_cast<std::size_t>(x) * dim.y, layer + (x + 1) * w + 1, sizeof(double) * dim.y);
-}
-
 namespace
 {
-void scaleModes(double* work, const std::vector<double>& pMat, const Pos2D& dim)
+// Whether a bordered layer is +0 everywhere, so that the transforms can be
+// passed over: every transform of zeros of either sign is a zero, and so is
+// every mode's product with a finite factor (one that is not finite makes
+// the values NaN); the cut-off stores any of them as +0.
+bool layerIsZero(const double* layer, const Pos2D& dim)
 {
-  using namespace pairofdoubles;
-  const std::size_t n = cellCount(dim);
-  const double s = 1.0 / (static_cast<double>(n) * 4.0);
-  const double* P = pMat.data();
-  forEach(0, static_cast<std::ptrdiff_t>(n),
-          [&](std::ptrdiff_t i, auto lanes)
-          {
-    using V = decltype(lanes);
-    store(work + i, load<V>(work + i) * load<V>(P + i) * s);
-  });
-}
-
-// Values at or below the cut-off, negative ones and NaN included, become 0.
-void scatterBack(const double* work, double* layer, const Pos2D& dim, double cutOff)
-{
-  const std::size_t w = static_cast<std::size_t>(dim.y) + 2;
-  using namespace pairofdoubles;
-  for (int x = 0; x < dim.x; ++x)
-  {
-    double* row = layer + (x + 1) * w + 1;
-    const double* in = work + static_cast<std::size_t>(x) * dim.y;
-    forEach(0, dim.y,
-            [&](std::ptrdiff_t y, auto lanes)
-            {
-      using V = decltype(lanes);
-      store(row + y, cut(load<V>(in + y), cutOff));
-    });
-  }
+  return zerolayer::isZero(layer, (static_cast<std::size_t>(dim.x) + 2) * (static_cast<std::size_t>(dim.y) + 2));
 }
 }  // namespace
 
-void YbDiffusionFFT::pMatWithForwardFFTandScalingZeroBC(const std::vector<double>& pMat)
+void YbDiffusionFFT::transformLayer(const YbGrid& current, YbGrid& next, YbGrid::GRID_IDX idx,
+                                    const std::vector<double>& pMat, SpectralTransform::Edges edges)
 {
-  scaleModes(_fftVectorZeroBC, pMat, _dim);
-}
-
-void YbDiffusionFFT::pMatWithForwardFFTandScalingNoFlux(const std::vector<double>& pMat)
-{
-  scaleModes(_fftVectorNoFlux, pMat, _dim);
-}
-
-// The work vector is not cleared: the next assembly overwrites every entry.
-void YbDiffusionFFT::disassembleFFTVectorZeroBC(double* layer, const Pos2D& dim)
-{
-  scatterBack(_fftVectorZeroBC, layer, dim, _cutOff);
-}
-
-void YbDiffusionFFT::disassembleFFTVectorNoFlux(double* layer, const Pos2D& dim)
-{
-  scatterBack(_fftVectorNoFlux, layer, dim, _cutOff);
-}
-
-void YbDiffusionFFT::transformZeroBC(const double* src, double* dst, const Pos2D& dim, const std::vector<double>& pMat)
-{
-  assembleFFTVectorZeroBC(src, dim);
-  fftw_execute_r2r(_plans->forwardZeroBC, _fftVectorZeroBC, _fftVectorZeroBC);
-  pMatWithForwardFFTandScalingZeroBC(pMat);
-  fftw_execute_r2r(_plans->backwardZeroBC, _fftVectorZeroBC, _fftVectorZeroBC);
-  disassembleFFTVectorZeroBC(dst, dim);
-}
-
-void YbDiffusionFFT::transformNoFlux(const double* src, double* dst, const Pos2D& dim, const std::vector<double>& pMat)
-{
-  assembleFFTVectorNoFlux(src, dim);
-  fftw_execute_r2r(_plans->forwardNoFlux, _fftVectorNoFlux, _fftVectorNoFlux);
-  pMatWithForwardFFTandScalingNoFlux(pMat);
-  fftw_execute_r2r(_plans->backwardNoFlux, _fftVectorNoFlux, _fftVectorNoFlux);
-  disassembleFFTVectorNoFlux(dst, dim);
+  const double* from = current.molecule(idx).data();
+  if (current.isKnownZero(idx, YbGrid::ZERO_X) || layerIsZero(from, _dim))
+  {
+    if (next.isKnownZero(idx, YbGrid::ZERO_X))
+      return;
+    double* to = next.molecule(idx).data();
+    zerolayer::fillCompartments(to, _dim, 0.0);
+    if (zerolayer::borderIsZero(to, _dim))
+      next.declareZero(idx, YbGrid::ZERO_X);
+    return;
+  }
+  _transform.propagate(from, next.molecule(idx).data(), pMat.data(), edges, _cutOff);
 }
 
 void YbDiffusionFFT::degrade(const double* src, double* dst, const Pos2D& dim, double k, double dt) const
@@ -417,9 +232,9 @@ void YbDiffusionFFT::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, b
   const double dt = p.Core_timestepDiffusion;
 
   auto zero = [&](YbGrid::GRID_IDX idx, const std::vector<double>& pMat)
-  { transformZeroBC(C.molecule(idx).data(), N.molecule(idx).data(), dim, pMat); };
+  { transformLayer(C, N, idx, pMat, SpectralTransform::ABSORBING); };
   auto noFlux = [&](YbGrid::GRID_IDX idx, const std::vector<double>& pMat)
-  { transformNoFlux(C.molecule(idx).data(), N.molecule(idx).data(), dim, pMat); };
+  { transformLayer(C, N, idx, pMat, SpectralTransform::NO_FLUX); };
 
 #if !YB_LEGACY
   decayTGFBInactive(C, N);
@@ -446,7 +261,11 @@ void YbDiffusionFFT::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, b
       AntibioticGrid& from = *record->getCurrentGrid();
       AntibioticGrid& to = *record->getNextGrid();
       const double k = record->getDegRateConst();
-      transformNoFlux(from._grid.data(), to._grid.data(), dim, record->getPMat());
+      if (layerIsZero(from._grid.data(), dim))
+        zerolayer::fillCompartments(to._grid.data(), dim, 0.0);
+      else
+        _transform.propagate(from._grid.data(), to._grid.data(), record->getPMat().data(), SpectralTransform::NO_FLUX,
+                             _cutOff);
       degrade(from._casBnd_grid.data(), to._casBnd_grid.data(), dim, k, dt);
 #if !YB_LEGACY
       degrade(from._epithBnd_grid.data(), to._epithBnd_grid.data(), dim, k, dt);

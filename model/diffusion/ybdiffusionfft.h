@@ -1,33 +1,30 @@
 #ifndef YB_MODEL_DIFFUSION_YBDIFFUSIONFFT_H
 #define YB_MODEL_DIFFUSION_YBDIFFUSIONFFT_H
 
+#include "model/diffusion/spectraltransform.h"
 #include "model/diffusion/ybdiffusion.h"
 
 #include <memory>
 #include <vector>
 
-// Spectral diffusion (methods 5 and 6): each layer is transformed with a
-// two-dimensional real-to-real transform of FFTW 3, every mode multiplied by
-// its propagation factor (diffusion and first-order decay over one step
-// Core.timestepDiffusion) and transformed back. Absorbing layers use sine
-// transforms (RODFT10 / RODFT01), no-flux layers (oxygen, the
+// Spectral diffusion (methods 5 and 6): each layer goes through a
+// two-dimensional real-to-real transform (SpectralTransform), every mode is
+// multiplied by its propagation factor (diffusion and first-order decay over
+// one step Core.timestepDiffusion) and transformed back. Absorbing layers use
+// sine transforms (RODFT10 / RODFT01), no-flux layers (oxygen, the
 // immunomodulators, every drug's free grid) cosine transforms (REDFT10 /
-// REDFT01).
+// REDFT01). A layer whose compartments are all zero stays zero, so it is not
+// transformed.
 //
 // Plans. A solver plans once, when it is built; its copies share those plans
-// (immutable, executed on each copy's own work vectors) and its factor
-// tables, so that cloning the model does not plan again. Method 6 plans by
-// FFTW's estimate alone, shielded from any wisdom earlier plans of the
-// process left behind, so that a run is reproduced bit for bit in any
-// process. Method 5 measures, so its plans (and results, in the last bits)
-// may differ from one process to the next; within a process FFTW's wisdom
-// gives every later plan of a size the first one's algorithm.
-//
-// Threads. FFTW's planner, plan destruction and allocation are not
-// thread-safe: solvers take one process-wide lock for them, so solvers and
-// their copies may be built and destroyed on any thread (whichever copy goes
-// last destroys the shared plans). Execution takes no lock; one solver object
-// is used by one thread at a time.
+// and its factor tables, so that cloning the model does not plan again.
+// Method 6 plans by FFTW's estimate alone, independent of any plan the
+// process made before, so that a run is reproduced bit for bit in any
+// process; method 5 measures, so its plans (and results, in the last bits)
+// may differ from one process to the next, while within a process FFTW's
+// wisdom gives every later plan of a size the first one's algorithm.
+// Solvers and their copies may be built and destroyed on any thread; one
+// solver object is used by one thread at a time.
 //
 // The factors are computed from the parameters when the solver is built;
 // later parameter changes reach diffusion only through a new solver.
@@ -37,7 +34,9 @@ public:
   // Plans for a grid of dim compartments (without border) and fills the
   // factor tables; prints the planning messages on standard output.
   // A method other than 5 or 6 throws "Fatal error" (selectFFTWPlanType).
-  YbDiffusionFFT(const Pos2D& dim, DiffusionMethod method);
+  // lanes: how many modes the transforms' vector pass takes at a time (2, or
+  // 4 where SpectralTransform::widestLanes() allows); it changes no result.
+  YbDiffusionFFT(const Pos2D& dim, DiffusionMethod method, int lanes = SpectralTransform::widestLanes());
   // Same size, method, plans and factors; prints nothing.
   YbDiffusionFFT(const YbDiffusionFFT& other);
   YbDiffusionFFT& operator=(const YbDiffusionFFT&) = delete;
@@ -57,13 +56,7 @@ public:
   void setupPMATZeroBC(std::vector<double>& pMat, double D, double dt, double k) const;
   void setupPMATNoFlux(std::vector<double>& pMat, double D, double dt, double k) const;
 
-  // The parts of one transform step.
-  void assembleFFTVectorZeroBC(const double* layer, const Pos2D& dim);
-  void assembleFFTVectorNoFlux(const double* layer, const Pos2D& dim);
-  void pMatWithForwardFFTandScalingZeroBC(const std::vector<double>& pMat);
-  void pMatWithForwardFFTandScalingNoFlux(const std::vector<double>& pMat);
-  void disassembleFFTVectorZeroBC(double* layer, const Pos2D& dim);
-  void disassembleFFTVectorNoFlux(double* layer, const Pos2D& dim);
+  int lanes() const { return _transform.lanes(); }
 
   // dst = src exp(-k dt) over a border-less grid, 0 at or below the cut-off.
   void degrade(const double* src, double* dst, const Pos2D& dim, double k, double dt) const;
@@ -80,21 +73,18 @@ public:
   static void forwardEulerSmootherNoFlux(const double* src, double* dst, double D, const Pos2D& dim);
 
 private:
-  struct Plans;
   struct Tables;
 
-  void allocateWorkVectors();
-  void freeWorkVectors();
-  // One layer through the transforms of its kind, from src into dst.
-  void transformZeroBC(const double* src, double* dst, const Pos2D& dim, const std::vector<double>& pMat);
-  void transformNoFlux(const double* src, double* dst, const Pos2D& dim, const std::vector<double>& pMat);
+  // Molecule idx's compartments through the transforms of its edges, from
+  // the current into the next grid. A layer of zeros gives zeros without
+  // them, and the next grid learns it.
+  void transformLayer(const YbGrid& current, YbGrid& next, YbGrid::GRID_IDX idx, const std::vector<double>& pMat,
+                      SpectralTransform::Edges edges);
 
   double _cutOff;
   Pos2D _dim;
   DiffusionMethod _method;
-  double* _fftVectorZeroBC;
-  double* _fftVectorNoFlux;
-  std::shared_ptr<const Plans> _plans;
+  SpectralTransform _transform;
   std::shared_ptr<const Tables> _tables;
 };
 

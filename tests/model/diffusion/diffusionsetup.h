@@ -15,9 +15,10 @@
 
 namespace difftest
 {
-// A solver of the method for a grid of dim; the spectral planning messages
-// are kept out of the output.
-inline std::unique_ptr<YbDiffusion> makeSolver(DiffusionMethod method, const Pos2D& dim)
+// A solver of the method for a grid of dim (a spectral one with its passes
+// fftLanes wide); the spectral planning messages are kept out of the output.
+inline std::unique_ptr<YbDiffusion> makeSolver(DiffusionMethod method, const Pos2D& dim,
+                                               int fftLanes = SpectralTransform::widestLanes())
 {
   switch (method)
   {
@@ -28,7 +29,7 @@ inline std::unique_ptr<YbDiffusion> makeSolver(DiffusionMethod method, const Pos
   std::streambuf* out = std::cout.rdbuf();
   std::ostringstream sink;
   std::cout.rdbuf(sink.rdbuf());
-  std::unique_ptr<YbDiffusion> solver(new YbDiffusionFFT(dim, method));
+  std::unique_ptr<YbDiffusion> solver(new YbDiffusionFFT(dim, method, fftLanes));
   std::cout.rdbuf(out);
   return solver;
 }

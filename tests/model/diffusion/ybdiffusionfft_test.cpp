@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -201,6 +206,160 @@ TEST_F(DiffusionTest, SolversAndCopiesLiveAndDieOnAnyThread)
   {
     EXPECT_EQ(expected, fromCopies[t]) << "thread " << t;
     EXPECT_EQ(expected, fromNew[t]) << "thread " << t;
+  }
+}
+
+// Every field filled, a seventh of the compartments near the cut-off.
+void fillEveryField(YbGrid& g)
+{
+  int f = 0;
+  for (YbGrid::GRID_IDX idx : DIFFUSED)
+  {
+    ++f;
+    fill(g, idx, [f](int x, int y) { return pattern(f, x, y) * ((x + y) % 7 == 0 ? 1e-12 : 1.0); });
+  }
+}
+
+bool sameBits(const YbGrid::Layer& a, const YbGrid::Layer& b)
+{
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// The four-lane passes against the two-lane ones, for both spectral
+// methods: after 100 sub-steps with every field moving (with and without the
+// antibodies' binding) every molecule layer and copy of both grids holds
+// the same bits. Method 5's second solver takes the first one's measured
+// plans from FFTW's wisdom.
+TEST_F(DiffusionTest, FFTFourLanesGiveTheTwoLanesFields)
+{
+  if (SpectralTransform::widestLanes() < 4)
+    GTEST_SKIP() << "this processor has no four-lane passes";
+  everythingDiffuses();
+  Params& p = *ZereParam::getInstance();
+  p.Molecular_TNF_KD2 = 1e-10;
+  p.Molecular_TNF_kOn2 = 1e6;
+  p.Mod_Etanercept_kOn = p.Mod_Infliximab_kOn = 1e5;
+  p.Mod_Etanercept_kOff = p.Mod_Infliximab_kOff = 1e-4;
+  const struct
+  {
+    DiffusionMethod method;
+    bool antibodies;
+    Pos2D dim;
+  } cases[] = {{DIFF_FFT_ESTIMATE, false, Pos2D(23, 30)},
+               {DIFF_FFT_ESTIMATE, true, Pos2D(17, 21)},
+               {DIFF_FFT_EXHAUSTIVE, true, Pos2D(12, 14)}};
+  for (const auto& c : cases)
+  {
+    p.Mod_Etanercept_dosage = p.Mod_Infliximab_dosage = c.antibodies ? 1.0 : 0.0;
+    std::unique_ptr<YbSimulationGrid> two = makePair(c.dim);
+    fillEveryField(two->getCurrentGrid());
+    std::unique_ptr<YbSimulationGrid> four(new YbSimulationGrid(*two));
+    std::unique_ptr<YbDiffusion> twoLanes = makeSolver(c.method, c.dim, 2);
+    std::unique_ptr<YbDiffusion> fourLanes(makeSolver(c.method, c.dim, 4)->clone());
+    for (int step = 0; step < 100; ++step)
+    {
+      twoLanes->diffuse(*two, 0, true, true, false);
+      fourLanes->diffuse(*four, 0, true, true, false);
+    }
+    const YbGrid* grids[][2] = {{&two->getCurrentGrid(), &four->getCurrentGrid()},
+                                {&two->getNextGrid(), &four->getNextGrid()}};
+    for (const auto& g : grids)
+      for (int idx = YbGrid::TNF; idx <= YbGrid::LAST_MOLECULE; ++idx)
+      {
+        const YbGrid::GRID_IDX i = static_cast<YbGrid::GRID_IDX>(idx);
+        EXPECT_TRUE(sameBits(g[0]->molecule(i), g[1]->molecule(i))) << c.method << " " << c.dim << ", layer " << i;
+        EXPECT_TRUE(sameBits(g[0]->moleculeU(i), g[1]->moleculeU(i))) << c.method << " " << c.dim << ", layer " << i;
+        EXPECT_TRUE(sameBits(g[0]->moleculeV(i), g[1]->moleculeV(i))) << c.method << " " << c.dim << ", layer " << i;
+      }
+    EXPECT_GT(sum(two->getCurrentGrid(), YbGrid::O2), 0.0);
+  }
+}
+
+// A layer of zeros is not transformed: the next grid's compartments become
+// +0 whatever they held, its border is left alone, and the grid learns that
+// the layer is zero when the border is too. The transforms would give the
+// same +0 values.
+TEST_F(DiffusionTest, FFTLayersOfZerosBecomeKnownZeros)
+{
+  everythingDiffuses();
+  const Pos2D dim(9, 7);
+  std::unique_ptr<YbDiffusion> solver = makeSolver(DIFF_FFT_ESTIMATE, dim);
+  std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
+  YbGrid& C = pair->getCurrentGrid();
+  YbGrid& N = pair->getNextGrid();
+  fill(C, YbGrid::TNF, [](int x, int y) { return pattern(1, x, y); });
+  fill(C, YbGrid::IL10, [](int, int) { return 0.0; });  // zero, but no longer known to be
+  ASSERT_FALSE(C.isKnownZero(YbGrid::IL10, YbGrid::ZERO_X));
+  ASSERT_TRUE(C.isKnownZero(YbGrid::TGFB_ACTIVE, YbGrid::ZERO_X));
+  for (YbGrid::GRID_IDX idx : {YbGrid::IL10, YbGrid::TGFB_ACTIVE, YbGrid::MAC_ATTRACTANT})
+    fill(N, idx, [](int x, int y) { return 7.0 + x * y; });
+  N.molecule(YbGrid::MAC_ATTRACTANT)[0] = 5.0;  // a border value
+
+  solver->diffuse(*pair, 0, false, false, false);
+  const YbGrid& result = pair->getCurrentGrid();
+  for (YbGrid::GRID_IDX idx : {YbGrid::IL10, YbGrid::TGFB_ACTIVE, YbGrid::MAC_ATTRACTANT})
+  {
+    const YbGrid::Layer& l = result.molecule(idx);
+    for (std::size_t k = 1; k < l.size(); ++k)
+      EXPECT_TRUE(l[k] == 0.0 && !std::signbit(l[k])) << idx << " at " << k << ": " << l[k];
+  }
+  EXPECT_TRUE(result.isKnownZero(YbGrid::IL10, YbGrid::ZERO_X));
+  EXPECT_TRUE(result.isKnownZero(YbGrid::TGFB_ACTIVE, YbGrid::ZERO_X));
+  EXPECT_EQ(5.0, result.molecule(YbGrid::MAC_ATTRACTANT)[0]);
+  EXPECT_FALSE(result.isKnownZero(YbGrid::MAC_ATTRACTANT, YbGrid::ZERO_X));
+  EXPECT_GT(sum(result, YbGrid::TNF), 0.0);
+}
+
+// Method 6 in a process of its own: writes the fields of a few sub-steps to
+// the file YB_SPECTRAL_RESULT names. Run by the test below, not by itself.
+std::vector<double> estimatedSteps()
+{
+  const Pos2D dim(20, 18);
+  std::unique_ptr<YbDiffusion> solver = makeSolver(DIFF_FFT_ESTIMATE, dim);
+  std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
+  fill(pair->getCurrentGrid(), YbGrid::TNF, [](int x, int y) { return pattern(1, x, y); });
+  fill(pair->getCurrentGrid(), YbGrid::O2, [](int x, int y) { return pattern(2, x, y); });
+  for (int step = 0; step < 5; ++step)
+    solver->diffuse(*pair, 0, true, false, false);
+  std::vector<double> fields = pair->getCurrentGrid().molecule(YbGrid::TNF);
+  const YbGrid::Layer& o2 = pair->getCurrentGrid().molecule(YbGrid::O2);
+  fields.insert(fields.end(), o2.begin(), o2.end());
+  return fields;
+}
+
+TEST_F(DiffusionTest, DISABLED_FFTEstimatedStepsOfAProcessOfItsOwn)
+{
+  everythingDiffuses();
+  const char* path = std::getenv("YB_SPECTRAL_RESULT");
+  ASSERT_NE(nullptr, path);
+  const std::vector<double> fields = estimatedSteps();
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(fields.data()), static_cast<std::streamsize>(fields.size() * sizeof(double)));
+  ASSERT_TRUE(out.good());
+}
+
+// Method 6 repeats bit for bit in new processes: two runs of this program,
+// each planning afresh, give the fields this process gives after planning
+// measured transforms of the same size.
+TEST_F(DiffusionTest, FFTEstimatedStepsRepeatInNewProcesses)
+{
+  everythingDiffuses();
+  makeSolver(DIFF_FFT_EXHAUSTIVE, Pos2D(20, 18));
+  const std::vector<double> here = estimatedSteps();
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  for (int run = 0; run < 2; ++run)
+  {
+    const std::string path = testing::TempDir() + "spectral-result-" + std::to_string(run);
+    const std::string command = "YB_SPECTRAL_RESULT='" + path +
+                                "' '" + self + "' --gtest_also_run_disabled_tests "
+                                "--gtest_filter=DiffusionTest.DISABLED_FFTEstimatedStepsOfAProcessOfItsOwn > /dev/null";
+    ASSERT_EQ(0, std::system(command.c_str())) << command;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<double> there(here.size(), -1.0);
+    in.read(reinterpret_cast<char*>(there.data()), static_cast<std::streamsize>(there.size() * sizeof(double)));
+    EXPECT_EQ(static_cast<std::streamsize>(there.size() * sizeof(double)), in.gcount());
+    EXPECT_TRUE(std::memcmp(here.data(), there.data(), here.size() * sizeof(double)) == 0) << "run " << run;
+    std::remove(path.c_str());
   }
 }
 
