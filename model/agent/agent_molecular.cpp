@@ -61,8 +61,12 @@ bool signalOutcome(double tested, double signal, double threshold, double rate)
 {
   const int above = SigFigCmp::compare(tested, threshold);
   const double r = g_Rand.getReal();
+  // At or below the threshold the probability decides nothing (most cells,
+  // three outcomes a step each).
+  if (above != 1)
+    return false;
   const double p = 1.0 - std::exp(-rate * (signal - threshold));
-  return above == 1 && SigFigCmp::compare(p, r) == 1;
+  return SigFigCmp::compare(p, r) == 1;
 }
 }  // namespace
 

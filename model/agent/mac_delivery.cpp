@@ -203,6 +203,9 @@ double Mac::probUptake(Delivery* d) const
 
 bool Mac::canUptakeDelivery(YbGrid& grid, Pos2D& where, Delivery*& which)
 {
+  // Nearly every step of a run without particles on the grid.
+  if (!grid.holdsDelivery())
+    return false;
   const Pos2D& dim = grid.getRange();
   Pos2D kept[GridSpec2D::MOORE_COUNT];
   int n = 0;

@@ -6,6 +6,7 @@
 #include "model/grid/ybgrid.h"
 
 #include <algorithm>
+#include <limits>
 
 void PlannedUptake::clear()
 {
@@ -95,12 +96,13 @@ void incFrom(const MoleculeArrays& a, std::size_t j, double level, double d)
 }
 }  // namespace
 
-void PlannedUptake::run(YbGrid& grid, double dt) const
+bool PlannedUptake::run(YbGrid& grid, double dt) const
 {
   if (_inBlocks)
-    runBlocks(grid, dt);
-  else if (!_entries.empty())
+    return runBlocks(grid, dt);
+  if (!_entries.empty())
     runInPlace(grid, dt);
+  return false;
 }
 
 void PlannedUptake::runInPlace(YbGrid& grid, double dt) const
@@ -127,8 +129,12 @@ void PlannedUptake::runInPlace(YbGrid& grid, double dt) const
   }
 }
 
-void PlannedUptake::runBlocks(YbGrid& grid, double dt) const
+bool PlannedUptake::runBlocks(YbGrid& grid, double dt) const
 {
+  // What each cell leaves of IL-10, judged as it is stored (a compartment's
+  // last cell leaves its level).
+  bool fit = true;
+  const auto fits = [](double level) -> bool { return (level >= 0) & (level <= std::numeric_limits<double>::max()); };
   const Agent::UptakeRates r = Agent::uptakeRates();
   const MoleculeArrays tnf = MoleculeArrays::of(grid, YbGrid::TNF);
   const MoleculeArrays il10 = MoleculeArrays::of(grid, YbGrid::IL10);
@@ -163,6 +169,7 @@ void PlannedUptake::runBlocks(YbGrid& grid, double dt) const
         const double c = il10.x[_j[k]];
         if (c > 0)
           il10.inc(_j[k], -Agent::il10Uptake(c, _nIL10R[k], dt, r));
+        fit &= fits(il10.x[_j[k]]);
       }
       continue;
     }
@@ -199,6 +206,8 @@ void PlannedUptake::runBlocks(YbGrid& grid, double dt) const
         incFrom(tnf, j, t[i], -takeTNF[i]);
       if (c[i] > 0)
         incFrom(il10, j, c[i], -takeIL10[i]);
+      fit &= fits(c[i] > 0 ? c[i] + -takeIL10[i] : c[i]);
     }
   }
+  return fit;
 }

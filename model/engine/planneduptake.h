@@ -41,7 +41,9 @@ public:
       add(a, grid);
   }
   void order();
-  void run(YbGrid& grid, double dt) const;
+  // Answers whether it can tell that every IL-10 level it left in its
+  // cells' compartments is 0 or positive and finite (not when it calls cells).
+  bool run(YbGrid& grid, double dt) const;
   std::size_t size() const { return _entries.size(); }
 
 private:
@@ -54,7 +56,7 @@ private:
     double nIL10R;
   };
   void runInPlace(YbGrid& grid, double dt) const;
-  void runBlocks(YbGrid& grid, double dt) const;
+  bool runBlocks(YbGrid& grid, double dt) const;
   void fillBlocks();
 
   std::vector<Entry> _entries;

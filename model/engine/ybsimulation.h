@@ -198,9 +198,11 @@ public:
   // secreteFromMacrophagesAgain, for the calls after the first, skips the
   // quiet ones while their compartment's IL-10 keeps the release factor a
   // number, applies the recipes and calls the others, compartment by
-  // compartment (see _macPlan).
+  // compartment (see _macPlan). quietLevelsFit: the IL-10 levels of the
+  // cells' compartments are known to be 0 or positive and finite, as the
+  // uptake just left them, so the quiet cells alone in theirs need no look.
   void planMacSecretion();
-  void secreteFromMacrophagesAgain(const StepSwitches& sw, double dt);
+  void secreteFromMacrophagesAgain(const StepSwitches& sw, double dt, bool quietLevelsFit = false);
   void secreteFromTcells(const StepSwitches& sw, double dt);
   // The same for the T cells (Tcell::planSecretion): the later calls of the
   // step skip those that change nothing, apply the recipes and call the
@@ -375,9 +377,10 @@ public:
 private:
   // The uptake of the sub-steps: when no receptor model runs, from the list
   // planUptake made at the start of the step (the same as
-  // adjustFauxDegradation), else adjustFauxDegradation itself.
+  // adjustFauxDegradation), else adjustFauxDegradation itself. True when
+  // the list tells that the IL-10 levels it left are 0 or positive and finite.
   void planUptake(const StepSwitches& sw);
-  void degradeInSubStep(const StepSwitches& sw, double dt);
+  bool degradeInSubStep(const StepSwitches& sw, double dt);
   void lapPhase(StepPhaseTimes::Phase phase)
   {
     if (_pPhaseTimes)
@@ -387,14 +390,19 @@ private:
   bool isDeliveryDoseStep() const;
   void resetStepStats();
   void storeCellDensities();
-  void diffusionSubStep(const StepSwitches& sw, int i);
+  // quietLevelsFit (for the first half) and the answer (of the second): the
+  // IL-10 levels are as an uptake left them and known fit (see
+  // secreteFromMacrophagesAgain).
+  bool diffusionSubStep(const StepSwitches& sw, int i, bool quietLevelsFit);
   // firstCall: the first secretion of the step, by every macrophage.
-  void halfStepSources(const StepSwitches& sw, double h, bool firstHalf, bool firstCall);
+  void halfStepSources(const StepSwitches& sw, double h, bool firstHalf, bool firstCall, bool quietLevelsFit);
   // Whether the half sub-steps take up and partition the drugs.
   bool drugUptakeDue(const StepSwitches& sw) const;
 
-  void exchangeAtSources(const StepSwitches& sw, double h, int subStep);
-  void molecularIterations(const StepSwitches& sw, double h, int from, int to);
+  // Whether any exchange ran.
+  bool exchangeAtSources(const StepSwitches& sw, double h, int subStep);
+  // Whether the last pass was an uptake that left the IL-10 levels known fit.
+  bool molecularIterations(const StepSwitches& sw, double h, int from, int to);
   void moveAgents(const StepSwitches& sw);
   void countMacsExposedToMtb();
   bool caseumKills() const;

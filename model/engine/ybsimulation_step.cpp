@@ -101,8 +101,9 @@ void YbSimulation::solve(bool lastStep)
   planTcellSecretion();
   planUptake(sw);
   lapPhase(StepPhaseTimes::OTHER_AGENTS);
+  bool quietLevelsFit = false;
   for (int i = 0; i < _switches.numDiffusionPerAgent; ++i)
-    diffusionSubStep(sw, i);
+    quietLevelsFit = diffusionSubStep(sw, i, quietLevelsFit);
 #if !YB_LEGACY
   if (_switches.tgfbrDynamics != TGFB_NONE)
     activateTGFB(_switches.tnfrDynamics);
@@ -167,13 +168,13 @@ void YbSimulation::storeCellDensities()
     }
 }
 
-void YbSimulation::diffusionSubStep(const StepSwitches& sw, int i)
+bool YbSimulation::diffusionSubStep(const StepSwitches& sw, int i, bool quietLevelsFit)
 {
   const double dtDiff = _PARAM(Core_timestepDiffusion);
   const double h = dtDiff / 2;
   const int half = _switches.numMolecularPerDiffusion / 2;
 
-  halfStepSources(sw, h, true, i == 0);
+  halfStepSources(sw, h, true, i == 0, quietLevelsFit);
   molecularIterations(sw, h, 0, half);
   exchangeAtSources(sw, h, i);
   lapPhase(StepPhaseTimes::SUBSTEP_AGENTS);
@@ -183,23 +184,25 @@ void YbSimulation::diffusionSubStep(const StepSwitches& sw, int i)
   _pDiffusion->diffuse(_grid, _time, _switches.useFba, _switches.immunoMod, sw.drugsActive);
   lapPhase(StepPhaseTimes::DIFFUSION);
 
-  halfStepSources(sw, h, false, false);
-  molecularIterations(sw, h, half, _switches.numMolecularPerDiffusion);
-  exchangeAtSources(sw, h, i);
+  halfStepSources(sw, h, false, false, false);
+  const bool levelsFit = molecularIterations(sw, h, half, _switches.numMolecularPerDiffusion);
+  const bool exchanged = exchangeAtSources(sw, h, i);
   lapPhase(StepPhaseTimes::SUBSTEP_AGENTS);
   if (sw.fft)
   {
     _pDiffusion->smoother(_grid, _time, _switches.useFba, _switches.immunoMod, sw.drugsActive);
     lapPhase(StepPhaseTimes::DIFFUSION);
   }
+  return levelsFit && !exchanged && !sw.fft;
 }
 
-void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstHalf, bool firstCall)
+void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstHalf, bool firstCall,
+                                   bool quietLevelsFit)
 {
   if (firstCall)
     secreteFromMacrophages(sw, h);
   else
-    secreteFromMacrophagesAgain(sw, h);
+    secreteFromMacrophagesAgain(sw, h, quietLevelsFit);
   if (firstCall)
     secreteFromTcells(sw, h);
   else
@@ -236,7 +239,7 @@ bool YbSimulation::drugUptakeDue(const StepSwitches& sw) const
 #endif
 }
 
-void YbSimulation::exchangeAtSources(const StepSwitches& sw, double h, int subStep)
+bool YbSimulation::exchangeAtSources(const StepSwitches& sw, double h, int subStep)
 {
   if (sw.drugsActive)
   {
@@ -250,9 +253,10 @@ void YbSimulation::exchangeAtSources(const StepSwitches& sw, double h, int subSt
   }
   if (_switches.useFba)
     _pVascular->solveVascularSourcesNutr(getCurrentGrid(), h);
+  return sw.drugsActive || sw.modulators || _switches.useFba;
 }
 
-void YbSimulation::molecularIterations(const StepSwitches& sw, double h, int from, int to)
+bool YbSimulation::molecularIterations(const StepSwitches& sw, double h, int from, int to)
 {
   const double dtMol = _PARAM(Core_timestepMolecular);
   const bool bothReceptorModels = _switches.tnfrDynamics && _switches.il10rDynamics;
@@ -262,20 +266,24 @@ void YbSimulation::molecularIterations(const StepSwitches& sw, double h, int fro
     if (!bothReceptorModels)
       for (int it = from; it < to; ++it)
         adjustFauxDegradation(dtMol);
-    return;
+    return false;
   }
+  bool levelsFit = false;
   for (int it = from; it < to; ++it)
   {
     if (sw.receptorModels)
       solveMolecularScale(dtMol, sw);
-    if (!bothReceptorModels)
-      degradeInSubStep(sw, dtMol);
+    levelsFit = !bothReceptorModels && degradeInSubStep(sw, dtMol);
 #if !YB_LEGACY
     if (_switches.tgfbrDynamics == TGFB_ODE)
+    {
       for (Fibroblast* f : _agents.fibroblasts)
         f->solveMolecularScale(getCurrentGrid(), 0.0, dtMol, _switches.odeSolver, sw.tgfbDepletion);
+      levelsFit = false;
+    }
 #endif
   }
+  return levelsFit;
 }
 
 void YbSimulation::moveAgents(const StepSwitches& sw)
@@ -418,7 +426,7 @@ void YbSimulation::planMacSecretion()
   _macPlan.resize(kept);
 }
 
-void YbSimulation::secreteFromMacrophagesAgain(const StepSwitches& sw, double dt)
+void YbSimulation::secreteFromMacrophagesAgain(const StepSwitches& sw, double dt, bool quietLevelsFit)
 {
   YbGrid& grid = getCurrentGrid();
   const bool linkIsFinite = Agent::il10LinkIsFinite();
@@ -431,7 +439,7 @@ void YbSimulation::secreteFromMacrophagesAgain(const StepSwitches& sw, double dt
   // Looked at in runs of a few, without a branch per cell; a run with one
   // to call is gone through again.
   constexpr std::size_t RUN = 8;
-  const std::size_t quiet = _quietMacs.size();
+  const std::size_t quiet = quietLevelsFit && linkIsFinite ? 0 : _quietMacs.size();
   for (std::size_t k0 = 0; k0 < quiet; k0 += RUN)
   {
     const std::size_t end = std::min(quiet, k0 + RUN);
@@ -598,12 +606,12 @@ void YbSimulation::planUptake(const StepSwitches& sw)
   _plannedUptake.order();
 }
 
-void YbSimulation::degradeInSubStep(const StepSwitches& sw, double dt)
+bool YbSimulation::degradeInSubStep(const StepSwitches& sw, double dt)
 {
-  if (sw.receptorModels)
-    adjustFauxDegradation(dt);
-  else
-    _plannedUptake.run(getCurrentGrid(), dt);
+  if (!sw.receptorModels)
+    return _plannedUptake.run(getCurrentGrid(), dt);
+  adjustFauxDegradation(dt);
+  return false;
 }
 
 void YbSimulation::partitionAntibiotics()

@@ -194,6 +194,11 @@ public:
   {
     return (_slotKinds[slotIndex(p, k)] & SLOT_TYPE) == static_cast<unsigned>(static_cast<int>(type) + 1);
   }
+  // Whether any slot of the grid holds a delivery particle.
+  bool holdsDelivery() const
+  {
+    return _deliverySlots > 0;
+  }
 
   // The killing count that caseates a compartment, as this grid holds it (a
   // loaded state brings its own).
@@ -524,6 +529,8 @@ private:
 
   // slotKind of each entry of _agents. Not saved; a load rebuilds it.
   std::vector<std::uint8_t> _slotKinds;
+  // How many of them are delivery particles' (kept with them).
+  std::size_t _deliverySlots = 0;
 
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;

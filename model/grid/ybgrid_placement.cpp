@@ -78,18 +78,33 @@ std::uint8_t YbGrid::slotKind(const Agent* agent)
   return static_cast<std::uint8_t>(kind);
 }
 
+namespace
+{
+constexpr unsigned DELIVERY_KIND = static_cast<unsigned>(static_cast<int>(AgentType::Delivery) + 1);
+}  // namespace
+
 void YbGrid::setAgent(const Pos2D& p, int k, Agent* agent)
 {
   const std::size_t i = slotIndex(p, k);
-  _slotKinds[i] = slotKind(agent);
+  const std::uint8_t kind = slotKind(agent);
+  if ((_slotKinds[i] & SLOT_TYPE) == DELIVERY_KIND)
+    --_deliverySlots;
+  if ((kind & SLOT_TYPE) == DELIVERY_KIND)
+    ++_deliverySlots;
+  _slotKinds[i] = kind;
   _agents[i] = agent;
 }
 
 void YbGrid::noteSlotKinds()
 {
   _slotKinds.resize(_agents.size());
+  _deliverySlots = 0;
   for (std::size_t i = 0; i < _agents.size(); ++i)
+  {
     _slotKinds[i] = slotKind(_agents[i]);
+    if ((_slotKinds[i] & SLOT_TYPE) == DELIVERY_KIND)
+      ++_deliverySlots;
+  }
 }
 
 namespace

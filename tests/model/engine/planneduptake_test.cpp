@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,4 +180,60 @@ TEST_F(PlannedUptakeTest, BlocksOfManyCellsTakeUpWhatTheCellsTakeUp)
     grid().setIl10(Pos2D(c / 5, c % 5), il10);
   }
   expectTheListDoesWhatTheCallsDo(list, true, layers);
+}
+
+TEST_F(PlannedUptakeTest, TheListTellsWhetherTheIL10ItLeftIsFit)
+{
+  // Thirteen cells on 5 x 5, three sharing compartment 3 (so that the
+  // second block holds it twice), the last block partly filled; one
+  // compartment at a level of its own in each case. The answer must say
+  // whether every level left in the cells' compartments is 0 or positive
+  // and finite.
+  const std::vector<int> compartments = {0, 1, 2, 3, 3, 3, 4, 5, 6, 7, 8, 9, 10};
+  std::vector<std::unique_ptr<mactest::MacProbe>> owned;
+  std::vector<Agent*> list;
+  for (std::size_t k = 0; k < compartments.size(); ++k)
+  {
+    owned.push_back(mac(Pos2D(compartments[k] / 5, compartments[k] % 5), Mac::MAC_ACTIVE));
+    owned.back()->surfIL10R = 30.0 + 7.0 * k;
+    list.push_back(owned.back().get());
+  }
+  const double nan = std::nan("");
+  const struct
+  {
+    double own;  // the one compartment's IL-10
+    bool fit;
+  } cases[] = {{2e3, true},   {0.0, true},  {-0.0, true},      {5e-324, true},
+               {-4.0, false}, {nan, false}, {INFINITY, false}, {-INFINITY, false}};
+  // The level of its own in a block of distinct compartments (7) or in the
+  // block that holds one twice (3).
+  for (const int at : {7, 3})
+    for (const auto& c : cases)
+    {
+      for (int q = 0; q < 25; ++q)
+        grid().setIl10(Pos2D(q / 5, q % 5), 1e3 + q);
+      grid().setIl10(Pos2D(at / 5, at % 5), c.own);
+      PlannedUptake plan;
+      plan.addAll(list, grid());
+      plan.order();
+      EXPECT_EQ(plan.run(grid(), 6.0), c.fit) << "IL-10 " << c.own << " at " << at;
+      for (int q : compartments)
+      {
+        const double left = grid().getIl10(Pos2D(q / 5, q % 5));
+        EXPECT_EQ(left >= 0 && left <= std::numeric_limits<double>::max(), q != at || c.fit) << q << " " << c.own;
+      }
+      // In list order (not in blocks) it does not tell.
+      PlannedUptake inPlace;
+      inPlace.addAll(list, grid());
+      EXPECT_FALSE(inPlace.run(grid(), 6.0)) << "IL-10 " << c.own;
+    }
+  // Taking all there is leaves 0, which is fit.
+  owned[7]->surfIL10R = 1e30;
+  for (int q = 0; q < 25; ++q)
+    grid().setIl10(Pos2D(q / 5, q % 5), 5e4);
+  PlannedUptake plan;
+  plan.addAll(list, grid());
+  plan.order();
+  EXPECT_TRUE(plan.run(grid(), 6.0));
+  EXPECT_EQ(grid().getIl10(Pos2D(1, 0)), 0.0);
 }

@@ -78,13 +78,22 @@ inline void expectAgree(const YbGrid& grid, const Pos2D& p, const std::string& l
       << label;
 }
 
-// Every compartment of the grid.
+// Every compartment of the grid, and whether it holds any particle.
 inline void expectAgreeEverywhere(const YbGrid& grid, const std::string& label)
 {
   const Pos2D& dim = grid.getRange();
+  bool particles = false;
   for (int x = 0; x < dim.x; ++x)
     for (int y = 0; y < dim.y; ++y)
+    {
       expectAgree(grid, Pos2D(x, y), label + " at " + Pos2D(x, y).toStr());
+      for (int k = 0; k < static_cast<int>(grid.getMaxAgents()); ++k)
+      {
+        const Agent* a = grid.getAgent(Pos2D(x, y), k);
+        particles = particles || (a && a->getAgentType() == AgentType::Delivery);
+      }
+    }
+  EXPECT_EQ(grid.holdsDelivery(), particles) << label;
 }
 }  // namespace slotqueries
 

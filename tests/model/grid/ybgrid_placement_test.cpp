@@ -362,4 +362,14 @@ TEST_F(PlacementTest, SlotQueriesFollowEveryChangeOfTheSlots)
   grid().setAgent(p, 0, nullptr);
   EXPECT_EQ(copy.getNumberofCells(p), 1);
   EXPECT_EQ(assigned.getMac(p), agents[9].get());
+
+  // The particles go one by one (one over another kind, the rest cleared or
+  // removed): the grid holds some until the last is gone.
+  grid().setAgent(Pos2D(0, 0), 1, agents[0].get());
+  slotqueries::expectAgreeEverywhere(grid(), "a particle replaced");
+  for (const auto& a : agents)
+    if (a->getAgentType() == AgentType::Delivery && grid().removeAgent(a.get()))
+      slotqueries::expectAgreeEverywhere(grid(), "a particle removed");
+  EXPECT_FALSE(grid().holdsDelivery());
+  EXPECT_TRUE(assigned.holdsDelivery()) << "the copies keep theirs";
 }
