@@ -238,44 +238,50 @@ struct NothingToDo
 
 // The results of an upward sweep of K lanes per compartment kept in a ring
 // of rows instead of a whole bordered array, for a pass that takes each row
-// as soon as the sweep is done with it: before each block (at most ROWS
-// rows) the last row of the one before moves to the ring's first row, and
-// each new row's first column gets the destination's border there (K
-// arrays), as does the first row before the first block. The lanes' results
-// are at dst + K (dstOffset + c), the offset then aimed at the ring. A
-// bordered row stays until the next block, at row(x).
+// as soon as the sweep is done with it. A block (at most ROWS rows) follows
+// the row the block before ended with; where the ring has no room for it,
+// that row moves to the ring's first row first. Each new row's first column
+// gets the destination's border there (K arrays), and the first block follows
+// the border row. The lanes' results are at dst + K (dstOffset + c), the
+// offset then aimed at the ring. A bordered row stays until the ring wraps
+// past it, at row(x).
 template <int K, int ROWS>
 class RingOfRows
 {
 public:
+  static constexpr int CAPACITY = 4 * ROWS + 1;  // rows
   // storage: size(w) values.
   RingOfRows(double* storage, const double* const* border, std::ptrdiff_t w)
     : _storage(storage), _border(border), _w(w)
   {
   }
-  static std::size_t size(std::ptrdiff_t w) { return static_cast<std::size_t>(K * (ROWS + 1) * w); }
+  static std::size_t size(std::ptrdiff_t w) { return static_cast<std::size_t>(K * CAPACITY * w); }
 
   // Sweep rows i ... i + n - 1 are bordered rows i + 1 ... i + n; row i is
   // the one their sweep reads.
   template <class S>
   void operator()(S& s, int i, int n)
   {
+    std::ptrdiff_t at = i - _first;  // row i's ring row
     if (i == 0)
     {
       _offset = s.lanes.dstOffset;
+      at = 0;
       for (std::ptrdiff_t y = 0; y < _w; ++y)
         for (int l = 0; l < K; ++l)
           _storage[K * y + l] = _border[l][y];
     }
-    else
-      std::memcpy(_storage, _storage + K * _rows * _w, sizeof(double) * K * _w);
-    for (int r = 1; r <= n; ++r)
+    else if (at + n >= CAPACITY)
+    {
+      std::memcpy(_storage, _storage + K * at * _w, sizeof(double) * K * _w);
+      at = 0;
+    }
+    for (std::ptrdiff_t r = at + 1; r <= at + n; ++r)
       for (int l = 0; l < K; ++l)
-        _storage[K * r * _w + l] = _border[l][(i + r) * _w];
-    _first = i;
-    _rows = n;
+        _storage[K * r * _w + l] = _border[l][(i + r - at) * _w];
+    _first = i - at;
     s.lanes.dst = _storage;
-    s.lanes.dstOffset = _offset - i * _w;
+    s.lanes.dstOffset = _offset - _first * _w;
   }
 
   // Bordered row x's first entry, x from the first row of the last block
@@ -288,7 +294,6 @@ private:
   std::ptrdiff_t _w;
   std::ptrdiff_t _offset = 0;  // the lanes' offset at the sweep's first compartment
   std::ptrdiff_t _first = 0;   // the bordered row in the ring's first row
-  int _rows = 0;               // the rows of the last block
 };
 
 // one(j) for every border index j of a bordered array of rows of w values
