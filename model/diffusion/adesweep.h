@@ -2,6 +2,7 @@
 #define YB_MODEL_DIFFUSION_ADESWEEP_H
 
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 // The alternating-direction sweeps, written once for any lane layout L: one
@@ -179,11 +180,24 @@ void blockOfRows(const Sweep<L>& s, int i0)
     }
 }
 
-// The whole sweep. done(iFrom, iTo) is told of sweep rows iFrom ... iTo - 1
-// as soon as the sweep will not read them again, in order.
-template <bool NoFlux, class L, class Done>
-void sweep(const Sweep<L>& s, Done&& done)
+// Nothing to arrange before a block of rows.
+struct AnyRows
 {
+  template <class S>
+  void operator()(S&, int, int) const
+  {
+  }
+};
+
+// The whole sweep. done(iFrom, iTo) is told of sweep rows iFrom ... iTo - 1
+// as soon as the sweep will not read them again, in order. rows(sweep, i, n)
+// is told before sweep rows i ... i + n - 1 are swept, which read the
+// results of row i - 1 and write those of the n rows: it may aim the copy's
+// lanes at storage for those rows alone.
+template <bool NoFlux, class L, class Done, class Rows = AnyRows>
+void sweep(const Sweep<L>& whole, Done&& done, Rows&& rows = Rows())
+{
+  Sweep<L> s = whole;
   // The blocks' uniform part needs the block's rows all inside at once.
   const bool wideEnough = s.cols >= 10;
   int i = 0;
@@ -191,6 +205,7 @@ void sweep(const Sweep<L>& s, Done&& done)
   auto block = [&](auto rowsTag)
   {
     constexpr int B = decltype(rowsTag)::value;
+    rows(s, i, B);
     blockOfRows<NoFlux, B, L>(s, i);
     i += B;
     done(released, i - 1);  // the next rows read the block's last row
@@ -208,6 +223,7 @@ void sweep(const Sweep<L>& s, Done&& done)
   }
   for (; i < s.rows; ++i)
   {
+    rows(s, i, 1);
     plainRow<NoFlux>(s, i);
     done(released, i);
     released = i;
@@ -218,6 +234,66 @@ void sweep(const Sweep<L>& s, Done&& done)
 struct NothingToDo
 {
   void operator()(int, int) const {}
+};
+
+// The results of an upward sweep of K lanes per compartment kept in a ring
+// of rows instead of a whole bordered array, for a pass that takes each row
+// as soon as the sweep is done with it. A block (at most ROWS rows) follows
+// the row the block before ended with; where the ring has no room for it,
+// that row moves to the ring's first row first. Each new row's first column
+// gets the destination's border there (K arrays), and the first block follows
+// the border row. The lanes' results are at dst + K (dstOffset + c), the
+// offset then aimed at the ring. A bordered row stays until the ring wraps
+// past it, at row(x).
+template <int K, int ROWS>
+class RingOfRows
+{
+public:
+  static constexpr int CAPACITY = 4 * ROWS + 1;  // rows
+  // storage: size(w) values.
+  RingOfRows(double* storage, const double* const* border, std::ptrdiff_t w)
+    : _storage(storage), _border(border), _w(w)
+  {
+  }
+  static std::size_t size(std::ptrdiff_t w) { return static_cast<std::size_t>(K * CAPACITY * w); }
+
+  // Sweep rows i ... i + n - 1 are bordered rows i + 1 ... i + n; row i is
+  // the one their sweep reads.
+  template <class S>
+  void operator()(S& s, int i, int n)
+  {
+    std::ptrdiff_t at = i - _first;  // row i's ring row
+    if (i == 0)
+    {
+      _offset = s.lanes.dstOffset;
+      at = 0;
+      for (std::ptrdiff_t y = 0; y < _w; ++y)
+        for (int l = 0; l < K; ++l)
+          _storage[K * y + l] = _border[l][y];
+    }
+    else if (at + n >= CAPACITY)
+    {
+      std::memcpy(_storage, _storage + K * at * _w, sizeof(double) * K * _w);
+      at = 0;
+    }
+    for (std::ptrdiff_t r = at + 1; r <= at + n; ++r)
+      for (int l = 0; l < K; ++l)
+        _storage[K * r * _w + l] = _border[l][(i + r - at) * _w];
+    _first = i - at;
+    s.lanes.dst = _storage;
+    s.lanes.dstOffset = _offset - _first * _w;
+  }
+
+  // Bordered row x's first entry, x from the first row of the last block
+  // told of, minus one.
+  const double* row(std::ptrdiff_t x) const { return _storage + K * (x - _first) * _w; }
+
+private:
+  double* _storage;
+  const double* const* _border;
+  std::ptrdiff_t _w;
+  std::ptrdiff_t _offset = 0;  // the lanes' offset at the sweep's first compartment
+  std::ptrdiff_t _first = 0;   // the bordered row in the ring's first row
 };
 
 // one(j) for every border index j of a bordered array of rows of w values

@@ -6,6 +6,11 @@ namespace adewide
 {
 const bool COMPILED = false;
 
+std::size_t upwardRowsSize(int)
+{
+  return 0;
+}
+
 void sweepFourFields(const FourFields&, int, int, double, double*, double*, RowsDone, void*) {}
 }  // namespace adewide
 
@@ -40,7 +45,8 @@ void store(double* p, Quad v)
 }
 
 // Four fields' sources from their own arrays, their results packed,
-// compartment c at 4c ... 4c + 3 (adesweep.h's lane layout).
+// compartment c at 4 (dstOffset + c) ... 4 (dstOffset + c) + 3 of dst
+// (adesweep.h's lane layout).
 struct Lanes
 {
   using V = Quad;
@@ -50,10 +56,11 @@ struct Lanes
   const double* s2;
   const double* s3;
   double* dst;
+  std::ptrdiff_t dstOffset;
   Quad source(std::ptrdiff_t c) const { return _mm256_setr_pd(s0[c], s1[c], s2[c], s3[c]); }
-  Quad result(std::ptrdiff_t c) const { return load(dst + 4 * c); }
-  void store(std::ptrdiff_t c, Quad v) const { ::store(dst + 4 * c, v); }
-  Lanes at(std::ptrdiff_t c) const { return {s0 + c, s1 + c, s2 + c, s3 + c, dst + 4 * c}; }
+  Quad result(std::ptrdiff_t c) const { return load(dst + 4 * (dstOffset + c)); }
+  void store(std::ptrdiff_t c, Quad v) const { ::store(dst + 4 * (dstOffset + c), v); }
+  Lanes at(std::ptrdiff_t c) const { return {s0 + c, s1 + c, s2 + c, s3 + c, dst, dstOffset + c}; }
   // v where v > cutOff, else +0 (NaN included), as the scalar cut.
   static Quad cut(Quad v, Quad cutOff) { return _mm256_and_pd(v, _mm256_cmp_pd(v, cutOff, _CMP_GT_OQ)); }
   static Quad cutKept(Quad v, Quad cutOff)
@@ -67,7 +74,7 @@ struct Lanes
 
 Lanes lanesOf(const double* const* src, double* dst)
 {
-  return {src[0], src[1], src[2], src[3], dst};
+  return {src[0], src[1], src[2], src[3], dst, 0};
 }
 
 // The borders of four bordered arrays into the packed array.
@@ -141,67 +148,79 @@ struct Averaging
     }
   }
 
-  void rows(const double* pu, const double* pv, std::ptrdiff_t w, int ny, int xFrom, int xTo) const
+  // Bordered rows xFrom ... xTo, the upward results of row x at upRow(x),
+  // the downward ones at pv + 4 x w.
+  template <class UpRow>
+  void rows(UpRow&& upRow, const double* pv, std::ptrdiff_t w, int ny, int xFrom, int xTo) const
   {
     for (std::ptrdiff_t x = xFrom; x <= xTo; ++x)
     {
-      const std::ptrdiff_t end = x * w + 1 + ny;
-      std::ptrdiff_t j = x * w + 1;
-      for (; j + 3 < end; j += 4)
+      const double* pux = upRow(x);
+      const double* pvx = pv + 4 * x * w;
+      const std::ptrdiff_t row = x * w;
+      std::ptrdiff_t y = 1;
+      for (; y + 3 <= ny; y += 4)
       {
         Quad u[4];
         Quad v[4];
-        transpose(pu + 4 * j, u);
-        transpose(pv + 4 * j, v);
+        transpose(pux + 4 * y, u);
+        transpose(pvx + 4 * y, v);
 #pragma GCC unroll 4
         for (int l = 0; l < COUNT; ++l)
-          at(l, j, u[l], v[l]);
+          at(l, row + y, u[l], v[l]);
       }
-      for (; j < end; ++j)
+      for (; y <= ny; ++y)
 #pragma GCC unroll 4
         for (int l = 0; l < COUNT; ++l)
-          at(l, j, pu[4 * j + l], pv[4 * j + l]);
+          at(l, row + y, pux[4 * y + l], pvx[4 * y + l]);
     }
   }
 };
 
 // Whether lane 0's means were all finite (true when not seen).
 template <int COUNT, int RATIO>
-bool averageRows(const adewide::FourFields& f, const double* pu, const double* pv, std::ptrdiff_t w, int ny, int xFrom,
-                 int xTo)
+bool averageRows(const adewide::FourFields& f, const adesweep::RingOfRows<4, Lanes::BLOCK>& up, const double* pv,
+                 std::ptrdiff_t w, int ny, int xFrom, int xTo)
 {
   Seen seen;
   const Averaging<COUNT, RATIO> averaging{f, &seen};
-  averaging.rows(pu, pv, w, ny, xFrom, xTo);
+  averaging.rows([&](std::ptrdiff_t x) { return up.row(x); }, pv, w, ny, xFrom, xTo);
   return seen.allFinite();
 }
 
 }  // namespace
 
+std::size_t adewide::upwardRowsSize(int dimY)
+{
+  return adesweep::RingOfRows<4, Lanes::BLOCK>::size(dimY + 2);
+}
+
 void adewide::sweepFourFields(const FourFields& f, int dimX, int dimY, double cutOff, double* pu, double* pv,
                               RowsDone done, void* context)
 {
   const std::ptrdiff_t w = dimY + 2;
-  packBorder(pu, f.nu, w, (dimX + 1) * w);
   packBorder(pv, f.nv, w, (dimX + 1) * w);
   const Quad a = _mm256_loadu_pd(f.a);
   const Quad b = _mm256_loadu_pd(f.b);
   const Quad cut = _mm256_set1_pd(cutOff);
-  adesweep::sweep<false>(adesweep::makeSweep(lanesOf(f.u, pu), dimX, dimY, a, b, cut, true), adesweep::NothingToDo());
-  typedef bool (*Average)(const FourFields&, const double*, const double*, std::ptrdiff_t, int, int, int);
+  adesweep::sweep<false>(adesweep::makeSweep(lanesOf(f.v, pv), dimX, dimY, a, b, cut, false), adesweep::NothingToDo());
+  typedef bool (*Average)(const FourFields&, const adesweep::RingOfRows<4, Lanes::BLOCK>&, const double*,
+                          std::ptrdiff_t, int, int, int);
   static const Average BY_RATIO_LANE[2][5] = {
       {averageRows<3, -1>, averageRows<3, 0>, averageRows<3, 1>, averageRows<3, 2>, averageRows<3, 3>},
       {averageRows<4, -1>, averageRows<4, 0>, averageRows<4, 1>, averageRows<4, 2>, averageRows<4, 3>}};
   const Average average = BY_RATIO_LANE[f.count - 3][f.ratioLane + 1];
-  // Downward sweep row i is bordered row dimX - i.
+  // The upward results stay only while their rows are averaged. Upward sweep
+  // row i is bordered row i + 1.
+  adesweep::RingOfRows<4, Lanes::BLOCK> up(pu, f.nu, w);
   auto rowsDone = [&](int iFrom, int iTo)
   {
     if (iFrom >= iTo)
       return;
-    const bool finite = average(f, pu, pv, w, dimY, dimX - iTo + 1, dimX - iFrom);
-    done(context, dimX - iTo + 1, dimX - iFrom, finite);
+    const bool finite = average(f, up, pv, w, dimY, iFrom + 1, iTo);
+    done(context, iFrom + 1, iTo, finite);
   };
-  adesweep::sweep<false>(adesweep::makeSweep(lanesOf(f.v, pv), dimX, dimY, a, b, cut, false), rowsDone);
+  adesweep::sweep<false>(adesweep::makeSweep(lanesOf(f.u, pu), dimX, dimY, a, b, cut, true), rowsDone, up);
 }
 
 #endif

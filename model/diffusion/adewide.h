@@ -1,6 +1,8 @@
 #ifndef YB_MODEL_DIFFUSION_ADEWIDE_H
 #define YB_MODEL_DIFFUSION_ADEWIDE_H
 
+#include <cstddef>
+
 // The alternating-direction sweeps of four absorbing fields at once, in the
 // four lanes of an AVX2 register, for processors that have them. Each lane
 // does the operations of one field in the order the one- and two-lane
@@ -44,9 +46,14 @@ struct FourFields
 // finite (true when they are not checked).
 typedef void (*RowsDone)(void* context, int xFrom, int xTo, bool firstLaneFinite);
 
-// The upward sweeps, then the downward ones with the averaging of each row
+// The scratch the upward results of a grid dimY compartments wide take: a
+// few rows of them.
+std::size_t upwardRowsSize(int dimY);
+
+// The downward sweeps, then the upward ones with the averaging of each row
 // (U and W decay by h, the field becomes their mean) as soon as they are
-// done with it. pu and pv: scratch of 4 (dimX + 2) (dimY + 2) values.
+// done with it, so that only a few rows of the upward results are kept.
+// pu: scratch of upwardRowsSize(dimY) values; pv: of 4 (dimX + 2) (dimY + 2).
 void sweepFourFields(const FourFields& f, int dimX, int dimY, double cutOff, double* pu, double* pv, RowsDone done,
                      void* context);
 }  // namespace adewide

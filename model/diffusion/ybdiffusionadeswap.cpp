@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -77,6 +78,16 @@ YbDiffusion* YbDiffusionADE_Swap::clone() const
 
 void YbDiffusionADE_Swap::smoother(YbSimulationGrid&, int, bool, bool, bool) {}
 
+double* YbDiffusionADE_Swap::Packed::aligned(std::size_t n)
+{
+  // Packed stores of two or four lanes then never straddle two cache lines.
+  constexpr std::size_t LINE = 64;
+  if (values.size() < n + LINE / sizeof(double))
+    values.resize(n + LINE / sizeof(double));
+  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(values.data()) % LINE;
+  return values.data() + (LINE - misalignment) % LINE / sizeof(double);
+}
+
 namespace
 {
 using pairofdoubles::Pair;
@@ -104,7 +115,8 @@ struct OneField
 };
 
 // Field A in lane 0, B in lane 1: the sources come from each field's own
-// array, the results go to one packed array, compartment c at 2c and 2c + 1.
+// array, the results go to one packed array, compartment c at
+// 2 (dstOffset + c) and 2 (dstOffset + c) + 1 of dst.
 struct TwoFields
 {
   using V = Pair;
@@ -112,10 +124,11 @@ struct TwoFields
   const double* srcA;
   const double* srcB;
   double* dst;
+  std::ptrdiff_t dstOffset;
   Pair source(std::ptrdiff_t c) const { return Pair{srcA[c], srcB[c]}; }
-  Pair result(std::ptrdiff_t c) const { return pairofdoubles::load<Pair>(dst + 2 * c); }
-  void store(std::ptrdiff_t c, Pair v) const { pairofdoubles::store(dst + 2 * c, v); }
-  TwoFields at(std::ptrdiff_t c) const { return {srcA + c, srcB + c, dst + 2 * c}; }
+  Pair result(std::ptrdiff_t c) const { return pairofdoubles::load<Pair>(dst + 2 * (dstOffset + c)); }
+  void store(std::ptrdiff_t c, Pair v) const { pairofdoubles::store(dst + 2 * (dstOffset + c), v); }
+  TwoFields at(std::ptrdiff_t c) const { return {srcA + c, srcB + c, dst, dstOffset + c}; }
   static Pair cut(Pair v, Pair cutOff) { return pairofdoubles::cut(v, cutOff); }
   // A predicted branch lets the value go on without waiting for the
   // comparison.
@@ -126,6 +139,9 @@ struct TwoFields
     return cut(v, cutOff);
   }
 };
+
+// The upward results of two fields, a few rows of them.
+typedef adesweep::RingOfRows<2, TwoFields::BLOCK> TwoUpwardRows;
 
 Sweep<OneField> makeSweep(const double* src, double* dst, const Pos2D& dim, double D, double cutOff, bool upward)
 {
@@ -184,23 +200,27 @@ inline void unpack(const double* p, Pair& a, Pair& b)
   pairofdoubles::unpackLanes(first, second, a, b);
 }
 
-// The same for two fields whose sweeps' results are packed in pu and pv,
-// A in lane 0 and B in lane 1.
+// The same for two fields whose sweeps' results are packed, A in lane 0 and
+// B in lane 1: the upward ones in the rows of up, the downward ones in pv.
 template <class MeanA, class MeanB>
-void averageTwoRows(const double* pu, const double* pv, const Averaged& A, const Averaged& B, std::ptrdiff_t w, int ny,
-                    int xFrom, int xTo, MeanA&& meanA, MeanB&& meanB)
+void averageTwoRows(const TwoUpwardRows& up, const double* pv, const Averaged& A, const Averaged& B, std::ptrdiff_t w,
+                    int ny, int xFrom, int xTo, MeanA&& meanA, MeanB&& meanB)
 {
   for (std::ptrdiff_t x = xFrom; x <= xTo; ++x)
-    pairofdoubles::forEach(x * w + 1, x * w + 1 + ny,
+  {
+    const std::ptrdiff_t row = x * w;
+    const double* pux = up.row(x);
+    pairofdoubles::forEach(row + 1, row + 1 + ny,
                            [&](std::ptrdiff_t j, auto lanes)
                            {
       using V = decltype(lanes);
       V uA, uB, wA, wB;
-      unpack(pu + 2 * j, uA, uB);
+      unpack(pux + 2 * (j - row), uA, uB);
       unpack(pv + 2 * j, wA, wB);
       averageAt(A, j, uA, wA, meanA);
       averageAt(B, j, uB, wB, meanB);
     });
+  }
 }
 
 // The mean is the field.
@@ -414,26 +434,35 @@ void sweepOneField(const YbGrid& C, YbGrid& N, const Job& job, double cutOff, Av
                   [&](int xFrom, int xTo) { average(job, xFrom, xTo); });
 }
 
-// Fields A and B swept together in the lanes of a Pair into the packed
-// arrays pu and pv (2 entries per compartment, borders copied from the next
-// grid's): the same values as sweeping each alone. averageTwo(xFrom, xTo)
-// averages both fields' bordered rows from there.
+// Fields A and B swept together in the lanes of a Pair: the same values as
+// sweeping each alone. The downward results go to the packed array pv (2
+// entries per compartment, border copied from the next grid's), then the
+// upward ones to a few rows in pu (TwoUpwardRows::size(dimY + 2) values),
+// averageTwo(up, xFrom, xTo) told of the bordered rows finished there in
+// order, which it averages.
 template <class Job, class AverageTwo>
 void sweepTwoFields(const YbGrid& C, YbGrid& N, const Job& A, const Job& B, double cutOff, double* pu, double* pv,
                     AverageTwo&& averageTwo)
 {
   const Pos2D dim = C.getRange();
-  packBorder(pu, N.moleculeU(A.idx).data(), N.moleculeU(B.idx).data(), dim);
   packBorder(pv, N.moleculeV(A.idx).data(), N.moleculeV(B.idx).data(), dim);
   const Coefficients ca = coefficients(A.D);
   const Coefficients cb = coefficients(B.D);
   const Pair a = {ca.a, cb.a};
   const Pair b = {ca.b, cb.b};
   const Pair cut = {cutOff, cutOff};
-  const TwoFields up{C.moleculeU(A.idx).data(), C.moleculeU(B.idx).data(), pu};
-  const TwoFields down{C.moleculeV(A.idx).data(), C.moleculeV(B.idx).data(), pv};
-  sweep<false>(makeSweep(up, dim.x, dim.y, a, b, cut, true), NothingToDo());
-  downwardThenAverage(makeSweep(down, dim.x, dim.y, a, b, cut, false), dim, false, averageTwo);
+  const TwoFields down{C.moleculeV(A.idx).data(), C.moleculeV(B.idx).data(), pv, 0};
+  sweep<false>(makeSweep(down, dim.x, dim.y, a, b, cut, false), NothingToDo());
+  const double* borders[2] = {N.moleculeU(A.idx).data(), N.moleculeU(B.idx).data()};
+  TwoUpwardRows up(pu, borders, dim.y + 2);
+  // Upward sweep row i is bordered row i + 1.
+  auto done = [&](int iFrom, int iTo)
+  {
+    if (iFrom < iTo)
+      averageTwo(up, iFrom + 1, iTo);
+  };
+  const TwoFields upward{C.moleculeU(A.idx).data(), C.moleculeU(B.idx).data(), pu, 0};
+  sweep<false>(makeSweep(upward, dim.x, dim.y, a, b, cut, true), done, up);
 }
 }  // namespace
 
@@ -594,11 +623,11 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
       releaseShedTNFR2(N, xFrom, xTo);
   };
   // Fields four or two at a time; TNF's job comes first, so it is final
-  // before any release.
-  _packed.u.resize(static_cast<std::size_t>(_lanes) * C.paddedSize());
-  _packed.v.resize(static_cast<std::size_t>(_lanes) * C.paddedSize());
-  const double* pu = _packed.u.data();
-  const double* pv = _packed.v.data();
+  // before any release. The upward results take a few rows, the downward
+  // ones a whole array, both aligned to a cache line.
+  const std::size_t upRows = std::max(adewide::upwardRowsSize(dim.y), TwoUpwardRows::size(w));
+  double* pu = _packed.aligned(upRows + static_cast<std::size_t>(_lanes) * C.paddedSize());
+  double* pv = pu + upRows;
   int j = 0;
   // Three or four fields in four lanes (three is a default run's TNF, CCL2
   // and IL-10); two left over go together, one alone.
@@ -637,7 +666,7 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
     };
     using Done = decltype(done);
     adewide::sweepFourFields(
-        f, dim.x, dim.y, _cutOff, _packed.u.data(), _packed.v.data(),
+        f, dim.x, dim.y, _cutOff, pu, pv,
         [](void* context, int xFrom, int xTo, bool firstLaneFinite)
         { (*static_cast<Done*>(context))(xFrom, xTo, firstLaneFinite); },
         &done);
@@ -647,14 +676,14 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
   {
     const FieldJob& A = jobs[j];
     const FieldJob& B = jobs[j + 1];
-    sweepTwoFields(C, N, A, B, _cutOff, _packed.u.data(), _packed.v.data(),
-                   [&](int xFrom, int xTo)
+    sweepTwoFields(C, N, A, B, _cutOff, pu, pv,
+                   [&](const TwoUpwardRows& up, int xFrom, int xTo)
                    {
       withMean(A,
                [&](auto meanA)
                {
         withMean(B, [&](auto meanB)
-                 { averageTwoRows(pu, pv, arraysOf(A), arraysOf(B), w, dim.y, xFrom, xTo, meanA, meanB); });
+                 { averageTwoRows(up, pv, arraysOf(A), arraysOf(B), w, dim.y, xFrom, xTo, meanA, meanB); });
       });
       finish(A, xFrom, xTo);
       finish(B, xFrom, xTo);

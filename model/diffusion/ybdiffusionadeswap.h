@@ -87,11 +87,12 @@ private:
   // Scratch: a copy of the solver starts without.
   struct Packed
   {
-    std::vector<double> u;
-    std::vector<double> v;
+    std::vector<double> values;
     Packed() = default;
     Packed(const Packed&) {}
     Packed& operator=(const Packed&) { return *this; }
+    // n values from a cache line's start on (grown when too few).
+    double* aligned(std::size_t n);
   };
 
   double _cutOff;
