@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -50,6 +51,9 @@ class StartupWatch : public QObject
 public:
   StartupWatch()
   {
+    // The application's desktop widget, made on first use, lives as long as
+    // the application does.
+    QApplication::desktop();
     for (QWidget* w : QApplication::allWidgets())
       _before.insert(w);
     qApp->installEventFilter(this);
@@ -168,6 +172,10 @@ int StartupTest::startUp(std::vector<std::string> options, const std::function<v
     status = runModel(*static_cast<QApplication*>(QCoreApplication::instance()), args, "simulator");
     _end = watch.end();
   }
+  // Closing the last window posts a quit besides the one that ended the
+  // loop; handled later outside any loop it would end every dialog of the
+  // next tests at once.
+  QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
   EXPECT_EQ(MainWindow::_pMainWindow, nullptr) << "the start-up deletes its main window";
   EXPECT_EQ(_end.widgetsLeft, 0) << "widgets of the start-up left alive";
   if (_end.windowBuilt)
