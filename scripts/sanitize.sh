@@ -6,7 +6,7 @@
 # (default: every core) sets the build and test parallelism. Any report of a
 # sanitizer ends its process with a failure, so the suite is clean only when
 # every test passes. The leak suppressions (scripts/sanitize-lsan.supp) cover
-# Qt's and the graphics stack's own start-up allocations only.
+# Qt's own start-up allocations only (its offscreen platform plugin).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
