@@ -34,10 +34,12 @@
 #include <string_view>
 #include <type_traits>
 
+#if !YB_LEGACY
 inline bool csvTgfbOde(const YbSimulation& sim)
 {
   return sim.getTgfbrDynamics() == TGFB_ODE;
 }
+#endif
 
 inline int csvGridSize(const YbSimulation& sim)
 {
@@ -258,18 +260,15 @@ void blockC(Sink& s, const Stats& st)
     s.integer(MAC_SUFFIX[i], "IntDelivery", st.getMacIntDelivery(i));
 }
 
-// The legacy edition, without resistance and efflux, writes the drug columns
-// up to "_AtRiskComps".
-constexpr int DRUG_COLUMNS =
-    LEGACY_EDITION ? AntibioticSimulationGrid::FIRST_INTEGER_STAT_COLUMN : AntibioticSimulationGrid::STAT_COLUMN_COUNT;
-
 template <class Sink>
 void blockD(Sink& s, const AntibioticSimulationGrid& drug, const AntibioticSimulationGrid::StatDivisors& d,
             std::array<double, AntibioticSimulationGrid::STAT_COLUMN_COUNT>& values)
 {
   const std::string& name = drug.getName();
   drug.getStatValues(d, values);
-  for (int k = 0; k < DRUG_COLUMNS; ++k)
+  // The legacy edition, without resistance and efflux, has no whole-number
+  // columns: its last is "_AtRiskComps".
+  for (int k = 0; k < AntibioticSimulationGrid::STAT_COLUMN_COUNT; ++k)
   {
     if (k < AntibioticSimulationGrid::FIRST_INTEGER_STAT_COLUMN)
       s.real(name, AntibioticSimulationGrid::antibioticStatHeaders[k], values[k]);

@@ -23,10 +23,16 @@ namespace
 const char* const cutShort = "it is cut short, corrupt or not a saved state";
 }  // namespace
 
+#if YB_LEGACY
+RunControl::RunControl(MainInterface* itfc)
+  : QObject(nullptr),
+    _pItfc(itfc),
+#else
 RunControl::RunControl(MainInterface* itfc, const boost::property_tree::ptree& paramTree)
   : QObject(nullptr),
     _pItfc(itfc),
     _paramTree(paramTree),
+#endif
     _status(SIM_STOPPED),
     _holdsLock(false),
     _pSnapshot(nullptr),
@@ -282,7 +288,9 @@ void RunControl::loadState(const std::string& fileName)
   {
     QMutexLocker model(&sim.getModelMutex());
     YbSimulation& m = sim.getModelSimulation();
+#if !YB_LEGACY
     m.getCurrentGrid().loadAntibioticParameters(_paramTree);
+#endif
     m.getCurrentGrid().calculateAntibioticPmats(m.getDiffusion());
   }
   update();

@@ -1,6 +1,8 @@
 #ifndef YB_APP_RUNCONTROL_H
 #define YB_APP_RUNCONTROL_H
 
+#include "model/core/edition.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
@@ -55,7 +57,13 @@ public:
     int dumpGrids = 0;
   };
 
+#if YB_LEGACY
+  explicit RunControl(MainInterface* itfc);
+#else
+  // paramTree (kept by reference) gives the drug records' parameters again
+  // after a saved state is loaded.
   RunControl(MainInterface* itfc, const boost::property_tree::ptree& paramTree);
+#endif
   ~RunControl() override;
 
   SimStatus getStatus() const { return _status; }
@@ -89,7 +97,9 @@ public:
   bool isTimeForAction(int interval, int timeStep) const;
 
   // Loads a saved state (gzip or plain, told by its first bytes) into the
-  // model and publishes it. The model stays as it was when the file cannot be
+  // model and publishes it. The simulator's drug records then read their
+  // parameters from the tree again; the legacy edition's state holds every
+  // parameter its records use. The model stays as it was when the file cannot be
   // read, is not a valid state or holds another grid size. A file that
   // cannot be opened throws "Failed to open file '<name>'."; one that is not
   // a whole saved state (cut short, corrupt, a directory, a failed gzip
@@ -119,7 +129,9 @@ private:
   void addRunTime();
 
   MainInterface* _pItfc;
+#if !YB_LEGACY
   const boost::property_tree::ptree& _paramTree;
+#endif
   SimStatus _status;
   bool _holdsLock;
   QElapsedTimer _runTime;

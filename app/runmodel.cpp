@@ -285,8 +285,13 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   const QDir paramDir = QFileInfo(QString::fromStdString(s.inputFile)).absoluteDir();
   // Neither window is shown yet.
   made._agentsWidget = new AgentsWidget(itfc->getAgentsVisualization());
+#if YB_LEGACY
+  made._window = std::make_unique<MainWindow>(itfc, made._agentsWidget.data(), made._paramWindow.get(), paramDir,
+                                              s.resWidth, s.resHeight, nullptr);
+#else
   made._window = std::make_unique<MainWindow>(itfc, made._agentsWidget.data(), made._paramWindow.get(), paramDir,
                                               s.resWidth, s.resHeight, args._paramTree, nullptr);
+#endif
   MainWindow* window = made._window.get();
   RunControl& control = window->getRunControl();
   checkMethods(args, programName);

@@ -37,23 +37,33 @@ const Maker DERIVED_AND_DRUG[ScalarDataSetNames::SHOWN_COUNT] = {
     make<ScalarPetHotDataset>,
     make<ScalarInhFreeConcentrationDataset>,
     make<ScalarInhCasBndConcentrationDataset>,
+#if !YB_LEGACY
     make<ScalarInhEpithBndConcentrationDataset>,
+#endif
     make<ScalarInhTotalConcentrationDataset>,
     make<ScalarRifFreeConcentrationDataset>,
     make<ScalarRifCasBndConcentrationDataset>,
+#if !YB_LEGACY
     make<ScalarRifEpithBndConcentrationDataset>,
+#endif
     make<ScalarRifTotalConcentrationDataset>,
     make<ScalarMxfFreeConcentrationDataset>,
     make<ScalarMxfCasBndConcentrationDataset>,
+#if !YB_LEGACY
     make<ScalarMxfEpithBndConcentrationDataset>,
+#endif
     make<ScalarMxfTotalConcentrationDataset>,
     make<ScalarGfxFreeConcentrationDataset>,
     make<ScalarGfxCasBndConcentrationDataset>,
+#if !YB_LEGACY
     make<ScalarGfxEpithBndConcentrationDataset>,
+#endif
     make<ScalarGfxTotalConcentrationDataset>,
     make<ScalarLvxFreeConcentrationDataset>,
     make<ScalarLvxCasBndConcentrationDataset>,
+#if !YB_LEGACY
     make<ScalarLvxEpithBndConcentrationDataset>,
+#endif
     make<ScalarLvxTotalConcentrationDataset>,
 };
 static_assert(ScalarDataSetNames::GRID_COUNT + ScalarDataSetNames::SHOWN_COUNT == SCALAR_DATASET_COUNT,

@@ -27,23 +27,33 @@ const char* const shownNames[SHOWN_COUNT] = {"Cell Density",
                                              "Pet Hot",
                                              "INH Free Concentration",
                                              "INH Caseum Bound Concentration",
+#if !YB_LEGACY
                                              "INH Epith Bound Concentration",
+#endif
                                              "INH Total Concentration",
                                              "RIF Free Concentration",
                                              "RIF Caseum Bound Concentration",
+#if !YB_LEGACY
                                              "RIF Epith Bound Concentration",
+#endif
                                              "RIF Total Concentration",
                                              "MXF Free Concentration",
                                              "MXF Caseum Bound Concentration",
+#if !YB_LEGACY
                                              "MXF Epith Bound Concentration",
+#endif
                                              "MXF Total Concentration",
                                              "GFX Free Concentration",
                                              "GFX Caseum Bound Concentration",
+#if !YB_LEGACY
                                              "GFX Epith Bound Concentration",
+#endif
                                              "GFX Total Concentration",
                                              "LVX Free Concentration",
                                              "LVX Caseum Bound Concentration",
+#if !YB_LEGACY
                                              "LVX Epith Bound Concentration",
+#endif
                                              "LVX Total Concentration"};
 }  // namespace ScalarDataSetNames
 

@@ -23,7 +23,9 @@ double concentration(const YbGrid& grid, int drug, Kind kind, const Pos2D& p)
     {
       case FREE: value = g.getFreeConcentration(p); break;
       case CASEUM_BOUND: value = g._casBnd_grid[g.plainIndex(p)]; break;
+#if !YB_LEGACY
       case EPITHELIUM_BOUND: value = g._epithBnd_grid[g.plainIndex(p)]; break;
+#endif
       case TOTAL: value = record->getTotalGrid()[g.plainIndex(p)]; break;
     }
   }
@@ -40,21 +42,31 @@ float ScalarDrugConcentrationDataset<DRUG, KIND>::getScalar(const DisplayCopy* s
 
 template class ScalarDrugConcentrationDataset<0, ScalarDrugs::FREE>;
 template class ScalarDrugConcentrationDataset<0, ScalarDrugs::CASEUM_BOUND>;
+#if !YB_LEGACY
 template class ScalarDrugConcentrationDataset<0, ScalarDrugs::EPITHELIUM_BOUND>;
+#endif
 template class ScalarDrugConcentrationDataset<0, ScalarDrugs::TOTAL>;
 template class ScalarDrugConcentrationDataset<1, ScalarDrugs::FREE>;
 template class ScalarDrugConcentrationDataset<1, ScalarDrugs::CASEUM_BOUND>;
+#if !YB_LEGACY
 template class ScalarDrugConcentrationDataset<1, ScalarDrugs::EPITHELIUM_BOUND>;
+#endif
 template class ScalarDrugConcentrationDataset<1, ScalarDrugs::TOTAL>;
 template class ScalarDrugConcentrationDataset<2, ScalarDrugs::FREE>;
 template class ScalarDrugConcentrationDataset<2, ScalarDrugs::CASEUM_BOUND>;
+#if !YB_LEGACY
 template class ScalarDrugConcentrationDataset<2, ScalarDrugs::EPITHELIUM_BOUND>;
+#endif
 template class ScalarDrugConcentrationDataset<2, ScalarDrugs::TOTAL>;
 template class ScalarDrugConcentrationDataset<3, ScalarDrugs::FREE>;
 template class ScalarDrugConcentrationDataset<3, ScalarDrugs::CASEUM_BOUND>;
+#if !YB_LEGACY
 template class ScalarDrugConcentrationDataset<3, ScalarDrugs::EPITHELIUM_BOUND>;
+#endif
 template class ScalarDrugConcentrationDataset<3, ScalarDrugs::TOTAL>;
 template class ScalarDrugConcentrationDataset<4, ScalarDrugs::FREE>;
 template class ScalarDrugConcentrationDataset<4, ScalarDrugs::CASEUM_BOUND>;
+#if !YB_LEGACY
 template class ScalarDrugConcentrationDataset<4, ScalarDrugs::EPITHELIUM_BOUND>;
+#endif
 template class ScalarDrugConcentrationDataset<4, ScalarDrugs::TOTAL>;

@@ -96,7 +96,7 @@ void AgentsVisualization::visualize(bool blend, const DisplayCopy* simulation, c
   const YbGrid& grid = simulation->getDisplaySimulation().getCurrentGrid();
   beginBlend(blend);
   _passBlends = blend;
-  _batch.setImmediate(blend || _alpha != 1.0f);
+  _batch.setImmediate(blend || _alpha != 1.0f || alpha2() != 1.0f);
   _alphaBlendOn = false;
   _textureUnbound = false;
   if (_drawGrid)
@@ -319,7 +319,7 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
     beginImmediate();
     const float x0 = static_cast<float>(col) * c;
     const float y0 = static_cast<float>(row) * c;
-    color(1, 1, 1, _alpha);
+    color(1, 1, 1, alpha2());
     glBegin(GL_LINES);
     glVertex3f(x0, y0, 0);
     glVertex3f(x0 + c, y0 + c, 0);
@@ -344,7 +344,7 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
   const float cy = (static_cast<float>(row) + 0.5f) * c;
   const float h = 0.5f * std::sqrt(2 * c * c);
   const float step = h / 3;
-  color(1, 1, 1, _alpha * f);
+  color(1, 1, 1, alpha2() * f);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, caseationTexture());
   glPushAttrib(GL_ENABLE_BIT);
@@ -372,7 +372,8 @@ void AgentsVisualization::drawSource(int row, int col) const
 {
   beginImmediate();
   const float c = _cellWidth;
-  color(1, 0.76f, 0.76f, _alpha);
+  const float alpha = alpha2();
+  color(1, 0.76f, 0.76f, alpha);
   if (_squareAgents)
   {
     const float b = c * 5 / 100;
@@ -391,7 +392,7 @@ void AgentsVisualization::drawSource(int row, int col) const
     glBegin(GL_QUADS);
     quad(x0 + b, y0 + b, x1 - b, y1 - b);
     glEnd();
-    color(1, 0, 0, _alpha);
+    color(1, 0, 0, alpha);
     glBegin(GL_QUADS);
     quad(x0, y0, x1, y0 + b);
     quad(x0, y1 - b, x1, y1);
@@ -412,7 +413,7 @@ void AgentsVisualization::drawSource(int row, int col) const
     glVertex3f(cx + R * factor[k] * std::cos(a), cy + R * factor[k] * std::sin(a), 0);
   }
   glEnd();
-  color(0, 0, 0, _alpha);
+  color(0, 0, 0, alpha);
   glBegin(GL_POLYGON);
   for (int k = 0; k < 12; ++k)
   {

@@ -13,6 +13,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -341,30 +342,28 @@ bool AgentsVisualization::drawMonocyte(const Mac* mac, int row, int col, int ind
 
 void AgentsVisualization::drawTcell(AgentType type, int row, int col, int index) const
 {
-  const float* rgba;
   int shape;
   switch (type)
   {
     case AgentType::Tgam:
       if (!_drawTgam)
         return;
-      rgba = _tgamColor;
       shape = 6;
       break;
     case AgentType::Tcyt:
       if (!_drawTcyt)
         return;
-      rgba = _tcytColor;
       shape = 2;
       break;
     case AgentType::Treg:
       if (!_drawTreg)
         return;
-      rgba = _tregColor;
       shape = 3;
       break;
     default: qWarning("Not a valid tcell type!"); return;
   }
+  float rgba[4];
+  tcellColor(type, rgba);
   color(rgba);
   if (_squareAgents)
     drawQuadAlpha(row, col);
@@ -425,7 +424,6 @@ void AgentsVisualization::drawExtMtbCluster(double count, int row, int col) cons
 
 AgentsVisualization::ColorChoice AgentsVisualization::monocyteColor(const Mac& mac, float* rgba) const
 {
-  const float* from;
   if (mac.getMonocyteType() != 0)
   {
 #if YB_LEGACY
@@ -438,22 +436,12 @@ AgentsVisualization::ColorChoice AgentsVisualization::monocyteColor(const Mac& m
       std::cerr << "setMonocyteColor, dynamic cast from pMac to pDCellZere failed." << std::endl;
       return COLOR_SKIP;
     }
-    from = _dcColor[dc->getStimulated() ? 1 : 0];
+    const float* from = _dcColor[dc->getStimulated() ? 1 : 0];
+    std::copy(from, from + 4, rgba);
+    return COLOR_SET;
 #endif
   }
-  else
-  {
-    const int s = mac.getState();
-    if (s < Mac::MAC_RESTING || s > Mac::MAC_M1M2)
-    {
-      qWarning("Unknown state '%d' for mac", s);
-      return COLOR_UNCHANGED;
-    }
-    from = _macColor[s];
-  }
-  for (int k = 0; k < 4; ++k)
-    rgba[k] = from[k];
-  return COLOR_SET;
+  return macStateColor(mac.getState(), rgba) ? COLOR_SET : COLOR_UNCHANGED;
 }
 
 bool AgentsVisualization::setMonocyteColor(const Mac* mac) const

@@ -4,26 +4,58 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 namespace
 {
+// Red, green and blue of the agent kinds: the simulator's default colours,
+// the legacy edition's fixed ones.
+constexpr float TGAM_RGB[3] = {1.0f, 0.71f, 0.76f};
+constexpr float TCYT_RGB[3] = {0.5f, 0.0f, 0.5f};
+constexpr float TREG_RGB[3] = {0.0f, 1.0f, 1.0f};
+constexpr float DELIVERY_RGB[3] = {1.0f, 1.0f, 0.0f};
+constexpr float EXT_MTB_RGB[3] = {0.67f, 0.67f, 0.0f};
+// By Mac::State, Resting to Dead.
+constexpr float MAC_RGB[Mac::NSTATES][3] = {{0.0f, 1.0f, 0.0f}, {1.0f, 0.65f, 0.0f}, {1.0f, 0.0f, 0.0f},
+                                            {0.0f, 0.0f, 1.0f}, {0.0f, 0.5f, 0.0f},  {0.0f, 1.0f, 0.0f},
+                                            {1.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 1.0f},  {1.0f, 1.0f, 1.0f}};
+
+void setRGBA(float* color, const float* rgb, float alpha)
+{
+  std::copy(rgb, rgb + 3, color);
+  color[3] = alpha;
+}
+
+#if YB_LEGACY
+const float* tcellRGB(AgentType type)
+{
+  return type == AgentType::Tgam ? TGAM_RGB : type == AgentType::Tcyt ? TCYT_RGB : TREG_RGB;
+}
+#else
 void setRGB(float* color, float r, float g, float b)
 {
   color[0] = r;
   color[1] = g;
   color[2] = b;
 }
+#endif
 }  // namespace
 
+#if !YB_LEGACY
 void copyAgentColorRGB(float* to, const float* from, float alpha)
 {
-  setRGB(to, from[0], from[1], from[2]);
-  to[3] = alpha;
+  setRGBA(to, from, alpha);
 }
+#endif
 
 AgentsVisualizationBase::AgentsVisualizationBase(const Pos2D& dims)
   : Visualization(dims.x, dims.y),
     _mainDisplayOption(AMDO_NORMAL),
-    _alpha(1.0f),
+    _alpha(LEGACY_EDITION ? 0.7f : 1.0f),
+#if YB_LEGACY
+    // The panel sets both before the first paint.
+    _alpha2(0.7f),
+#endif
     _caseationThreshold(0.5f),
     _drawExtMtb(true),
     _m1m2VisMethod(0),
@@ -36,31 +68,30 @@ AgentsVisualizationBase::AgentsVisualizationBase(const Pos2D& dims)
     _drawTgam(true),
     _drawTcyt(true),
     _drawTreg(true),
+#if !YB_LEGACY
     _drawFibroblast(true),
     _drawMyofibroblast(true),
+#endif
     _drawDelivery(true)
 {
   for (auto& row : _macFilter)
     for (bool& flag : row)
       flag = true;
 
-  setRGB(_tgamColorDefault, 1.0f, 0.71f, 0.76f);
-  setRGB(_tcytColorDefault, 0.5f, 0.0f, 0.5f);
-  setRGB(_tregColorDefault, 0.0f, 1.0f, 1.0f);
-  setRGB(_macColorDefault[Mac::MAC_RESTING], 0.0f, 1.0f, 0.0f);
-  setRGB(_macColorDefault[Mac::MAC_INFECTED], 1.0f, 0.65f, 0.0f);
-  setRGB(_macColorDefault[Mac::MAC_CINFECTED], 1.0f, 0.0f, 0.0f);
-  setRGB(_macColorDefault[Mac::MAC_ACTIVE], 0.0f, 0.0f, 1.0f);
-  setRGB(_macColorDefault[Mac::MAC_M0], 0.0f, 0.5f, 0.0f);
-  setRGB(_macColorDefault[Mac::MAC_M1], 0.0f, 1.0f, 0.0f);
-  setRGB(_macColorDefault[Mac::MAC_M2], 1.0f, 0.0f, 0.0f);
-  setRGB(_macColorDefault[Mac::MAC_M1M2], 0.5f, 0.5f, 1.0f);
-  setRGB(_macColorDefault[Mac::MAC_DEAD], 1.0f, 1.0f, 1.0f);
+#if YB_LEGACY
+  setRGBA(_deliveryColor, DELIVERY_RGB, _alpha);
+  setRGBA(_extMtbColor, EXT_MTB_RGB, _alpha);
+#else
+  setRGBA(_tgamColorDefault, TGAM_RGB, _alpha);
+  setRGBA(_tcytColorDefault, TCYT_RGB, _alpha);
+  setRGBA(_tregColorDefault, TREG_RGB, _alpha);
+  for (int s = 0; s < Mac::NSTATES; ++s)
+    setRGBA(_macColorDefault[s], MAC_RGB[s], _alpha);
   setRGB(_fibroblastColorDefault[0], 0.75f, 0.0f, 0.35f);
   setRGB(_fibroblastColorDefault[1], 1.0f, 1.0f, 0.6f);
   setRGB(_fibroblastColorDefault[2], 1.0f, 1.0f, 1.0f);
-  setRGB(_deliveryColorDefault, 1.0f, 1.0f, 0.0f);
-  setRGB(_extMtbColorDefault, 0.67f, 0.67f, 0.0f);
+  setRGBA(_deliveryColorDefault, DELIVERY_RGB, _alpha);
+  setRGBA(_extMtbColorDefault, EXT_MTB_RGB, _alpha);
   setRGB(_dcColorDefault[0], 1.0f, 1.0f, 0.0f);
   setRGB(_dcColorDefault[1], 0.0f, 0.7f, 1.0f);
 
@@ -69,8 +100,10 @@ AgentsVisualizationBase::AgentsVisualizationBase(const Pos2D& dims)
     color(i, true)[3] = _alpha;
     copyAgentColorRGB(color(i, false), color(i, true), _alpha);
   }
+#endif
 }
 
+#if !YB_LEGACY
 float* AgentsVisualizationBase::color(int i, bool defaults)
 {
   const int nMac = Mac::NSTATES;
@@ -122,6 +155,32 @@ void AgentsVisualizationBase::setTransparency(float alpha)
     currentColor(i)[3] = alpha;
     color(i, true)[3] = alpha;
   }
+}
+#endif
+
+bool AgentsVisualizationBase::macStateColor(int state, float* rgba) const
+{
+  if (state < Mac::MAC_RESTING || state > Mac::MAC_M1M2)
+  {
+    qWarning("Unknown state '%d' for mac", state);
+    return false;
+  }
+#if YB_LEGACY
+  setRGBA(rgba, MAC_RGB[state], _alpha2);
+#else
+  std::copy(_macColor[state], _macColor[state] + 4, rgba);
+#endif
+  return true;
+}
+
+void AgentsVisualizationBase::tcellColor(AgentType type, float* rgba) const
+{
+#if YB_LEGACY
+  setRGBA(rgba, tcellRGB(type), _alpha);
+#else
+  const float* from = type == AgentType::Tgam ? _tgamColor : type == AgentType::Tcyt ? _tcytColor : _tregColor;
+  std::copy(from, from + 4, rgba);
+#endif
 }
 
 double AgentsVisualizationBase::m1m2Ratio(const Mac& mac)
@@ -179,17 +238,7 @@ bool AgentsVisualizationBase::macColor(const Mac& mac, double minRatio, double m
     return true;
   }
   if (_m1m2VisMethod == 0)
-  {
-    const int s = mac.getState();
-    if (s < Mac::MAC_RESTING || s > Mac::MAC_M1M2)
-    {
-      qWarning("Unknown state '%d' for mac", s);
-      return false;
-    }
-    for (int k = 0; k < 4; ++k)
-      rgba[k] = _macColor[s][k];
-    return true;
-  }
+    return macStateColor(mac.getState(), rgba);
   if (minRatio == maxRatio)
   {
     set(1, 0, 0);

@@ -2,10 +2,12 @@
 #define YB_VIS_AGENTSVISUALIZATIONBASE_H
 
 #include "model/agent/mac.h"
+#include "model/core/agenttype.h"
+#include "model/core/edition.h"
 #include "model/core/pos2d.h"
 #include "vis/visualization.h"
 
-// One colour of the agent table: red, green, blue, alpha, each 0..1, handed
+// One colour of the agent layer: red, green, blue, alpha, each 0..1, handed
 // to OpenGL as one RGBA vector.
 typedef float AgentColor[4];
 
@@ -29,21 +31,27 @@ enum AgentMainDisplayOption
 };
 
 // How the agent layer looks apart from the drawing itself: which agents and
-// macrophage states are drawn, the M1/M2 rules, the transparency, the
-// caseation threshold and a current and a default colour for every agent
-// kind and state. Plain public members: the agent panel and the colour
-// dialog write them between paints (GUI thread only) and ask for a redraw.
-// Every colour's alpha is _alpha; writers change red, green and blue only.
+// macrophage states are drawn, the M1/M2 rules, the transparency and the
+// caseation threshold. Plain public members: the agent panel (and the
+// simulator's colour dialog) write them between paints (GUI thread only)
+// and ask for a redraw. The simulator keeps a current and a default colour
+// for every agent kind and state, every colour's alpha _alpha; writers
+// change red, green and blue only. The legacy edition keeps no colour
+// table: its agents take the fixed colours (the simulator's defaults) with
+// one of its two transparency values, and only the delivery-particle and
+// extracellular-bacteria colours are stored.
 // It also decides for every macrophage glyph whether it is drawn and in
 // which colour. The drawing itself is the derived layer's visualize.
 class AgentsVisualizationBase : public Visualization
 {
 public:
+#if !YB_LEGACY
   static constexpr int NR_FIBROBLAST_STATES = 3;  // Active, Myo, Dead
   static constexpr int NR_DC_STATES = 2;          // by the cell's _stimulated flag
   static constexpr int NR_CURRENT_COLORS = 19;
+#endif
 
-  // The grid size is the drawing base's; the table itself does not depend on it.
+  // The grid size is the drawing base's; the settings do not depend on it.
   explicit AgentsVisualizationBase(const Pos2D& dims);
   ~AgentsVisualizationBase() override = default;
 
@@ -66,6 +74,25 @@ public:
   // when macColor has none.
   void setMacColor(const Mac* mac, double minRatio, double maxRatio) const;
 
+  // The colour of a macrophage drawn by its state into rgba; false, rgba
+  // untouched, for a state without a colour (Dead, or unknown), after the
+  // warning "Unknown state '%d' for mac".
+  bool macStateColor(int state, float* rgba) const;
+  // The colour of a T cell of type Tgam, Tcyt or Treg into rgba.
+  void tcellColor(AgentType type, float* rgba) const;
+  // The alpha of macrophages coloured by state, of the caseation overlay and
+  // of the sources: the legacy edition's second transparency value, the
+  // simulator's one.
+  float alpha2() const
+  {
+#if YB_LEGACY
+    return _alpha2;
+#else
+    return _alpha;
+#endif
+  }
+
+#if !YB_LEGACY
   // Copies the other layer's current red, green and blue; alpha stays this
   // layer's _alpha. Defaults and settings are untouched.
   void copyAgentColors(const AgentsVisualizationBase& other);
@@ -80,9 +107,17 @@ public:
 
   // Sets _alpha and the alpha of all 38 colours, defaults included.
   void setTransparency(float alpha);
+#endif
 
   int _mainDisplayOption;
+  // The alpha of the grid lines and of the glyphs (in the legacy edition
+  // those of the T cells, particles, bacteria and the macrophages coloured by
+  // their M1/M2 ratio).
   float _alpha;
+#if YB_LEGACY
+  // The legacy edition's second transparency value (see alpha2).
+  float _alpha2;
+#endif
   float _caseationThreshold;
   bool _drawExtMtb;
   int _m1m2VisMethod;
@@ -96,10 +131,16 @@ public:
   bool _drawTgam;
   bool _drawTcyt;
   bool _drawTreg;
+#if !YB_LEGACY
   bool _drawFibroblast;
   bool _drawMyofibroblast;
+#endif
   bool _drawDelivery;
 
+  // Stored in both editions, the alpha _alpha.
+  AgentColor _deliveryColor;
+  AgentColor _extMtbColor;
+#if !YB_LEGACY
   AgentColor _tgamColor;
   AgentColor _tgamColorDefault;
   AgentColor _tcytColor;
@@ -110,22 +151,25 @@ public:
   AgentColor _macColorDefault[Mac::NSTATES];
   AgentColor _fibroblastColor[NR_FIBROBLAST_STATES];
   AgentColor _fibroblastColorDefault[NR_FIBROBLAST_STATES];
-  AgentColor _deliveryColor;
   AgentColor _deliveryColorDefault;
-  AgentColor _extMtbColor;
   AgentColor _extMtbColorDefault;
   AgentColor _dcColor[NR_DC_STATES];
   AgentColor _dcColorDefault[NR_DC_STATES];
+#endif
 
 protected:
   // Makes rgba the colour of what is drawn next: glColor4fv here.
   virtual void applyColor(const float* rgba) const;
 
+#if !YB_LEGACY
 private:
   float* color(int i, bool defaults);
+#endif
 };
 
+#if !YB_LEGACY
 // Copies red, green and blue of from into to and sets to's alpha.
 void copyAgentColorRGB(float* to, const float* from, float alpha);
+#endif
 
 #endif

@@ -167,9 +167,11 @@ void Mac::updateIntracellularAndTotalGrids()
     const double ci = e->getConcentration();
     const double cf = g.getFreeConcentration(pos);
     const double cc = g._casBnd_grid[i];
-    const double ce = g._epithBnd_grid[i];
     d.getIntracellularGrid()[i] = ci;
-    d.getTotalGrid()[i] =
-        (MAC_VOLUME * ci + COMPARTMENT_VOLUME * cf + COMPARTMENT_VOLUME * cc + COMPARTMENT_VOLUME * ce) / 1.285e-11;
+    double amount = MAC_VOLUME * ci + COMPARTMENT_VOLUME * cf + COMPARTMENT_VOLUME * cc;
+#if !YB_LEGACY
+    amount += COMPARTMENT_VOLUME * g._epithBnd_grid[i];
+#endif
+    d.getTotalGrid()[i] = amount / 1.285e-11;
   }
 }

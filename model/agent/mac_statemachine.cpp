@@ -193,7 +193,9 @@ void Mac::handleInfected(int time, YbGrid& grid, Stats& stats, const StepSwitche
   addInfectedDrugSums();
   intMtb->decay();
   stats.incTotDrugKill(intMtb->drugKillingIntraCellular(drugs, abxConcentrationList));
+#if !YB_LEGACY
   intMtb->updateEffluxPumpsIntracellular(drugs, time, abxConcentrationList);
+#endif
   intMtbTime += 1;
   if (intMtb->getCount(MtbStateDef::MTB_ACTIVE) < 1.0)
     stats.incTotDrugKill(intMtb->killAll());

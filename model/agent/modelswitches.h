@@ -2,13 +2,14 @@
 #define YB_MODEL_AGENT_MODELSWITCHES_H
 
 #include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/core/edition.h"
 #include "model/core/ode/odebase.h"
 
 // The run's switches and settings as one value: which submodels run, the
-// ODE method, the depletion steps, the sub-step counts and the two latches
-// of the run (T-cell recruitment and fibroblast proliferation begun). One
-// row each in modelswitches.def, which also gives the saved-state order; a
-// copy of the model takes them by one assignment.
+// ODE method, the depletion steps, the sub-step counts and the latches of
+// the run (T-cell recruitment and, not in the legacy edition, fibroblast
+// proliferation begun). One row each in modelswitches.def, which also gives
+// the saved-state order; a copy of the model takes them by one assignment.
 struct ModelSwitches
 {
 #define YB_SWITCH(type, name, initial, Accessor) type name = initial;

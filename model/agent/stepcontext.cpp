@@ -42,8 +42,8 @@ Mac* StepContext::createMac(const Pos2D& pos, int birthTime, int state, int intM
   stats.updateMtbStatistics(mac->getIntMtb(), mtbStat, 1);
 #else
   mac->getIntMtb()->updateMtbStats(stats, stats.getMtbStatsIntra());
-#endif
   mac->getIntMtb()->updateCumulativeResistantCounts();
+#endif
   return mac;
 }
 

@@ -46,8 +46,10 @@ struct StepContext
   int time;
   const ModelSwitches& switches;
   StepSwitches stepSwitches;
+#if !YB_LEGACY
   // The latch a dividing fibroblast sets (the same value as in switches).
   bool& fibroblastProliferationBegun;
+#endif
 
   // The listed agents; the model owns every one.
   std::vector<Mac*>& macs;

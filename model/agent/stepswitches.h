@@ -3,6 +3,7 @@
 
 #include "model/agent/odeblocks.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/core/edition.h"
 
 // What the phases of one agent step and the agents in them test: the run's
 // switches they read and what the step's clock decides (depletions, drugs,
@@ -14,14 +15,24 @@ struct StepSwitches
   bool tnfrDynamics = false;
   bool nfkbDynamics = false;
   bool il10rDynamics = false;
+#if YB_LEGACY
+  // The legacy edition has no TGF-beta dynamics: what tests them is settled
+  // when it is compiled.
+  static constexpr TgfbrDynamicsMethod tgfbrDynamics = TGFB_NONE;
+#else
   TgfbrDynamicsMethod tgfbrDynamics = TGFB_NONE;
+#endif
   bool m1m2Dynamics = false;
   bool useInterpolationLookup = false;
   bool randomizeGrowthRate = false;
   // Of this step.
   bool tnfDepletion = false;
   bool il10Depletion = false;
+#if YB_LEGACY
+  static constexpr bool tgfbDepletion = false;
+#else
   bool tgfbDepletion = false;
+#endif
   bool drugsActive = false;
   bool deliveryActive = false;
   bool fft = false;

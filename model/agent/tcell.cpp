@@ -54,7 +54,7 @@ Tcell::Step::Step(const StepContext& c)
     il10rDynamics(c.switches.il10rDynamics),
     tgammaTransition(c.switches.tgammatransition),
     m1m2Dynamics(c.switches.m1m2Dynamics),
-    tgfbrDynamics(c.switches.tgfbrDynamics),
+    tgfbrDynamics(c.stepSwitches.tgfbrDynamics),
     drugsActive(c.stepSwitches.drugsActive)
 {
 }

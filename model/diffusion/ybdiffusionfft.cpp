@@ -448,7 +448,9 @@ void YbDiffusionFFT::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, b
       const double k = record->getDegRateConst();
       transformNoFlux(from._grid.data(), to._grid.data(), dim, record->getPMat());
       degrade(from._casBnd_grid.data(), to._casBnd_grid.data(), dim, k, dt);
+#if !YB_LEGACY
       degrade(from._epithBnd_grid.data(), to._epithBnd_grid.data(), dim, k, dt);
+#endif
       record->swapGrids();
     }
   }

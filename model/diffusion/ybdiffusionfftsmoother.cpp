@@ -90,7 +90,9 @@ void YbDiffusionFFT::smoother(YbSimulationGrid& grid, int time, bool diffuseO2, 
         AntibioticGrid& to = *record->getNextGrid();
         forwardEulerSmootherNoFlux(from._grid.data(), to._grid.data(), record->getDiffusivity(), dim);
         to._casBnd_grid = from._casBnd_grid;
+#if !YB_LEGACY
         to._epithBnd_grid = from._epithBnd_grid;
+#endif
         record->swapGrids();
       }
     }

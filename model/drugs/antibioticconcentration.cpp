@@ -6,57 +6,46 @@
 #include <iostream>
 #include <stdexcept>
 
+#if !YB_LEGACY
 namespace
 {
-// Steps of efflux-inducing history an entry keeps (the legacy edition has no
-// efflux, so none).
+// Steps of efflux-inducing history an entry keeps.
 std::size_t effluxHistoryLength()
 {
-#if YB_LEGACY
-  return 0;
-#else
   return static_cast<std::size_t>(std::max(0, _PARAM(Drugs_effluxInductionStatInterval)));
-#endif
 }
 }  // namespace
+#endif
 
 AntibioticConcentration::AntibioticConcentration(AntibioticSimulationGrid* abxgrid)
   : _abxgrid(abxgrid),
     _concentration(0.0),
     _releaseTime(-_PARAM(DDTS_Surf_lagTime)),
-    _currentLoadMass(abxgrid->getInitialLoadMass()),
-    _isGeneticallyResistant(false),
-    _hasCompensatoryMutation(false),
-    _mtbSpecificC50Extra(abxgrid->getC50Extra()),
-    _mtbSpecificC50Intra(abxgrid->getC50Intra()),
-    _mtbSpecificC50Nonrep(abxgrid->getC50Nonrep()),
-    _hasEffluxPumps(false),
-    _timeInEffluxInducingRange(effluxHistoryLength(), false),
-    _effluxInducingCount(0)
+    _currentLoadMass(abxgrid->getInitialLoadMass())
 {
+#if !YB_LEGACY
+  _mtbSpecificC50Extra = abxgrid->getC50Extra();
+  _mtbSpecificC50Intra = abxgrid->getC50Intra();
+  _mtbSpecificC50Nonrep = abxgrid->getC50Nonrep();
+  _timeInEffluxInducingRange.assign(effluxHistoryLength(), false);
+#endif
 }
 
 AntibioticConcentration::AntibioticConcentration()
   : _abxgrid(nullptr),
     _concentration(0.0),
     _releaseTime(0.0),
-    _currentLoadMass(0.0),
-    _isGeneticallyResistant(false),
-    _hasCompensatoryMutation(false),
-    _mtbSpecificC50Extra(0.0),
-    _mtbSpecificC50Intra(0.0),
-    _mtbSpecificC50Nonrep(0.0),
-    _hasEffluxPumps(false),
-    _timeInEffluxInducingRange(),
-    _effluxInducingCount(0)
+    _currentLoadMass(0.0)
 {
 }
 
+#if !YB_LEGACY
 void AntibioticConcentration::recountEffluxInducing()
 {
   _effluxInducingCount =
       static_cast<int>(std::count(_timeInEffluxInducingRange.begin(), _timeInEffluxInducingRange.end(), true));
 }
+#endif
 
 void AntibioticConcentration::cloneAntibioticConcentrationList(const std::vector<AntibioticConcentration*>& src,
                                                                std::vector<AntibioticConcentration*>& dst)

@@ -11,16 +11,17 @@
 
 // What one carrier (a macrophage, a bacterium agent, a shell of a delivery
 // particle) holds of one drug, with the bacterium's own resistance and
-// efflux state for it. A carrier holds one entry per drug record, in the
-// order of the grid's drug list; it owns its entries, an entry never owns its
-// record.
+// efflux state for it (not in the legacy edition, whose bacteria neither
+// turn resistant nor pump drug out). A carrier holds one entry per drug
+// record, in the order of the grid's drug list; it owns its entries, an
+// entry never owns its record.
 class AntibioticConcentration
 {
 public:
   // A fresh entry of the drug: nothing held, release clock at
-  // -DDTS.Surf.lagTime, the record's load mass and C50s, not resistant, no
-  // compensatory mutation, pumps off and Drugs.effluxInductionStatInterval
-  // history bits, all clear.
+  // -DDTS.Surf.lagTime, the record's load mass; and (not in the legacy
+  // edition) the record's C50s, not resistant, no compensatory mutation,
+  // pumps off and Drugs.effluxInductionStatInterval history bits, all clear.
   explicit AntibioticConcentration(AntibioticSimulationGrid* abxgrid);
   // No record, every number 0, flags clear, no history: for the saved-state reader.
   AntibioticConcentration();
@@ -29,11 +30,27 @@ public:
   virtual ~AntibioticConcentration() {}
 
   // The concentration c a bacterium sees: c times the drug's
-  // concentrationChangeByEfflux while its pumps are on, else c.
+  // concentrationChangeByEfflux while its pumps are on, else c (always c in
+  // the legacy edition, which has no pumps).
   double effectiveConcentration(double c) const
   {
+#if YB_LEGACY
+    return c;
+#else
     return _hasEffluxPumps ? c * _abxgrid->getConcentrationChangeByEfflux() : c;
+#endif
   }
+  // The C50s the bacterium is killed with: its own, which resistance raises;
+  // in the legacy edition, without resistance, its drug's.
+#if YB_LEGACY
+  double getMtbSpecificC50Extra() const { return _abxgrid->getC50Extra(); }
+  double getMtbSpecificC50Intra() const { return _abxgrid->getC50Intra(); }
+  double getMtbSpecificC50Nonrep() const { return _abxgrid->getC50Nonrep(); }
+#else
+  double getMtbSpecificC50Extra() const { return _mtbSpecificC50Extra; }
+  double getMtbSpecificC50Intra() const { return _mtbSpecificC50Intra; }
+  double getMtbSpecificC50Nonrep() const { return _mtbSpecificC50Nonrep; }
+#endif
   // The sigmoid Emax killing-rate constant emax c^hill / (c^hill + c50^hill);
   // 0 when the denominator is 0 (c and c50 both 0).
   static double killingRateConstFromEmax(double emax, double c, double hill, double c50)
@@ -63,15 +80,13 @@ public:
   void setReleaseTime(double t) { _releaseTime = t; }
   double getCurrentLoadMass() const { return _currentLoadMass; }
   void setCurrentLoadMass(double m) { _currentLoadMass = m; }
+#if !YB_LEGACY
   bool getIsGeneticallyResistant() const { return _isGeneticallyResistant; }
   void setIsGeneticallyResistant(bool b) { _isGeneticallyResistant = b; }
   bool getHasCompensatoryMutation() const { return _hasCompensatoryMutation; }
   void setHasCompensatoryMutation(bool b) { _hasCompensatoryMutation = b; }
-  double getMtbSpecificC50Extra() const { return _mtbSpecificC50Extra; }
   void setMtbSpecificC50Extra(double c) { _mtbSpecificC50Extra = c; }
-  double getMtbSpecificC50Intra() const { return _mtbSpecificC50Intra; }
   void setMtbSpecificC50Intra(double c) { _mtbSpecificC50Intra = c; }
-  double getMtbSpecificC50Nonrep() const { return _mtbSpecificC50Nonrep; }
   void setMtbSpecificC50Nonrep(double c) { _mtbSpecificC50Nonrep = c; }
   bool getHasEffluxPumps() const { return _hasEffluxPumps; }
   void setHasEffluxPumps(bool b) { _hasEffluxPumps = b; }
@@ -93,6 +108,7 @@ public:
   // the count behind: recountEffluxInducing() rebuilds it (after a load).
   int getEffluxInducingCount() const { return _effluxInducingCount; }
   void recountEffluxInducing();
+#endif
 
 protected:
   AntibioticSimulationGrid* _abxgrid;  // not owned
@@ -101,14 +117,16 @@ protected:
   double _concentration;
   double _releaseTime;      // a particle's surface-erosion clock
   double _currentLoadMass;  // mg still loaded in a particle
-  bool _isGeneticallyResistant;
-  bool _hasCompensatoryMutation;
-  double _mtbSpecificC50Extra;
-  double _mtbSpecificC50Intra;
-  double _mtbSpecificC50Nonrep;
-  bool _hasEffluxPumps;
+#if !YB_LEGACY
+  bool _isGeneticallyResistant = false;
+  bool _hasCompensatoryMutation = false;
+  double _mtbSpecificC50Extra = 0.0;
+  double _mtbSpecificC50Intra = 0.0;
+  double _mtbSpecificC50Nonrep = 0.0;
+  bool _hasEffluxPumps = false;
   std::vector<bool> _timeInEffluxInducingRange;
-  int _effluxInducingCount;  // set bits of the history; not saved, recounted
+  int _effluxInducingCount = 0;  // set bits of the history; not saved, recounted
+#endif
 
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;

@@ -2,6 +2,7 @@
 #define YB_MODEL_DRUGS_ANTIBIOTICGRID_H
 
 #include "model/core/archivefwd.h"
+#include "model/core/edition.h"
 #include "model/core/pos2d.h"
 
 #include <cstddef>
@@ -20,7 +21,7 @@ class AntibioticGrid
 public:
   // No fields, size (-1, -1): for the saved-state reader.
   AntibioticGrid();
-  // All five fields (dimX + 2)(dimY + 2) zeros.
+  // Every field (dimX + 2)(dimY + 2) zeros.
   explicit AntibioticGrid(const Pos2D& dim);
   AntibioticGrid(const AntibioticGrid&) = default;
   AntibioticGrid& operator=(const AntibioticGrid&) = default;
@@ -57,8 +58,11 @@ public:
   std::vector<double> _grid;    // free drug
   std::vector<double> _u_grid;  // its sweep copies
   std::vector<double> _v_grid;
-  std::vector<double> _casBnd_grid;    // bound to caseum
-  std::vector<double> _epithBnd_grid;  // bound to epithelium
+  std::vector<double> _casBnd_grid;  // bound to caseum
+#if !YB_LEGACY
+  // The legacy edition binds no drug to the epithelium.
+  std::vector<double> _epithBnd_grid;
+#endif
   Pos2D _dim;
 
 private:

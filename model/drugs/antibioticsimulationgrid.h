@@ -7,8 +7,10 @@
 #include "model/core/pos2d.h"
 #include "model/core/ybaccumulator.h"
 #include "model/drugs/antibioticgrid.h"
+#if !YB_LEGACY
 #include "model/drugs/drugmtbstat.h"
 #include "model/mtb/mtbgrouplocation.h"
+#endif
 
 #include <boost/property_tree/ptree_fwd.hpp>
 #include <array>
@@ -27,9 +29,11 @@ class YbGrid;
 // concentration fields (a current and a next grid, which it owns and the
 // solvers swap), the spectral solver's propagation factors, the
 // pharmacokinetic compartments, the exposure grids, the statistics of the
-// step and the bacteria counters. The fields and their order are those of
-// antibioticsimulationgrid.def; each has get<Name> / set<Name> accessors
-// (inc<Name> for the model's doubles, references for vectors and counters).
+// step and (not in the legacy edition, whose bacteria neither turn resistant
+// nor pump drug out) the resistance and efflux counters. The fields and their
+// order are those of antibioticsimulationgrid.def; each has get<Name> /
+// set<Name> accessors (inc<Name> for the model's doubles, references for
+// vectors and counters).
 //
 // Both grids of a model point to the same records; the grid pair owns them.
 // The index of a record in the grid's list is the drug's index in every
@@ -37,10 +41,11 @@ class YbGrid;
 class AntibioticSimulationGrid
 {
 public:
-  // The per-drug columns of the statistics file.
-  static constexpr int STAT_COLUMN_COUNT = 82;
-  // Columns from this index on (0-based; the 35th on) hold whole numbers.
+  // Columns from this index on (0-based; the 35th on) hold whole numbers:
+  // the resistance and efflux counts, which the legacy edition lacks.
   static constexpr int FIRST_INTEGER_STAT_COLUMN = 34;
+  // The per-drug columns of the statistics file.
+  static constexpr int STAT_COLUMN_COUNT = LEGACY_EDITION ? FIRST_INTEGER_STAT_COLUMN : 82;
   // The column titles are the drug's name followed by each of these.
   static const std::array<const char*, STAT_COLUMN_COUNT> antibioticStatHeaders;
 
@@ -79,15 +84,17 @@ public:
   // so storage of the same size is reused.
   AntibioticSimulationGrid& operator=(const AntibioticSimulationGrid& other);
   virtual ~AntibioticSimulationGrid();
+#if !YB_LEGACY
   // The partitioning's solver and right-hand side, shared by every record:
   // one solver per method and system length; the rate equations of
   // GridAntibioticPartitioningFunc.
   virtual ODESolvers::Stepper* getStepper(ODESolvers::ODEMethod method, int dim);
   virtual ODESolvers::DerivativeFunc* getDerivFunc();
+#endif
 
   // --- Parameters and initial values ---------------------------------------
-  // Reads the drug's 46 keys under "YB.Drugs.<name>" and 12 under
-  // "YB.DDTS.<name>". A missing key only prints its message and keeps the
+  // Reads the drug's 46 keys (the legacy edition's 33) under
+  // "YB.Drugs.<name>" and 12 under "YB.DDTS.<name>". A missing key only prints its message and keeps the
   // field; a missing element prints and throws "Fatal error reading Drug
   // parameters" / "Fatal error reading DDTS drug parameters"; an element
   // without attributes throws the tree's bad-path error.
@@ -109,7 +116,10 @@ public:
   // YbDiffusionFFT throws, naming the method.
   void calculatePmat(const YbDiffusion* diffusion);
 
+#if !YB_LEGACY
   // --- Drug partitioning (antibioticpartitioning.cpp) ----------------------
+  // Between the free drug, caseum, epithelium and the compartment's
+  // macrophage. (The legacy edition's partitions are caseumpartition.h.)
   void partitionAntibiotic(YbGrid& grid, unsigned int drugIndex, int nMolecularSteps, ODESolvers::ODEMethod method);
   void partitionAntibioticSteadyState(YbGrid& grid, unsigned int drugIndex);
   void partitionAntibioticDynamic(YbGrid& grid, unsigned int drugIndex, int nMolecularSteps,
@@ -142,13 +152,15 @@ public:
   }
   void updateEffluxInducedStats(MtbGroupLocation location) { _effluxInduced.count(location); }
   void updateDoubleEffluxInducedStats(MtbGroupLocation location) { _doubleEffluxInduced.count(location); }
+#endif
 
   // --- Statistics of the step ----------------------------------------------
   // Zeroes, in place, what each step accumulates anew: the region totals,
   // the three averages, the over-MIC and at-risk fields, the seven per-step
-  // counters and the distribution. Cumulative counters, AUC and Cmax stay.
+  // counters (none in the legacy edition) and the distribution. Cumulative
+  // counters, AUC and Cmax stay.
   void resetStepStats();
-  // The 82 column values in header order; a value whose divisor is 0 is 0
+  // The STAT_COLUMN_COUNT column values in header order; a value whose divisor is 0 is 0
   // (the normal-tissue average: a divisor below 1).
   void getStatValues(const StatDivisors& divisors, std::array<double, STAT_COLUMN_COUNT>& values) const;
 

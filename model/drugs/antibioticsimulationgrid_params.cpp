@@ -153,8 +153,7 @@ void AntibioticSimulationGrid::readDrugsSection(const boost::property_tree::ptre
   getDrugParam(a, s, "aucRiskUP", _aucRiskUB);
   getDrugParam(a, s, "cmaxRiskLB", _cmaxRiskLB);
   getDrugParam(a, s, "cmaxRiskUP", _cmaxRiskUB);
-  if constexpr (LEGACY_EDITION)
-    return;
+#if !YB_LEGACY
   getDrugParam(a, s, "numberResistMutations", _numberResistMutations);
   getDrugParam(a, s, "relativeFitnessResist", _relativeFitnessResist);
   getDrugParam(a, s, "numberCompensatoryMutations", _numberCompensatoryMutations);
@@ -164,6 +163,7 @@ void AntibioticSimulationGrid::readDrugsSection(const boost::property_tree::ptre
   getDrugParam(a, s, "maxEffluxInduction", _maxEffluxInduction);
   getDrugParam(a, s, "concentrationChangeByEfflux", _concentrationChangeByEfflux);
   getDrugParam(a, s, "numberOfRandomMonoResistantBugsToAdd", _numberOfRandomMonoResistantBugsToAdd);
+#endif
 }
 
 void AntibioticSimulationGrid::readDDTSSection(const boost::property_tree::ptree& a, const std::string& s)

@@ -9,6 +9,7 @@ double ratio(double value, double divisor)
   return divisor == 0.0 ? 0.0 : value / divisor;
 }
 
+#if !YB_LEGACY
 // The four counts of a counter from column index i on.
 void putCounter(const DrugMtbStat& s, std::array<double, AntibioticSimulationGrid::STAT_COLUMN_COUNT>& v, int i)
 {
@@ -17,6 +18,7 @@ void putCounter(const DrugMtbStat& s, std::array<double, AntibioticSimulationGri
   v[i + 2] = s.getIntMtb();
   v[i + 3] = s.getTotMtb();
 }
+#endif
 }  // namespace
 
 const std::array<const char*, AntibioticSimulationGrid::STAT_COLUMN_COUNT>
@@ -55,6 +57,7 @@ const std::array<const char*, AntibioticSimulationGrid::STAT_COLUMN_COUNT>
         "_AtRiskNonrep",
         "_AtRiskMacs",
         "_AtRiskComps",
+#if !YB_LEGACY
         "_ResistantTotExtMtb",
         "_ResistantTotNonRepExtMtb",
         "_ResistantTotIntMtb",
@@ -103,6 +106,7 @@ const std::array<const char*, AntibioticSimulationGrid::STAT_COLUMN_COUNT>
         "_doubleEffluxInducedNonRepExtMtb",
         "_doubleEffluxInducedIntMtb",
         "_doubleEffluxInducedTotMtb",
+#endif
 };
 
 void AntibioticSimulationGrid::resetStepStats()
@@ -112,9 +116,11 @@ void AntibioticSimulationGrid::resetStepStats()
                     &_intMtbHighRiskOfResistance, &_extMtbHighRiskOfResistance, &_nonrepMtbHighRiskOfResistance,
                     &_macsHighRiskOfResistance, &_compHighRiskOfResistance})
     *v = 0.0;
+#if !YB_LEGACY
   for (DrugMtbStat* s : {&_resistant, &_mdr, &_compensatedResistant, &_mdrCompensatedResistant,
                          &_mdrDoubleCompensatedResistant, &_effluxInduced, &_doubleEffluxInduced})
     s->reset();
+#endif
   _drugDistStat.reset();
 }
 
@@ -160,6 +166,7 @@ void AntibioticSimulationGrid::getStatValues(const StatDivisors& d, std::array<d
   v[31] = _nonrepMtbHighRiskOfResistance;
   v[32] = _macsHighRiskOfResistance;
   v[33] = _compHighRiskOfResistance;
+#if !YB_LEGACY
   const DrugMtbStat* counters[] = {&_resistant,
                                    &_mdr,
                                    &_compensatedResistant,
@@ -174,4 +181,5 @@ void AntibioticSimulationGrid::getStatValues(const StatDivisors& d, std::array<d
                                    &_doubleEffluxInduced};
   for (int k = 0; k < 12; ++k)
     putCounter(*counters[k], v, FIRST_INTEGER_STAT_COLUMN + 4 * k);
+#endif
 }

@@ -139,6 +139,7 @@ std::ostream& operator<<(std::ostream& os, AgentType type)
   return os << agentTypeName(type);
 }
 
+#if !YB_LEGACY
 std::string tgfbrDynamicsToStr(unsigned value)
 {
   static const char* const names[] = {"TGFB_NONE", "TGFB_COARSE", "TGFB_ODE"};
@@ -151,3 +152,4 @@ std::string tgfbrDynamicsToStr(unsigned value)
   s << names[value] << "(" << value << ")";
   return s.str();
 }
+#endif

@@ -262,9 +262,9 @@ public:
   void turnRandomBugsMultiDrugResistant(ResistanceCandidates& list, int n);
   void turnAllBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug);
   void turnRandomBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug);
+  void printBugStatus(Mtb* mtb);
 #endif
   static bool testHighRiskOfResistance(double a, double b, double lo, double hi);
-  void printBugStatus(Mtb* mtb);
   void printAbxGrids();
 
   // --- Accessors ------------------------------------------------------------
@@ -558,8 +558,10 @@ private:
 // "Tgam", "Tcyt", "Treg", "Mtb", "Delivery"; nothing at all for another value.
 std::ostream& operator<<(std::ostream& os, AgentType type);
 
+#if !YB_LEGACY
 // "TGFB_NONE(0)", "TGFB_COARSE(1)", "TGFB_ODE(2)". Another value is reported
 // on standard error and thrown as std::runtime_error "Fatal error".
 std::string tgfbrDynamicsToStr(unsigned value);
+#endif
 
 #endif

@@ -14,7 +14,6 @@ StepContext YbSimulation::stepContext()
                      _time,
                      _switches,
                      stepSwitches(),
-                     _switches.fibroblastProliferationBegun,
                      _agents.macs,
                      _agents.tgams,
                      _agents.tcyts,

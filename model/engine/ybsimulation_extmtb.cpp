@@ -158,9 +158,11 @@ void YbSimulation::reallyHandleExtMtb(std::vector<AntibioticSimulationGrid*>& dr
     _stats.incTotCaseatKill(g->caseatedKilling());
   const bool active = drugsActive();
   _stats.incTotDrugKill(g->drugKillingExtraCellular(active, drugs, pos));
+#if !YB_LEGACY
   g->updateEffluxPumpsExtracellular(active, _time, pos);
   g->updateResistantCounts();
   g->updateEffluxCounts();
+#endif
 }
 
 // --- Resistance seeding ------------------------------------------------------
@@ -291,12 +293,6 @@ void YbSimulation::turnRandomBugsMonoResistant(ResistanceCandidates& list, Antib
   for (int i = 0; i < k && i < static_cast<int>(list.size()); ++i)
     turnMono(list[i], drug);
 }
-#endif
-
-bool YbSimulation::testHighRiskOfResistance(double a, double b, double lo, double hi)
-{
-  return lo <= a / b && a / b <= hi;
-}
 
 void YbSimulation::printBugStatus(Mtb* mtb)
 {
@@ -311,6 +307,12 @@ void YbSimulation::printBugStatus(Mtb* mtb)
               << "C50 intra: " << e->getMtbSpecificC50Intra() << std::endl
               << "C50 nonrep: " << e->getMtbSpecificC50Nonrep() << std::endl;
   }
+}
+#endif
+
+bool YbSimulation::testHighRiskOfResistance(double a, double b, double lo, double hi)
+{
+  return lo <= a / b && a / b <= hi;
 }
 
 namespace
@@ -359,10 +361,12 @@ void YbSimulation::printAbxGrids()
     printDrugLayer(d->getCurrentGrid()->_casBnd_grid, dim, false);
     std::cout << "Next CasBnd Grid" << line << std::endl << std::endl << std::endl;
     printDrugLayer(d->getNextGrid()->_casBnd_grid, dim, false);
+#if !YB_LEGACY
     std::cout << "Current Epith Bnd Grid" << line << std::endl;
     printDrugLayer(d->getCurrentGrid()->_epithBnd_grid, dim, false);
     std::cout << "Next Epith Bnd Grid" << line << std::endl;
     printDrugLayer(d->getNextGrid()->_epithBnd_grid, dim, false);
+#endif
   }
   std::cout << std::endl << std::endl;
 }

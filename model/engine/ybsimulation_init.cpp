@@ -128,9 +128,11 @@ void YbSimulation::initSectionInit(const ptree& tree, bool attributes)
     const Pos2D p = readPosition(e, attributes, dim);
     MtbGroup* group = grid.getExtMtb(p);
     group->inc(MtbStateDef::MTB_ACTIVE, 1.0, grid);
+#if !YB_LEGACY
     group->updateResistantCounts();
     group->updateCumulativeResistantCounts();
     group->updateEffluxCounts();
+#endif
   });
   placeEach(init, "Source", "init Source ",
             [&](const ptree& e)

@@ -570,7 +570,10 @@ void YbSimulation::updateIntracellularAndTotalGrids()
       {
         const std::size_t i = g.plainIndex(p);
         intra[i] = 0.0;
-        total[i] = g.getFreeConcentration(p) + g._casBnd_grid[i] + g._epithBnd_grid[i];
+        total[i] = g.getFreeConcentration(p) + g._casBnd_grid[i];
+#if !YB_LEGACY
+        total[i] += g._epithBnd_grid[i];
+#endif
       }
   }
   for (Mac* mac : _agents.macs)

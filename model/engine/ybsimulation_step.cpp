@@ -41,14 +41,18 @@ StepSwitches YbSimulation::stepSwitches() const
   sw.tnfrDynamics = _switches.tnfrDynamics;
   sw.nfkbDynamics = _switches.nfkbDynamics;
   sw.il10rDynamics = _switches.il10rDynamics;
+#if !YB_LEGACY
   sw.tgfbrDynamics = _switches.tgfbrDynamics;
+#endif
   sw.m1m2Dynamics = _switches.m1m2Dynamics;
   sw.useInterpolationLookup = _switches.useInterpolationLookup;
   sw.randomizeGrowthRate = _switches.randomizeGrowthRate;
   const auto due = [this](int step) { return step >= 0 && step <= _time; };
   sw.tnfDepletion = due(_switches.tnfDepletionTimeStep);
   sw.il10Depletion = due(_switches.il10DepletionTimeStep);
+#if !YB_LEGACY
   sw.tgfbDepletion = due(_switches.tgfbDepletionTimeStep);
+#endif
   sw.drugsActive = drugsActive();
   sw.deliveryActive = _switches.ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime);
 #if YB_LEGACY
@@ -358,10 +362,9 @@ void YbSimulation::secreteFromMacrophages(const StepSwitches& sw, double dt)
 namespace
 {
 // Rates fixed for the whole step: no equation, binding or depletion moves them.
-template <class Switches>
-bool fixedSecretionRates(const Switches& sw, TgfbrDynamicsMethod tgfbrDynamics)
+bool fixedSecretionRates(const StepSwitches& sw)
 {
-  return !sw.receptorModels && tgfbrDynamics == TGFB_NONE && !sw.tnfDepletion && !sw.il10Depletion;
+  return !sw.receptorModels && sw.tgfbrDynamics == TGFB_NONE && !sw.tnfDepletion && !sw.il10Depletion;
 }
 
 // Whether entry k of a list sorted by j shares its compartment.
@@ -382,7 +385,8 @@ bool factorIsANumber(double v, bool linkIsFinite)
 void YbSimulation::planMacSecretion()
 {
   const YbGrid& grid = getCurrentGrid();
-  const bool recipes = fixedSecretionRates(stepSwitches(), _switches.tgfbrDynamics);
+  const StepSwitches sw = stepSwitches();
+  const bool recipes = fixedSecretionRates(sw);
   _macPlan.resize(_agents.macs.size());
   for (std::size_t k = 0; k < _agents.macs.size(); ++k)
     _macPlan[k] = PlannedMac{grid.paddedIndex(_agents.macs[k]->getPosition()), _agents.macs[k], NO_RECIPE, false};
@@ -390,7 +394,7 @@ void YbSimulation::planMacSecretion()
   _macRecipes.clear();
   for (PlannedMac& e : _macPlan)
   {
-    if (e.mac->secretesNothingMore(_switches.nfkbDynamics, _switches.tgfbrDynamics))
+    if (e.mac->secretesNothingMore(_switches.nfkbDynamics, sw.tgfbrDynamics))
     {
       e.quiet = true;
       continue;
@@ -474,7 +478,8 @@ void YbSimulation::secreteFromTcells(const StepSwitches& sw, double dt)
 void YbSimulation::planTcellSecretion()
 {
   const YbGrid& grid = getCurrentGrid();
-  const bool fixedRates = fixedSecretionRates(stepSwitches(), _switches.tgfbrDynamics);
+  const StepSwitches sw = stepSwitches();
+  const bool fixedRates = fixedSecretionRates(sw);
   _tcellPlan.clear();
   _tcellRecipes.clear();
   // A cell with sources of its own might reach beyond its compartment.
@@ -482,7 +487,7 @@ void YbSimulation::planTcellSecretion()
   const auto plan = [&](Tcell* cell)
   {
     TcellSecretionRecipe r;
-    const SecretionPlan what = cell->planSecretion(grid, fixedRates, _switches.tgfbrDynamics, r);
+    const SecretionPlan what = cell->planSecretion(grid, fixedRates, sw.tgfbrDynamics, r);
     ownCompartments = ownCompartments && cell->runsOwnSources();
     if (what == SecretionPlan::RECIPE)
     {

@@ -16,7 +16,8 @@ class Nutrients;
 // group, never in grid slots or agent lists; the group owns it. It grows (by
 // the fixed law or from the metabolic table), divides, starves, and carries
 // its own drug entries (one per drug record, in grid order; owned), through
-// which it becomes resistant and induces efflux pumps. The cell operations
+// which it becomes resistant and induces efflux pumps (not in the legacy
+// edition, whose bacteria do neither). The cell operations
 // of Agent (movement, secretion, states, statistics, killing) are empty.
 //
 // Draws from g_Rand: a new bacterium takes the Agent constructor's draws, then
@@ -76,6 +77,7 @@ public:
   // in floor(mutationRounds) rounds.
   Mtb* divide(int time, MtbGroupLocation location, double mutationRounds);
 
+#if !YB_LEGACY
   // Resistance and efflux (drug records' constants; see the .cpp).
   void changeMtbToResistant(AntibioticConcentration& entry);
   bool isResistant() const;
@@ -89,6 +91,7 @@ public:
   // (std::out_of_range otherwise).
   void updateEffluxPumpsIntracellular(int time, std::vector<AntibioticConcentration*>& cellConcentrations);
   void updateCumulativeResistanceStats(MtbGroupLocation location);
+#endif
 
   void setState(State s) { state = nextState = s; }
   int getDecayClock() const { return _decayClock; }

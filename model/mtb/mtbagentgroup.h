@@ -32,9 +32,11 @@ public:
   // Mean stored growth rate of the active bacteria (0 without any).
   double getGrowthRate(const Nutrients& n, bool interpolate, double volume) const override;
   double getResCount() const override;
+#if !YB_LEGACY
   void updateResistantCounts() override;
   void updateCumulativeResistantCounts() override;
   void updateEffluxCounts() override;
+#endif
   double getBiomassCount() const override;
 #if YB_LEGACY
   // Each active bacterium once into every histogram (weight 1), with its TAG lost.
@@ -58,9 +60,11 @@ public:
   double caseatedKilling() override;
   double killAll() override;
   double kill(double n) override;
+#if !YB_LEGACY
   void updateEffluxPumpsExtracellular(bool drugsActive, int time, Pos2D pos) override;
   void updateEffluxPumpsIntracellular(bool drugsActive, int time,
                                       std::vector<AntibioticConcentration*>& cellConcentrations) override;
+#endif
   void decay() override;
   const std::vector<Mtb*>& getMtbList(State s) const override { return mtb[s]; }
   std::vector<Mtb*>& getMtbList(State s) override { return mtb[s]; }

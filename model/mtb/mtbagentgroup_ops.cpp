@@ -174,6 +174,7 @@ double MtbAgentGroup::kill(double n)
   return k > 0.0 ? k : 0.0;
 }
 
+#if !YB_LEGACY
 void MtbAgentGroup::updateEffluxPumpsExtracellular(bool drugsActive, int time, Pos2D pos)
 {
   if (!drugsActive)
@@ -190,6 +191,7 @@ void MtbAgentGroup::updateEffluxPumpsIntracellular(bool drugsActive, int time,
   for (Mtb* m : mtb[MtbStateDef::MTB_ACTIVE])
     m->updateEffluxPumpsIntracellular(time, cellConcentrations);
 }
+#endif
 
 void MtbAgentGroup::decay()
 {

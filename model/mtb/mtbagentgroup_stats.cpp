@@ -72,6 +72,7 @@ void MtbAgentGroup::updateMtbStats(Stats& stats, MtbStats& mtbStats)
 }
 #endif
 
+#if !YB_LEGACY
 void MtbAgentGroup::updateResistantCounts()
 {
   for (const Mtb* m : mtb[MtbStateDef::MTB_ACTIVE])
@@ -134,3 +135,4 @@ void MtbAgentGroup::updateEffluxCounts()
     }
   }
 }
+#endif

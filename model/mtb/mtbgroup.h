@@ -53,11 +53,14 @@ public:
   virtual double getGrowthRate(const Nutrients& n, bool interpolate, double volume) const = 0;
   // Total reserve held by the group (0 for plain counts).
   virtual double getResCount() const = 0;
+#if !YB_LEGACY
   // Add the group's resistant bacteria to the drug records' current, then
   // cumulative counters, and those with induced efflux pumps (agents only).
+  // The legacy edition's bacteria neither turn resistant nor pump drug out.
   virtual void updateResistantCounts() = 0;
   virtual void updateCumulativeResistantCounts() = 0;
   virtual void updateEffluxCounts() = 0;
+#endif
   // Counts: the active count; agents: summed biomass of the active agents.
   virtual double getBiomassCount() const = 0;
 #if YB_LEGACY
@@ -105,11 +108,13 @@ public:
   virtual double killAll() = 0;
   // n active bacteria die; returns the number killed.
   virtual double kill(double n) = 0;
+#if !YB_LEGACY
   // Efflux-pump induction of each bacterium agent from the compartment's or
   // the host's drug concentrations (agents only).
   virtual void updateEffluxPumpsExtracellular(bool drugsActive, int time, Pos2D pos) = 0;
   virtual void updateEffluxPumpsIntracellular(bool drugsActive, int time,
                                               std::vector<AntibioticConcentration*>& cellConcentrations) = 0;
+#endif
   // One time step of decay of the dead bacteria.
   virtual void decay() = 0;
   // The bacterium agents of state s (always empty for counts).

@@ -39,9 +39,11 @@ public:
   // The group's own rate; the arguments are not used.
   double getGrowthRate(const Nutrients& n, bool interpolate, double volume) const override;
   double getResCount() const override { return 0.0; }
+#if !YB_LEGACY
   void updateResistantCounts() override {}
   void updateCumulativeResistantCounts() override {}
   void updateEffluxCounts() override {}
+#endif
   double getBiomassCount() const override { return mtb[MtbStateDef::MTB_ACTIVE]; }
 #if YB_LEGACY
   // The stored rate, weighted by the active count, into the location's and
@@ -79,8 +81,10 @@ public:
   double killAll() override;
   // Killing that would leave less than one active bacterium kills them all.
   double kill(double n) override;
+#if !YB_LEGACY
   void updateEffluxPumpsExtracellular(bool, int, Pos2D) override {}
   void updateEffluxPumpsIntracellular(bool, int, std::vector<AntibioticConcentration*>&) override {}
+#endif
   // Keeps the fraction Mtb.Numbers.decayRate of the dead.
   void decay() override;
   const std::vector<Mtb*>& getMtbList(State s) const override { return _noAgents[s]; }

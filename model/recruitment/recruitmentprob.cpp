@@ -270,8 +270,8 @@ Mac* RecruitmentProb::recruitMac(const StepContext& context, const Pos2D& source
   // update; the reset after the recruitment would clear them here.
 #if !YB_LEGACY
   mac->getIntMtb()->updateMtbStats(stats, stats.getMtbStatsIntra());
-#endif
   mac->getIntMtb()->updateCumulativeResistantCounts();
+#endif
   return mac;
 }
 

@@ -4,7 +4,9 @@
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#if !YB_LEGACY
 #include "model/drugs/drugmtbstat.h"
+#endif
 
 #include <string_view>
 
@@ -64,9 +66,9 @@ void AntibioticGrid::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("_u_grid", _u_grid);
   ar& make_nvp("_v_grid", _v_grid);
   ar& make_nvp("_casBnd_grid", _casBnd_grid);
-  // The legacy edition binds no drug to the epithelium.
-  if constexpr (!LEGACY_EDITION)
-    ar& make_nvp("_epithBnd_grid", _epithBnd_grid);
+#if !YB_LEGACY
+  ar& make_nvp("_epithBnd_grid", _epithBnd_grid);
+#endif
   ar& make_nvp("_dim", _dim);
   if constexpr (Archive::is_loading::value)
   {
@@ -77,13 +79,13 @@ void AntibioticGrid::serialize(Archive& ar, const unsigned int)
     statecheck::requireCount("AntibioticGrid _u_grid", _u_grid.size(), n);
     statecheck::requireCount("AntibioticGrid _v_grid", _v_grid.size(), n);
     statecheck::requireCount("AntibioticGrid _casBnd_grid", _casBnd_grid.size(), n);
-    if constexpr (!LEGACY_EDITION)
-      statecheck::requireCount("AntibioticGrid _epithBnd_grid", _epithBnd_grid.size(), n);
-    else
-      _epithBnd_grid.assign(n, 0.0);
+#if !YB_LEGACY
+    statecheck::requireCount("AntibioticGrid _epithBnd_grid", _epithBnd_grid.size(), n);
+#endif
   }
 }
 
+#if !YB_LEGACY
 template <class Archive>
 void DrugMtbStat::serialize(Archive& ar, const unsigned int)
 {
@@ -92,24 +94,7 @@ void DrugMtbStat::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("_intMtb", _intMtb);
   ar& make_nvp("_totMtb", _totMtb);
 }
-
-namespace
-{
-// The fields the legacy edition's record keeps but does not save: vessel
-// activity, the partition switch, the epithelium binding, resistance and
-// efflux (the counters are not saved either).
-constexpr bool savedInLegacy(std::string_view member)
-{
-  for (std::string_view simulatorOnly :
-       {"vesselActivity", "partitionUsingSteadyState", "epitheliumBindingKa", "epitheliumBindingRateConst",
-        "cellularKout", "numberResistMutations", "relativeFitnessResist", "numberCompensatoryMutations",
-        "foldIncreaseC50FromResistance", "numTimeStepsEffluxInduction", "minEffluxInduction", "maxEffluxInduction",
-        "concentrationChangeByEfflux", "numberOfRandomMonoResistantBugsToAdd"})
-    if (member == simulatorOnly)
-      return false;
-  return true;
-}
-}  // namespace
+#endif
 
 template <class Archive>
 void AntibioticSimulationGrid::serialize(Archive& ar, const unsigned int)
@@ -121,14 +106,10 @@ void AntibioticSimulationGrid::serialize(Archive& ar, const unsigned int)
     element(ar, "_" #member, _##member);                                   \
   if constexpr (LEGACY_EDITION && std::string_view(#member) == "nextGrid") \
     element(ar, "_pMat", _pMat);
-#define YB_DRUG_PARAM(type, member, Name)                  \
-  if constexpr (!LEGACY_EDITION || savedInLegacy(#member)) \
-    ar& make_nvp("_" #member, _##member);
+#define YB_DRUG_PARAM(type, member, Name) ar& make_nvp("_" #member, _##member);
 #define YB_DRUG_VALUE(member, Name) ar& make_nvp("_" #member, _##member);
 #define YB_DRUG_VECTOR(member, Name) ar& make_nvp("_" #member, _##member);
-#define YB_DRUG_COUNTER(member, Name) \
-  if constexpr (!LEGACY_EDITION)      \
-    ar& make_nvp("_" #member, _##member);
+#define YB_DRUG_COUNTER(member, Name) ar& make_nvp("_" #member, _##member);
 #include "model/drugs/antibioticsimulationgrid.def"
 #undef YB_DRUG_SPECIAL
 #undef YB_DRUG_PARAM
@@ -177,23 +158,27 @@ void AntibioticConcentration::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("_concentration", _concentration);
   ar& make_nvp("_releaseTime", _releaseTime);
   ar& make_nvp("_currentLoadMass", _currentLoadMass);
-  // The legacy edition has no resistance or efflux.
-  if constexpr (!LEGACY_EDITION)
-  {
-    ar& make_nvp("_isGeneticallyResistant", _isGeneticallyResistant);
-    ar& make_nvp("_hasCompensatoryMutation", _hasCompensatoryMutation);
-    ar& make_nvp("_mtbSpecificC50Extra", _mtbSpecificC50Extra);
-    ar& make_nvp("_mtbSpecificC50Intra", _mtbSpecificC50Intra);
-    ar& make_nvp("_mtbSpecificC50Nonrep", _mtbSpecificC50Nonrep);
-    ar& make_nvp("_hasEffluxPumps", _hasEffluxPumps);
-    ar& make_nvp("_timeInEffluxInducingRange", _timeInEffluxInducingRange);
-  }
+#if !YB_LEGACY
+  ar& make_nvp("_isGeneticallyResistant", _isGeneticallyResistant);
+  ar& make_nvp("_hasCompensatoryMutation", _hasCompensatoryMutation);
+  ar& make_nvp("_mtbSpecificC50Extra", _mtbSpecificC50Extra);
+  ar& make_nvp("_mtbSpecificC50Intra", _mtbSpecificC50Intra);
+  ar& make_nvp("_mtbSpecificC50Nonrep", _mtbSpecificC50Nonrep);
+  ar& make_nvp("_hasEffluxPumps", _hasEffluxPumps);
+  ar& make_nvp("_timeInEffluxInducingRange", _timeInEffluxInducingRange);
+  // The induction step reads the kept count of set bits, which the file
+  // does not carry.
+  if constexpr (Archive::is_loading::value)
+    recountEffluxInducing();
+#endif
   // Every use of a drug state reads its record.
   if (Archive::is_loading::value && _abxgrid == nullptr)
     throw InvalidSavedState("AntibioticConcentration _abxgrid is null");
 }
 
 YB_INSTANTIATE_ARCHIVES(AntibioticGrid)
+#if !YB_LEGACY
 YB_INSTANTIATE_ARCHIVES(DrugMtbStat)
+#endif
 YB_INSTANTIATE_ARCHIVES(AntibioticSimulationGrid)
 YB_INSTANTIATE_ARCHIVES(AntibioticConcentration)

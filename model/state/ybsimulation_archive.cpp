@@ -24,7 +24,6 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -52,10 +51,12 @@ void registerClasses(Archive& ar)
 }
 
 // The values a saved enumeration switch may hold.
+#if !YB_LEGACY
 std::pair<TgfbrDynamicsMethod, TgfbrDynamicsMethod> savedRange(TgfbrDynamicsMethod)
 {
   return {TGFB_NONE, TGFB_ODE};
 }
+#endif
 // 9 stands for "no method chosen".
 std::pair<ODESolvers::ODEMethod, ODESolvers::ODEMethod> savedRange(ODESolvers::ODEMethod)
 {
@@ -67,13 +68,6 @@ constexpr DiffusionMethod LAST_DIFFUSION_METHOD = DIFF_FFT_EXHAUSTIVE;
 #else
 constexpr DiffusionMethod LAST_DIFFUSION_METHOD = DIFF_FFT_ESTIMATE;
 #endif
-
-// The switches the legacy edition keeps but does not save: it has no TGF-beta
-// dynamics and no fibroblasts.
-constexpr bool savedInLegacy(std::string_view name)
-{
-  return name != "tgfbrDynamics" && name != "tgfbDepletionTimeStep" && name != "fibroblastProliferationBegun";
-}
 
 // A row of the run's switches: a plain element, or an enumeration as an int.
 template <class Archive, class T>
@@ -161,9 +155,7 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   ar& make_nvp("_mtbStat", _mtbStat);
 #endif
 #define YB_BUILD_SWITCH(type, name, initial, Accessor)
-#define YB_SWITCH(type, name, initial, Accessor)         \
-  if constexpr (!LEGACY_EDITION || savedInLegacy(#name)) \
-    switchElement(ar, "_" #name, "_switches." #name, _switches.name);
+#define YB_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, "_switches." #name, _switches.name);
 #include "model/agent/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH

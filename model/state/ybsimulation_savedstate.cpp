@@ -12,6 +12,9 @@
 #include "model/drugs/delivery.h"
 #include "model/engine/ttest.h"
 #include "model/engine/ybsimulation.h"
+#if YB_LEGACY
+#include "model/mtb/mtb.h"
+#endif
 #include "model/mtb/mtbgroup.h"
 #include "model/state/archive.h"
 #include "model/state/archivenumget.h"
@@ -87,6 +90,28 @@ private:
   Rand _rand;
   bool _keep = false;
 };
+
+#if YB_LEGACY
+// A legacy state keeps no drug entries per bacterium: there they hold
+// nothing of their own (no resistance, no pumps), so every bacterium read
+// takes fresh ones, one per drug record, as it held when it was saved.
+void giveBacteriaTheirDrugEntries(YbSimulation& model)
+{
+  YbGrid& grid = model.getCurrentGrid();
+  const auto give = [&grid](MtbGroup* group)
+  {
+    if (!group)
+      return;
+    for (MtbStateDef::State s : {MtbStateDef::MTB_ACTIVE, MtbStateDef::MTB_DEAD})
+      for (Mtb* m : group->getMtbList(s))
+        grid.defineAntibioticConcentrationList(m->getAbxConcentrationList());
+  };
+  for (MtbGroup* group : grid.getExtMtbList())
+    give(group);
+  for (Mac* mac : model.getMacList())
+    give(mac->getIntMtb());
+}
+#endif
 }  // namespace
 
 void YbSimulation::save(std::ostream& os) const
@@ -148,6 +173,9 @@ void YbSimulation::load(std::istream& is, const std::function<void(const YbSimul
     loaded->rebuildFibroblastList();
 #endif
     loaded->checkLoadedState();
+#if YB_LEGACY
+    giveBacteriaTheirDrugEntries(*loaded);
+#endif
     if (check)
       check(*loaded);
   }

@@ -43,20 +43,6 @@ int extentOf(const QImage& image, const QRect& rect, int r, int g, int b, int to
       }
   return right >= left ? right - left + 1 : 0;
 }
-
-double meanBrightness(const QImage& image, const QRect& rect)
-{
-  double sum = 0;
-  int n = 0;
-  for (int y = rect.top(); y <= rect.bottom(); ++y)
-    for (int x = rect.left(); x <= rect.right(); ++x)
-    {
-      const QColor c = image.pixelColor(x, y);
-      sum += c.red() + c.green() + c.blue();
-      ++n;
-    }
-  return n ? sum / (3 * n) : 0;
-}
 }  // namespace
 
 TEST_F(AgentLayerTest, SquareAgentsFillTheirCompartmentsInTheirColours)

@@ -44,7 +44,12 @@ void AgentLayerTest::TearDown()
 void AgentLayerTest::build(int n)
 {
   _n = n;
+#if YB_LEGACY
+  _itfc = std::make_unique<MainInterface>(Pos2D(n, n), 2, MtbStat(10, false, false, 10, 10), false, false, false, false,
+                                          false);
+#else
   _itfc = std::make_unique<MainInterface>(Pos2D(n, n), 2, false, false, false, false, false, 10, 10, 10);
+#endif
   _itfc->_drawSmoke = false;
   _itfc->_drawGranulomaBorder = false;
   _itfc->_blend = false;
@@ -91,6 +96,7 @@ Treg* AgentLayerTest::addTreg(Pos2D p, int k)
   return t;
 }
 
+#if !YB_LEGACY
 Fibroblast* AgentLayerTest::addFibroblast(Pos2D p, int k, Fibroblast::State s)
 {
   auto* f = new Fibroblast(0, p, s);
@@ -98,6 +104,7 @@ Fibroblast* AgentLayerTest::addFibroblast(Pos2D p, int k, Fibroblast::State s)
   grid().setAgent(p, k, f);
   return f;
 }
+#endif
 
 void AgentLayerTest::addDelivery(Pos2D p, int k)
 {
@@ -156,4 +163,18 @@ int countNear(const QImage& image, const QRect& rect, int r, int g, int b, int t
         ++n;
     }
   return n;
+}
+
+double meanBrightness(const QImage& image, const QRect& rect)
+{
+  double sum = 0;
+  int n = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x)
+    {
+      const QColor c = image.pixelColor(x, y);
+      sum += c.red() + c.green() + c.blue();
+      ++n;
+    }
+  return n ? sum / (3 * n) : 0;
 }

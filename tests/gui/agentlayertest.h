@@ -3,9 +3,12 @@
 
 #include "tests/gui/viewtest.h"
 
+#include "model/agent/mac.h"
+#include "model/core/edition.h"
+#if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
-#include "model/agent/mac.h"
+#endif
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
@@ -89,7 +92,9 @@ protected:
   Tgam* addTgam(Pos2D p, int k);
   Tcyt* addTcyt(Pos2D p, int k);
   Treg* addTreg(Pos2D p, int k);
+#if !YB_LEGACY
   Fibroblast* addFibroblast(Pos2D p, int k, Fibroblast::State s);
+#endif
   void addDelivery(Pos2D p, int k);
   void addExtMtb(Pos2D p, double n);
   void setKillings(Pos2D p, int k);
@@ -113,5 +118,7 @@ protected:
 
 // Pixels of the rectangle within tolerance of (r, g, b) in every channel.
 int countNear(const QImage& image, const QRect& rect, int r, int g, int b, int tolerance = 3);
+// The mean of red, green and blue over the rectangle.
+double meanBrightness(const QImage& image, const QRect& rect);
 
 #endif

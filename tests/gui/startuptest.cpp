@@ -172,10 +172,9 @@ int StartupTest::startUp(std::vector<std::string> options, const std::function<v
     status = runModel(*static_cast<QApplication*>(QCoreApplication::instance()), args, "simulator");
     _end = watch.end();
   }
-  // Closing the last window posts a quit besides the one that ended the
-  // loop; handled later outside any loop it would end every dialog of the
-  // next tests at once.
-  QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+  // Closing the last window queued a quit for the loop that has just ended;
+  // handled later it would end every event loop of the next tests at once.
+  QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
   EXPECT_EQ(MainWindow::_pMainWindow, nullptr) << "the start-up deletes its main window";
   EXPECT_EQ(_end.widgetsLeft, 0) << "widgets of the start-up left alive";
   if (_end.windowBuilt)

@@ -74,10 +74,11 @@ protected:
     const AgentsVisualization& l = _layer;
     add(&l._mainDisplayOption, sizeof l._mainDisplayOption);
     add(&l._alpha, sizeof l._alpha);
+    add(&l._alpha2, sizeof l._alpha2);
     add(&l._caseationThreshold, sizeof l._caseationThreshold);
     add(&l._macFilter, sizeof l._macFilter);
-    for (int i = 0; i < AgentsVisualizationBase::NR_CURRENT_COLORS; ++i)
-      add(l.currentColor(i), 4 * sizeof(float));
+    add(l._deliveryColor, sizeof l._deliveryColor);
+    add(l._extMtbColor, sizeof l._extMtbColor);
     for (bool b :
          {l._drawExtMtb, l._drawM0Vis, l._drawM0State, l._drawM1State, l._drawM2State, l._drawM1M2State, l._drawTgam,
           l._drawTcyt, l._drawTreg, l._drawDelivery, l._drawGrid, l._drawCaseation, l._drawSources, l._drawMacSources,
@@ -149,11 +150,24 @@ TEST_F(LegacyAgentsPanelTest, FormIsTheLegacyOneWithItsTransparencySlider)
   saveScreenshot(_panel->grab().toImage(), "legacy-agentswidget");
 }
 
+// The two stored colours, red, green, blue and alpha.
+std::vector<float> storedColors(const AgentsVisualizationBase& l)
+{
+  std::vector<float> colors(l._deliveryColor, l._deliveryColor + 4);
+  colors.insert(colors.end(), l._extMtbColor, l._extMtbColor + 4);
+  return colors;
+}
+
 TEST_F(LegacyAgentsPanelTest, AtStartTheAgentsSliderGivesEveryTransparency)
 {
+  // A layer no panel has set: both transparency values and the two colours' alpha 0.7.
+  const AgentsVisualization fresh(Pos2D(10, 10), 2);
+  EXPECT_EQ(std::make_pair(fresh._alpha, fresh._alpha2), std::make_pair(0.7f, 0.7f));
+  EXPECT_EQ(storedColors(fresh), std::vector<float>({1, 1, 0, 0.7f, 0.67f, 0.67f, 0, 0.7f}));
+
   EXPECT_EQ(_layer._alpha, 0.4f);
-  EXPECT_EQ(_layer._deliveryColor[3], 0.4f);
-  EXPECT_EQ(_layer._extMtbColor[3], 0.4f);
+  EXPECT_EQ(_layer._alpha2, 0.4f);
+  EXPECT_EQ(storedColors(_layer), std::vector<float>({1, 1, 0, 0.4f, 0.67f, 0.67f, 0, 0.4f}));
   EXPECT_EQ(_layer._caseationThreshold, 0.5f);
   EXPECT_FALSE(_layer._drawGrid);
   EXPECT_EQ(_layer._m1m2VisMethod, 0);
@@ -163,10 +177,11 @@ TEST_F(LegacyAgentsPanelTest, AtStartTheAgentsSliderGivesEveryTransparency)
   agents->setFocus();
   QTest::keyClick(agents, Qt::Key_End);
   EXPECT_EQ(_layer._alpha, 1.0f);
+  EXPECT_EQ(_layer._alpha2, 1.0f);
   QTest::keyClick(agents, Qt::Key_Home);
   EXPECT_EQ(_layer._alpha, 0.01f);
-  for (int i = 0; i < AgentsVisualizationBase::NR_CURRENT_COLORS; ++i)
-    EXPECT_EQ(_layer.currentColor(i)[3], 0.01f) << i;
+  EXPECT_EQ(_layer._alpha2, 0.01f);
+  EXPECT_EQ(storedColors(_layer), std::vector<float>({1, 1, 0, 0.01f, 0.67f, 0.67f, 0, 0.01f}));
 }
 
 TEST_F(LegacyAgentsPanelTest, TheGridSliderChangesNoPixelOfTheView)
@@ -246,18 +261,13 @@ TEST_F(LegacyAgentsPanelTest, ASimulatorSettingsFileLoadsWithoutItsColours)
              {"FibroblastColor", "1 1 1 1"},
              {"alpha", 30},
              {"grid", true}});
-  std::vector<float> colors;
-  for (int i = 0; i < AgentsVisualizationBase::NR_CURRENT_COLORS; ++i)
-    colors.insert(colors.end(), _layer.currentColor(i), _layer.currentColor(i) + 4);
+  const std::vector<float> colors = storedColors(_layer);
   _panel->loadSettings();
   EXPECT_EQ(slider("horizontalSliderAgentsAlpha")->value(), 40);
   EXPECT_EQ(slider("horizontalSliderAgentsGridAlpha")->value(), 30);
   EXPECT_EQ(_layer._alpha, 0.4f);
   EXPECT_TRUE(_layer._drawGrid);
-  std::vector<float> after;
-  for (int i = 0; i < AgentsVisualizationBase::NR_CURRENT_COLORS; ++i)
-    after.insert(after.end(), _layer.currentColor(i), _layer.currentColor(i) + 4);
-  EXPECT_EQ(after, colors);
+  EXPECT_EQ(storedColors(_layer), colors);
   // A save writes no colour key; the file's own stay as they were.
   ASSERT_TRUE(_panel->saveSettings());
   QSettings settings(path(), QSettings::IniFormat);

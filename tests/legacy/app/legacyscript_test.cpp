@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,17 +22,18 @@ namespace
 const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
 
 ProgramRun simulate(const char* program, const char* name, const std::vector<std::string>& options,
-                    const fs::path& workDir)
+                    const fs::path& workDir, const std::string& params = shippedParams)
 {
   std::vector<std::string> args = {"--script", "--quiet"};
   args.insert(args.end(), options.begin(), options.end());
-  args.push_back(shippedParams);
+  args.push_back(params);
   return runProgram(program, name, args, workDir.string());
 }
 
-ProgramRun simulateLegacy(const std::vector<std::string>& options, const fs::path& workDir)
+ProgramRun simulateLegacy(const std::vector<std::string>& options, const fs::path& workDir,
+                          const std::string& params = shippedParams)
 {
-  return simulate(YB_SIMULATOR_LEGACY_PATH, "simulator-legacy", options, workDir);
+  return simulate(YB_SIMULATOR_LEGACY_PATH, "simulator-legacy", options, workDir, params);
 }
 
 // Whether the archive holds an element of that name, with or without attributes.
@@ -118,6 +120,46 @@ TEST_F(LegacyScriptTest, AResumedRunContinuesAsTheWholeRun)
   EXPECT_EQ(rows, rowsAfter(_dir / "whole" / "seed1.csv", 144));
   EXPECT_EQ(gunzipped(_dir / "resumed" / "002d00h00m.state.gz"), gunzipped(_dir / "whole" / "002d00h00m.state.gz"));
   fs::remove_all(_dir / "resumed");
+}
+
+// A loaded state's drug records keep the parameters the state holds: the
+// parameter file the resumed run starts with does not set them again.
+TEST_F(LegacyScriptTest, AResumedRunsDrugsKeepTheParametersOfTheirState)
+{
+  const fs::path work = _dir / "drugs";
+  fs::create_directories(work / "saved");
+  fs::create_directories(work / "resumed");
+  // The shipped file with INH's degradation rate changed.
+  std::ifstream shipped(shippedParams);
+  std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  const std::size_t rate = text.find("degRateConst = \"", text.find("<INH"));
+  ASSERT_NE(rate, std::string::npos);
+  text.replace(rate, text.find('"', rate + 16) - rate + 1, "degRateConst = \"7.5e-09\"");
+  const std::string changed = (work / "changed.xml").string();
+  std::ofstream(changed) << text;
+
+  const std::vector<std::string> drug = {"--seed", "1", "--antibiotics-to-include", "INH", "--state-interval", "1"};
+  std::vector<std::string> first = drug;
+  first.insert(first.end(), {"--timesteps", "1", "--output", "saved"});
+  const ProgramRun saved = simulateLegacy(first, work, changed);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  std::vector<std::string> second = drug;
+  second.insert(second.end(), {"--timesteps", "2", "--output", "resumed", "--load-state",
+                               (work / "saved" / "000d00h10m.state.gz").string()});
+  const ProgramRun resumed = simulateLegacy(second, work);
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+
+  // The record's rate as each state holds it.
+  const auto rateIn = [](const std::string& state)
+  {
+    const std::size_t at = state.find("<_degRateConst>");
+    return at == std::string::npos ? -1.0 : std::stod(state.substr(at + 15));
+  };
+  EXPECT_EQ(rateIn(gunzipped(work / "saved" / "000d00h10m.state.gz")), 7.5e-09);
+  EXPECT_EQ(rateIn(gunzipped(work / "resumed" / "000d00h20m.state.gz")), 7.5e-09);
+  // Nothing of the shipped file's drug records is read again.
+  EXPECT_EQ(resumed.err.find("not found for antibiotic"), std::string::npos) << resumed.err;
+  fs::remove_all(work);
 }
 
 // Each program's saved state is refused by the other: the version warning,

@@ -148,8 +148,14 @@ TEST(LegacyStartup, VersionAndHelp)
     ASSERT_NE(found, std::string::npos) << o;
     at = found;
   }
-  for (const char* gone : {"--tgfbr-dynamics", "--tgfb-depletion", "6 - FFTw"})
+  // Neither the TGF-beta options nor, among the datasets, the TGF-beta
+  // layers or drug bound to epithelium: a drug's caseum-bound dataset is
+  // followed by its total.
+  for (const char* gone : {"--tgfbr-dynamics", "--tgfb-depletion", "6 - FFTw", "TGFB", "Epith"})
     EXPECT_EQ(usage.find(gone), std::string::npos) << gone;
+  EXPECT_NE(usage.find("INH Caseum Bound Concentration\n" + std::string(40, ' ') + "INH Total Concentration\n"),
+            std::string::npos)
+      << usage;
   const std::string pad(40, ' ');
   EXPECT_NE(usage.find("  --diffusion arg (=4)                  Diffusion method:\n" + pad + "3 - FTCS Grid Swap\n" +
                        pad + "4 - ADE Grid Swap\n" + pad + "5 - FFTw Grid Swap\n  --odesolver"),

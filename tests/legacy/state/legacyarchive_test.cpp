@@ -190,8 +190,6 @@ TEST_F(LegacyArchiveTest, TheDrugRecordHasItsOwnElementsAndReadsBackWhole)
   EXPECT_EQ(loaded->getCurrentGrid()->getFreeConcentration(Pos2D(2, 3)), 6.0);
   EXPECT_EQ(loaded->getNextGrid()->_casBnd_grid[5], 0.25);
   EXPECT_EQ(loaded->getDrugDistStat().getN(), 1);
-  // The grid the file does not carry is there, empty, as in a new record.
-  EXPECT_EQ(loaded->getCurrentGrid()->_epithBnd_grid, std::vector<double>(5 * 6, 0.0));
 }
 
 TEST_F(LegacyArchiveTest, AStateOfTheSimulatorsDrugFormIsRefused)

@@ -1,5 +1,10 @@
 // The legacy edition's saved state of the whole model: its root element's
-// version, its 39 elements in their order, and the reader's refusals.
+// version, its 39 elements in their order, the reader's refusals, and what
+// the reader gives back that the file does not hold.
+#include "model/agent/mac.h"
+#include "model/drugs/antibioticgrid.h"
+#include "model/drugs/antibioticsimulationgrid.h"
+#include "model/mtb/mtb.h"
 #include "model/mtb/mtbgroup.h"
 #include "tests/model/state/savedstatetestsupport.h"
 #include "tests/support/errorof.h"
@@ -120,4 +125,77 @@ TEST_F(LegacyRootTest, ADiffusionMethodOutsideThreeToFiveIsRefused)
     EXPECT_EQ(randText(g_Rand.getState()), randBefore);
     EXPECT_EQ(Agent::_nextID, nextID);
   }
+}
+
+namespace
+{
+// A model whose bacteria are agents, with INH dosed from the first step.
+class LegacyAgentBacteriaTest : public SavedStateTest
+{
+protected:
+  static std::unique_ptr<YbSimulation> agentModel()
+  {
+    ModelSwitches built;
+    built.mtbAsAgents = true;
+    return std::make_unique<YbSimulation>(Pos2D(SIDE, SIDE), 2, built, MtbStat(10, false, true, 10, 10));
+  }
+
+  static std::size_t bacteriaWithout(const YbSimulation& sim, std::size_t entries)
+  {
+    std::size_t n = 0;
+    const auto count = [&n, entries](const MtbGroup* group)
+    {
+      for (MtbStateDef::State s : {MtbStateDef::MTB_ACTIVE, MtbStateDef::MTB_DEAD})
+        for (const Mtb* m : group->getMtbList(s))
+          n += m->getAbxConcentrationList().size() == entries ? 0 : 1;
+    };
+    for (const MtbGroup* group : sim.getCurrentGrid().getExtMtbList())
+      count(group);
+    for (const Mac* mac : sim.getMacList())
+      count(mac->getIntMtb());
+    return n;
+  }
+};
+}  // namespace
+
+// A legacy state keeps no drug entries per bacterium. The loaded model gives
+// each bacterium its entry back: the display copy can be made (which refused
+// bacteria without one) and the drug goes on killing as in the run that was
+// not interrupted. The drug is spread over the grid and bacteria are put
+// beside the infected macrophage, so that it kills from the start.
+TEST_F(LegacyAgentBacteriaTest, LoadedBacteriaTakeTheirDrugEntriesBack)
+{
+  params().Drugs_dosageStartTime = 0;
+  g_Rand.setSeed(11);
+  auto run = agentModel();
+  run->setDiffusionMethod(DIFF_ADE_SWAP);
+  run->setOdeSolver(ODESolvers::RK4);
+  run->setRecruitmentMethod(RECR_PROB, nullptr, 28800, false);
+  run->init(paramfiletest::shippedTree(), true, "INH");
+  YbGrid& grid = run->getCurrentGrid();
+  AntibioticGrid& inh = *grid.getAntibioticSimulationGridList().at(0)->getCurrentGrid();
+  for (int x = 0; x < SIDE; ++x)
+    for (int y = 0; y < SIDE; ++y)
+      inh.setFreeConcentration(Pos2D(x, y), 10.0);
+  for (const Pos2D& p : {Pos2D(3, 3), Pos2D(15, 4)})
+    grid.getExtMtb(p)->inc(MtbStateDef::MTB_ACTIVE, 40.0, grid);
+  for (int i = 0; i < 2; ++i)
+    run->solve(false);
+  const std::string text = saveText(*run);
+  const double killedBefore = run->getStats().getTotDrugKill();
+  for (int i = 0; i < 3; ++i)
+    run->solve(false);
+  ASSERT_GT(run->getStats().getTotDrugKill(), killedBefore) << "the drug kills after the save";
+
+  g_Rand = Rand(5);
+  Agent::_nextID = 0;
+  auto resumed = agentModel();
+  loadText(*resumed, text);
+  EXPECT_EQ(bacteriaWithout(*resumed, 1), 0u);
+  const std::unique_ptr<YbSimulation> copy(resumed->clone(nullptr));
+  EXPECT_EQ(bacteriaWithout(*copy, 1), 0u);
+  for (int i = 0; i < 3; ++i)
+    resumed->solve(false);
+  EXPECT_EQ(resumed->getStats().getTotDrugKill(), run->getStats().getTotDrugKill());
+  EXPECT_TRUE(saveText(*resumed) == saveText(*run)) << "the resumed run is the uninterrupted one";
 }

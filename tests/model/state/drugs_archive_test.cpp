@@ -160,6 +160,9 @@ TEST_F(DrugsArchiveTest, AllHoldersShareOneRecordAfterLoading)
   EXPECT_EQ(loaded.states[1]->getConcentration(), 1.5);
   EXPECT_TRUE(loaded.states[1]->getHasEffluxPumps());
   EXPECT_EQ(loaded.states[1]->getTimeInEffluxInducingRange(), bits);
+  // The pumps' induction counts the set bits it was given.
+  EXPECT_EQ(loaded.states[1]->getEffluxInducingCount(), 3);
+  EXPECT_EQ(loaded.states[0]->getEffluxInducingCount(), 0);
   EXPECT_EQ(saveText("holders", loaded), text);
 }
 
