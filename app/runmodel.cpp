@@ -23,9 +23,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QPointer>
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 namespace po = boost::program_options;
@@ -221,37 +223,76 @@ void setControls(MainWindow& window, const StartupArguments& args)
   ui.checkBoxDrawGranulomaBorder->setChecked(given(args._values, "border"));
 }
 
+// What the start-up makes, deleted on every way out of it: the run's thread
+// ended first, then the windows, then the interface they hold.
+class StartupObjects
+{
+public:
+  StartupObjects() = default;
+  StartupObjects(const StartupObjects&) = delete;
+  StartupObjects& operator=(const StartupObjects&) = delete;
+  ~StartupObjects();
+
+  std::unique_ptr<MainInterface> _itfc;
+  std::unique_ptr<const SimulationParamLocks> _paramLocks;
+  std::unique_ptr<ParamWindow> _paramWindow;
+  // The main window deletes the panel it is given; this one only a panel
+  // that never reached a window.
+  QPointer<AgentsWidget> _agentsWidget;
+  std::unique_ptr<MainWindow> _window;
+};
+
+StartupObjects::~StartupObjects()
+{
+  if (_window)
+    _window->getRunControl().shutdown();
+  _window.reset();
+  delete _agentsWidget.data();
+  _paramWindow.reset();
+  _paramLocks.reset();
+  if (!_itfc)
+    return;
+  // The simulation's destructor announces itself on standard output, a line
+  // no run of the program shows at its end: the clean-up keeps it off.
+  std::streambuf* const shown = std::cout.rdbuf(nullptr);
+  _itfc.reset();
+  std::cout.rdbuf(shown);
+}
+
 int runChecked(QApplication& app, StartupArguments& args, const std::string& programName)
 {
   const StartupSettings& s = args._settings;
   const po::variables_map& v = args._values;
   const bool drugDelivery = given(v, "drug-delivery");
   const unsigned int maxAgents = static_cast<unsigned int>(YbGrid::defineMaxAgentsPerCell(drugDelivery));
-  // Never deleted before the process ends, as the windows would hold it.
+  StartupObjects made;
 #if YB_LEGACY
-  auto* itfc =
-      new MainInterface(s.gridSize, maxAgents, startupMtbStat(args), given(v, "rand-growth"), given(v, "mtb-as-agents"),
-                        given(v, "fba"), given(v, "interpolate-lookup"), given(v, "immuno-mod"));
+  made._itfc = std::make_unique<MainInterface>(s.gridSize, maxAgents, startupMtbStat(args), given(v, "rand-growth"),
+                                               given(v, "mtb-as-agents"), given(v, "fba"),
+                                               given(v, "interpolate-lookup"), given(v, "immuno-mod"));
 #else
-  auto* itfc =
-      new MainInterface(s.gridSize, maxAgents, given(v, "rand-growth"), given(v, "mtb-as-agents"), given(v, "fba"),
-                        given(v, "interpolate-lookup"), given(v, "immuno-mod"), static_cast<int>(s.randGrowthSamples),
-                        static_cast<int>(s.biomassSamples), static_cast<int>(s.reserveSamples));
+  made._itfc = std::make_unique<MainInterface>(
+      s.gridSize, maxAgents, given(v, "rand-growth"), given(v, "mtb-as-agents"), given(v, "fba"),
+      given(v, "interpolate-lookup"), given(v, "immuno-mod"), static_cast<int>(s.randGrowthSamples),
+      static_cast<int>(s.biomassSamples), static_cast<int>(s.reserveSamples));
 #endif
+  MainInterface* itfc = made._itfc.get();
   Simulation& simulation = itfc->getSimulation();
   // The parameter editor over the live set and the tree the file was read
   // into; the main window shows it on request.
-  const SimulationParamLocks paramLocks(simulation);
-  ParamWindow paramWindow(paramLocks, ZereParam::getInstance(), args._paramTree);
+  made._paramLocks = std::make_unique<const SimulationParamLocks>(simulation);
+  made._paramWindow = std::make_unique<ParamWindow>(*made._paramLocks, ZereParam::getInstance(), args._paramTree);
   const QDir paramDir = QFileInfo(QString::fromStdString(s.inputFile)).absoluteDir();
-  // Neither window is shown yet; both live until the process ends.
-  auto* agentsWidget = new AgentsWidget(itfc->getAgentsVisualization());
+  // Neither window is shown yet.
+  made._agentsWidget = new AgentsWidget(itfc->getAgentsVisualization());
 #if YB_LEGACY
-  auto* window = new MainWindow(itfc, agentsWidget, &paramWindow, paramDir, s.resWidth, s.resHeight, nullptr);
+  made._window = std::make_unique<MainWindow>(itfc, made._agentsWidget.data(), made._paramWindow.get(), paramDir,
+                                              s.resWidth, s.resHeight, nullptr);
 #else
-  auto* window =
-      new MainWindow(itfc, agentsWidget, &paramWindow, paramDir, s.resWidth, s.resHeight, args._paramTree, nullptr);
+  made._window = std::make_unique<MainWindow>(itfc, made._agentsWidget.data(), made._paramWindow.get(), paramDir,
+                                              s.resWidth, s.resHeight, args._paramTree, nullptr);
 #endif
+  MainWindow* window = made._window.get();
   RunControl& control = window->getRunControl();
   checkMethods(args, programName);
   copySwitches(simulation.getModelSimulation(), args, programName);

@@ -6,7 +6,7 @@
 # (default: every core) sets the build and test parallelism. Any report of a
 # sanitizer ends its process with a failure, so the suite is clean only when
 # every test passes. The leak suppressions (scripts/sanitize-lsan.supp) cover
-# Qt's and the graphics stack's own start-up allocations only.
+# Qt's own start-up allocations only (its offscreen platform plugin).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -16,8 +16,13 @@ jobs="${SANITIZE_JOBS:-$(nproc)}"
 
 bash scripts/setup.sh
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1"
+# A warm compiler cache turns the hour-long first build into minutes.
+launcher=()
+if command -v ccache > /dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 mkdir -p "$build_dir"
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
       -DCMAKE_CXX_FLAGS="$flags" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
       -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" > "$build_dir.cmake.log" 2>&1 ||

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QMessageBox>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBox>
@@ -213,8 +214,8 @@ TEST_F(MainWindowStartupTest, BuildsTheWindowsAndTheSimulationControlsReachBothC
     EXPECT_FALSE(w.getGLWindow()->isVisible());
   });
   EXPECT_EQ(status, 0);
-  ASSERT_NE(_window, nullptr);
-  EXPECT_FALSE(simulation(*_window).isRunning()) << "the thread ends with the event loop";
+  ASSERT_TRUE(_end.windowBuilt);
+  EXPECT_FALSE(_end.threadRanAtWindowEnd) << "the thread ends with the event loop";
 }
 
 TEST_F(MainWindowStartupTest, TheViewAtTheStartShowsTheTnfSmokeOfZero)
@@ -397,9 +398,44 @@ TEST_F(MainWindowStartupTest, ClosedWhilePausedEndsWithStatusZero)
     w.close();
   });
   EXPECT_EQ(status, 0);
-  ASSERT_NE(_window, nullptr);
-  EXPECT_FALSE(simulation(*_window).isRunning());
-  EXPECT_TRUE(displayLockFree(simulation(*_window))) << "the display lock is let go";
+  ASSERT_TRUE(_end.windowBuilt);
+  EXPECT_FALSE(_end.threadRanAtWindowEnd);
+  EXPECT_TRUE(_end.displayLockFreeAtWindowEnd) << "the display lock is let go";
+}
+
+// The start-up's errors after its windows are built: each ends with status 1
+// and its message, and (checked by startUp) with the windows and then the
+// interface deleted and no widget left.
+TEST_F(MainWindowStartupTest, EveryErrorAfterTheWindowsAreBuiltDeletesWhatTheStartUpMade)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string garbage = dir.filePath("garbage.state").toStdString();
+  std::ofstream(garbage) << "not a saved state";
+  const struct
+  {
+    std::vector<std::string> options;
+    const char* said;
+  } cases[] = {
+      {{"--recr", "2"}, "Fatal error"},
+      {{"--recr", "5"}, "Invalid recruitment method: 5"},
+      {{"--odesolver", "9"}, "Invalid ODE solver method: 9"},
+      {{"--tgfbr-dynamics", "3"}, "Invalid TGFBR Dynamics settings: 3"},
+      {{"--load-state", dir.filePath("none.state").toStdString()}, "does not exist."},
+      {{"--load-state", garbage}, "*** ERROR: Cannot load saved state"},
+      {{"--output", "/proc/sys", "--csv-interval", "1"}, "Cannot open stats output file"},
+  };
+  for (const auto& c : cases)
+  {
+    bool driven = false;
+    testing::internal::CaptureStderr();
+    const int status = startUp(c.options, [&driven](MainWindow&) { driven = true; });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1) << c.said;
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    EXPECT_FALSE(driven) << c.said << ": no event loop";
+    EXPECT_TRUE(_end.windowBuilt) << c.said;
+  }
 }
 
 TEST_F(MainWindowStartupTest, AFailedViewRefreshStopsTheRunWithACriticalBox)
@@ -446,9 +482,21 @@ TEST_F(MainWindowStartupTest, ScriptModeShowsTheViewAloneAndEndsWithTheRun)
 {
   bool mainShown = true;
   bool viewShown = false;
+  int stoppedAt = -1;
+  bool stoppingCriteriaEnabled = true;
+  bool outputEnabled = true;
   const int status = startUp({"--script", "--timesteps", "3"},
                              [&](MainWindow& w)
                              {
+    QObject::connect(&w.getRunControl(), &RunControl::statusChanged, &w,
+                     [&](SimStatus now)
+                     {
+      if (now != SIM_STOPPED)
+        return;
+      stoppedAt = simulation(w).getDisplayTime();
+      stoppingCriteriaEnabled = w.ui().groupBoxStoppingCriteria->isEnabled();
+      outputEnabled = w.ui().groupBoxOutput->isEnabled();
+    });
     mainShown = w.isVisible();
     // The view shown is the main window's, and the only one.
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -462,10 +510,9 @@ TEST_F(MainWindowStartupTest, ScriptModeShowsTheViewAloneAndEndsWithTheRun)
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(mainShown);
   EXPECT_TRUE(viewShown);
-  ASSERT_NE(_window, nullptr);
-  EXPECT_EQ(simulation(*_window).getDisplayTime(), 3);
-  EXPECT_FALSE(_window->ui().groupBoxStoppingCriteria->isEnabled());
-  EXPECT_FALSE(_window->ui().groupBoxOutput->isEnabled());
+  EXPECT_EQ(stoppedAt, 3);
+  EXPECT_FALSE(stoppingCriteriaEnabled);
+  EXPECT_FALSE(outputEnabled);
 }
 
 // Closing the view ends a script run at once: status 0, and the statistics

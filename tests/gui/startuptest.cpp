@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +22,88 @@
 
 const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
 
+namespace
+{
+bool lockFreeWithinTwoSeconds(Simulation& sim)
+{
+  auto taken = std::async(std::launch::async,
+                          [&sim]
+                          {
+    sim.lock();
+    sim.unlock();
+  });
+  const bool free = taken.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  if (!free)
+  {
+    // Let it finish once the GUI thread lets go, so nothing outlives the test.
+    sim.unlock();
+    taken.wait();
+    sim.lock();
+  }
+  return free;
+}
+
+// Watches one start-up from outside: spots its main window as soon as the
+// window receives an event (the interface and so the simulation are known by
+// then) and notes when each is deleted.
+class StartupWatch : public QObject
+{
+public:
+  StartupWatch()
+  {
+    // The application's desktop widget, made on first use, lives as long as
+    // the application does.
+    QApplication::desktop();
+    for (QWidget* w : QApplication::allWidgets())
+      _before.insert(w);
+    qApp->installEventFilter(this);
+  }
+  ~StartupWatch() override { qApp->removeEventFilter(this); }
+
+  StartupEnd end() const
+  {
+    StartupEnd e = _end;
+    e.windowBuilt = _window != nullptr;
+    e.windowDeleted = _windowGone > 0;
+    e.simulationDeleted = _simulationGone > 0;
+    e.windowBeforeSimulation = _windowGone > 0 && _simulationGone > _windowGone;
+    for (QWidget* w : QApplication::allWidgets())
+      e.widgetsLeft += _before.contains(w) ? 0 : 1;
+    return e;
+  }
+
+protected:
+  bool eventFilter(QObject* receiver, QEvent*) override
+  {
+    if (_window)
+      return false;
+    auto* window = qobject_cast<MainWindow*>(receiver);
+    if (!window)
+      return false;
+    _window = window;
+    Simulation* sim = &window->getInterface()->getSimulation();
+    connect(window, &QObject::destroyed, this,
+            [this, sim]
+            {
+      _windowGone = ++_deletions;
+      _end.threadRanAtWindowEnd = sim->isRunning();
+      _end.displayLockFreeAtWindowEnd = lockFreeWithinTwoSeconds(*sim);
+    },
+            Qt::DirectConnection);
+    connect(sim, &QObject::destroyed, this, [this] { _simulationGone = ++_deletions; }, Qt::DirectConnection);
+    return false;
+  }
+
+private:
+  QSet<QWidget*> _before;
+  MainWindow* _window = nullptr;
+  int _deletions = 0;
+  int _windowGone = 0;
+  int _simulationGone = 0;
+  StartupEnd _end;
+};
+}  // namespace
+
 void StartupTest::SetUp()
 {
   ASSERT_TRUE(_settingsFolder.isValid());
@@ -28,8 +112,6 @@ void StartupTest::SetUp()
 
 void StartupTest::TearDown()
 {
-  delete MainWindow::_pMainWindow;
-  _window = nullptr;
   setSettingsFolder(QString());
   GuiTest::TearDown();
 }
@@ -59,15 +141,20 @@ int StartupTest::startUp(std::vector<std::string> options, const std::function<v
   EXPECT_FALSE(early.has_value());
   if (early)
     return *early;
-  QTimer::singleShot(0,
-                     [&drive]
-                     {
+  // A timer of this call's own: a start-up that ends before its event loop
+  // leaves no drive behind for the next one.
+  QTimer start;
+  start.setSingleShot(true);
+  QObject::connect(&start, &QTimer::timeout,
+                   [&drive]
+                   {
     drive(*MainWindow::_pMainWindow);
     // A failed assertion left drive early: end the loop now.
     if (testing::Test::HasFatalFailure())
       for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
   });
+  start.start(0);
   QTimer fallback;
   fallback.setSingleShot(true);
   QObject::connect(&fallback, &QTimer::timeout,
@@ -79,14 +166,25 @@ int StartupTest::startUp(std::vector<std::string> options, const std::function<v
     QCoreApplication::exit(99);
   });
   fallback.start(180000);
-  // A test may start the program more than once: one window at a time.
-  delete MainWindow::_pMainWindow;
-  _window = nullptr;
-  const int status = runModel(*static_cast<QApplication*>(QCoreApplication::instance()), args, "simulator");
+  int status = -1;
+  {
+    const StartupWatch watch;
+    status = runModel(*static_cast<QApplication*>(QCoreApplication::instance()), args, "simulator");
+    _end = watch.end();
+  }
   // Closing the last window queued a quit for the loop that has just ended;
   // handled later it would end every event loop of the next tests at once.
   QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
-  _window = MainWindow::_pMainWindow;
+  EXPECT_EQ(MainWindow::_pMainWindow, nullptr) << "the start-up deletes its main window";
+  EXPECT_EQ(_end.widgetsLeft, 0) << "widgets of the start-up left alive";
+  if (_end.windowBuilt)
+  {
+    EXPECT_TRUE(_end.windowDeleted);
+    EXPECT_TRUE(_end.simulationDeleted) << "the interface is deleted";
+    EXPECT_TRUE(_end.windowBeforeSimulation) << "the windows go before the interface they hold";
+    EXPECT_FALSE(_end.threadRanAtWindowEnd) << "the thread ends before the windows go";
+    EXPECT_TRUE(_end.displayLockFreeAtWindowEnd) << "the display lock is let go before the windows go";
+  }
   return status;
 }
 
@@ -112,19 +210,5 @@ QImage StartupTest::onScreen(QWidget* w)
 
 bool StartupTest::displayLockFree(Simulation& sim)
 {
-  auto taken = std::async(std::launch::async,
-                          [&sim]
-                          {
-    sim.lock();
-    sim.unlock();
-  });
-  const bool free = taken.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
-  if (!free)
-  {
-    // Let it finish once the GUI thread lets go, so nothing outlives the test.
-    sim.unlock();
-    taken.wait();
-    sim.lock();
-  }
-  return free;
+  return lockFreeWithinTwoSeconds(sim);
 }

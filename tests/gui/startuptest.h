@@ -18,6 +18,22 @@ class Simulation;
 // The shipped parameter file.
 extern const std::string shippedParams;
 
+// What became of the objects of one in-process start-up once runModel had
+// returned, seen from outside it.
+struct StartupEnd
+{
+  bool windowBuilt = false;
+  bool windowDeleted = false;
+  bool simulationDeleted = false;  // so the interface that owns it too
+  bool windowBeforeSimulation = false;
+  // When the main window went: whether the run's thread still ran and
+  // whether another thread could take the display lock.
+  bool threadRanAtWindowEnd = false;
+  bool displayLockFreeAtWindowEnd = false;
+  // Widgets made during the start-up that are still alive.
+  int widgetsLeft = 0;
+};
+
 // A click on the box's indicator (its centre may lie right of the text).
 void clickCheckBox(QCheckBox* box);
 
@@ -27,19 +43,19 @@ void clickCheckBox(QCheckBox* box);
 // A fallback ends the loop should a test leave it running, and a fatal
 // failure in drive ends it at once. The GUI settings file lives in a fresh
 // folder of the test's own, never beside the test program.
+// Every start-up is checked to leave nothing behind: once its window was
+// built, the thread ended and the display lock let go before the window was
+// deleted, the interface after it, and no widget it made is left.
 class StartupTest : public GuiTest
 {
 protected:
   void SetUp() override;
-  // Also deletes the window of the start-up (the program keeps it to its
-  // end): its view would quit the application when closed later, and a quit
-  // with no event loop running ends every dialog of the next tests at once.
   void TearDown() override;
   // The settings file that start-up reads and window mode writes.
   QString settingsFile() const;
 
-  // The program's exit status; the window stays readable in _window until
-  // the test ends.
+  // The program's exit status; what the start-up left is in _end (the window
+  // is gone: a test reads what it needs in drive).
   int startUp(std::vector<std::string> options, const std::function<void(MainWindow&)>& drive);
 
   static Simulation& simulation(MainWindow& w);
@@ -51,7 +67,7 @@ protected:
   // Whether another thread can take the display lock within two seconds.
   static bool displayLockFree(Simulation& sim);
 
-  MainWindow* _window = nullptr;
+  StartupEnd _end;
   QTemporaryDir _settingsFolder;
 };
 

@@ -2,6 +2,7 @@
 #define YB_TESTS_SUPPORT_FILESIZELIMIT_H
 
 #include <csignal>
+#include <iostream>
 #include <stdexcept>
 #include <sys/resource.h>
 
@@ -25,6 +26,10 @@ public:
   {
     ::setrlimit(RLIMIT_FSIZE, &_old);
     ::signal(SIGXFSZ, _oldHandler);
+    // Standard error or output sent to a file longer than the limit failed
+    // their writes meanwhile; later messages must not be lost with them.
+    std::cerr.clear();
+    std::cout.clear();
   }
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
