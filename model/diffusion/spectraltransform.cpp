@@ -4,6 +4,7 @@
 #include "model/diffusion/spectralmodes.h"
 #include "model/diffusion/spectralorder.h"
 #include "model/diffusion/spectralwide.h"
+#include "model/diffusion/vectorlanes.h"
 
 #include <fftw3.h>
 
@@ -106,14 +107,7 @@ struct SpectralTransform::Plans
 
 int SpectralTransform::widestLanes()
 {
-#if defined(__x86_64__) || defined(__i386__)
-  // The four-lane passes are compiled for AVX2 alone (no fused multiply-add).
-  // Initialised here too, as this may run before the library's constructors.
-  __builtin_cpu_init();
-  if (spectralwide::COMPILED && __builtin_cpu_supports("avx2"))
-    return 4;
-#endif
-  return 2;
+  return vectorlanes::widest(spectralwide::COMPILED);
 }
 
 SpectralTransform::SpectralTransform(const Pos2D& dim, unsigned int plannerFlags, int lanes,
@@ -123,9 +117,7 @@ SpectralTransform::SpectralTransform(const Pos2D& dim, unsigned int plannerFlags
     _values(nullptr),
     _spectrum(nullptr)
 {
-  if (lanes != 2 && !(lanes == 4 && widestLanes() == 4))
-    throw std::runtime_error("SpectralTransform::SpectralTransform, " + std::to_string(lanes) +
-                             " lanes are not available on this processor");
+  vectorlanes::check(lanes, widestLanes(), "SpectralTransform::SpectralTransform");
   const int nx = dim.x;
   const int ny = dim.y;
   const int my = ny / 2 + 1;

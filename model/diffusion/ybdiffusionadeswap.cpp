@@ -4,6 +4,7 @@
 #include "model/diffusion/adesweep.h"
 #include "model/diffusion/adewide.h"
 #include "model/diffusion/pairofdoubles.h"
+#include "model/diffusion/vectorlanes.h"
 #include "model/diffusion/zerolayer.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybsimulationgrid.h"
@@ -52,21 +53,12 @@ struct YbDiffusionADE_Swap::FieldJob
 
 int YbDiffusionADE_Swap::widestLanes()
 {
-#if defined(__x86_64__) || defined(__i386__)
-  // The four-lane sweeps are compiled for AVX2 alone (no fused multiply-add).
-  // Initialised here too, as this may run before the library's constructors.
-  __builtin_cpu_init();
-  if (adewide::COMPILED && __builtin_cpu_supports("avx2"))
-    return 4;
-#endif
-  return 2;
+  return vectorlanes::widest(adewide::COMPILED);
 }
 
 YbDiffusionADE_Swap::YbDiffusionADE_Swap(int lanes) : YbDiffusion(), _cutOff(1e-12), _lanes(lanes)
 {
-  if (lanes != 2 && !(lanes == 4 && widestLanes() == 4))
-    throw std::runtime_error("YbDiffusionADE_Swap::YbDiffusionADE_Swap, " + std::to_string(lanes) +
-                             " lanes are not available on this processor");
+  vectorlanes::check(lanes, widestLanes(), "YbDiffusionADE_Swap::YbDiffusionADE_Swap");
 }
 
 YbDiffusionADE_Swap::~YbDiffusionADE_Swap() = default;
