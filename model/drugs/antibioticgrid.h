@@ -2,6 +2,7 @@
 #define YB_MODEL_DRUGS_ANTIBIOTICGRID_H
 
 #include "model/core/archivefwd.h"
+#include "model/core/borderedlayer.h"
 #include "model/core/edition.h"
 #include "model/core/pos2d.h"
 
@@ -55,13 +56,15 @@ public:
     _v_grid[i] += d;
   }
 
-  std::vector<double> _grid;    // free drug
-  std::vector<double> _u_grid;  // its sweep copies
-  std::vector<double> _v_grid;
-  std::vector<double> _casBnd_grid;  // bound to caseum
+  // The bound forms are kept as the free one is, though addressed without
+  // the border.
+  BorderedLayer _grid;    // free drug
+  BorderedLayer _u_grid;  // its sweep copies
+  BorderedLayer _v_grid;
+  BorderedLayer _casBnd_grid;  // bound to caseum
 #if !YB_LEGACY
   // The legacy edition binds no drug to the epithelium.
-  std::vector<double> _epithBnd_grid;
+  BorderedLayer _epithBnd_grid;
 #endif
   Pos2D _dim;
 

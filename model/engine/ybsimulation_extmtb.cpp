@@ -319,7 +319,7 @@ namespace
 {
 // One drug layer on standard error, rows from x = dimX - 1 down; returns the
 // sum of the printed values.
-double printDrugLayer(const std::vector<double>& layer, const Pos2D& dim, bool bordered)
+double printDrugLayer(const double* layer, const Pos2D& dim, bool bordered)
 {
   std::cerr << std::endl
             << "ABX"
@@ -354,18 +354,18 @@ void YbSimulation::printAbxGrids()
     const Pos2D& dim = d->getDim();
     std::cout << "Antibiotic: " << d->getName() << std::endl << std::endl;
     std::cout << "Current Soluble Grid" << line << std::endl;
-    printDrugLayer(d->getCurrentGrid()->_grid, dim, true);
+    printDrugLayer(d->getCurrentGrid()->_grid.data(), dim, true);
     std::cout << "Next Soluble Grid" << line << std::endl << std::endl << std::endl;
-    printDrugLayer(d->getNextGrid()->_grid, dim, true);
+    printDrugLayer(d->getNextGrid()->_grid.data(), dim, true);
     std::cout << "Current Cas Bnd Grid" << line << std::endl;
-    printDrugLayer(d->getCurrentGrid()->_casBnd_grid, dim, false);
+    printDrugLayer(d->getCurrentGrid()->_casBnd_grid.data(), dim, false);
     std::cout << "Next CasBnd Grid" << line << std::endl << std::endl << std::endl;
-    printDrugLayer(d->getNextGrid()->_casBnd_grid, dim, false);
+    printDrugLayer(d->getNextGrid()->_casBnd_grid.data(), dim, false);
 #if !YB_LEGACY
     std::cout << "Current Epith Bnd Grid" << line << std::endl;
-    printDrugLayer(d->getCurrentGrid()->_epithBnd_grid, dim, false);
+    printDrugLayer(d->getCurrentGrid()->_epithBnd_grid.data(), dim, false);
     std::cout << "Next Epith Bnd Grid" << line << std::endl;
-    printDrugLayer(d->getNextGrid()->_epithBnd_grid, dim, false);
+    printDrugLayer(d->getNextGrid()->_epithBnd_grid.data(), dim, false);
 #endif
   }
   std::cout << std::endl << std::endl;

@@ -3,6 +3,7 @@
 
 #include "model/core/agenttype.h"
 #include "model/core/archivefwd.h"
+#include "model/core/borderedlayer.h"
 #include "model/core/pos2d.h"
 #include "model/mtb/nutrients.h"
 
@@ -36,7 +37,8 @@ struct StepContext;
 //            0 <= r <= dimX + 1, 0 <= c <= dimY + 1, at r (dimY + 2) + c
 //   slot     (x dimY + y) maxAgents + k            0 <= k < maxAgents
 // Molecule layers and their scratch copies are bordered; everything else is
-// plain. No accessor checks a position: callers pass positions on the grid.
+// plain. The layers' storage is placed on cache lines (borderedlayer.h). No
+// accessor checks a position: callers pass positions on the grid.
 //
 // Ownership. The grid owns its vectors (the Nutrients values included) and
 // the name map. It only points to agents (owned by the simulation's lists)
@@ -79,7 +81,7 @@ public:
 #include "model/grid/ybgridlayers.def"
   static_assert(3 * MOLECULE_COUNT <= 64, "a molecule's three known-zero bits fit the word");
 
-  using Layer = std::vector<double>;
+  using Layer = BorderedLayer;
 
   // Builds every array once (all layers 0), one bacteria group per
   // compartment of the representation the two switches choose, and the
@@ -246,7 +248,7 @@ public:
   void incNSecretions(const Pos2D& p) { ++_nSecretions[plainIndex(p)]; }
   void setNCells(const Pos2D& p, double v) { _nCells[plainIndex(p)] = v; }
   // Every compartment's cell density, plain index (what the diffusion reads).
-  const std::vector<double>& getNCellsLayer() const { return _nCells; }
+  const PlainLayer<double>& getNCellsLayer() const { return _nCells; }
 #if !YB_LEGACY
   void setInGran(const Pos2D& p, int v) { _inGran[plainIndex(p)] = v; }
   void incCollagen(const Pos2D& p, double d) { _collagen[plainIndex(p)] += d; }
@@ -317,7 +319,7 @@ public:
   void dump(const std::vector<std::pair<std::string, std::ostream*>>& outputs, int time) const;
   // A dump line of a bordered layer's compartments. Only the double form exists.
   template <class T>
-  void paddedGridDump(std::ostream* out, int time, const std::vector<T>& layer) const = delete;
+  void paddedGridDump(std::ostream* out, int time, const CacheLineVector<T, 1>& layer) const = delete;
   // A dump line of drug k's total grid to stream k; the counts must agree.
   void dumpAntibiotics(const std::vector<std::ostream*>& outputs, int time) const;
   // The type and location of every extracellular group, to standard output.
@@ -522,7 +524,7 @@ private:
   std::vector<AntibioticSimulationGrid*> _antibioticSimulationGridList;
   bool _ddtsDynamics;
 
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) std::vector<type> _##name;
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) PlainLayer<type> _##name;
 #define YB_GRID_MOLECULE(ENUM, name, Name, gui)
 #include "model/grid/ybgridlayers.def"
   MoleculeLayers _molecules;
@@ -541,7 +543,7 @@ private:
 template <>
 void YbGrid::setIndexedValue<double>(GRID_IDX idx, const Pos2D& p, const double& value);
 template <>
-void YbGrid::paddedGridDump<double>(std::ostream* out, int time, const std::vector<double>& layer) const;
+void YbGrid::paddedGridDump<double>(std::ostream* out, int time, const Layer& layer) const;
 
 // Writes the printed name of the layer (nothing outside the table).
 std::ostream& operator<<(std::ostream& os, YbGrid::GRID_IDX idx);

@@ -12,8 +12,8 @@
 
 namespace
 {
-template <class T>
-void writePlainLine(std::ostream& out, int time, const std::vector<T>& layer, std::size_t n)
+template <class Values>
+void writePlainLine(std::ostream& out, int time, const Values& layer, std::size_t n)
 {
   out << time;
   // Widened, so that 16-bit values print as plain integers.
@@ -24,7 +24,7 @@ void writePlainLine(std::ostream& out, int time, const std::vector<T>& layer, st
 }  // namespace
 
 template <>
-void YbGrid::paddedGridDump<double>(std::ostream* out, int time, const std::vector<double>& layer) const
+void YbGrid::paddedGridDump<double>(std::ostream* out, int time, const Layer& layer) const
 {
   *out << time;
   for (int x = 0; x < _dim.x; ++x)

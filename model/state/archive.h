@@ -23,6 +23,8 @@
 
 #include "model/state/statecheck.h"
 
+#include <vector>
+
 namespace yb_archive
 {
 using OArchive = boost::archive::xml_oarchive;
@@ -45,6 +47,25 @@ void enumElement(Archive& ar, const char* name, Enum& value, Enum lo, Enum hi, c
     int number = 0;
     ar& boost::serialization::make_nvp(name, number);
     value = statecheck::toEnum(what, number, lo, hi);
+  }
+}
+
+// A layer whose storage is placed for the vector loops (cachelinealloc.h),
+// as the element of the std::vector of its values: the file, class numbers
+// included, is the same wherever the values are kept.
+template <class Archive, class T, class Alloc>
+void layerElement(Archive& ar, const char* name, std::vector<T, Alloc>& layer)
+{
+  if constexpr (Archive::is_saving::value)
+  {
+    const std::vector<T> values(layer.begin(), layer.end());
+    ar& boost::serialization::make_nvp(name, values);
+  }
+  else
+  {
+    std::vector<T> values;
+    ar& boost::serialization::make_nvp(name, values);
+    layer.assign(values.begin(), values.end());
   }
 }
 

@@ -62,12 +62,12 @@ void element(Archive& ar, const char* name, AntibioticGrid*& grid)
 template <class Archive>
 void AntibioticGrid::serialize(Archive& ar, const unsigned int)
 {
-  ar& make_nvp("_grid", _grid);
-  ar& make_nvp("_u_grid", _u_grid);
-  ar& make_nvp("_v_grid", _v_grid);
-  ar& make_nvp("_casBnd_grid", _casBnd_grid);
+  layerElement(ar, "_grid", _grid);
+  layerElement(ar, "_u_grid", _u_grid);
+  layerElement(ar, "_v_grid", _v_grid);
+  layerElement(ar, "_casBnd_grid", _casBnd_grid);
 #if !YB_LEGACY
-  ar& make_nvp("_epithBnd_grid", _epithBnd_grid);
+  layerElement(ar, "_epithBnd_grid", _epithBnd_grid);
 #endif
   ar& make_nvp("_dim", _dim);
   if constexpr (Archive::is_loading::value)

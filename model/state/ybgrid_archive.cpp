@@ -25,13 +25,13 @@ void YbGrid::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("_dim", _dim);
 #define YB_GRID_PLAIN(ENUM, name, Name, type, gui) \
   if constexpr (savedLayer(#name))                 \
-    ar& make_nvp("_" #name, _##name);
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui)      \
-  if constexpr (savedLayer(#name))                   \
-  {                                                  \
-    ar& make_nvp("_" #name, _molecules._##name);     \
-    ar& make_nvp("_u_" #name, _molecules._u_##name); \
-    ar& make_nvp("_v_" #name, _molecules._v_##name); \
+    layerElement(ar, "_" #name, _##name);
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui)          \
+  if constexpr (savedLayer(#name))                       \
+  {                                                      \
+    layerElement(ar, "_" #name, _molecules._##name);     \
+    layerElement(ar, "_u_" #name, _molecules._u_##name); \
+    layerElement(ar, "_v_" #name, _molecules._v_##name); \
   }
 #include "model/grid/ybgridlayers.def"
   // What is known of the layers is not saved: a loaded grid learns it anew.

@@ -2,6 +2,7 @@
 #define YB_MODEL_VASCULAR_VASCULAR_H
 
 #include "model/core/archivefwd.h"
+#include "model/core/borderedlayer.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
 
@@ -66,8 +67,7 @@ public:
 
   // Mean of the padded layer over the orthogonal neighbours of pos inside
   // the grid (no wrap, pos itself never), divided by divisor.
-  static double getAverageOfNeighbours(const std::vector<double>& layer, const Pos2D& pos, const Pos2D& dim,
-                                       double divisor);
+  static double getAverageOfNeighbours(const BorderedLayer& layer, const Pos2D& pos, const Pos2D& dim, double divisor);
   // The exchange of a biologic (mol) and of a drug or oxygen (mg/L) at one
   // source over dt seconds. Throws std::runtime_error with every operand
   // when the change exceeds what the concentration difference allows.
@@ -166,7 +166,7 @@ private:
   // step and again whenever the list differs from the one they were made of.
   const std::vector<SourceSite>& sourceSites(const YbGrid& grid, int step);
   // getAverageOfNeighbours at site of a bordered layer with row stride.
-  static double averageAt(const std::vector<double>& layer, const SourceSite& site, std::size_t stride, double divisor);
+  static double averageAt(const BorderedLayer& layer, const SourceSite& site, std::size_t stride, double divisor);
   void doseDrugs(YbGrid& grid, int t);
   void exchangeDrugs(const ModelSwitches& switches, YbGrid& grid, double dt, int step);
   void stepDrugBlood(const ModelSwitches& switches, YbGrid& grid, double dt, ODESolvers::ODEMethod method);

@@ -35,7 +35,7 @@ bool dosingTime(int t, int start, int interval)
   return (t - 600 * start) % (600 * interval) == 0;
 }
 
-void addAtSource(std::vector<double>& x, std::vector<double>& u, std::vector<double>& v, std::size_t j, double d)
+void addAtSource(BorderedLayer& x, BorderedLayer& u, BorderedLayer& v, std::size_t j, double d)
 {
   u[j] += d;
   v[j] += d;
@@ -57,8 +57,7 @@ struct Biologic
 };
 }  // namespace
 
-double Vascular::getAverageOfNeighbours(const std::vector<double>& layer, const Pos2D& pos, const Pos2D& dim,
-                                        double divisor)
+double Vascular::getAverageOfNeighbours(const BorderedLayer& layer, const Pos2D& pos, const Pos2D& dim, double divisor)
 {
   const std::size_t stride = static_cast<std::size_t>(dim.y + 2);
   double sum = 0.0;
@@ -155,7 +154,7 @@ const std::vector<Vascular::SourceSite>& Vascular::sourceSites(const YbGrid& gri
   return _sites;
 }
 
-inline double Vascular::averageAt(const std::vector<double>& layer, const SourceSite& site, std::size_t stride,
+inline double Vascular::averageAt(const BorderedLayer& layer, const SourceSite& site, std::size_t stride,
                                   double divisor)
 {
   const double* c = layer.data() + site.j;
@@ -285,7 +284,7 @@ void Vascular::solveVascularSourcesMod(YbGrid& grid, double dt, int step, int su
 void Vascular::solveVascularSourcesNutr(YbGrid& grid, double dt)
 {
   const Params& par = *ZereParam::getInstance();
-  std::vector<double>& o2 = grid.molecule(YbGrid::O2);
+  YbGrid::Layer& o2 = grid.molecule(YbGrid::O2);
   for (const Pos2D& source : grid.getSources())
   {
     if (grid.getCellDensity(source) >= DENSE_SOURCE || grid.isCaseated(source))

@@ -191,7 +191,7 @@ TEST_F(LegacyDiffusionStep, AMinimumAboveTheDiffusivityIsReportedOnceAndTheField
     solver.diffuse(*pair, 0, false, false, true);
   EXPECT_EQ("*** WARNING: Drugs.INH.minDiffusivity is above the diffusivity; the diffusivity is used\n",
             testing::internal::GetCapturedStderr());
-  const std::vector<double>& field = drug->getCurrentGrid()->_grid;
+  const BorderedLayer& field = drug->getCurrentGrid()->_grid;
   EXPECT_LE(*std::max_element(field.begin(), field.end()), 1.0);
   EXPECT_GE(*std::min_element(field.begin(), field.end()), 0.0);
 }

@@ -162,7 +162,7 @@ TEST_F(LegacyModel, DensitiesAreRefreshedIntoBothGridsFromTheDosingStep)
   {
     SCOPED_TRACE(step);
     sim->solve(false);
-    const std::vector<double>& now = sim->getCurrentGrid().getNCellsLayer();
+    const PlainLayer<double>& now = sim->getCurrentGrid().getNCellsLayer();
     EXPECT_EQ(now, sim->getNextGrid().getNCellsLayer());
     const bool refreshed = std::any_of(now.begin(), now.end(), [](double d) { return d > 0; });
     EXPECT_EQ(refreshed, step >= dosing);

@@ -125,16 +125,17 @@ TEST_F(DiffusionTest, ADESweepsMatchTheLiteralFormulasBitForBit)
 }
 // Random values in every compartment (and the border, which the absorbing
 // forms read), a third of them at the scale of the cut-off.
-std::vector<double> randomLayer(const Pos2D& dim, std::mt19937& gen)
+YbGrid::Layer randomLayer(const Pos2D& dim, std::mt19937& gen)
 {
   std::uniform_real_distribution<double> value(-0.2, 1.0);
-  std::vector<double> v(static_cast<std::size_t>(dim.x + 2) * (dim.y + 2));
+  YbGrid::Layer v(static_cast<std::size_t>(dim.x + 2) * (dim.y + 2));
   for (std::size_t i = 0; i < v.size(); ++i)
     v[i] = value(gen) * (i % 3 == 0 ? 1e-12 : 1.0);
   return v;
 }
 
-bool same(const std::vector<double>& a, const std::vector<double>& b)
+template <class A, class B>
+bool same(const A& a, const B& b)
 {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
@@ -246,7 +247,7 @@ TEST_F(DiffusionTest, FieldsSweptSideBySideGiveWhatEachGivesAlone)
                                                              {YbGrid::SHED_TNFR2, YbGrid::TGFB_ACTIVE}};
   std::mt19937 gen(23);
   std::uniform_int_distribution<int> pick(0, 3 * int(std::size(specials)));
-  auto sprinkle = [&](std::vector<double>& layer)
+  auto sprinkle = [&](YbGrid::Layer& layer)
   {
     for (double& v : layer)
     {
@@ -262,13 +263,13 @@ TEST_F(DiffusionTest, FieldsSweptSideBySideGiveWhatEachGivesAlone)
       YbGrid& current = pair->getCurrentGrid();
       YbGrid& next = pair->getNextGrid();
       for (YbGrid::GRID_IDX idx : fields)
-        for (std::vector<double>* layer : {&current.moleculeU(idx), &current.moleculeV(idx)})
+        for (YbGrid::Layer* layer : {&current.moleculeU(idx), &current.moleculeV(idx)})
         {
           *layer = randomLayer(dim, gen);
           sprinkle(*layer);
         }
       for (YbGrid::GRID_IDX idx : fields)
-        for (std::vector<double>* layer : {&next.moleculeU(idx), &next.moleculeV(idx)})
+        for (YbGrid::Layer* layer : {&next.moleculeU(idx), &next.moleculeV(idx)})
           for (int x = 0; x <= dim.x + 1; ++x)
             for (int y = 0; y <= dim.y + 1; ++y)
               if (x == 0 || y == 0 || x == dim.x + 1 || y == dim.y + 1)
@@ -332,9 +333,7 @@ TEST_F(DiffusionTest, ADEStepPassesOverZeroFieldsOnly)
         for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
           fill(next, YbGrid::GRID_IDX(idx), [](int x, int y) { return 7.0 + x + y; });
       YbGrid& g = c.next ? next : pair->getCurrentGrid();
-      std::vector<double>& layer = c.array == X   ? g.molecule(c.idx)
-                                   : c.array == U ? g.moleculeU(c.idx)
-                                                  : g.moleculeV(c.idx);
+      YbGrid::Layer& layer = c.array == X ? g.molecule(c.idx) : c.array == U ? g.moleculeU(c.idx) : g.moleculeV(c.idx);
       layer[c.at] = c.value;
       YbGrid C(pair->getCurrentGrid()), N(next);
       YbDiffusionADE_Swap().diffuse(*pair, 0, true, false, false);
@@ -347,7 +346,7 @@ TEST_F(DiffusionTest, ADEStepPassesOverZeroFieldsOnly)
         EXPECT_TRUE(same(N.moleculeV(idx), result.moleculeV(idx))) << c.what << ": " << idx;
       }
       const double f = std::exp(-p.Core_degRateTGFBInactive * 6.0);
-      std::vector<double> inactive = C.molecule(YbGrid::TGFB_INACTIVE);
+      YbGrid::Layer inactive = C.molecule(YbGrid::TGFB_INACTIVE);
       for (int x = 1; x <= dim.x; ++x)
         for (int y = 1; y <= dim.y; ++y)
           inactive[x * (dim.y + 2) + y] *= f;
@@ -450,7 +449,7 @@ TEST_F(DiffusionTest, FTCSStencilMatchesTheLiteralFormulaBitForBit)
   std::mt19937 gen(11);
   for (const Pos2D dim : {Pos2D(1, 1), Pos2D(3, 4), Pos2D(4, 7), Pos2D(9, 2), Pos2D(100, 100)})
   {
-    std::vector<double> u = randomLayer(dim, gen);
+    YbGrid::Layer u = randomLayer(dim, gen);
     const std::ptrdiff_t w = dim.y + 2;
     for (double k : {0.0, 0.01})
     {
@@ -475,10 +474,10 @@ TEST_F(DiffusionTest, ADEAveragingMatchesTheLiteralFormulaBitForBit)
   std::mt19937 gen(13);
   const Pos2D dim(5, 7);
   const std::ptrdiff_t w = dim.y + 2;
-  std::vector<double> U = randomLayer(dim, gen), W = randomLayer(dim, gen);
-  std::vector<double> fu = U, fw = W, fx(U.size(), 3.0), f5(U.size(), 3.0), f9(U.size(), 3.0);
-  std::vector<double> lu = U, lw = W, lx = fx, l5 = f5, l9 = f9;
-  std::vector<double> ru = U, rw = W, rx = fx;
+  YbGrid::Layer U = randomLayer(dim, gen), W = randomLayer(dim, gen);
+  YbGrid::Layer fu = U, fw = W, fx(U.size(), 3.0), f5(U.size(), 3.0), f9(U.size(), 3.0);
+  YbGrid::Layer lu = U, lw = W, lx = fx, l5 = f5, l9 = f9;
+  YbGrid::Layer ru = U, rw = W, rx = fx;
   YbDiffusionADE_Swap::diffuse_avg(fu.data(), fw.data(), fx.data(), dim, 0.02);
   const double h = std::exp(-0.02 * 6.0);
   for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
@@ -516,7 +515,7 @@ TEST_F(DiffusionTest, ReactionStepMatchesTheLiteralOrderBitForBit)
   std::uniform_real_distribution<double> value(0.0, 50.0);
   YbGrid grid(Pos2D(3, 5), 2, false, false, false);
   for (YbGrid::GRID_IDX idx : {T, S, E, C, I, C1, C2, C3})
-    for (std::vector<double>* layer : {&grid.molecule(idx), &grid.moleculeU(idx), &grid.moleculeV(idx)})
+    for (YbGrid::Layer* layer : {&grid.molecule(idx), &grid.moleculeU(idx), &grid.moleculeV(idx)})
       for (double& v : *layer)
         v = value(gen);
   YbGrid literal(grid);

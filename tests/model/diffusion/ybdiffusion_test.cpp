@@ -360,8 +360,8 @@ TEST_P(EverySolver, ZeroDiffusivityAndDecayKeepEveryField)
   {
     if (GetParam() == DIFF_REC_EQ_SWAP && idx == YbGrid::SHED_TNFR2)
       continue;  // decays at a fixed rate in that scheme
-    const std::vector<double>& a = before.molecule(idx);
-    const std::vector<double>& b = current().molecule(idx);
+    const YbGrid::Layer& a = before.molecule(idx);
+    const YbGrid::Layer& b = current().molecule(idx);
     for (std::size_t j = 0; j < a.size(); ++j)
       ASSERT_NEAR(a[j], b[j], 1e-12 * a[j]) << idx << " at " << j;
   }
@@ -518,7 +518,7 @@ TEST_P(EverySolver, DrugRecordsMoveOnlyWhenAsked)
     g._grid[j] = g._u_grid[j] = g._v_grid[j] = 5.0;
   }
   const AntibioticGrid* aCurrent = a->getCurrentGrid();
-  const std::vector<double> bound = aCurrent->_casBnd_grid;
+  const BorderedLayer bound = aCurrent->_casBnd_grid;
 
   step(0, true, true, false);
   EXPECT_EQ(aCurrent, a->getCurrentGrid());

@@ -321,7 +321,8 @@ std::vector<double> estimatedSteps()
   fill(pair->getCurrentGrid(), YbGrid::O2, [](int x, int y) { return pattern(2, x, y); });
   for (int step = 0; step < 5; ++step)
     solver->diffuse(*pair, 0, true, false, false);
-  std::vector<double> fields = pair->getCurrentGrid().molecule(YbGrid::TNF);
+  const YbGrid::Layer& tnf = pair->getCurrentGrid().molecule(YbGrid::TNF);
+  std::vector<double> fields(tnf.begin(), tnf.end());
   const YbGrid::Layer& o2 = pair->getCurrentGrid().molecule(YbGrid::O2);
   fields.insert(fields.end(), o2.begin(), o2.end());
   return fields;
@@ -438,7 +439,7 @@ TEST_F(Smoother, EveryStepSwapsAndCarriesWhatItDoesNotSmooth)
     EXPECT_EQ(before.molecule(idx), now.molecule(idx)) << idx;
     EXPECT_EQ(before.moleculeU(idx), now.moleculeU(idx)) << idx;
   }
-  EXPECT_EQ(std::vector<double>(20, 4.0), drug->getCurrentGrid()->_casBnd_grid);
+  EXPECT_EQ(BorderedLayer(20, 4.0), drug->getCurrentGrid()->_casBnd_grid);
   EXPECT_GT(drug->getCurrentGrid()->_grid[first.paddedIndex(Pos2D(2, 3))], 0.0);
 }
 }  // namespace

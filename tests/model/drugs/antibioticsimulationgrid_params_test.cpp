@@ -229,9 +229,9 @@ TEST_F(DrugParamsTest, InitValuesApplyInFileOrderToTheFreeDrugOnly)
     }
   }
   const AntibioticGrid& next = *record.getNextGrid();
-  const std::vector<double> zeros(7 * 8, 0.0);
-  for (const std::vector<double>* v : {&next._grid, &next._u_grid, &next._v_grid, &next._casBnd_grid,
-                                       &next._epithBnd_grid, &g._casBnd_grid, &g._epithBnd_grid})
+  const BorderedLayer zeros(7 * 8, 0.0);
+  for (const BorderedLayer* v : {&next._grid, &next._u_grid, &next._v_grid, &next._casBnd_grid, &next._epithBnd_grid,
+                                 &g._casBnd_grid, &g._epithBnd_grid})
     EXPECT_EQ(zeros, *v);
 }
 

@@ -44,7 +44,7 @@ std::vector<const std::vector<double>*> histories(const AntibioticSimulationGrid
           &r.getDrugConcentrationPeriph()};
 }
 
-std::vector<const std::vector<double>*> concentrationFields(const AntibioticGrid& g)
+std::vector<const BorderedLayer*> concentrationFields(const AntibioticGrid& g)
 {
   return {&g._grid, &g._u_grid, &g._v_grid, &g._casBnd_grid, &g._epithBnd_grid};
 }
@@ -66,8 +66,8 @@ TEST_F(DrugRecordTest, SizesFollowTheGridAndTheStatisticsInterval)
     for (const AntibioticGrid* g : {r->getCurrentGrid(), r->getNextGrid()})
     {
       EXPECT_EQ(c.dim, g->_dim);
-      for (const std::vector<double>* v : concentrationFields(*g))
-        EXPECT_EQ(std::vector<double>(c.padded, 0.0), *v);
+      for (const BorderedLayer* v : concentrationFields(*g))
+        EXPECT_EQ(BorderedLayer(c.padded, 0.0), *v);
     }
     for (const std::vector<double>* v : exposureGrids(*r))
       EXPECT_EQ(std::vector<double>(c.plain, 0.0), *v);
@@ -89,7 +89,7 @@ TEST_F(DrugRecordTest, TheEmptyRecordHoldsNothing)
   {
     ASSERT_NE(nullptr, g);
     EXPECT_EQ(Pos2D(-1, -1), g->_dim);
-    for (const std::vector<double>* v : concentrationFields(*g))
+    for (const BorderedLayer* v : concentrationFields(*g))
       EXPECT_TRUE(v->empty());
   }
   EXPECT_NE(r.getCurrentGrid(), r.getNextGrid());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -405,6 +406,35 @@ TEST_F(YbGridTest, AssignmentTakesTheSourceSize)
   YbGrid& self = small;
   small = self;
   EXPECT_EQ(snapshot(small), before);
+}
+
+// The diffusion's vector loops start each row at its first compartment: a
+// bordered layer's entry 1 starts a cache line, also in a grid assigned
+// from one of another size (whose arrays are allocated anew).
+TEST_F(YbGridTest, LayersStartOnCacheLines)
+{
+  auto lineOffset = [](const double* p) { return reinterpret_cast<std::uintptr_t>(p) % 64; };
+  auto check = [&](const YbGrid& g)
+  {
+    for (const MoleculeAccess& m : MOLECULES)
+    {
+      EXPECT_EQ(0u, lineOffset(g.molecule(m.idx).data() + 1)) << m.idx;
+      EXPECT_EQ(0u, lineOffset(g.moleculeU(m.idx).data() + 1)) << m.idx;
+      EXPECT_EQ(0u, lineOffset(g.moleculeV(m.idx).data() + 1)) << m.idx;
+    }
+    EXPECT_EQ(0u, lineOffset(g.getNCellsLayer().data()));
+  };
+  YbGrid big(Pos2D(100, 100), 2, false, false, false);
+  GroupsOwner bigGroups(big);
+  {
+    SCOPED_TRACE("100 x 100");
+    check(big);
+  }
+  YbGrid small(Pos2D(3, 5), 2, false, false, false);
+  freeGroups(small);
+  small = big;
+  SCOPED_TRACE("assigned");
+  check(small);
 }
 
 TEST_F(YbGridTest, UpdateNutrientsAddsOneMacrophagesWorth)

@@ -45,7 +45,7 @@ protected:
   }
 
   YbGrid& grid() { return sim->getCurrentGrid(); }
-  std::vector<double>& free() { return drug->getCurrentGrid()->_grid; }
+  BorderedLayer& free() { return drug->getCurrentGrid()->_grid; }
   double freeAt(const Pos2D& p) { return free()[grid().paddedIndex(p)]; }
 
   // Occupies n compartments of the block around p with test agents.
@@ -69,7 +69,7 @@ protected:
 TEST_F(VascularTest, NeighbourAverage)
 {
   const Pos2D dim(4, 3);
-  std::vector<double> layer(6 * 5, 0.0);
+  BorderedLayer layer(6 * 5, 0.0);
   auto at = [&](int x, int y) -> double& { return layer[(x + 1) * 5 + (y + 1)]; };
   for (int x = 0; x < 4; ++x)
     for (int y = 0; y < 3; ++y)
@@ -287,7 +287,7 @@ namespace
 {
 // The exchange as each call computes it from the grid as it stands: every
 // source in list order, density and neighbour mean taken afresh.
-void exchangeAfresh(const YbGrid& grid, const AntibioticSimulationGrid& drug, std::vector<double>& field, double dt)
+void exchangeAfresh(const YbGrid& grid, const AntibioticSimulationGrid& drug, BorderedLayer& field, double dt)
 {
   for (const Pos2D& p : grid.getSources())
   {
@@ -301,7 +301,7 @@ void exchangeAfresh(const YbGrid& grid, const AntibioticSimulationGrid& drug, st
   }
 }
 
-bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
+bool sameBits(const BorderedLayer& a, const BorderedLayer& b)
 {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
@@ -331,7 +331,7 @@ TEST_F(VascularTest, KeptSourceSitesGiveWhatEachCallComputesAfresh)
   crowd(Pos2D(4, 2), 8);
   grid().setIndexedValue(YbGrid::N_KILLINGS, Pos2D(2, 1), 10.0);
 
-  std::vector<double> expected = free();
+  BorderedLayer expected = free();
   struct Call
   {
     int step, subStep;
