@@ -31,11 +31,14 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 build_simulator()
 {
-  local src="$1" dir="$2" launcher=()
+  local src="$1" dir="$2" launcher=() tests=()
   # Both trees mostly share their objects: a compiler cache builds the base
   # in a fraction of the time.
   command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DYB_BUILD_TESTS=OFF "${launcher[@]}" > "$dir.cmake.log" 2>&1 \
+  # A fresh directory needs no tests; one already configured (the developer's
+  # own build) keeps its test targets.
+  [ -f "$dir/CMakeCache.txt" ] || tests=(-DYB_BUILD_TESTS=OFF)
+  cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=Release "${tests[@]}" "${launcher[@]}" > "$dir.cmake.log" 2>&1 \
     || { cat "$dir.cmake.log"; exit 1; }
   cmake --build "$dir" -j "${BUILD_JOBS:-$(nproc)}" --target simulator > "$dir.build.log" 2>&1 \
     || { tail -n 40 "$dir.build.log"; exit 1; }
