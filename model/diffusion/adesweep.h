@@ -80,23 +80,14 @@ inline void coefficientsAt(const L& f, std::ptrdiff_t c, typename L::V& a, typen
     f.coefficientsAt(c, a, b);
 }
 
-// The no-flux divisors 1 - b and 1 - 2 b at a compartment whose b is given.
-template <class L>
-inline typename L::V oneOutAt(const Sweep<L>& s, typename L::V b)
+// The no-flux divisor 1 - N b (N = 1 or 2) at a compartment whose b is given.
+template <int N, class L>
+inline typename L::V outAt(const Sweep<L>& s, typename L::V b)
 {
   if constexpr (OwnCoefficients<L>::value)
-    return 1.0 - 1.0 * b;
+    return 1.0 - static_cast<double>(N) * b;
   else
-    return s.oneOut;
-}
-
-template <class L>
-inline typename L::V twoOutAt(const Sweep<L>& s, typename L::V b)
-{
-  if constexpr (OwnCoefficients<L>::value)
-    return 1.0 - 2.0 * b;
-  else
-    return s.twoOut;
+    return N == 1 ? s.oneOut : s.twoOut;
 }
 
 template <bool NoFlux, class L>
@@ -122,9 +113,9 @@ inline typename L::V value(const Sweep<L>& s, std::ptrdiff_t c, int i, int k)
   const V nextCol = k == s.cols - 1 ? f.source(c) : f.source(c + s.colStep);
   V v = a * f.source(c) + b * (prevRow + nextRow) + b * (prevCol + nextCol);
   if (firstRow && firstCol)
-    v = v / twoOutAt(s, b);
+    v = v / outAt<2>(s, b);
   else if (firstRow || firstCol)
-    v = v / oneOutAt(s, b);
+    v = v / outAt<1>(s, b);
   return L::cut(v, s.cutOff);
 }
 
@@ -207,7 +198,7 @@ void blockOfRows(const Sweep<L>& s, int i0)
       coefficientsAt(f, c, ac, bc);
       V v = ac * own[r] + bc * (prevRow + below) + bc * (last[r] + nextCol);
       if (r == 0 && topEdge)
-        v = v / oneOutAt(s, bc);
+        v = v / outAt<1>(s, bc);
       last[r] = L::cutKept(v, cutOff);
       f.store(c, last[r]);
       own[r] = nextCol;
