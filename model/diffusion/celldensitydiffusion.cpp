@@ -56,8 +56,9 @@ void stencilRow(const double* u, double* out, std::ptrdiff_t w, int from, int to
                 FactorAt&& factorAt)
 {
   using namespace pairofdoubles;
+  // By value: the stores through out must not make the loop reload them.
   forEach(from, to,
-          [&](std::ptrdiff_t y, auto lanes)
+          [=](std::ptrdiff_t y, auto lanes)
           {
     using V = decltype(lanes);
     const V centre = load<V>(u + y);
@@ -174,7 +175,7 @@ void CellDensityKernels::diffuse(const double* src, double* dst, double k, doubl
     stencilRow(u, out, w, 0, cells.from, g, cutOff, plain);
     const std::uint32_t* classes = _classes.data() + row;
     stencilRow(u, out, w, cells.from, cells.to, g, cutOff,
-               [&](std::ptrdiff_t y, auto lanes)
+               [table, classes](std::ptrdiff_t y, auto lanes)
                {
       if constexpr (std::is_same_v<decltype(lanes), double>)
         return table[classes[y]].f;
