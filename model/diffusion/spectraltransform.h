@@ -56,13 +56,14 @@ public:
   // (x, y) at (x + 1) (ny + 2) + y + 1); factors holds nx ny values, entry
   // i ny + j for mode (i, j). Reads src's compartments and writes dst's, a
   // value at or below cutOff (negative ones and NaN included) as 0; neither
-  // border is touched. Allocates nothing.
+  // border is touched. Allocates nothing, except a copy's work arrays at its
+  // first call (throws std::runtime_error where that fails).
   void propagate(const double* src, double* dst, const double* factors, Edges edges, double cutOff);
 
 private:
   struct Plans;
 
-  void allocateWorkArrays();
+  void allocateWorkArrays(const char* operation);
   void freeWorkArrays();
 
   Pos2D _dim;
