@@ -319,17 +319,28 @@ void setCrowdedDensities(YbSimulationGrid& pair)
 }
 
 // The density kernels beside the plain ones they replace (BM_FTCSKernel,
-// BM_ADENoFluxKernels), each field with D' per compartment.
-void BM_DensityFTCSKernel(benchmark::State& state)
+// BM_ADENoFluxKernels), each field with D' per compartment, as the solvers
+// run them: the densities sorted once per iteration (a solver sorts them
+// once per sub-step), each field's factors once per pass.
+template <class Kernel>
+void densityFieldRun(benchmark::State& state, Kernel kernel)
 {
+  CellDensityKernels kernels;
   perFieldRun(
       state,
-      [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D)
+      [&](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D)
       {
-    diffuse_cellDensity(c.molecule(idx).data(), n.molecule(idx).data(), DIM, 1e-5, 1e-12, c.getNCellsLayer().data(),
-                        0.5 * D, D);
+    if (idx == FIELDS[0])
+      kernels.setDensities(c.getNCellsLayer().data(), DIM, true);
+    kernel(kernels, c, n, idx, D);
       },
       setCrowdedDensities);
+}
+
+void BM_DensityFTCSKernel(benchmark::State& state)
+{
+  densityFieldRun(state, [](CellDensityKernels& kernels, YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D)
+                  { kernels.diffuse(c.molecule(idx).data(), n.molecule(idx).data(), 1e-5, 1e-12, 0.5 * D, D); });
 }
 
 void BM_ADENoFluxKernels(benchmark::State& state)
@@ -346,17 +357,14 @@ void BM_ADENoFluxKernels(benchmark::State& state)
 
 void BM_DensityADEKernels(benchmark::State& state)
 {
-  perFieldRun(
-      state,
-      [](YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D)
-      {
-    const double* rho = c.getNCellsLayer().data();
-    diffuse_u_nofluxbc(c.moleculeU(idx).data(), n.moleculeU(idx).data(), DIM, 1e-12, rho, 0.5 * D, D);
-    diffuse_v_nofluxbc(c.moleculeV(idx).data(), n.moleculeV(idx).data(), DIM, 1e-12, rho, 0.5 * D, D);
+  densityFieldRun(state,
+                  [](CellDensityKernels& kernels, YbGrid& c, YbGrid& n, YbGrid::GRID_IDX idx, double D)
+                  {
+    kernels.diffuse_u_nofluxbc(c.moleculeU(idx).data(), n.moleculeU(idx).data(), 1e-12, 0.5 * D, D);
+    kernels.diffuse_v_nofluxbc(c.moleculeV(idx).data(), n.moleculeV(idx).data(), 1e-12, 0.5 * D, D);
     YbDiffusionADE_Swap::diffuse_avg(n.moleculeU(idx).data(), n.moleculeV(idx).data(), n.molecule(idx).data(), DIM,
                                      1e-5);
-      },
-      setCrowdedDensities);
+  });
 }
 
 // The whole legacy step with oxygen and the immunomodulators slowed in the
@@ -430,6 +438,16 @@ public:
       else
         std::printf("  %-34s %8.3f ns\n", name.c_str(), _best[name]);
     }
+#if YB_LEGACY
+    // Diffusion slowed where cells crowd beside the plain diffusion it replaces.
+    const char* const dense[][2] = {{"BM_DiffuseStepCrowded/FTCS", "BM_DiffuseStep/FTCS"},
+                                    {"BM_DiffuseStepCrowded/ADE", "BM_DiffuseStep/ADE"},
+                                    {"BM_DensityFTCSKernel", "BM_FTCSKernel"},
+                                    {"BM_DensityADEKernels", "BM_ADENoFluxKernels"}};
+    for (const auto& d : dense)
+      if (_best.count(d[0]) && _best.count(d[1]))
+        std::printf("  %-34s %6.2f x %s\n", d[0], _best[d[0]] / _best[d[1]], d[1]);
+#endif
   }
 
 private:

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 // The alternating-direction sweeps, written once for any lane layout L: one
 // field, or several fields side by side in the lanes of a vector. L gives
@@ -12,6 +13,10 @@
 // cut-off as cut(v, cutOff) and cutKept(v, cutOff) (the same result, with a
 // branch on the usual case that every lane is kept). Lane by lane a vector
 // gets exactly the scalar operations, so every layout gives the same bits.
+// A layout may give each compartment coefficients of its own, as
+// coefficientsAt(c, a, b) (which sets a and b); the sweep's a and b then go
+// unused, and the no-flux divisors are formed from the compartment's b as
+// makeSweep forms them from the sweep's.
 //
 // Everything here has internal linkage: the file is compiled into code for
 // the baseline processor and into code for a wider one, and no function of
@@ -54,14 +59,48 @@ Sweep<L> makeSweep(const L& lanes, int dimX, int dimY, typename L::V a, typename
                   1.0 - 1.0 * b,   1.0 - 2.0 * b,   cutOff};
 }
 
+// Whether layout L gives each compartment coefficients of its own.
+template <class L, class = void>
+struct OwnCoefficients : std::false_type
+{
+};
+
+template <class L>
+struct OwnCoefficients<L, decltype(std::declval<const L&>().coefficientsAt(
+                              std::ptrdiff_t(), std::declval<typename L::V&>(), std::declval<typename L::V&>()))>
+  : std::true_type
+{
+};
+
+// The coefficients at compartment c; a and b hold the sweep's on entry.
+template <class L>
+inline void coefficientsAt(const L& f, std::ptrdiff_t c, typename L::V& a, typename L::V& b)
+{
+  if constexpr (OwnCoefficients<L>::value)
+    f.coefficientsAt(c, a, b);
+}
+
+// The no-flux divisor 1 - N b (N = 1 or 2) at a compartment whose b is given.
+template <int N, class L>
+inline typename L::V outAt(const Sweep<L>& s, typename L::V b)
+{
+  if constexpr (OwnCoefficients<L>::value)
+    return 1.0 - static_cast<double>(N) * b;
+  else
+    return N == 1 ? s.oneOut : s.twoOut;
+}
+
 template <bool NoFlux, class L>
 inline typename L::V value(const Sweep<L>& s, std::ptrdiff_t c, int i, int k)
 {
   using V = typename L::V;
   const L& f = s.lanes;
+  V a = s.a;
+  V b = s.b;
+  coefficientsAt(f, c, a, b);
   if (!NoFlux)
-    return L::cut(s.a * f.source(c) + s.b * (f.result(c - s.rowStep) + f.source(c + s.rowStep)) +
-                      s.b * (f.result(c - s.colStep) + f.source(c + s.colStep)),
+    return L::cut(a * f.source(c) + b * (f.result(c - s.rowStep) + f.source(c + s.rowStep)) +
+                      b * (f.result(c - s.colStep) + f.source(c + s.colStep)),
                   s.cutOff);
   // Outside the grid a neighbour at the destination's level is the unknown
   // itself, moved to the left as the divisor; one at the source's level is
@@ -72,11 +111,11 @@ inline typename L::V value(const Sweep<L>& s, std::ptrdiff_t c, int i, int k)
   const V nextRow = i == s.rows - 1 ? f.source(c) : f.source(c + s.rowStep);
   const V prevCol = firstCol ? V{} : f.result(c - s.colStep);
   const V nextCol = k == s.cols - 1 ? f.source(c) : f.source(c + s.colStep);
-  V v = s.a * f.source(c) + s.b * (prevRow + nextRow) + s.b * (prevCol + nextCol);
+  V v = a * f.source(c) + b * (prevRow + nextRow) + b * (prevCol + nextCol);
   if (firstRow && firstCol)
-    v = v / s.twoOut;
+    v = v / outAt<2>(s, b);
   else if (firstRow || firstCol)
-    v = v / s.oneOut;
+    v = v / outAt<1>(s, b);
   return L::cut(v, s.cutOff);
 }
 
@@ -154,9 +193,12 @@ void blockOfRows(const Sweep<L>& s, int i0)
       const std::ptrdiff_t c = first[r] + o;
       const V nextCol = f.source(c + cs);
       const V prevRow = r == 0 ? (topEdge ? V{} : f.result(c - rs)) : last[r - 1];
-      V v = a * own[r] + b * (prevRow + below) + b * (last[r] + nextCol);
+      V ac = a;
+      V bc = b;
+      coefficientsAt(f, c, ac, bc);
+      V v = ac * own[r] + bc * (prevRow + below) + bc * (last[r] + nextCol);
       if (r == 0 && topEdge)
-        v = v / s.oneOut;
+        v = v / outAt<1>(s, bc);
       last[r] = L::cutKept(v, cutOff);
       f.store(c, last[r]);
       own[r] = nextCol;

@@ -3,6 +3,7 @@
 
 #include "model/core/pos2d.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,12 @@
 // the plain kernels' values bit for bit (so does a density of 0). A minimum
 // above D would raise D' where cells crowd, and with the table's drug
 // defaults make the explicit step unstable: the kernels use min(Dmin, D).
-// lowerDiffGran is read from the parameter set for each compartment, as the
-// editor may change it between two of them.
+//
+// lowerDiffGran is read once per sub-step (once per call of the functions
+// below), which is the same as reading it for each compartment: the
+// parameter editor writes it only under both locks of the simulation, and
+// the simulation thread holds one of them, the model lock, around each
+// whole step.
 
 // D' of one compartment, Dmin already the floor.
 inline double effectiveDiffusivity(double D, double Dmin, double rho, bool lowerDiffGran)
@@ -42,6 +47,82 @@ void diffuse_u_nofluxbc(const double* src, double* dst, const Pos2D& dim, double
                         double Dmin, double D);
 void diffuse_v_nofluxbc(const double* src, double* dst, const Pos2D& dim, double cutOff, const double* density,
                         double Dmin, double D);
+
+// The same passes with scratch kept between them, as a solver runs them
+// (the functions above build their own each time). The densities are sorted
+// once per sub-step into classes, the shares k / 9 each on its own and any
+// other value (a loaded state may hold one) in a class of its own; each
+// molecule's pass then works out the factors of its classes once, so that
+// no compartment works out its own. The same values as the functions above,
+// bit for bit. The scratch grows once to the grid's size and is kept, so a
+// pass allocates nothing (unless a grid holds more values outside the shares
+// than any before it). A copy (the solver's, for the display) starts without
+// scratch.
+class CellDensityKernels
+{
+public:
+  CellDensityKernels() = default;
+  CellDensityKernels(const CellDensityKernels&) {}
+  CellDensityKernels& operator=(const CellDensityKernels&) { return *this; }
+
+  // The densities (plain index x dimY + y) of the grid the following passes
+  // read, and whether diffusion is lowered by them; they are sorted when a
+  // pass first needs them and must not change until the last pass.
+  void setDensities(const double* density, const Pos2D& dim, bool lowerDiffGran);
+  // Whether every compartment takes D (lowering off, or no cells at all):
+  // the plain kernels then give the same values.
+  bool uniform();
+
+  // diffuse_cellDensity over the grid of the densities.
+  void diffuse(const double* src, double* dst, double k, double cutOff, double Dmin, double D);
+  // diffuse_u_nofluxbc and diffuse_v_nofluxbc; the downward sweep tells
+  // done(context, xFrom, xTo), if given, of the bordered rows xFrom ... xTo
+  // it will not read again, as soon as it is done with them, in its order.
+  typedef void (*RowsDone)(void* context, int xFrom, int xTo);
+  void diffuse_u_nofluxbc(const double* src, double* dst, double cutOff, double Dmin, double D);
+  void diffuse_v_nofluxbc(const double* src, double* dst, double cutOff, double Dmin, double D, RowsDone done = nullptr,
+                          void* context = nullptr);
+
+  // What a pass takes of one diffusivity D', computed as the plain kernels
+  // compute it from D: the stencil's factor, the sweeps' weights.
+  struct StencilFactor
+  {
+    double f;
+    StencilFactor(double Dp, double dt);
+  };
+  struct SweepWeights
+  {
+    double a;  // the compartment's own
+    double b;  // each neighbour's
+    SweepWeights(double Dp, double dt);
+  };
+
+private:
+  // Sorts the densities into classes unless done since they were set.
+  void sortDensities();
+  // Each class's factors for one molecule, in table.
+  template <class Factors>
+  const Factors* factors(std::vector<Factors>& table, double D, double Dmin, double dt) const;
+  void sweep(const double* src, double* dst, double cutOff, double Dmin, double D, bool upward, RowsDone done,
+             void* context);
+
+  const double* _density = nullptr;
+  Pos2D _dim;
+  bool _lowered = false;
+  bool _sorted = false;
+  bool _anyCells = false;
+  std::vector<std::uint32_t> _classes;  // per bordered index (the border unused)
+  // Compartments from ... to - 1 of a row hold its cells (none: 0, 0).
+  struct Span
+  {
+    int from;
+    int to;
+  };
+  std::vector<Span> _cellsInRow;        // per row x
+  std::vector<double> _otherDensities;  // of the classes after the shares, in order
+  std::vector<StencilFactor> _stencil;
+  std::vector<SweepWeights> _weights;
+};
 
 // Which molecules of one model have had their minimum diffusivity reported
 // as above the diffusivity, so each is reported once: "*** WARNING: " + the

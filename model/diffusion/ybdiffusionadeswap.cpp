@@ -376,16 +376,13 @@ void sweepAndAverage(const double* u, const double* v, double* nu, double* nv, c
   downwardThenAverage(makeSweep(v, nv, dim, D, cutOff, false), dim, noFlux, average);
 }
 
-#if !YB_LEGACY
-// The same, with the averaging into nx by h (the legacy edition sweeps its
-// no-flux fields with the densities instead).
+// The same, with the averaging into nx by h.
 void sweepAndAverage(const double* u, const double* v, double* nu, double* nv, double* nx, const Pos2D& dim, double D,
                      double h, bool noFlux, double cutOff)
 {
   sweepAndAverage(u, v, nu, nv, dim, D, noFlux, cutOff,
                   [&](int xFrom, int xTo) { averageRows(nu, nv, nx, dim.y + 2, dim.y, h, xFrom, xTo); });
 }
-#endif
 
 // CCL2's sweeps give zero everywhere (found as sweepsGiveZero finds it):
 // CCL2 and, as its multiples, CCL5 and CXCL9 then get the known result.
@@ -699,14 +696,34 @@ void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bo
   const Pos2D dim = C.getRange();
   const double dt = p.Core_timestepDiffusion;
 #if YB_LEGACY
-  // D' per compartment: the sweeps take the densities, then the averaging.
-  const double* density = C.getNCellsLayer().data();
+  // D' per compartment by the current grid's densities; the averaging
+  // follows the downward sweep row by row, as after the plain sweeps.
+  _densityKernels.setDensities(C.getNCellsLayer().data(), dim, p._lowerDiffGran);
   auto sweeps =
       [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double Dmin, double h)
   {
-    ::diffuse_u_nofluxbc(u, nu, dim, _cutOff, density, Dmin, D);
-    ::diffuse_v_nofluxbc(v, nv, dim, _cutOff, density, Dmin, D);
-    averageRows(nu, nv, nx, dim.y + 2, dim.y, h, 1, dim.x);
+    if (_densityKernels.uniform())
+    {
+      sweepAndAverage(u, v, nu, nv, nx, dim, D, h, true, _cutOff);
+      return;
+    }
+    struct Rows
+    {
+      double* nu;
+      double* nv;
+      double* nx;
+      const Pos2D& dim;
+      double h;
+    } rows{nu, nv, nx, dim, h};
+    _densityKernels.diffuse_u_nofluxbc(u, nu, _cutOff, Dmin, D);
+    _densityKernels.diffuse_v_nofluxbc(
+        v, nv, _cutOff, Dmin, D,
+        [](void* context, int xFrom, int xTo)
+        {
+      const Rows& r = *static_cast<const Rows*>(context);
+      averageRows(r.nu, r.nv, r.nx, r.dim.y + 2, r.dim.y, r.h, xFrom, xTo);
+        },
+        &rows);
   };
 #else
   auto sweeps = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double, double h)

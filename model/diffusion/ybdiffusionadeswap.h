@@ -100,6 +100,7 @@ private:
   Packed _packed;
 #if YB_LEGACY
   MinDiffusivityWarnings _minDiffusivityWarnings;
+  CellDensityKernels _densityKernels;
 #endif
 };
 

@@ -111,10 +111,11 @@ void YbDiffusionFTCS_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffus
   pass(YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg);
 
 #if YB_LEGACY
-  // The drugs, the immunomodulators and oxygen with D' per compartment.
-  const double* density = C.getNCellsLayer().data();
+  // The drugs, the immunomodulators and oxygen with D' per compartment, by
+  // the current grid's densities.
+  _densityKernels.setDensities(C.getNCellsLayer().data(), dim, p._lowerDiffGran);
   auto densityPass = [&](const double* from, double* to, double D, double Dmin, double k)
-  { diffuse_cellDensity(from, to, dim, k, _cutOff, density, Dmin, D); };
+  { _densityKernels.diffuse(from, to, k, _cutOff, Dmin, D); };
   auto layerPass = [&](YbGrid::GRID_IDX idx, double D, double Dmin, const char* path, double k)
   { densityPass(C.molecule(idx).data(), N.molecule(idx).data(), D, _minDiffusivityWarnings.floor(D, Dmin, path), k); };
 #endif

@@ -47,6 +47,7 @@ private:
   double _cutOff;
 #if YB_LEGACY
   MinDiffusivityWarnings _minDiffusivityWarnings;
+  CellDensityKernels _densityKernels;
 #endif
 };
 

@@ -2,14 +2,21 @@
 #include "model/diffusion/ybdiffusionadeswap.h"
 #include "model/diffusion/ybdiffusionftcsswap.h"
 #include "model/params/zereparam.h"
+#include "tests/legacy/diffusion/densityreference.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
+#include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
+
+// The kernels a solver keeps (the fixture below takes their name).
+using Kernels = ::CellDensityKernels;
 
 namespace
 {
@@ -51,6 +58,175 @@ protected:
     return rho;
   }
 };
+
+// The densities a grid may hold: the shares of an occupied Moore block, and
+// values a loaded state may bring (0.2, NaN).
+const double NAN_ = std::numeric_limits<double>::quiet_NaN();
+const double DENSITIES[] = {0.0, 1.0 / 9.0, 0.2, 2.0 / 9.0, 1.0, NAN_};
+
+// Densities over a grid, by compartment.
+typedef std::function<double(const Pos2D& dim, int x, int y)> DensityPattern;
+
+const struct
+{
+  const char* name;
+  DensityPattern rho;
+} PATTERNS[] = {
+    {"mixed", [](const Pos2D&, int x, int y) { return DENSITIES[(x * 3 + y * 5 + x * y) % 6]; }},
+    // Rows without cells beside rows with some.
+    {"patch",
+     [](const Pos2D& d, int x, int y) { return x >= d.x / 3 && y >= d.y / 2 ? DENSITIES[(x + 2 * y) % 6] : 0.0; }},
+    // Cells in the middle of some rows, none before or after them.
+    {"island", [](const Pos2D& d, int x, int y)
+     { return x >= d.x / 3 && x <= 2 * d.x / 3 && y >= d.y / 3 && y <= 2 * d.y / 3 ? DENSITIES[(x + y) % 6] : 0.0; }},
+    {"empty", [](const Pos2D&, int, int) { return 0.0; }},
+    {"crowded", [](const Pos2D&, int, int) { return 1.0; }},
+    {"last compartment", [](const Pos2D& d, int x, int y) { return x == d.x - 1 && y == d.y - 1 ? 1.0 / 9.0 : 0.0; }},
+    // Every compartment a class of its own.
+    {"0.2 everywhere", [](const Pos2D&, int, int) { return 0.2; }},
+};
+
+// Grids narrower than a wavefront needs, one or a few rows, rows left over
+// after the wavefront blocks.
+const Pos2D SHAPES[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 9}, {9, 10}, {10, 12}, {13, 17}, {25, 11}, {40, 33}};
+
+const struct
+{
+  double D;
+  double Dmin;
+} DIFFUSIVITIES[] = {{D, DMIN},
+                     {D, D},
+                     {1.11e-07, 9e-07},
+                     // D - Dmin not finite: D' is NaN at a density of 0 too.
+                     {D, -std::numeric_limits<double>::infinity()}};
+
+std::vector<double> densities(const Pos2D& dim, const DensityPattern& pattern)
+{
+  std::vector<double> rho(static_cast<std::size_t>(dim.x * dim.y));
+  for (int x = 0; x < dim.x; ++x)
+    for (int y = 0; y < dim.y; ++y)
+      rho[static_cast<std::size_t>(x * dim.y + y)] = pattern(dim, x, y);
+  return rho;
+}
+
+// A bordered layer with uneven values, some 0 and some below the cut-off.
+std::vector<double> unevenField(const Pos2D& dim)
+{
+  std::vector<double> u(static_cast<std::size_t>((dim.x + 2) * (dim.y + 2)), 0.0);
+  for (int x = 0; x < dim.x; ++x)
+    for (int y = 0; y < dim.y; ++y)
+    {
+      const int r = (x * 7 + y * 3 + 5) % 11;
+      u[static_cast<std::size_t>((x + 1) * (dim.y + 2) + y + 1)] =
+          r == 0   ? 0.0
+          : r == 1 ? 1e-13
+                   : 10.0 + ((x * 37 + y * 11) % 23) + 0.125 * ((x * y) % 7);
+    }
+  return u;
+}
+
+// The three density passes of one case, each into a layer of its own
+// (written over -1, border 0).
+struct Passes
+{
+  std::vector<double> ftcs, up, down;
+  explicit Passes(std::size_t n) : ftcs(n, -1.0), up(n, -1.0), down(n, -1.0) {}
+};
+
+// Every pass, through the functions, through kernels kept from case to case
+// and through the straightforward form, gives the same bits, over shapes,
+// densities, diffusivities (a minimum equal to D, one above it, one that
+// makes D - Dmin infinite) and lowering on and off.
+TEST_F(CellDensityKernels, EveryValueIsTheStraightforwardFormsBitForBit)
+{
+  const double k = 1e-3, cutOff = 1e-12;
+  Kernels kept;
+  int moved = 0;
+  for (const Pos2D& dim : SHAPES)
+    for (const auto& pattern : PATTERNS)
+      for (const auto& d : DIFFUSIVITIES)
+        for (const bool on : {true, false})
+        {
+          SCOPED_TRACE(testing::Message() << dim << " " << pattern.name << " D " << d.D << " Dmin " << d.Dmin
+                                          << (on ? " lowered" : " not lowered"));
+          lower(on);
+          const std::vector<double> u = unevenField(dim);
+          const std::vector<double> rho = densities(dim, pattern.rho);
+          const std::size_t n = u.size();
+          Passes expected(n), functions(n), kernels(n), plain(n);
+          using namespace densityreference;
+          ftcs(u.data(), expected.ftcs.data(), dim, k, cutOff, rho.data(), d.Dmin, d.D, DT, on);
+          sweep(u.data(), expected.up.data(), dim, cutOff, rho.data(), d.Dmin, d.D, DT, on, true);
+          sweep(u.data(), expected.down.data(), dim, cutOff, rho.data(), d.Dmin, d.D, DT, on, false);
+
+          diffuse_cellDensity(u.data(), functions.ftcs.data(), dim, k, cutOff, rho.data(), d.Dmin, d.D);
+          diffuse_u_nofluxbc(u.data(), functions.up.data(), dim, cutOff, rho.data(), d.Dmin, d.D);
+          diffuse_v_nofluxbc(u.data(), functions.down.data(), dim, cutOff, rho.data(), d.Dmin, d.D);
+
+          kept.setDensities(rho.data(), dim, on);
+          kept.diffuse(u.data(), kernels.ftcs.data(), k, cutOff, d.Dmin, d.D);
+          kept.diffuse_u_nofluxbc(u.data(), kernels.up.data(), cutOff, d.Dmin, d.D);
+          kept.diffuse_v_nofluxbc(u.data(), kernels.down.data(), cutOff, d.Dmin, d.D);
+
+          for (const auto& got : {std::make_pair("functions", &functions), std::make_pair("kept kernels", &kernels)})
+          {
+            EXPECT_TRUE(sameBits(expected.ftcs, got.second->ftcs)) << got.first << ", FTCS";
+            EXPECT_TRUE(sameBits(expected.up, got.second->up)) << got.first << ", upward sweep";
+            EXPECT_TRUE(sameBits(expected.down, got.second->down)) << got.first << ", downward sweep";
+          }
+
+          // The cases where the density moves the values at all.
+          YbDiffusionFTCS_Swap::diffuse(u.data(), plain.ftcs.data(), dim, d.D, k, cutOff);
+          YbDiffusionADE_Swap::diffuse_u_nofluxbc(u.data(), plain.up.data(), dim, d.D, cutOff);
+          moved += !sameBits(plain.ftcs, expected.ftcs) || !sameBits(plain.up, expected.up);
+        }
+  EXPECT_GT(moved, 50);
+}
+
+// The downward sweep tells each bordered row once, last row first, and only
+// once the sweep has left it for good: the averaging that follows may then
+// change it.
+TEST_F(CellDensityKernels, TheDownwardSweepTellsEachRowOnceWhenItIsFinal)
+{
+  for (const Pos2D& dim : SHAPES)
+    for (const auto& pattern : {PATTERNS[0], PATTERNS[3]})  // mixed, empty
+    {
+      SCOPED_TRACE(testing::Message() << dim << " " << pattern.name);
+      const std::vector<double> u = unevenField(dim);
+      const std::vector<double> rho = densities(dim, pattern.rho);
+      std::vector<double> dst(u.size(), 0.0), final(u.size(), 0.0);
+      Kernels kernels;
+      kernels.setDensities(rho.data(), dim, true);
+      kernels.diffuse_v_nofluxbc(u.data(), final.data(), 1e-12, DMIN, D);
+      struct Told
+      {
+        std::vector<double>* dst;
+        std::vector<std::pair<int, std::vector<double>>> rows;  // each row told and its values then
+        int w;
+      } told{&dst, {}, dim.y + 2};
+      kernels.diffuse_v_nofluxbc(
+          u.data(), dst.data(), 1e-12, DMIN, D,
+          [](void* context, int xFrom, int xTo)
+          {
+        Told& t = *static_cast<Told*>(context);
+        for (int x = xTo; x >= xFrom; --x)
+          t.rows.emplace_back(x, std::vector<double>(t.dst->begin() + x * t.w, t.dst->begin() + (x + 1) * t.w));
+        // The averaging scales the row; the sweep must not read it again.
+        for (int x = xFrom; x <= xTo; ++x)
+          for (int y = 1; y < t.w - 1; ++y)
+            (*t.dst)[static_cast<std::size_t>(x * t.w + y)] *= 0.5;
+          },
+          &told);
+      ASSERT_EQ(static_cast<std::size_t>(dim.x), told.rows.size());
+      for (int i = 0; i < dim.x; ++i)
+      {
+        const int x = dim.x - i;
+        EXPECT_EQ(x, told.rows[static_cast<std::size_t>(i)].first);
+        const std::vector<double> row(final.begin() + x * told.w, final.begin() + (x + 1) * told.w);
+        EXPECT_TRUE(densityreference::sameBits(row, told.rows[static_cast<std::size_t>(i)].second)) << "row " << x;
+      }
+    }
+}
 
 // One unit spike in the middle of a 3 x 3 grid whose every compartment has
 // the density rho: each neighbour receives exactly D' dt / dx^2.

@@ -4,6 +4,7 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
+#include "tests/legacy/diffusion/densityreference.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -68,10 +70,10 @@ protected:
   }
 
   // A new pair with a new record (the pair owns it).
-  void build()
+  void build(const Pos2D& dim = DIM)
   {
-    pair.reset(new YbSimulationGrid(DIM, 2, false, false, false));
-    drug = new AntibioticSimulationGrid(DIM);
+    pair.reset(new YbSimulationGrid(dim, 2, false, false, false));
+    drug = new AntibioticSimulationGrid(dim);
     drug->setName("INH");
     pair->getCurrentGrid().getAntibioticSimulationGridList().push_back(drug);
     pair->getNextGrid().getAntibioticSimulationGridList().push_back(drug);
@@ -81,10 +83,18 @@ protected:
   double at(YbGrid::GRID_IDX idx, const Pos2D& q) { return current().molecule(idx)[current().paddedIndex(q)]; }
   void setDensities(double rho)
   {
+    setDensities([rho](int, int) { return rho; });
+  }
+  template <class Rho>
+  void setDensities(Rho&& rho)
+  {
     for (YbGrid* g : {&pair->getCurrentGrid(), &pair->getNextGrid()})
-      for (int x = 0; x < DIM.x; ++x)
-        for (int y = 0; y < DIM.y; ++y)
-          g->setNCells(Pos2D(x, y), rho);
+    {
+      const Pos2D& dim = g->getRange();
+      for (int x = 0; x < dim.x; ++x)
+        for (int y = 0; y < dim.y; ++y)
+          g->setNCells(Pos2D(x, y), rho(x, y));
+    }
   }
 
   std::unique_ptr<YbSimulationGrid> pair;
@@ -194,5 +204,132 @@ TEST_F(LegacyDiffusionStep, AMinimumAboveTheDiffusivityIsReportedOnceAndTheField
   const BorderedLayer& field = drug->getCurrentGrid()->_grid;
   EXPECT_LE(*std::max_element(field.begin(), field.end()), 1.0);
   EXPECT_GE(*std::min_element(field.begin(), field.end()), 0.0);
+}
+// A field's three layers: the value and the two sweeps' copies.
+struct Layers
+{
+  std::vector<double> x, u, v;
+};
+
+// One sub-step of the straightforward form on a field's layers: FTCS on the
+// value, or both sweeps and the averaging with decay k.
+void referenceStep(Layers& f, bool ade, const Pos2D& dim, const std::vector<double>& rho, double D, double Dmin,
+                   double k, bool lowered)
+{
+  using namespace densityreference;
+  const double dt = 6.0;
+  const std::size_t n = f.x.size();
+  if (!ade)
+  {
+    std::vector<double> next(n, 0.0);
+    ftcs(f.x.data(), next.data(), dim, k, 1e-12, rho.data(), Dmin, D, dt, lowered);
+    f.x = next;
+    return;
+  }
+  std::vector<double> u(n, 0.0), v(n, 0.0);
+  sweep(f.u.data(), u.data(), dim, 1e-12, rho.data(), Dmin, D, dt, lowered, true);
+  sweep(f.v.data(), v.data(), dim, 1e-12, rho.data(), Dmin, D, dt, lowered, false);
+  const double h = std::exp(-k * dt);
+  const std::ptrdiff_t w = dim.y + 2;
+  for (int x = 1; x <= dim.x; ++x)
+    for (std::ptrdiff_t j = x * w + 1; j <= x * w + dim.y; ++j)
+    {
+      f.u[j] = u[j] * h;
+      f.v[j] = v[j] * h;
+      f.x[j] = (f.v[j] + f.u[j]) * 0.5;
+    }
+}
+
+// Oxygen, an immunomodulator and a drug move in every sub-step by the
+// densities the current grid holds then, through the sweeps' wavefronts (a
+// grid wider than ten compartments): two sub-steps, the second by a copy of
+// the solver and on other densities, give the straightforward form's bits.
+TEST_F(LegacyDiffusionStep, EachSubStepSlowsTheFieldsByTheDensitiesOfThatStep)
+{
+  const Pos2D dim(23, 17);
+  Params& p = *ZereParam::getInstance();
+  const struct
+  {
+    double Params::*D;
+    double Params::*Dmin;
+    double Params::*k;
+    double values[3];
+  } constants[] = {
+      {&Params::Fba_O2_diffusivityO2,
+       &Params::Fba_O2_minDiffusivityO2,
+       &Params::Fba_O2_degRateConstO2,
+       {1e-07, 2e-08, 1e-04}},
+      {&Params::Mod_Etanercept_diffusivity,
+       &Params::Mod_Etanercept_minDiffusivity,
+       &Params::Mod_Etanercept_degRateConst,
+       {5e-08, 1e-08, 0.0}},
+  };
+  for (const auto& c : constants)
+  {
+    p.*c.D = c.values[0];
+    p.*c.Dmin = c.values[1];
+    p.*c.k = c.values[2];
+  }
+  const double drugD = 8e-08, drugDmin = 3e-08, drugK = 1e-05;
+  auto mixed = [](int x, int y) { return x > 4 && y > 3 ? ((x * 3 + y * 5) % 10) / 9.0 : 0.0; };
+  auto other = [](int x, int y) { return x < 15 ? ((x + 2 * y) % 10) / 9.0 : 0.2; };
+  auto none = [](int, int) { return 0.0; };
+  const struct
+  {
+    const char* name;
+    bool lowered;
+    std::function<double(int, int)> first, second;
+  } cases[] = {{"lowered", true, mixed, other},
+               {"cells from the second step", true, none, mixed},
+               {"not lowered", false, mixed, other}};
+  for (const bool ade : {false, true})
+    for (const auto& c : cases)
+    {
+      SCOPED_TRACE(testing::Message() << (ade ? "ADE, " : "FTCS, ") << c.name);
+      p._lowerDiffGran = c.lowered;
+      build(dim);
+      drug->setDiffusivity(drugD);
+      drug->setMinDiffusivity(drugDmin);
+      drug->setDegRateConst(drugK);
+      for (int x = 0; x < dim.x; ++x)
+        for (int y = 0; y < dim.y; ++y)
+        {
+          const double v = 1.0 + ((x * 37 + y * 11) % 23);
+          current().setIndexedValue(YbGrid::O2, Pos2D(x, y), v);
+          current().setIndexedValue(YbGrid::ETANERCEPT, Pos2D(x, y), 2.0 * v);
+          drug->getCurrentGrid()->setFreeConcentration(Pos2D(x, y), 0.5 * v);
+        }
+      const YbGrid& C = current();
+      const AntibioticGrid& g = *drug->getCurrentGrid();
+      Layers o2{C.molecule(YbGrid::O2), C.moleculeU(YbGrid::O2), C.moleculeV(YbGrid::O2)};
+      Layers etanercept{C.molecule(YbGrid::ETANERCEPT), C.moleculeU(YbGrid::ETANERCEPT),
+                        C.moleculeV(YbGrid::ETANERCEPT)};
+      Layers free{g._grid, g._u_grid, g._v_grid};
+
+      std::unique_ptr<YbDiffusion> solver(ade ? static_cast<YbDiffusion*>(new YbDiffusionADE_Swap())
+                                              : new YbDiffusionFTCS_Swap());
+      for (const auto* rho : {&c.first, &c.second})
+      {
+        setDensities(*rho);
+        const std::vector<double> densities = current().getNCellsLayer();
+        referenceStep(o2, ade, dim, densities, p.Fba_O2_diffusivityO2, p.Fba_O2_minDiffusivityO2,
+                      p.Fba_O2_degRateConstO2, c.lowered);
+        referenceStep(etanercept, ade, dim, densities, p.Mod_Etanercept_diffusivity, p.Mod_Etanercept_minDiffusivity,
+                      p.Mod_Etanercept_degRateConst, c.lowered);
+        referenceStep(free, ade, dim, densities, drugD, drugDmin, drugK, c.lowered);
+        solver->diffuse(*pair, 0, true, true, true);
+        solver.reset(solver->clone());
+      }
+      using densityreference::sameBits;
+      const AntibioticGrid& after = *drug->getCurrentGrid();
+      EXPECT_TRUE(sameBits(o2.x, current().molecule(YbGrid::O2))) << "oxygen";
+      EXPECT_TRUE(sameBits(etanercept.x, current().molecule(YbGrid::ETANERCEPT))) << "etanercept";
+      EXPECT_TRUE(sameBits(free.x, after._grid)) << "the drug";
+      if (ade)
+      {
+        EXPECT_TRUE(sameBits(o2.u, current().moleculeU(YbGrid::O2)) && sameBits(o2.v, current().moleculeV(YbGrid::O2)));
+        EXPECT_TRUE(sameBits(free.u, after._u_grid) && sameBits(free.v, after._v_grid));
+      }
+    }
 }
 }  // namespace
