@@ -86,10 +86,17 @@ inline void sweep(const double* src, double* dst, const Pos2D& dim, double cutOf
     }
 }
 
-// Whether two layers hold the same bits.
-inline bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
+// Whether two layers (of any allocator) hold the same bits.
+template <class A, class B>
+bool sameBits(const A& a, const B& b)
 {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+// A plain copy of a grid layer, for the straightforward forms to work on.
+template <class L>
+std::vector<double> plainCopy(const L& layer)
+{
+  return std::vector<double>(layer.begin(), layer.end());
 }
 }  // namespace densityreference
 

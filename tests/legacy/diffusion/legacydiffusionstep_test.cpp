@@ -301,17 +301,19 @@ TEST_F(LegacyDiffusionStep, EachSubStepSlowsTheFieldsByTheDensitiesOfThatStep)
         }
       const YbGrid& C = current();
       const AntibioticGrid& g = *drug->getCurrentGrid();
-      Layers o2{C.molecule(YbGrid::O2), C.moleculeU(YbGrid::O2), C.moleculeV(YbGrid::O2)};
-      Layers etanercept{C.molecule(YbGrid::ETANERCEPT), C.moleculeU(YbGrid::ETANERCEPT),
-                        C.moleculeV(YbGrid::ETANERCEPT)};
-      Layers free{g._grid, g._u_grid, g._v_grid};
+      using densityreference::plainCopy;
+      Layers o2{plainCopy(C.molecule(YbGrid::O2)), plainCopy(C.moleculeU(YbGrid::O2)),
+                plainCopy(C.moleculeV(YbGrid::O2))};
+      Layers etanercept{plainCopy(C.molecule(YbGrid::ETANERCEPT)), plainCopy(C.moleculeU(YbGrid::ETANERCEPT)),
+                        plainCopy(C.moleculeV(YbGrid::ETANERCEPT))};
+      Layers free{plainCopy(g._grid), plainCopy(g._u_grid), plainCopy(g._v_grid)};
 
       std::unique_ptr<YbDiffusion> solver(ade ? static_cast<YbDiffusion*>(new YbDiffusionADE_Swap())
                                               : new YbDiffusionFTCS_Swap());
       for (const auto* rho : {&c.first, &c.second})
       {
         setDensities(*rho);
-        const std::vector<double> densities = current().getNCellsLayer();
+        const std::vector<double> densities = densityreference::plainCopy(current().getNCellsLayer());
         referenceStep(o2, ade, dim, densities, p.Fba_O2_diffusivityO2, p.Fba_O2_minDiffusivityO2,
                       p.Fba_O2_degRateConstO2, c.lowered);
         referenceStep(etanercept, ade, dim, densities, p.Mod_Etanercept_diffusivity, p.Mod_Etanercept_minDiffusivity,
