@@ -689,6 +689,14 @@ unsigned int textureOf(const Glyph* glyph)
   const auto* texture = dynamic_cast<const GlyphTexture*>(glyph);
   return texture ? texture->getTexName() : 0;
 }
+
+// A 16 x 16 magenta image for a texture glyph; whether it was written.
+bool saveMagentaImage(const QString& file)
+{
+  QImage magenta(16, 16, QImage::Format_RGBA8888);
+  magenta.fill(QColor(255, 0, 255));
+  return magenta.save(file);
+}
 }  // namespace
 
 // The texture glyph's GL texture belongs to the view whatever context was
@@ -699,11 +707,7 @@ TEST_F(MainWindowViewTest, TextureGlyphsAreMadeAndReleasedInTheViewsContext)
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString image = dir.filePath("magenta.png");
-  {
-    QImage magenta(16, 16, QImage::Format_RGBA8888);
-    magenta.fill(QColor(255, 0, 255));
-    ASSERT_TRUE(magenta.save(image));
-  }
+  ASSERT_TRUE(saveMagentaImage(image));
   const int status = startUp(small,
                              [&](MainWindow& w)
                              {
@@ -772,11 +776,7 @@ TEST_F(MainWindowViewTest, ATextureGlyphChosenAtTheEndIsReleasedBeforeTheViewGoe
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString image = dir.filePath("magenta.png");
-  {
-    QImage magenta(16, 16, QImage::Format_RGBA8888);
-    magenta.fill(QColor(255, 0, 255));
-    ASSERT_TRUE(magenta.save(image));
-  }
+  ASSERT_TRUE(saveMagentaImage(image));
   struct ViewEnd
   {
     bool seen = false;
