@@ -32,6 +32,7 @@ int main(int argc, char** argv)
   QApplication app(argc, argv);
   if (platformCanDraw())
     keepFreedMemoryForDrawing();
+  keepGraphicsDriverLoaded();
   // Qt sets the process locale from the environment; numbers are read and
   // written in the C notation whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");

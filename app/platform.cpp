@@ -11,9 +11,14 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 void chooseQtPlatform()
 {
@@ -61,5 +66,33 @@ void keepFreedMemoryForDrawing()
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace
+{
+// Mesa's drivers live in a "dri" folder and end in "_dri.so".
+int collectDriver(dl_phdr_info* info, size_t, void* drivers)
+{
+  const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+  const std::string suffix = "_dri.so";
+  if (name.find("/dri/") != std::string::npos && name.size() > suffix.size() &&
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    static_cast<std::vector<std::string>*>(drivers)->push_back(name);
+  return 0;
+}
+}  // namespace
+#endif
+
+void keepGraphicsDriverLoaded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+  // Collected first: dlopen must not run under dl_iterate_phdr's lock.
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(collectDriver, &drivers);
+  // The handles are never closed: the reference each holds is the point.
+  for (const std::string& driver : drivers)
+    dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 #endif
 }

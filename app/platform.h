@@ -31,4 +31,12 @@ bool platformCanDraw();
 // sliding thresholds reach.
 void keepFreedMemoryForDrawing();
 
+// Mesa unloads its OpenGL driver when the application's display connection
+// closes, before the leak checker looks at the heap: blocks the driver's own
+// data still points to then look leaked, made by a module no longer there.
+// In a build with the address sanitizer the drivers loaded so far stay
+// loaded to the end of the process; elsewhere this does nothing. Call once
+// the QApplication exists (Qt's X platform has loaded the driver by then).
+void keepGraphicsDriverLoaded();
+
 #endif

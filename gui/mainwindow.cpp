@@ -13,6 +13,7 @@
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
 #include "vis/glwindow.h"
+#include "vis/glyphvisualization.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -129,6 +130,10 @@ MainWindow::~MainWindow()
 {
   delete _pAgentHistogram;
   delete _pGraphController;
+  // A texture glyph's texture lives in the view's context: it is released
+  // there, while the view still has it, and a hedgehog left in its place.
+  if (dynamic_cast<const GlyphTexture*>(_pItfc->_glyphVisualization._glyph))
+    _pGLWindow->inViewContext([this] { _pItfc->_glyphVisualization.setGlyph(new GlyphHedgehog()); });
   delete _pGLWindow;
   delete _pStatWidget;
   delete _pAgentsWidget;

@@ -6,7 +6,8 @@
 # (default: every core) sets the build and test parallelism. Any report of a
 # sanitizer ends its process with a failure, so the suite is clean only when
 # every test passes. The leak suppressions (scripts/sanitize-lsan.supp) cover
-# Qt's own start-up allocations only (its offscreen platform plugin).
+# other libraries' blocks only, each with its reason: Qt's offscreen platform
+# plugin, libdbus and Mesa's software driver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"

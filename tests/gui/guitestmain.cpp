@@ -17,6 +17,7 @@ int main(int argc, char** argv)
   requestOpenGLFormat();
   QApplication app(argc, argv);
   keepFreedMemoryForDrawing();
+  keepGraphicsDriverLoaded();
   // A test normally takes seconds; the bound is generous for a loaded 2-core machine.
   const char* limit = std::getenv("YB_GUI_TEST_LIMIT");
   auto* watchdog = new TestWatchdog(std::chrono::seconds(limit != nullptr ? std::atoi(limit) : 240));

@@ -689,6 +689,14 @@ unsigned int textureOf(const Glyph* glyph)
   const auto* texture = dynamic_cast<const GlyphTexture*>(glyph);
   return texture ? texture->getTexName() : 0;
 }
+
+// A 16 x 16 magenta image for a texture glyph; whether it was written.
+bool saveMagentaImage(const QString& file)
+{
+  QImage magenta(16, 16, QImage::Format_RGBA8888);
+  magenta.fill(QColor(255, 0, 255));
+  return magenta.save(file);
+}
 }  // namespace
 
 // The texture glyph's GL texture belongs to the view whatever context was
@@ -699,11 +707,7 @@ TEST_F(MainWindowViewTest, TextureGlyphsAreMadeAndReleasedInTheViewsContext)
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString image = dir.filePath("magenta.png");
-  {
-    QImage magenta(16, 16, QImage::Format_RGBA8888);
-    magenta.fill(QColor(255, 0, 255));
-    ASSERT_TRUE(magenta.save(image));
-  }
+  ASSERT_TRUE(saveMagentaImage(image));
   const int status = startUp(small,
                              [&](MainWindow& w)
                              {
@@ -762,6 +766,60 @@ TEST_F(MainWindowViewTest, TextureGlyphsAreMadeAndReleasedInTheViewsContext)
       EXPECT_FALSE(isViewTexture(view, name)) << "texture " << name << " released";
   });
   EXPECT_EQ(status, 0);
+}
+
+// A texture glyph still chosen when the program ends is released in the
+// view's context while the view has it: at the view's last moment, its
+// context current, the interface holds another glyph and the texture is gone.
+TEST_F(MainWindowViewTest, ATextureGlyphChosenAtTheEndIsReleasedBeforeTheViewGoes)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString image = dir.filePath("magenta.png");
+  ASSERT_TRUE(saveMagentaImage(image));
+  struct ViewEnd
+  {
+    bool seen = false;
+    unsigned int heldTexture = 0;
+    bool textureAlive = false;
+  } end;
+  unsigned int name = 0;
+  const int status = startUp(small,
+                             [&](MainWindow& w)
+                             {
+    Ui_MainWindowClass& ui = w.ui();
+    GLWindow& view = *w.getGLWindow();
+    showAndExpose(w);
+    showAndExpose(view);
+    clickCheckBox(ui.checkBoxDrawGlyphs);
+    openPage(w, ui.tabGlyphs);
+    {
+      DialogScript script;
+      script.chooseFile(image);
+      chooseByKeys(ui.comboBoxGlyphType, 3);
+      EXPECT_EQ(script.fileDialogs(), 1);
+    }
+    const GlyphVisualization& glyphs = itfc(w)._glyphVisualization;
+    name = textureOf(glyphs._glyph);
+    ASSERT_NE(name, 0u);
+    ASSERT_TRUE(isViewTexture(view, name));
+    // The view's context, about to go, can still be made current here.
+    GLWidget* gl = view._ui.glWidget;
+    QObject::connect(gl->context(), &QOpenGLContext::aboutToBeDestroyed,
+                     [&end, &glyphs, gl, name]
+                     {
+      end.seen = true;
+      end.heldTexture = textureOf(glyphs._glyph);
+      gl->makeCurrent();
+      end.textureAlive = glIsTexture(name) == GL_TRUE;
+      gl->doneCurrent();
+    });
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(name, 0u);
+  ASSERT_TRUE(end.seen) << "the view's context went";
+  EXPECT_EQ(end.heldTexture, 0u) << "the texture glyph was replaced before the view went";
+  EXPECT_FALSE(end.textureAlive) << "texture " << name << " released in the view's context";
 }
 
 // Datasets, colour maps and glyphs are replaced whole, the old one freed:
