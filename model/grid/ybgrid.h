@@ -491,7 +491,9 @@ private:
 
     // Every array paddedSize long and 0, all known to be zero.
     explicit MoleculeLayers(std::size_t paddedSize);
-    MoleculeLayers(const MoleculeLayers&) = default;
+    // A fresh set of that length given the source's values: the arrays known
+    // to be zero in the source are left as made, the others copied whole.
+    MoleculeLayers(const MoleculeLayers& other);
     MoleculeLayers& operator=(const MoleculeLayers& other);
 
     // Layer, u copy and v copy of each molecule, in layer order.
