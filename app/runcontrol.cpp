@@ -25,12 +25,12 @@ const char* const cutShort = "it is cut short, corrupt or not a saved state";
 
 #if YB_LEGACY
 RunControl::RunControl(MainInterface* itfc)
-  : QObject(nullptr),
-    _pItfc(itfc),
 #else
 RunControl::RunControl(MainInterface* itfc, const boost::property_tree::ptree& paramTree)
+#endif
   : QObject(nullptr),
     _pItfc(itfc),
+#if !YB_LEGACY
     _paramTree(paramTree),
 #endif
     _status(SIM_STOPPED),

@@ -110,13 +110,9 @@ void AgentsWidget::updateCommonAgentsSettings(AgentsVisualizationBase* agents)
       agents->_macFilter[s][f] = boxes[f]->isChecked();
   }
 #if YB_LEGACY
-  // The agents' own slider; the grid group's drives nothing here. The layer
-  // has no colour table: the two stored colours take the alpha with it.
-  const float alpha = static_cast<float>(_ui.horizontalSliderAgentsAlpha->value()) /
-                      static_cast<float>(_ui.horizontalSliderAgentsAlpha->maximum());
-  agents->_alpha = alpha;
-  agents->_deliveryColor[3] = alpha;
-  agents->_extMtbColor[3] = alpha;
+  // The agents' own slider; the grid group's drives nothing here.
+  agents->setTransparency(static_cast<float>(_ui.horizontalSliderAgentsAlpha->value()) /
+                          static_cast<float>(_ui.horizontalSliderAgentsAlpha->maximum()));
 #else
   agents->_drawTgam = _ui.checkBoxDrawAgentTgam->isChecked();
   agents->_drawTcyt = _ui.checkBoxDrawAgentTcyt->isChecked();
@@ -145,10 +141,6 @@ void AgentsWidget::updateAgentsSettings()
     _agents->_mainDisplayOption = AMDO_INT_EXT_DELIVERY;
   else if (_ui.radioButtonIntExtMtb->isChecked())
     _agents->_mainDisplayOption = AMDO_INT_EXT_MTB;
-#if YB_LEGACY
-  // The second transparency value follows the same slider.
-  _agents->_alpha2 = _agents->_alpha;
-#endif
   _agents->_caseationThreshold = static_cast<float>(_ui.horizontalSliderAgentsCasThreshold->value()) /
                                  static_cast<float>(_ui.horizontalSliderAgentsCasThreshold->maximum());
   _agents->_drawGrid = _ui.checkBoxAgentDrawGrid->isChecked();

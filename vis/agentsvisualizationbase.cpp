@@ -20,12 +20,6 @@ constexpr float MAC_RGB[Mac::NSTATES][3] = {{0.0f, 1.0f, 0.0f}, {1.0f, 0.65f, 0.
                                             {0.0f, 0.0f, 1.0f}, {0.0f, 0.5f, 0.0f},  {0.0f, 1.0f, 0.0f},
                                             {1.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 1.0f},  {1.0f, 1.0f, 1.0f}};
 
-void setRGBA(float* color, const float* rgb, float alpha)
-{
-  std::copy(rgb, rgb + 3, color);
-  color[3] = alpha;
-}
-
 #if YB_LEGACY
 const float* tcellRGB(AgentType type)
 {
@@ -41,12 +35,11 @@ void setRGB(float* color, float r, float g, float b)
 #endif
 }  // namespace
 
-#if !YB_LEGACY
 void copyAgentColorRGB(float* to, const float* from, float alpha)
 {
-  setRGBA(to, from, alpha);
+  std::copy(from, from + 3, to);
+  to[3] = alpha;
 }
-#endif
 
 AgentsVisualizationBase::AgentsVisualizationBase(const Pos2D& dims)
   : Visualization(dims.x, dims.y),
@@ -79,19 +72,19 @@ AgentsVisualizationBase::AgentsVisualizationBase(const Pos2D& dims)
       flag = true;
 
 #if YB_LEGACY
-  setRGBA(_deliveryColor, DELIVERY_RGB, _alpha);
-  setRGBA(_extMtbColor, EXT_MTB_RGB, _alpha);
+  copyAgentColorRGB(_deliveryColor, DELIVERY_RGB, _alpha);
+  copyAgentColorRGB(_extMtbColor, EXT_MTB_RGB, _alpha);
 #else
-  setRGBA(_tgamColorDefault, TGAM_RGB, _alpha);
-  setRGBA(_tcytColorDefault, TCYT_RGB, _alpha);
-  setRGBA(_tregColorDefault, TREG_RGB, _alpha);
+  copyAgentColorRGB(_tgamColorDefault, TGAM_RGB, _alpha);
+  copyAgentColorRGB(_tcytColorDefault, TCYT_RGB, _alpha);
+  copyAgentColorRGB(_tregColorDefault, TREG_RGB, _alpha);
   for (int s = 0; s < Mac::NSTATES; ++s)
-    setRGBA(_macColorDefault[s], MAC_RGB[s], _alpha);
+    copyAgentColorRGB(_macColorDefault[s], MAC_RGB[s], _alpha);
   setRGB(_fibroblastColorDefault[0], 0.75f, 0.0f, 0.35f);
   setRGB(_fibroblastColorDefault[1], 1.0f, 1.0f, 0.6f);
   setRGB(_fibroblastColorDefault[2], 1.0f, 1.0f, 1.0f);
-  setRGBA(_deliveryColorDefault, DELIVERY_RGB, _alpha);
-  setRGBA(_extMtbColorDefault, EXT_MTB_RGB, _alpha);
+  copyAgentColorRGB(_deliveryColorDefault, DELIVERY_RGB, _alpha);
+  copyAgentColorRGB(_extMtbColorDefault, EXT_MTB_RGB, _alpha);
   setRGB(_dcColorDefault[0], 1.0f, 1.0f, 0.0f);
   setRGB(_dcColorDefault[1], 0.0f, 0.7f, 1.0f);
 
@@ -147,6 +140,17 @@ void AgentsVisualizationBase::copyAgentColors(const AgentsVisualizationBase& oth
     copyAgentColorRGB(currentColor(i), other.currentColor(i), _alpha);
 }
 
+#endif
+
+#if YB_LEGACY
+void AgentsVisualizationBase::setTransparency(float alpha)
+{
+  _alpha = alpha;
+  _alpha2 = alpha;
+  _deliveryColor[3] = alpha;
+  _extMtbColor[3] = alpha;
+}
+#else
 void AgentsVisualizationBase::setTransparency(float alpha)
 {
   _alpha = alpha;
@@ -166,7 +170,7 @@ bool AgentsVisualizationBase::macStateColor(int state, float* rgba) const
     return false;
   }
 #if YB_LEGACY
-  setRGBA(rgba, MAC_RGB[state], _alpha2);
+  copyAgentColorRGB(rgba, MAC_RGB[state], _alpha2);
 #else
   std::copy(_macColor[state], _macColor[state] + 4, rgba);
 #endif
@@ -176,7 +180,7 @@ bool AgentsVisualizationBase::macStateColor(int state, float* rgba) const
 void AgentsVisualizationBase::tcellColor(AgentType type, float* rgba) const
 {
 #if YB_LEGACY
-  setRGBA(rgba, tcellRGB(type), _alpha);
+  copyAgentColorRGB(rgba, tcellRGB(type), _alpha);
 #else
   const float* from = type == AgentType::Tgam ? _tgamColor : type == AgentType::Tcyt ? _tcytColor : _tregColor;
   std::copy(from, from + 4, rgba);

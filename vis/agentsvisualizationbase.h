@@ -107,6 +107,9 @@ public:
 
   // Sets _alpha and the alpha of all 38 colours, defaults included.
   void setTransparency(float alpha);
+#else
+  // Sets both transparency values and the alpha of the two stored colours.
+  void setTransparency(float alpha);
 #endif
 
   int _mainDisplayOption;
@@ -167,9 +170,7 @@ private:
 #endif
 };
 
-#if !YB_LEGACY
 // Copies red, green and blue of from into to and sets to's alpha.
 void copyAgentColorRGB(float* to, const float* from, float alpha);
-#endif
 
 #endif

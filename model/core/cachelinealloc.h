@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_CORE_CACHELINEALLOC_H
 #define YB_MODEL_CORE_CACHELINEALLOC_H
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -50,8 +51,25 @@ public:
   friend bool operator!=(const CacheLineAllocator&, const CacheLineAllocator&) noexcept { return false; }
 };
 
-// A vector whose element LEAD starts a cache line.
+// A vector whose element LEAD starts a cache line. The standard library
+// copies a vector with an allocator of its own element by element; a copy
+// here is made at its size and then filled by one block copy.
 template <class T, std::size_t LEAD = 0>
-using CacheLineVector = std::vector<T, CacheLineAllocator<T, LEAD>>;
+class CacheLineVector : public std::vector<T, CacheLineAllocator<T, LEAD>>
+{
+  using Base = std::vector<T, CacheLineAllocator<T, LEAD>>;
+
+public:
+  using Base::Base;
+  CacheLineVector() = default;
+  CacheLineVector(const CacheLineVector& other)
+    : Base(other.size())
+  {
+    std::copy(other.begin(), other.end(), this->begin());
+  }
+  CacheLineVector(CacheLineVector&&) noexcept = default;
+  CacheLineVector& operator=(const CacheLineVector&) = default;
+  CacheLineVector& operator=(CacheLineVector&&) noexcept = default;
+};
 
 #endif

@@ -56,8 +56,6 @@ public:
   void setupPMATZeroBC(std::vector<double>& pMat, double D, double dt, double k) const;
   void setupPMATNoFlux(std::vector<double>& pMat, double D, double dt, double k) const;
 
-  int lanes() const { return _transform.lanes(); }
-
   // dst = src exp(-k dt) over a border-less grid, 0 at or below the cut-off.
   void degrade(const double* src, double* dst, const Pos2D& dim, double k, double dt) const;
   // CCL5 and CXCL9 as fixed multiples of CCL2 (bordered layers; their

@@ -194,7 +194,7 @@ public:
   // without touching the agent).
   bool slotHolds(const Pos2D& p, int k, AgentType type) const
   {
-    return (_slotKinds[slotIndex(p, k)] & SLOT_TYPE) == static_cast<unsigned>(static_cast<int>(type) + 1);
+    return (_slotKinds[slotIndex(p, k)] & SLOT_TYPE) == typeCode(type);
   }
   // Whether any slot of the grid holds a delivery particle.
   bool holdsDelivery() const
@@ -453,6 +453,8 @@ private:
     SLOT_TCELL = 0x20,  // Tgam, Tcyt or Treg
     SLOT_BIG = 0x40     // isBig()
   };
+  // A slot's SLOT_TYPE bits for an agent of that type.
+  static constexpr unsigned typeCode(AgentType type) { return static_cast<unsigned>(static_cast<int>(type) + 1); }
   static std::uint8_t slotKind(const Agent* agent);
   // The kind of every slot from the agents themselves (after a load).
   void noteSlotKinds();

@@ -68,7 +68,7 @@ std::uint8_t YbGrid::slotKind(const Agent* agent)
   if (!agent)
     return 0;
   const AgentType t = agent->getAgentType();
-  unsigned kind = static_cast<unsigned>(static_cast<int>(t) + 1) & SLOT_TYPE;
+  unsigned kind = typeCode(t) & SLOT_TYPE;
   if (isCell(t))
     kind |= SLOT_CELL;
   if (isTcell(t))
@@ -78,18 +78,13 @@ std::uint8_t YbGrid::slotKind(const Agent* agent)
   return static_cast<std::uint8_t>(kind);
 }
 
-namespace
-{
-constexpr unsigned DELIVERY_KIND = static_cast<unsigned>(static_cast<int>(AgentType::Delivery) + 1);
-}  // namespace
-
 void YbGrid::setAgent(const Pos2D& p, int k, Agent* agent)
 {
   const std::size_t i = slotIndex(p, k);
   const std::uint8_t kind = slotKind(agent);
-  if ((_slotKinds[i] & SLOT_TYPE) == DELIVERY_KIND)
+  if ((_slotKinds[i] & SLOT_TYPE) == typeCode(AgentType::Delivery))
     --_deliverySlots;
-  if ((kind & SLOT_TYPE) == DELIVERY_KIND)
+  if ((kind & SLOT_TYPE) == typeCode(AgentType::Delivery))
     ++_deliverySlots;
   _slotKinds[i] = kind;
   _agents[i] = agent;
@@ -102,7 +97,7 @@ void YbGrid::noteSlotKinds()
   for (std::size_t i = 0; i < _agents.size(); ++i)
   {
     _slotKinds[i] = slotKind(_agents[i]);
-    if ((_slotKinds[i] & SLOT_TYPE) == DELIVERY_KIND)
+    if ((_slotKinds[i] & SLOT_TYPE) == typeCode(AgentType::Delivery))
       ++_deliverySlots;
   }
 }
@@ -126,7 +121,7 @@ int YbGrid::hasTcell(const Pos2D& p) const
 
 int YbGrid::hasAgentType(AgentType type, const Pos2D& p) const
 {
-  return countKinds(slotKinds(p), _maxAgents, SLOT_TYPE, static_cast<unsigned>(static_cast<int>(type) + 1));
+  return countKinds(slotKinds(p), _maxAgents, SLOT_TYPE, typeCode(type));
 }
 
 int YbGrid::hasAgentType(AgentType type, int state, const Pos2D& p) const
