@@ -119,7 +119,8 @@ struct Seen
 
 // The averaging of field l at j (four compartments or one) from its sweeps'
 // results u0 and w0, in the two-lane averaging's order; the field in lane
-// RATIO (if any) also sets CCL5 and CXCL9; lanes from COUNT on are idle.
+// RATIO (if any) also sets CCL5 and CXCL9, or stores no mean unless
+// f.ratioLaneMeans; lanes from COUNT on are idle.
 // Lane 0's means are seen when f.seeFirstLane. The arrays are copied in, so
 // that the stores are not taken to change them.
 template <int COUNT, int RATIO>
@@ -135,6 +136,8 @@ struct Averaging
     const V v = w0 * f.h[l];
     std::memcpy(f.nu[l] + j, &u, sizeof u);
     std::memcpy(f.nv[l] + j, &v, sizeof v);
+    if (l == RATIO && !f.ratioLaneMeans)
+      return;
     const V mean = (v + u) * 0.5;
     std::memcpy(f.nx[l] + j, &mean, sizeof mean);
     if (l == 0 && f.seeFirstLane)

@@ -31,8 +31,10 @@ struct FourFields
   double b[4];
   double h[4];  // the decay factor over one sub-step
   // The lane whose mean is CCL2, which also sets CCL5 and CXCL9 as fixed
-  // multiples of it (-1: none).
+  // multiples of it (-1: none), and whether that mean and the multiples are
+  // stored (when not, only its two solutions are).
   int ratioLane;
+  bool ratioLaneMeans;
   double* ccl5;
   double* cxcl9;
   double rCCL5;

@@ -65,6 +65,15 @@ public:
   // A new solver of the same kind and state, owned by the caller.
   virtual YbDiffusion* clone() const = 0;
 
+  // Whether the next diffuse must leave in the next grid the fields no
+  // diffusion sub-step reads, which its sources only add to and a step's end
+  // reads: CCL2's mean and CCL5 and CXCL9. The engine says no for every
+  // sub-step of a step but its last, whose results are what the step leaves
+  // (the other grid is copied over before it is read); a solver may then not
+  // write them. Yes until told otherwise.
+  void setChemokineMeansDue(bool due) { _chemokineMeansDue = due; }
+  bool chemokineMeansDue() const { return _chemokineMeansDue; }
+
   // The FFTW planner flag and its name for a spectral method: 5 gives
   // FFTW_EXHAUSTIVE (8), 6 (not in the legacy edition) FFTW_ESTIMATE (64).
   // Any other method is reported on standard error and thrown as "Fatal
@@ -135,6 +144,9 @@ protected:
   // and a solver may run it on each row as soon as the row's shed receptor
   // and TNF are final.
   static void releaseShedTNFR2(YbGrid& grid, int xFrom, int xTo);
+
+private:
+  bool _chemokineMeansDue = true;
 };
 
 #endif

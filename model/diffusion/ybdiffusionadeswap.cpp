@@ -239,6 +239,16 @@ struct MeanToSeeing
   }
 };
 
+// The mean is not stored (CCL2's, in a sub-step whose chemokine means are
+// not due).
+struct NoMean
+{
+  template <class V>
+  void operator()(std::ptrdiff_t, V) const
+  {
+  }
+};
+
 // The mean is CCL2, and CCL5 and CXCL9 are fixed multiples of it.
 struct MeanWithRatios
 {
@@ -385,8 +395,9 @@ void sweepAndAverage(const double* u, const double* v, double* nu, double* nv, d
 }
 
 // CCL2's sweeps give zero everywhere (found as sweepsGiveZero finds it):
-// CCL2 and, as its multiples, CCL5 and CXCL9 then get the known result.
-bool chemokinesGiveZero(const YbGrid& C, YbGrid& N, double rCCL5, double rCXCL9)
+// CCL2 and, as its multiples, CCL5 and CXCL9 then get the known result (its
+// two solutions alone unless means are due).
+bool chemokinesGiveZero(const YbGrid& C, YbGrid& N, double rCCL5, double rCXCL9, bool means)
 {
   const Params& p = *ZereParam::getInstance();
   const Pos2D dim = C.getRange();
@@ -395,6 +406,13 @@ bool chemokinesGiveZero(const YbGrid& C, YbGrid& N, double rCCL5, double rCXCL9)
   if (!sweepsGiveZero(C.moleculeU(YbGrid::CCL2).data(), C.moleculeV(YbGrid::CCL2).data(), nu, nv, dim))
     return false;
   const double h = std::exp(-p.Core_ChemokinekDeg * p.Core_timestepDiffusion);
+  if (!means)
+  {
+    const ZeroAverage z = zeroAverage(h);
+    zerolayer::fillCompartments(nu, dim, z.uw);
+    zerolayer::fillCompartments(nv, dim, z.uw);
+    return true;
+  }
   const double c2 = fillZeroField(nu, nv, N.molecule(YbGrid::CCL2).data(), dim, h).mean;
   zerolayer::fillCompartments(N.molecule(YbGrid::CCL5).data(), dim, c2 * rCCL5);
   zerolayer::fillCompartments(N.molecule(YbGrid::CXCL9).data(), dim, rCXCL9 * c2);
@@ -540,7 +558,7 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
     carryOver(C, N, YbGrid::MAC_ATTRACTANT);
   const double rCCL5 = chemokineRatio(p.Core_Mac_dCCL5, p.Core_Mac_dCCL2);
   const double rCXCL9 = chemokineRatio(p.Core_Mac_dCXCL9, p.Core_Mac_dCCL2);
-  if (!chemokinesGiveZero(from, N, rCCL5, rCXCL9))
+  if (!chemokinesGiveZero(from, N, rCCL5, rCXCL9, chemokineMeansDue()))
     jobs[nJobs++] =
         FieldJob{YbGrid::CCL2, p.Core_diffusivityChemokines, std::exp(-p.Core_ChemokinekDeg * dt), FieldJob::RATIOS};
   absorbing(YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg, FieldJob::NOTHING);
@@ -590,7 +608,9 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
   auto withMean = [&](const FieldJob& job, auto&& f)
   {
     double* nx = N.molecule(job.idx).data();
-    if (job.after == FieldJob::RATIOS)
+    if (job.after == FieldJob::RATIOS && !chemokineMeansDue())
+      f(NoMean{});
+    else if (job.after == FieldJob::RATIOS)
       f(MeanWithRatios{nx, ccl5, cxcl9, rCCL5, rCXCL9});
     else if (job.after == FieldJob::CHECK_FINITE)
       f(MeanToSeeing{nx, &tnfSeen});
@@ -626,6 +646,7 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
     adewide::FourFields f{};
     f.count = n;
     f.ratioLane = -1;
+    f.ratioLaneMeans = chemokineMeansDue();
     f.ccl5 = ccl5;
     f.cxcl9 = cxcl9;
     f.rCCL5 = rCCL5;

@@ -181,6 +181,8 @@ bool YbSimulation::diffusionSubStep(const StepSwitches& sw, int i, bool quietLev
   if (sw.fft)
     _pDiffusion->smoother(_grid, _time, _switches.useFba, _switches.immunoMod, sw.drugsActive);
   // The one diffusion of the sub-step; it swaps the current and next grid.
+  // Only the last one's chemokine means outlast the step.
+  _pDiffusion->setChemokineMeansDue(i + 1 == _switches.numDiffusionPerAgent);
   _pDiffusion->diffuse(_grid, _time, _switches.useFba, _switches.immunoMod, sw.drugsActive);
   lapPhase(StepPhaseTimes::DIFFUSION);
 

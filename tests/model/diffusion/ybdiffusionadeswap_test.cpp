@@ -1,3 +1,4 @@
+#include "model/grid/moleculearrays.h"
 #include "tests/model/diffusion/diffusiontestsupport.h"
 #include "tests/support/errorof.h"
 
@@ -81,6 +82,75 @@ TEST_F(DiffusionTest, ADELeavesTheDerivedChemokinesCopiesAlone)
   EXPECT_EQ(now.molecule(YbGrid::CCL2)[j] * 0.5, now.molecule(YbGrid::CCL5)[j]);
   EXPECT_EQ(42.0, now.moleculeU(YbGrid::CCL5)[j]);
   EXPECT_EQ(-1.0, now.moleculeV(YbGrid::CXCL9)[j]);
+}
+
+// The sub-steps of an agent step but its last need not leave CCL2's mean,
+// CCL5 and CXCL9 in the next grid: nothing in a sub-step reads them, the
+// sources only add to them, and the last sub-step writes them afresh. Ten
+// sub-steps with sources between them, the means due only in the last, leave
+// the current grid as ten with the means always due, bit for bit, in every
+// width and when CCL2 is zero (its sweeps then give the known result); while
+// they are not due the next grid keeps what it had.
+TEST_F(DiffusionTest, ADEChemokineMeansOnlyWhenDueLeaveTheSameStep)
+{
+  everythingDiffuses();
+  Params& p = *ZereParam::getInstance();
+  p.Core_Mac_dCCL2 = 4.0;
+  p.Core_Mac_dCCL5 = 2.0;
+  p.Core_Mac_dCXCL9 = 1.0;
+  const YbGrid::GRID_IDX chemokines[] = {YbGrid::CCL2, YbGrid::CCL5, YbGrid::CXCL9};
+  std::vector<int> widths = {2};
+  if (YbDiffusionADE_Swap::widestLanes() > 2)
+    widths.push_back(YbDiffusionADE_Swap::widestLanes());
+  for (int lanes : widths)
+    for (bool ccl2Moves : {true, false})
+    {
+      const Pos2D dim(17, 21);
+      std::unique_ptr<YbSimulationGrid> always = makePair(dim);
+      fill(always->getCurrentGrid(), YbGrid::TNF, [](int x, int y) { return pattern(0, x, y); });
+      fill(always->getCurrentGrid(), YbGrid::IL10, [](int x, int y) { return pattern(4, x, y); });
+      if (ccl2Moves)
+        fill(always->getCurrentGrid(), YbGrid::CCL2, [](int x, int y) { return pattern(3, x, y); });
+      std::unique_ptr<YbSimulationGrid> atEnd(new YbSimulationGrid(*always));
+      YbDiffusionADE_Swap a(lanes);
+      YbDiffusionADE_Swap b(lanes);
+      const int subSteps = 10;
+      for (int i = 0; i < subSteps; ++i)
+      {
+        b.setChemokineMeansDue(i + 1 == subSteps);
+        const double sentinel = 1234.5;
+        const std::size_t j = atEnd->getNextGrid().paddedIndex(Pos2D(5, 6));
+        atEnd->getNextGrid().molecule(YbGrid::CCL5)[j] = sentinel;
+        a.diffuse(*always, 0, false, false, false);
+        b.diffuse(*atEnd, 0, false, false, false);
+        if (i + 1 < subSteps)
+        {
+          EXPECT_EQ(sentinel, atEnd->getCurrentGrid().molecule(YbGrid::CCL5)[j]) << lanes << " lanes, sub-step " << i;
+        }
+        // What a sub-step's sources add, into every copy.
+        for (YbSimulationGrid* pair : {always.get(), atEnd.get()})
+          for (YbGrid::GRID_IDX idx : chemokines)
+          {
+            const MoleculeArrays m = MoleculeArrays::of(pair->getCurrentGrid(), idx);
+            m.inc(pair->getCurrentGrid().paddedIndex(Pos2D(3 + i, 4)), 0.25 * (i + 1));
+          }
+      }
+      const YbGrid& x = always->getCurrentGrid();
+      const YbGrid& y = atEnd->getCurrentGrid();
+      auto expectSame = [&](const YbGrid::Layer& u, const YbGrid::Layer& v, YbGrid::GRID_IDX l)
+      {
+        EXPECT_EQ(0, std::memcmp(u.data(), v.data(), u.size() * sizeof(double)))
+            << lanes << " lanes, CCL2 " << (ccl2Moves ? "moving" : "zero") << ", layer " << l;
+      };
+      for (int idx = YbGrid::TNF; idx <= YbGrid::LAST_MOLECULE; ++idx)
+      {
+        const YbGrid::GRID_IDX l = static_cast<YbGrid::GRID_IDX>(idx);
+        expectSame(x.molecule(l), y.molecule(l), l);
+        expectSame(x.moleculeU(l), y.moleculeU(l), l);
+        expectSame(x.moleculeV(l), y.moleculeV(l), l);
+      }
+      EXPECT_GT(sum(atEnd->getCurrentGrid(), YbGrid::CCL5), 0.0);
+    }
 }
 
 TEST_F(DiffusionTest, ADEDoesNotDecayTheShedReceptor)
