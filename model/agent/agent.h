@@ -1,6 +1,7 @@
 #ifndef YB_MODEL_AGENT_AGENT_H
 #define YB_MODEL_AGENT_AGENT_H
 
+#include "model/agent/coarseuptake.h"
 #include "model/agent/odeblocks.h"
 #include "model/agent/stepswitches.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
@@ -170,71 +171,115 @@ public:
   // Core.LinkLogAlpha and Core.LinkLogBeta finite, the beta other than 0.
   static bool il10LinkIsFinite();
 
-  // The parameters of the coarse uptake: the dissociation constants in
-  // molecules per compartment, the bound-fraction estimates and the
-  // consumption rates.
-  struct UptakeRates
-  {
-    double kd1;
-    double kd2;
-    double kdIL10;
-    double boundTNF;
-    double boundIL10;
-    double consTNF;
-    double consIL10;
-  };
+  // The parameters of the coarse uptake (coarseuptake.h).
+  typedef coarseuptake::Rates UptakeRates;
   static UptakeRates uptakeRates();
   // What the coarse uptake over dt takes of t > 0 TNF (of il10 > 0 IL-10):
-  // the estimate, at most what is there. D is double or a GCC vector of
-  // doubles: the uptake list works out several cells at once, lane by lane
-  // with the same operations, so each lane is what the double gives.
+  // the estimate, at most what is there (coarseuptake.h).
   template <class D>
   static D tnfUptake(D t, D nTNFR1, D nTNFR2, double dt, const UptakeRates& r)
   {
-    const D b1 = nTNFR1 * t / (r.kd1 + t) * r.boundTNF;
-    const D b2 = nTNFR2 * t / (r.kd2 + t) * r.boundTNF;
-    const D uptake = r.consTNF * (b2 + b1) * dt;
-    return lesser(uptake, t);
+    return coarseuptake::tnf(t, nTNFR1, nTNFR2, dt, r);
   }
   template <class D>
   static D il10Uptake(D il10, D nIL10R, double dt, const UptakeRates& r)
   {
-    const D b = nIL10R * il10 / (r.kdIL10 + il10) * r.boundIL10;
-    const D uptake = r.consIL10 * b * dt;
-    return lesser(uptake, il10);
-  }
-  // std::min's rule (b when b < a, else a, so a NaN in a stays), also for
-  // vectors of doubles.
-  template <class D>
-  static D lesser(D a, D b)
-  {
-    return b < a ? b : a;
+    return coarseuptake::il10(il10, nIL10R, dt, r);
   }
 
   // Plain accessors.
-  std::uint64_t getID() const { return id; }
-  int getBirthTime() const { return birthTime; }
-  int getDeathTime() const { return deathTime; }
-  const Pos2D& getPosition() const { return pos; }
-  void setPosition(const Pos2D& p) { pos = p; }
-  int getDeactivationTime() const { return deactivationTime; }
-  bool getTrackMolecularDynamics() const { return trackMolecularDynamics; }
-  void setTrackMolecularDynamics(bool track) { trackMolecularDynamics = track; }
-  bool getExitedZere() const { return exitedZere; }
-  bool getMolecularScaleSolved() const { return molecularScaleSolved; }
-  void setMolecularScaleSolved(bool solved) { molecularScaleSolved = solved; }
-  double getCumulativeBoundTGFB() const { return cumulativeBoundTGFB; }
-  double getSurfTNFR1() const { return surfTNFR1; }
-  double getSurfTNFR2() const { return surfTNFR2; }
-  double getSurfIL10R() const { return surfIL10R; }
-  double getSurfBoundTNFR1() const { return surfBoundTNFR1; }
-  double getSurfBoundIL10R() const { return surfBoundIL10R; }
-  double getM1M2Ratio() const { return M1M2Ratio; }
-  void setM1M2Ratio(double ratio) { M1M2Ratio = ratio; }
-  double getLastTimestep() const { return _lasttimestep; }
-  void setLastTimestep(double h) { _lasttimestep = h; }
-  std::valarray<double>& getOdeState() { return odeState; }
-  const std::valarray<double>& getOdeState() const { return odeState; }
+  std::uint64_t getID() const
+  {
+    return id;
+  }
+  int getBirthTime() const
+  {
+    return birthTime;
+  }
+  int getDeathTime() const
+  {
+    return deathTime;
+  }
+  const Pos2D& getPosition() const
+  {
+    return pos;
+  }
+  void setPosition(const Pos2D& p)
+  {
+    pos = p;
+  }
+  int getDeactivationTime() const
+  {
+    return deactivationTime;
+  }
+  bool getTrackMolecularDynamics() const
+  {
+    return trackMolecularDynamics;
+  }
+  void setTrackMolecularDynamics(bool track)
+  {
+    trackMolecularDynamics = track;
+  }
+  bool getExitedZere() const
+  {
+    return exitedZere;
+  }
+  bool getMolecularScaleSolved() const
+  {
+    return molecularScaleSolved;
+  }
+  void setMolecularScaleSolved(bool solved)
+  {
+    molecularScaleSolved = solved;
+  }
+  double getCumulativeBoundTGFB() const
+  {
+    return cumulativeBoundTGFB;
+  }
+  double getSurfTNFR1() const
+  {
+    return surfTNFR1;
+  }
+  double getSurfTNFR2() const
+  {
+    return surfTNFR2;
+  }
+  double getSurfIL10R() const
+  {
+    return surfIL10R;
+  }
+  double getSurfBoundTNFR1() const
+  {
+    return surfBoundTNFR1;
+  }
+  double getSurfBoundIL10R() const
+  {
+    return surfBoundIL10R;
+  }
+  double getM1M2Ratio() const
+  {
+    return M1M2Ratio;
+  }
+  void setM1M2Ratio(double ratio)
+  {
+    M1M2Ratio = ratio;
+  }
+  double getLastTimestep() const
+  {
+    return _lasttimestep;
+  }
+  void setLastTimestep(double h)
+  {
+    _lasttimestep = h;
+  }
+  std::valarray<double>& getOdeState()
+  {
+    return odeState;
+  }
+  const std::valarray<double>& getOdeState() const
+  {
+    return odeState;
+  }
 
   // --- Intracellular system: integration and signalling outcomes ----------
   // (agent_molecular.cpp; the equations and their layouts are ZereFunc's)

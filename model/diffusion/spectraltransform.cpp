@@ -4,7 +4,7 @@
 #include "model/diffusion/spectralmodes.h"
 #include "model/diffusion/spectralorder.h"
 #include "model/diffusion/spectralwide.h"
-#include "model/diffusion/vectorlanes.h"
+#include "model/core/vectorlanes.h"
 
 #include <fftw3.h>
 

@@ -4,7 +4,7 @@
 #include "model/diffusion/adesweep.h"
 #include "model/diffusion/adewide.h"
 #include "model/diffusion/pairofdoubles.h"
-#include "model/diffusion/vectorlanes.h"
+#include "model/core/vectorlanes.h"
 #include "model/diffusion/zerolayer.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybsimulationgrid.h"

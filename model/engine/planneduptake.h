@@ -21,16 +21,23 @@ class YbGrid;
 // only its own compartment and each compartment sees its cells in their
 // order, so nothing changes but the order the grid is walked in (a list
 // with cells that are called is kept as it is, as their calls might reach
-// further). The rounds are kept as arrays in blocks of BLOCK cells; the
-// uptakes of a block whose cells are in different compartments are worked
-// out together, lane by lane with the same operations, before any is taken.
-// Holds the cells it calls without owning them; the list is valid until the
-// cells move, change or go (the end of the step's sub-steps). Allocates only
-// when a step has more cells than any before.
+// further). The rounds are kept as arrays; a round's cells are in different
+// compartments, so the uptakes of up to SEGMENT of its cells at a time are
+// worked out together, lane by lane with the same operations (two or eight
+// lanes), before any is taken. Holds the cells it calls without owning
+// them; the list is valid until the cells move, change or go (the end of the
+// step's sub-steps). Allocates only when a step has more cells than any
+// before.
 class PlannedUptake
 {
 public:
-  static constexpr std::size_t BLOCK = 8;
+  static constexpr std::size_t SEGMENT = 64;
+
+  // The widest lanes this processor works the uptakes out in: 8 with
+  // AVX-512F, else 2.
+  static int widestLanes();
+  // lanes: 2, or 8 where widestLanes() allows; others throw.
+  explicit PlannedUptake(int lanes = widestLanes());
 
   void clear();
   void add(Agent* agent, const YbGrid& grid);
@@ -56,22 +63,23 @@ private:
     double nIL10R;
   };
   void runInPlace(YbGrid& grid, double dt) const;
-  bool runBlocks(YbGrid& grid, double dt) const;
-  void fillBlocks();
+  bool runRounds(YbGrid& grid, double dt) const;
+  void fillRounds();
 
   std::vector<Entry> _entries;
   std::size_t _bound = 0;              // the grid's bordered size
   std::vector<std::uint32_t> _counts;  // scratch of order()
   std::vector<Entry> _sorted;
-  // The ordered list as arrays, padded to whole blocks with the last cell's
-  // compartment and no receptors; _shared[b]: block b has two cells in one
-  // compartment (taken one after the other).
-  bool _inBlocks = false;
+  int _lanes;
+  // The ordered list as arrays (the receptor numbers with a segment's lanes
+  // more, of no receptors), and where each round starts (the last entry:
+  // the list's end).
+  bool _inRounds = false;
   std::vector<std::size_t> _j;
   std::vector<double> _nTNFR1;
   std::vector<double> _nTNFR2;
   std::vector<double> _nIL10R;
-  std::vector<char> _shared;
+  std::vector<std::size_t> _roundStarts;
 };
 
 #endif

@@ -6,9 +6,11 @@
 
 #include "model/agent/tgam.h"
 #include "tests/model/agent/mactestsupport.h"
+#include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -35,7 +37,8 @@ public:
 class PlannedUptakeTest : public mactest::MacTest
 {
 protected:
-  PlannedUptakeTest()
+  // 10 x 10, so that a round can be longer than a segment.
+  PlannedUptakeTest() : mactest::MacTest(Pos2D(10, 10))
   {
     Params& p = *ZereParam::getInstance();
     p.Molecular_TNF_KD2 = 3e-11;
@@ -70,8 +73,9 @@ protected:
   }
 
   // Three uptake passes of the cells' own calls in list order, then, from
-  // the same start, three of the list made of them (ordered or not): what
-  // look sees must be the same bits.
+  // the same start, three of the list made of them (ordered or not), in two
+  // lanes and in the widest this processor has: what look sees must be the
+  // same bits.
   template <class Look>
   void expectTheListDoesWhatTheCallsDo(const std::vector<Agent*>& list, bool ordered, const Look& look)
   {
@@ -81,15 +85,18 @@ protected:
         a->solveDegradation(grid(), 6.0, false, false);
     const std::vector<double> called = look();
 
-    before.restore(grid());
-    PlannedUptake plan;
-    plan.addAll(list, grid());
-    ASSERT_EQ(plan.size(), list.size());
-    if (ordered)
-      plan.order();
-    for (int pass = 0; pass < 3; ++pass)
-      plan.run(grid(), 6.0);
-    EXPECT_EQ(mactest::bitsOf(look()), mactest::bitsOf(called));
+    for (int lanes : {2, PlannedUptake::widestLanes()})
+    {
+      before.restore(grid());
+      PlannedUptake plan(lanes);
+      plan.addAll(list, grid());
+      ASSERT_EQ(plan.size(), list.size());
+      if (ordered)
+        plan.order();
+      for (int pass = 0; pass < 3; ++pass)
+        plan.run(grid(), 6.0);
+      EXPECT_EQ(mactest::bitsOf(look()), mactest::bitsOf(called)) << lanes << " lanes";
+    }
   }
 
   const Pos2D sharedAt{1, 1};
@@ -119,7 +126,8 @@ TEST_F(PlannedUptakeTest, TheListTakesUpWhatTheCellsTakeUp)
     }
     SCOPED_TRACE("TNF " + std::to_string(tnf) + " IL-10 " + std::to_string(il10));
     expectTheListDoesWhatTheCallsDo(cells, false, [this] { return trace(); });
-    EXPECT_EQ(own->calls, 6) << "a cell with its own uptake is called each pass";
+    // Three passes of its own calls, then three of each of the two lists.
+    EXPECT_EQ(own->calls, 9) << "a cell with its own uptake is called each pass";
     own->calls = 0;
   }
 }
@@ -180,6 +188,51 @@ TEST_F(PlannedUptakeTest, BlocksOfManyCellsTakeUpWhatTheCellsTakeUp)
     grid().setIl10(Pos2D(c / 5, c % 5), il10);
   }
   expectTheListDoesWhatTheCallsDo(list, true, layers);
+}
+
+TEST_F(PlannedUptakeTest, RoundsLongerThanASegmentTakeUpWhatTheCellsTakeUp)
+{
+  // 150 cells on 10 x 10, listed out of order: every compartment has one,
+  // every third a second and every seventh a third, so that the first round
+  // takes two segments and a part, the others less than one.
+  ASSERT_EQ(PlannedUptake::SEGMENT, 64u);
+  std::vector<std::unique_ptr<mactest::MacProbe>> owned;
+  std::vector<Agent*> list;
+  for (int c = 0; c < 100; ++c)
+    for (int copy = 0; copy < 1 + (c % 3 == 0) + (c % 7 == 0); ++copy)
+    {
+      owned.push_back(mac(Pos2D(c / 10, c % 10), Mac::MAC_ACTIVE));
+      owned.back()->surfTNFR1 = 100.0 + 3.0 * c + copy;
+      owned.back()->surfTNFR2 = 50.0 + c;
+      owned.back()->surfIL10R = c == 42 ? 1e30 : 30.0 + 2.0 * c;
+      list.push_back(owned.back().get());
+    }
+  std::reverse(list.begin(), list.end());
+  for (int c = 0; c < 100; ++c)
+  {
+    grid().setTNF(Pos2D(c / 10, c % 10), c % 11 == 0 ? 0.0 : 1e3 * (1 + c % 13));
+    grid().setIl10(Pos2D(c / 10, c % 10), 5e2 * (1 + c % 5));
+  }
+  const auto layers = [this]
+  {
+    std::vector<double> v;
+    for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::IL10})
+      for (const YbGrid::Layer* layer : {&sim->getCurrentGrid().molecule(idx), &sim->getCurrentGrid().moleculeU(idx),
+                                         &sim->getCurrentGrid().moleculeV(idx)})
+        v.insert(v.end(), layer->begin(), layer->end());
+    return v;
+  };
+  expectTheListDoesWhatTheCallsDo(list, true, layers);
+}
+
+TEST_F(PlannedUptakeTest, LanesOtherThanTwoOrTheWidestAreRefused)
+{
+  std::vector<int> refused = {0, 1, 3, 4, 16};
+  if (PlannedUptake::widestLanes() < 8)
+    refused.push_back(8);
+  for (int lanes : refused)
+    EXPECT_EQ("PlannedUptake::PlannedUptake, " + std::to_string(lanes) + " lanes are not available on this processor",
+              errorOf([lanes] { PlannedUptake plan(lanes); }));
 }
 
 TEST_F(PlannedUptakeTest, TheListTellsWhetherTheIL10ItLeftIsFit)

@@ -1,26 +1,29 @@
-#include "model/diffusion/vectorlanes.h"
+#include "model/core/vectorlanes.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace vectorlanes
 {
-int widest(bool compiledWide)
+int widest(bool compiledFour, bool compiledEight)
 {
 #if defined(__x86_64__) || defined(__i386__)
   // Initialised here too, as this may run before the library's constructors.
   __builtin_cpu_init();
-  if (compiledWide && __builtin_cpu_supports("avx2"))
+  if (compiledEight && __builtin_cpu_supports("avx512f"))
+    return 8;
+  if (compiledFour && __builtin_cpu_supports("avx2"))
     return 4;
 #else
-  (void)compiledWide;
+  (void)compiledFour;
+  (void)compiledEight;
 #endif
   return 2;
 }
 
 void check(int lanes, int widest, const char* operation)
 {
-  if (lanes != 2 && !(lanes == 4 && widest == 4))
+  if (lanes != 2 && !((lanes == 4 || lanes == 8) && lanes <= widest))
     throw std::runtime_error(std::string(operation) + ", " + std::to_string(lanes) +
                              " lanes are not available on this processor");
 }
