@@ -53,10 +53,14 @@ void PlannedUptake::fillRounds()
 {
   const std::size_t n = _entries.size();
   _j.resize(n);
-  // A segment's lanes past the list's end: no receptors.
-  _nTNFR1.assign(n + SEGMENT, 0.0);
-  _nTNFR2.assign(n + SEGMENT, 0.0);
-  _nIL10R.assign(n + SEGMENT, 0.0);
+  // A segment's lanes past the list's end: no receptors. (Resized, not
+  // assigned, so that a growing list reallocates as seldom as a vector
+  // grows.)
+  for (std::vector<double>* numbers : {&_nTNFR1, &_nTNFR2, &_nIL10R})
+  {
+    numbers->resize(n + SEGMENT);
+    std::fill(numbers->begin() + static_cast<std::ptrdiff_t>(n), numbers->end(), 0.0);
+  }
   _roundStarts.clear();
   const auto put = [this](std::size_t k, const Entry& e)
   {
