@@ -254,10 +254,13 @@ void BM_DiffuseStepSixFieldsFFTTwoLanes(benchmark::State& state)
 #endif
 
 // The same step with the three fields that move in a default run (TNF, CCL2
-// and IL-10), per compartment and moving field, by lanes.
+// and IL-10), per compartment and moving field, by lanes; the second
+// argument 0 runs it as every sub-step of an agent step but the last, which
+// leaves CCL2's mean, CCL5 and CXCL9 unwritten.
 void BM_DiffuseStepDefaultRunADE(benchmark::State& state)
 {
   YbDiffusionADE_Swap solver(static_cast<int>(state.range(0)));
+  solver.setChemokineMeansDue(state.range(1) != 0);
   sixFieldsRun(state, solver, true);
 }
 
@@ -289,7 +292,11 @@ BENCHMARK_CAPTURE(BM_DiffuseStep, FFTExhaustive, DIFF_FFT_EXHAUSTIVE)->UseRealTi
 BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, FTCS, DIFF_REC_EQ_SWAP)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, ADE, DIFF_ADE_SWAP)->UseRealTime();
 BENCHMARK(BM_DiffuseStepSixFieldsADETwoLanes)->UseRealTime();
-BENCHMARK(BM_DiffuseStepDefaultRunADE)->Arg(2)->Arg(YbDiffusionADE_Swap::widestLanes())->UseRealTime();
+BENCHMARK(BM_DiffuseStepDefaultRunADE)
+    ->Args({2, 1})
+    ->Args({YbDiffusionADE_Swap::widestLanes(), 1})
+    ->Args({YbDiffusionADE_Swap::widestLanes(), 0})
+    ->UseRealTime();
 #if !YB_LEGACY
 BENCHMARK_CAPTURE(BM_DiffuseStepSixFields, FFTEstimate, DIFF_FFT_ESTIMATE)->UseRealTime();
 BENCHMARK(BM_DiffuseStepSixFieldsFFTTwoLanes)->UseRealTime();
@@ -427,7 +434,8 @@ public:
         floorName = name;
     std::printf("\nns per compartment and field on 100 x 100, fastest repetition. Kernels: the stencil\n"
                 "passes alone; DiffuseStep: diffuse() with %d fields, the drug reactions and the swap;\n"
-                "DiffuseStepSixFields: diffuse() without oxygen and immunomodulators.\n",
+                "DiffuseStepSixFields: diffuse() without oxygen and immunomodulators; DefaultRunADE/L/M: a\n"
+                "default run's three moving fields in L lanes, M 0 as all but a step's last sub-step run it.\n",
                 static_cast<int>(FIELD_COUNT));
     if (!floorName.empty())
       std::printf("Floor: %s, the fastest plain five-point sweep (%.3f ns):\n", floorName.c_str(), _best[floorName]);

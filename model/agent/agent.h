@@ -188,98 +188,29 @@ public:
   }
 
   // Plain accessors.
-  std::uint64_t getID() const
-  {
-    return id;
-  }
-  int getBirthTime() const
-  {
-    return birthTime;
-  }
-  int getDeathTime() const
-  {
-    return deathTime;
-  }
-  const Pos2D& getPosition() const
-  {
-    return pos;
-  }
-  void setPosition(const Pos2D& p)
-  {
-    pos = p;
-  }
-  int getDeactivationTime() const
-  {
-    return deactivationTime;
-  }
-  bool getTrackMolecularDynamics() const
-  {
-    return trackMolecularDynamics;
-  }
-  void setTrackMolecularDynamics(bool track)
-  {
-    trackMolecularDynamics = track;
-  }
-  bool getExitedZere() const
-  {
-    return exitedZere;
-  }
-  bool getMolecularScaleSolved() const
-  {
-    return molecularScaleSolved;
-  }
-  void setMolecularScaleSolved(bool solved)
-  {
-    molecularScaleSolved = solved;
-  }
-  double getCumulativeBoundTGFB() const
-  {
-    return cumulativeBoundTGFB;
-  }
-  double getSurfTNFR1() const
-  {
-    return surfTNFR1;
-  }
-  double getSurfTNFR2() const
-  {
-    return surfTNFR2;
-  }
-  double getSurfIL10R() const
-  {
-    return surfIL10R;
-  }
-  double getSurfBoundTNFR1() const
-  {
-    return surfBoundTNFR1;
-  }
-  double getSurfBoundIL10R() const
-  {
-    return surfBoundIL10R;
-  }
-  double getM1M2Ratio() const
-  {
-    return M1M2Ratio;
-  }
-  void setM1M2Ratio(double ratio)
-  {
-    M1M2Ratio = ratio;
-  }
-  double getLastTimestep() const
-  {
-    return _lasttimestep;
-  }
-  void setLastTimestep(double h)
-  {
-    _lasttimestep = h;
-  }
-  std::valarray<double>& getOdeState()
-  {
-    return odeState;
-  }
-  const std::valarray<double>& getOdeState() const
-  {
-    return odeState;
-  }
+  std::uint64_t getID() const { return id; }
+  int getBirthTime() const { return birthTime; }
+  int getDeathTime() const { return deathTime; }
+  const Pos2D& getPosition() const { return pos; }
+  void setPosition(const Pos2D& p) { pos = p; }
+  int getDeactivationTime() const { return deactivationTime; }
+  bool getTrackMolecularDynamics() const { return trackMolecularDynamics; }
+  void setTrackMolecularDynamics(bool track) { trackMolecularDynamics = track; }
+  bool getExitedZere() const { return exitedZere; }
+  bool getMolecularScaleSolved() const { return molecularScaleSolved; }
+  void setMolecularScaleSolved(bool solved) { molecularScaleSolved = solved; }
+  double getCumulativeBoundTGFB() const { return cumulativeBoundTGFB; }
+  double getSurfTNFR1() const { return surfTNFR1; }
+  double getSurfTNFR2() const { return surfTNFR2; }
+  double getSurfIL10R() const { return surfIL10R; }
+  double getSurfBoundTNFR1() const { return surfBoundTNFR1; }
+  double getSurfBoundIL10R() const { return surfBoundIL10R; }
+  double getM1M2Ratio() const { return M1M2Ratio; }
+  void setM1M2Ratio(double ratio) { M1M2Ratio = ratio; }
+  double getLastTimestep() const { return _lasttimestep; }
+  void setLastTimestep(double h) { _lasttimestep = h; }
+  std::valarray<double>& getOdeState() { return odeState; }
+  const std::valarray<double>& getOdeState() const { return odeState; }
 
   // --- Intracellular system: integration and signalling outcomes ----------
   // (agent_molecular.cpp; the equations and their layouts are ZereFunc's)

@@ -72,6 +72,17 @@ protected:
     return v;
   }
 
+  // Every value of the TNF and IL-10 layers and their copies.
+  std::vector<double> layers() const
+  {
+    std::vector<double> v;
+    for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::IL10})
+      for (const YbGrid::Layer* layer : {&sim->getCurrentGrid().molecule(idx), &sim->getCurrentGrid().moleculeU(idx),
+                                         &sim->getCurrentGrid().moleculeV(idx)})
+        v.insert(v.end(), layer->begin(), layer->end());
+    return v;
+  }
+
   // Three uptake passes of the cells' own calls in list order, then, from
   // the same start, three of the list made of them (ordered or not), in two
   // lanes and in the widest this processor has: what look sees must be the
@@ -172,22 +183,13 @@ TEST_F(PlannedUptakeTest, BlocksOfManyCellsTakeUpWhatTheCellsTakeUp)
     list.push_back(owned.back().get());
   }
   owned[3]->surfTNFR1 = 1e30;  // takes all there is
-  const auto layers = [this]
-  {
-    std::vector<double> v;
-    for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::IL10})
-      for (const YbGrid::Layer* layer : {&sim->getCurrentGrid().molecule(idx), &sim->getCurrentGrid().moleculeU(idx),
-                                         &sim->getCurrentGrid().moleculeV(idx)})
-        v.insert(v.end(), layer->begin(), layer->end());
-    return v;
-  };
   for (int c = 0; c < 25; ++c)
   {
     const auto& [tnf, il10] = levels[static_cast<std::size_t>(c) % levels.size()];
     grid().setTNF(Pos2D(c / 5, c % 5), tnf);
     grid().setIl10(Pos2D(c / 5, c % 5), il10);
   }
-  expectTheListDoesWhatTheCallsDo(list, true, layers);
+  expectTheListDoesWhatTheCallsDo(list, true, [this] { return layers(); });
 }
 
 TEST_F(PlannedUptakeTest, RoundsLongerThanASegmentTakeUpWhatTheCellsTakeUp)
@@ -213,16 +215,7 @@ TEST_F(PlannedUptakeTest, RoundsLongerThanASegmentTakeUpWhatTheCellsTakeUp)
     grid().setTNF(Pos2D(c / 10, c % 10), c % 11 == 0 ? 0.0 : 1e3 * (1 + c % 13));
     grid().setIl10(Pos2D(c / 10, c % 10), 5e2 * (1 + c % 5));
   }
-  const auto layers = [this]
-  {
-    std::vector<double> v;
-    for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::IL10})
-      for (const YbGrid::Layer* layer : {&sim->getCurrentGrid().molecule(idx), &sim->getCurrentGrid().moleculeU(idx),
-                                         &sim->getCurrentGrid().moleculeV(idx)})
-        v.insert(v.end(), layer->begin(), layer->end());
-    return v;
-  };
-  expectTheListDoesWhatTheCallsDo(list, true, layers);
+  expectTheListDoesWhatTheCallsDo(list, true, [this] { return layers(); });
 }
 
 TEST_F(PlannedUptakeTest, LanesOtherThanTwoOrTheWidestAreRefused)
