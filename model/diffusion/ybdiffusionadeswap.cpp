@@ -297,13 +297,20 @@ ZeroAverage zeroAverage(double h)
   return {uw, (uw + uw) * 0.5};
 }
 
-// The result of the sweeps and the averaging of a field whose sweeps give
-// +0 everywhere.
-ZeroAverage fillZeroField(double* nu, double* nv, double* nx, const Pos2D& dim, double h)
+// The two solutions of a field whose sweeps give +0 everywhere, after the
+// averaging.
+ZeroAverage fillZeroSolutions(double* nu, double* nv, const Pos2D& dim, double h)
 {
   const ZeroAverage z = zeroAverage(h);
   zerolayer::fillCompartments(nu, dim, z.uw);
   zerolayer::fillCompartments(nv, dim, z.uw);
+  return z;
+}
+
+// The same with the field, their mean.
+ZeroAverage fillZeroField(double* nu, double* nv, double* nx, const Pos2D& dim, double h)
+{
+  const ZeroAverage z = fillZeroSolutions(nu, nv, dim, h);
   zerolayer::fillCompartments(nx, dim, z.mean);
   return z;
 }
@@ -406,14 +413,10 @@ bool chemokinesGiveZero(const YbGrid& C, YbGrid& N, double rCCL5, double rCXCL9,
   if (!sweepsGiveZero(C.moleculeU(YbGrid::CCL2).data(), C.moleculeV(YbGrid::CCL2).data(), nu, nv, dim))
     return false;
   const double h = std::exp(-p.Core_ChemokinekDeg * p.Core_timestepDiffusion);
+  const double c2 = fillZeroSolutions(nu, nv, dim, h).mean;
   if (!means)
-  {
-    const ZeroAverage z = zeroAverage(h);
-    zerolayer::fillCompartments(nu, dim, z.uw);
-    zerolayer::fillCompartments(nv, dim, z.uw);
     return true;
-  }
-  const double c2 = fillZeroField(nu, nv, N.molecule(YbGrid::CCL2).data(), dim, h).mean;
+  zerolayer::fillCompartments(N.molecule(YbGrid::CCL2).data(), dim, c2);
   zerolayer::fillCompartments(N.molecule(YbGrid::CCL5).data(), dim, c2 * rCCL5);
   zerolayer::fillCompartments(N.molecule(YbGrid::CXCL9).data(), dim, rCXCL9 * c2);
   return true;
