@@ -55,7 +55,7 @@ void press(QWidget* active, const QKeySequence& key)
 {
   active->activateWindow();
   QApplication::setActiveWindow(active);
-  QTest::qWaitForWindowActive(active);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(active));
   QTest::keySequence(active, key);
 }
 
