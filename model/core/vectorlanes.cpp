@@ -21,9 +21,11 @@ int widest(bool compiledFour, bool compiledEight)
   return 2;
 }
 
-void check(int lanes, int widest, const char* operation)
+void check(int lanes, bool compiledFour, bool compiledEight, const char* operation)
 {
-  if (lanes != 2 && !((lanes == 4 || lanes == 8) && lanes <= widest))
+  const bool available = lanes == 2 || (lanes == 4 && widest(compiledFour, false) == 4) ||
+                         (lanes == 8 && widest(false, compiledEight) == 8);
+  if (!available)
     throw std::runtime_error(std::string(operation) + ", " + std::to_string(lanes) +
                              " lanes are not available on this processor");
 }

@@ -13,8 +13,9 @@ namespace vectorlanes
 int widest(bool compiledFour, bool compiledEight = false);
 
 // Throws "<operation>, N lanes are not available on this processor" unless
-// lanes is 2, or 4 or 8 with widest at least that.
-void check(int lanes, int widest, const char* operation);
+// lanes is 2, or 4 or 8 where the kernel has that build (the flags as for
+// widest) and the processor runs it.
+void check(int lanes, bool compiledFour, bool compiledEight, const char* operation);
 }  // namespace vectorlanes
 
 #endif

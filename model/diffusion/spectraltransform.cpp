@@ -117,7 +117,7 @@ SpectralTransform::SpectralTransform(const Pos2D& dim, unsigned int plannerFlags
     _values(nullptr),
     _spectrum(nullptr)
 {
-  vectorlanes::check(lanes, widestLanes(), "SpectralTransform::SpectralTransform");
+  vectorlanes::check(lanes, spectralwide::COMPILED, false, "SpectralTransform::SpectralTransform");
   const int nx = dim.x;
   const int ny = dim.y;
   const int my = ny / 2 + 1;

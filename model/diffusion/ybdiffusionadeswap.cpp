@@ -58,7 +58,7 @@ int YbDiffusionADE_Swap::widestLanes()
 
 YbDiffusionADE_Swap::YbDiffusionADE_Swap(int lanes) : YbDiffusion(), _cutOff(1e-12), _lanes(lanes)
 {
-  vectorlanes::check(lanes, widestLanes(), "YbDiffusionADE_Swap::YbDiffusionADE_Swap");
+  vectorlanes::check(lanes, adewide::COMPILED, false, "YbDiffusionADE_Swap::YbDiffusionADE_Swap");
 }
 
 YbDiffusionADE_Swap::~YbDiffusionADE_Swap() = default;

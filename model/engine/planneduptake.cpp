@@ -18,7 +18,7 @@ int PlannedUptake::widestLanes()
 
 PlannedUptake::PlannedUptake(int lanes) : _lanes(lanes)
 {
-  vectorlanes::check(lanes, lanes == 4 ? 2 : widestLanes(), "PlannedUptake::PlannedUptake");
+  vectorlanes::check(lanes, false, uptakelanes::EIGHT_COMPILED, "PlannedUptake::PlannedUptake");
 }
 
 void PlannedUptake::clear()
@@ -150,8 +150,8 @@ bool PlannedUptake::runRounds(YbGrid& grid, double dt) const
   // A segment's levels, read before any of its uptakes is taken, as one cell
   // after the other would read them (its compartments are all different);
   // the lanes past its cells at 0.
-  double t[SEGMENT] = {};
-  double c[SEGMENT] = {};
+  double t[SEGMENT];
+  double c[SEGMENT];
   double takeTNF[SEGMENT];
   double takeIL10[SEGMENT];
   for (std::size_t round = 0; round + 1 < _roundStarts.size(); ++round)
@@ -176,9 +176,9 @@ bool PlannedUptake::runRounds(YbGrid& grid, double dt) const
         t[i] = tnf.x[_j[k0 + i]];
         c[i] = il10.x[_j[k0 + i]];
       }
-      for (std::size_t i = cells; i < SEGMENT; ++i)
-        t[i] = c[i] = 0.0;
       const std::size_t lanes = (cells + 7) / 8 * 8;
+      for (std::size_t i = cells; i < lanes; ++i)
+        t[i] = c[i] = 0.0;
       uptakes(lanes, t, c, &_nTNFR1[k0], &_nTNFR2[k0], &_nIL10R[k0], dt, r, takeTNF, takeIL10);
       // A layer's value at j is still the level read (the copies are other
       // arrays): x[j] + d is that level + d.
