@@ -1,5 +1,5 @@
-#ifndef YB_MODEL_DIFFUSION_VECTORLANES_H
-#define YB_MODEL_DIFFUSION_VECTORLANES_H
+#ifndef YB_MODEL_CORE_VECTORLANES_H
+#define YB_MODEL_CORE_VECTORLANES_H
 
 // How many doubles the vector kernels (diffusion, uptake) take at once: two
 // (SSE2, on any x86-64), four where a kernel has a four-lane build (compiled

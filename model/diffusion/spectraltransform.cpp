@@ -1,10 +1,10 @@
 #include "model/diffusion/spectraltransform.h"
 
+#include "model/core/vectorlanes.h"
 #include "model/diffusion/spectrallanes.h"
 #include "model/diffusion/spectralmodes.h"
 #include "model/diffusion/spectralorder.h"
 #include "model/diffusion/spectralwide.h"
-#include "model/core/vectorlanes.h"
 
 #include <fftw3.h>
 
