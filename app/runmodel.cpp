@@ -34,6 +34,9 @@ namespace po = boost::program_options;
 
 namespace
 {
+// The model's TNF area threshold on a fresh start in script mode.
+constexpr double FRESH_AREA_THRESHOLD_TNF = 0.5;
+
 bool given(const po::variables_map& values, const char* name)
 {
   return values.count(name) > 0;
@@ -221,6 +224,10 @@ void setControls(MainWindow& window, const StartupArguments& args)
   ui.spinBoxSnapshotStateInterval->setValue(s.stateInterval);
   ui.spinBoxSnapshotDumpGridsInterval->setValue(s.dumpGridsInterval);
   ui.checkBoxDrawGranulomaBorder->setChecked(given(args._values, "border"));
+  // A script run ends where its command line and the model say, whatever a
+  // window session left in the settings file: at clearance, as the form starts.
+  if (given(args._values, "script"))
+    ui.checkBoxStopClearance->setChecked(true);
 }
 
 // What the start-up makes, deleted on every way out of it: the run's thread
@@ -296,6 +303,10 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   RunControl& control = window->getRunControl();
   checkMethods(args, programName);
   copySwitches(simulation.getModelSimulation(), args, programName);
+  // The controls apply their values through their slots: before a saved state
+  // is loaded, so that the state's own diffusion method and TNF area
+  // threshold are what the run goes on with.
+  setControls(*window, args);
   for (int k = 0; k < 2; ++k)
     setupOutcomeTest(simulation, k, s.outcomeTests[k].method, s.outcomeTests[k].testPeriod,
                      s.outcomeTests[k].samplePeriod);
@@ -307,8 +318,10 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     YbSimulation& model = simulation.getModelSimulation();
     model.init(args._paramTree, true, s.antibiotics);
     // The granuloma border's threshold is also the model's TNF area
-    // threshold: 0.5 at the slider's start, or what the settings file set it to.
-    model.setAreaThresholdTNF(window->getGranulomaThreshold());
+    // threshold. A user's session keeps what its slider shows (0.5 at the
+    // slider's start, or what the settings file set it to); a script run's
+    // results depend on nothing a window session left in that file.
+    model.setAreaThresholdTNF(given(v, "script") ? FRESH_AREA_THRESHOLD_TNF : window->getGranulomaThreshold());
   }
   else
   {
@@ -330,7 +343,6 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   }
   std::cout << "Simulation grid size:   " << simulation.getDisplaySimulation().getCurrentGrid().getRange() << std::endl;
 
-  setControls(*window, args);
   const auto startOutputs = [&]
   {
     if (!given(v, "output"))

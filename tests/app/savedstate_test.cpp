@@ -3,6 +3,7 @@
 
 #include "tests/app/filelines.h"
 #include "tests/app/programrun.h"
+#include "tests/app/scriptinputs.h"
 
 #include <gtest/gtest.h>
 
@@ -185,5 +186,12 @@ TEST(LoadStateStart, AMissingStateFile)
   const ProgramRun run = simulate({"--load-state", "x.state"}, work);
   EXPECT_EQ(run.err, "Saved state x.state does not exist.\n");
   EXPECT_EQ(run.status, 1);
+  fs::remove_all(work);
+}
+
+TEST(ResumedRun, GoesOnWithTheLoadedStatesDiffusionMethodAndThreshold)
+{
+  const fs::path work = fs::temp_directory_path() / ("yb-resume-" + std::to_string(::getpid()));
+  expectResumedRunKeepsTheLoadedState(YB_SIMULATOR_PATH, "simulator", work);
   fs::remove_all(work);
 }

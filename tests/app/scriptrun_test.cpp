@@ -1,5 +1,6 @@
 #include "tests/app/filelines.h"
 #include "tests/app/programrun.h"
+#include "tests/app/scriptinputs.h"
 
 #include <gtest/gtest.h>
 
@@ -63,4 +64,11 @@ TEST(ScriptRun, TheLastStepGetsItsRowAtAnyInterval)
   const ScriptDay day = runScriptDay("100");
   EXPECT_EQ(day.run.status, 0) << day.run.err;
   EXPECT_EQ(day.rowTimes, (std::vector<int>{0, 100, 144}));
+}
+
+TEST(ScriptRun, ASettingsFileBesideTheProgramChangesNothingItWrites)
+{
+  const fs::path work = fs::temp_directory_path() / ("yb-script-settings-" + std::to_string(::getpid()));
+  expectSettingsFileChangesNoScriptRun(YB_SIMULATOR_PATH, "simulator", work);
+  fs::remove_all(work);
 }

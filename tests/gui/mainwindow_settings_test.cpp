@@ -6,6 +6,7 @@
 #include "app/simulation.h"
 #include "gui/helpwindow.h"
 #include "gui/settingsfile.h"
+#include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
 #include "tests/gui/startuptest.h"
 #include "vis/glwindow.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QSignalSpy>
@@ -20,6 +22,7 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -207,6 +210,40 @@ TEST_F(SettingsTest, ThresholdIsReadAsANumberWithinTheSlidersRange)
       w.close();
     });
   }
+}
+
+// A window session keeps the TNF area threshold its slider shows; a state
+// it saved, loaded at the next start-up, goes on with its own threshold and
+// diffusion method, whatever the slider and the command line's defaults say.
+TEST_F(SettingsTest, AStateLoadedAtStartUpKeepsItsThresholdAndDiffusionMethod)
+{
+  const std::string state = _settingsFolder.filePath("saved.state").toStdString();
+  writeSettings(settingsFile(), {{"Visualization/Granuloma/threshold", 15}});
+  const int saving = startUp({"--diffusion", "3", "--timesteps", "1"},
+                             [&state](MainWindow& w)
+                             {
+    EXPECT_EQ(simulation(w).getModelSimulation().getAreaThresholdTNF(), 0.75);
+    std::ofstream out(state);
+    simulation(w).saveState(out);
+    w.close();
+  });
+  EXPECT_EQ(saving, 0);
+  // A file of the slider alone: the border box is read at the form's start.
+  ASSERT_TRUE(QFile::remove(settingsFile()));
+  writeSettings(settingsFile(), {{"Visualization/Granuloma/threshold", 5}});
+  const int loading = startUp({"--load-state", state, "--timesteps", "1"},
+                              [](MainWindow& w)
+                              {
+    Simulation& sim = simulation(w);
+    EXPECT_EQ(w.ui().horizontalSliderGranulomaBorderThreshold->value(), 5);
+    EXPECT_EQ(sim.getModelSimulation().getAreaThresholdTNF(), 0.75);
+    EXPECT_EQ(sim.getDisplaySimulation().getAreaThresholdTNF(), 0.75);
+    EXPECT_EQ(sim.getModelSimulation().getDiffusion()->getMethod(), DIFF_REC_EQ_SWAP);
+    EXPECT_EQ(sim.getDisplaySimulation().getDiffusion()->getMethod(), DIFF_REC_EQ_SWAP);
+    EXPECT_EQ(w.ui().comboBoxDiffusion->currentIndex(), 3);
+    w.close();
+  });
+  EXPECT_EQ(loading, 0);
 }
 
 TEST_F(SettingsTest, AStoredDatasetTheComboLacksLeavesNoCurrentItemAndTheBorderItsDataset)

@@ -5,6 +5,7 @@
 #include "tests/app/csvcells.h"
 #include "tests/app/filelines.h"
 #include "tests/app/programrun.h"
+#include "tests/app/scriptinputs.h"
 
 #include <gtest/gtest.h>
 
@@ -193,5 +194,19 @@ TEST_F(LegacyScriptTest, EachProgramRefusesTheOthersState)
                                     0),
             0u)
       << intoSimulator.err;
+  fs::remove_all(work);
+}
+
+TEST(LegacyScriptInputs, AResumedRunGoesOnWithTheLoadedStatesDiffusionMethodAndThreshold)
+{
+  const fs::path work = fs::temp_directory_path() / ("yb-legacy-resume-" + std::to_string(::getpid()));
+  expectResumedRunKeepsTheLoadedState(YB_SIMULATOR_LEGACY_PATH, "simulator-legacy", work);
+  fs::remove_all(work);
+}
+
+TEST(LegacyScriptInputs, ASettingsFileBesideTheProgramChangesNothingItWrites)
+{
+  const fs::path work = fs::temp_directory_path() / ("yb-legacy-settings-" + std::to_string(::getpid()));
+  expectSettingsFileChangesNoScriptRun(YB_SIMULATOR_LEGACY_PATH, "simulator-legacy", work);
   fs::remove_all(work);
 }
