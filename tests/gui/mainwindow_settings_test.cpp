@@ -212,6 +212,41 @@ TEST_F(SettingsTest, ThresholdIsReadAsANumberWithinTheSlidersRange)
   }
 }
 
+// The border threshold and the clearance switch a window session left: the
+// next session keeps both; a script run shows them but starts from the TNF
+// area threshold 0.5 and stops at clearance, as if there were no file.
+TEST_F(SettingsTest, AScriptRunTakesNeitherTheStoredThresholdNorTheStoredClearanceSwitch)
+{
+  const struct
+  {
+    std::vector<std::string> options;
+    double threshold;
+    bool stopsAtClearance;
+  } cases[] = {{{"--timesteps", "2"}, 0.75, false}, {{"--script", "--quiet", "--timesteps", "2"}, 0.5, true}};
+  for (const auto& c : cases)
+  {
+    writeSettings(settingsFile(), {{"Visualization/Granuloma/threshold", 15}, {"Simulation/stopClearance", false}});
+    const bool script = c.options[0] == "--script";
+    int slider = -1;
+    double threshold = -1.0;
+    bool stopsAtClearance = !c.stopsAtClearance;
+    const int status = startUp(c.options,
+                               [&](MainWindow& w)
+                               {
+      slider = w.ui().horizontalSliderGranulomaBorderThreshold->value();
+      // The run's thread never writes the threshold.
+      threshold = simulation(w).getModelSimulation().getAreaThresholdTNF();
+      stopsAtClearance = simulation(w).getStopClearance();
+      if (!script)
+        w.close();
+    });
+    EXPECT_EQ(status, 0) << c.options[0];
+    EXPECT_EQ(slider, 15) << c.options[0];
+    EXPECT_EQ(threshold, c.threshold) << c.options[0];
+    EXPECT_EQ(stopsAtClearance, c.stopsAtClearance) << c.options[0];
+  }
+}
+
 // A window session keeps the TNF area threshold its slider shows; a state
 // it saved, loaded at the next start-up, goes on with its own threshold and
 // diffusion method, whatever the slider and the command line's defaults say.
