@@ -124,6 +124,7 @@ MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget*
   connect(_pGLWindow, &GLWindow::showHelp, &_helpWindow, &QWidget::show);
   applyColorControls(*_pColorMap);
   emit updateColorMap(_pColorMap);
+  emit updateColorMapLabels(_pNormalizer->_min, _pNormalizer->_max);
 }
 
 MainWindow::~MainWindow()

@@ -7,6 +7,7 @@
 #include "app/maininterface.h"
 #include "vis/colormap.h"
 #include "vis/colormapfactory.h"
+#include "vis/glwindow.h"
 
 #include <cmath>
 
@@ -81,6 +82,10 @@ void MainWindow::initColorMapTab()
     connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             QOverload<>::of(&MainWindow::updateColorMapLabels));
   connect(_ui.pushButtonRescale, &QPushButton::clicked, this, &MainWindow::rescaleRequest);
+  // The view's colour bar and its labels show the current map and range.
+  connect(this, QOverload<ColorMap*>::of(&MainWindow::updateColorMap), _pGLWindow, &GLWindow::setColorMap);
+  connect(this, QOverload<float, float>::of(&MainWindow::updateColorMapLabels), _pGLWindow,
+          &GLWindow::updateColorMapLabels);
 }
 
 void MainWindow::applyColorControls(ColorMap& map) const
