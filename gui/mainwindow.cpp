@@ -246,9 +246,11 @@ void MainWindow::showStopped()
 
 void MainWindow::updateWindowStatus()
 {
-  const Stats& stats = _pItfc->getSimulation().getDisplaySimulation().getStats();
+  const YbSimulation& display = _pItfc->getSimulation().getDisplaySimulation();
+  // A slot without a test still holds the record's first status (0,
+  // "Containment"), which no test gave: the view says "None" for it.
   for (int k = 0; k < 2; ++k)
-    _pGLWindow->_outcomeStatus[k] = stats.getStatus(k);
+    _pGLWindow->_outcomeStatus[k] = display.getTTest(k) ? display.getStats().getStatus(k) : YB_NONE;
 }
 
 void MainWindow::readIntervals()

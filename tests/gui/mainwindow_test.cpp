@@ -294,10 +294,11 @@ TEST_F(MainWindowStartupTest, PanelsGraphsHistogramAndViewFollowTheRun)
     EXPECT_GE(w.getGraphController()->getCount(), samples + 2) << "one sample a refresh";
     EXPECT_FALSE(histogram->getCurves().empty()) << "the shown histogram counts each refresh";
     {
+      // A slot with a test shows the status it wrote; one without says None.
       DisplayLock lock(sim);
-      const Stats& stats = sim.getDisplaySimulation().getStats();
+      const YbSimulation& display = sim.getDisplaySimulation();
       for (int k = 0; k < 2; ++k)
-        EXPECT_EQ(view->_outcomeStatus[k], stats.getStatus(k)) << k;
+        EXPECT_EQ(view->_outcomeStatus[k], display.getTTest(k) ? display.getStats().getStatus(k) : YB_NONE) << k;
     }
 
     // Closing the histogram unchecks its button.

@@ -582,6 +582,14 @@ TEST_F(MainWindowViewTest, AnAreaTestKeepsItsSamplesOverAlphaAndStartsAfreshOnAn
     ASSERT_TRUE(model && display);
     const int samples = model->getCur().getN();
     ASSERT_GE(samples, 3);
+    // The view writes the test's status, and None for the slot without one.
+    GLWindow& view = *w.getGLWindow();
+    const YbStatus first = sim.getDisplaySimulation().getStats().getStatus(0);
+    EXPECT_EQ(view._outcomeStatus[0], first);
+    EXPECT_EQ(view._outcomeStatus[1], YB_NONE);
+    view.grabFrameBuffer();
+    EXPECT_TRUE(view._ui.glWidget->frameTexts().contains(QString(ybStatusText(first)) + ", None"))
+        << view._ui.glWidget->frameTexts().join(" | ").toStdString();
 
     typeInto(ui.doubleSpinBoxOutcomeAlpha, "0.1");
     EXPECT_EQ(sim.getModelSimulation().getTTest(0), model) << "the same test";
@@ -607,6 +615,9 @@ TEST_F(MainWindowViewTest, AnAreaTestKeepsItsSamplesOverAlphaAndStartsAfreshOnAn
     EXPECT_EQ(sim.getModelSimulation().getTTest(0), nullptr);
     EXPECT_EQ(sim.getDisplaySimulation().getTTest(0), nullptr);
     EXPECT_FALSE(ui.spinBoxOutcomeTestPeriod->isEnabled());
+    // Its last status stays in the record; the view no longer shows it.
+    runSteps(w, 1);
+    EXPECT_EQ(view._outcomeStatus[0], YB_NONE);
   });
   EXPECT_EQ(status, 0);
 }

@@ -2,12 +2,27 @@
 // shown) visualisation window.
 #include "tests/gui/viewtest.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QProcess>
 #include <QTemporaryDir>
 
 namespace
 {
+// The column of the right-most red pixel in the box, -1 when it has none.
+int redRightEnd(const QImage& image, int x0, int y0, int x1, int y1)
+{
+  for (int x = x1; x >= x0; --x)
+    for (int y = y0; y <= y1; ++y)
+    {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() >= 128 && c.green() <= 60 && c.blue() <= 60)
+        return x;
+    }
+  return -1;
+}
+
 class ScriptPicturesTest : public GuiTest
 {
 protected:
@@ -48,6 +63,12 @@ TEST_F(ScriptPicturesTest, PicturesEveryHalfDay)
     EXPECT_EQ(picture.size(), QSize(512, 512)) << name;
     EXPECT_TRUE(hasRed(picture, 312, 6, 511, 22)) << name << ": time";
     EXPECT_TRUE(hasRed(picture, 312, 26, 511, 42)) << name << ": outcome";
+    // No outcome test was asked for: the text is "None, None", as wide as
+    // the window's own font writes it (its rows above the grid, whose
+    // sources have red borders too).
+    EXPECT_NEAR(redRightEnd(picture, 312, 26, 511, 33),
+                312 + QFontMetrics(QApplication::font()).horizontalAdvance("None, None"), 4)
+        << name << ": outcome";
     EXPECT_TRUE(hasRed(picture, 15, 486, 140, 487)) << name << ": legend";
     if (QString(name) == "000d00h00m.png")
     {
