@@ -31,6 +31,7 @@ Simulation::Simulation(const Pos2D& dim, unsigned int maxAgents, bool fba, bool 
     _stopTimeStep(28800),
     _stopClearance(1),
     _chainAlive(false),
+    _loadShown(false),
     _failed(false)
 {
   // What the model's construction fixes; the parameter file's init gives the rest.
@@ -145,6 +146,7 @@ void Simulation::step()
   {
     QMutexLocker model(&_modelMutex);
     time = _pModelSimulation->getTime();
+    _loadShown.store(false);
     _pModelSimulation->solve(stopCondition());
   }
   catch (const std::exception& e)
@@ -185,6 +187,15 @@ void Simulation::refreshDisplay(bool inChain)
   {
     display.unlock();
     QMetaObject::invokeMethod(this, inChain ? "continueChain" : "update", Qt::QueuedConnection);
+    return;
+  }
+  if (inChain && _loadShown.load())
+  {
+    // The chain's step was of the model a load replaced, and the loaded one
+    // is shown already: the chain goes on with a step of it, so that no time
+    // step is shown (and written) twice.
+    display.unlock();
+    QMetaObject::invokeMethod(this, "step", Qt::QueuedConnection);
     return;
   }
   const bool stopping = stopCondition();
@@ -258,6 +269,13 @@ void Simulation::loadState(std::istream& is, const LoadCheck& check)
   QMutexLocker model(&_modelMutex);
   _stopRequested = false;
   _pModelSimulation->load(is, check);
+  {
+    // A copy of the replaced model may still wait to be shown (a run paused
+    // for the load); the loaded one is published in its place, at once.
+    QMutexLocker display(&_displayMutex);
+    _refresh.store(0);
+    _loadShown.store(true);
+  }
   update();
 }
 

@@ -143,7 +143,8 @@ public:
   // Writes the display copy, with the generator state captured with it;
   // g_Rand is left as it was, also when the archive throws.
   void saveState(std::ostream& os) const;
-  // Reads a state into the model copy and publishes it. The model is
+  // Reads a state into the model copy and publishes it at once, in place of
+  // a copy of the replaced model still waiting to be shown. The model is
   // replaced only when the load and its checks succeed; check (when given)
   // runs on the loaded model before it replaces the running one and refuses
   // it by throwing.
@@ -220,6 +221,9 @@ private:
   std::atomic<int> _stopClearance;
   // True from the moment a step is posted until its chain ends.
   std::atomic<bool> _chainAlive;
+  // Set by a load (its model is published at once), cleared by the next
+  // step of the model, under the model mutex.
+  std::atomic<bool> _loadShown;
   std::atomic<bool> _failed;
   std::string _failure;
 };

@@ -78,6 +78,16 @@ protected:
     s.setTotTNF(tnf);
   }
 
+  // The model saved at time step t, the time step it then keeps.
+  std::stringstream stateAt(int t)
+  {
+    YbSimulation& model = _sim.getModelSimulation();
+    model.setTime(t);
+    std::stringstream state;
+    model.save(state);
+    return state;
+  }
+
   Simulation _sim;
 };
 }  // namespace
@@ -169,6 +179,44 @@ TEST_F(SimulationThreadTest, AnUpdateBeforeTheViewTookTheLastCopyOnlyRequeues)
   EXPECT_EQ(_sim.getDisplayTime(), 0) << "no clone while the refresh is pending";
   EXPECT_EQ(_sim.getDisplaySimulation().getTime(), 0);
   EXPECT_TRUE(_sim.isRefreshPending());
+}
+
+// A run paused for a load usually has a copy of the replaced model waiting
+// for the view: the loaded model is published in its place, at once.
+TEST_F(SimulationThreadTest, ALoadPublishesTheLoadedModelInPlaceOfACopyStillWaiting)
+{
+  Signals seen(_sim);
+  _sim.setStopClearance(false);
+  std::stringstream state = stateAt(3);
+  _sim.getModelSimulation().setTime(5);
+  _sim.update();
+  ASSERT_TRUE(_sim.isRefreshPending());
+  ASSERT_EQ(_sim.getDisplayTime(), 5);
+
+  _sim.loadState(state);
+  EXPECT_EQ(seen.order, "uu");
+  EXPECT_EQ(_sim.getDisplayTime(), 3);
+  EXPECT_EQ(_sim.getDisplaySimulation().getTime(), 3);
+  EXPECT_TRUE(_sim.isRefreshPending()) << "the view has the loaded copy to take";
+}
+
+// The chain of a run paused for a load has stepped the model the load then
+// replaced: its publication shows nothing, since the loaded model is shown
+// already (each time step is shown and written once), and it steps on.
+TEST_F(SimulationThreadTest, AChainsPublicationAfterALoadShowsNoStepTwice)
+{
+  Signals seen(_sim);
+  _sim.setStopClearance(false);
+  std::stringstream state = stateAt(3);
+  _sim.loadState(state);
+  ASSERT_EQ(seen.order, "u");
+  _sim.clearRefresh();  // the view took the loaded copy
+
+  QMetaObject::invokeMethod(&_sim, "continueChain", Qt::DirectConnection);
+  EXPECT_EQ(seen.order, "u");
+  EXPECT_FALSE(_sim.isRefreshPending());
+  EXPECT_EQ(_sim.getDisplayTime(), 3);
+  EXPECT_TRUE(_sim.isChainAlive()) << "a step of the loaded model follows";
 }
 
 TEST_F(SimulationThreadTest, SaveStateLeavesTheGeneratorAsItWas)
