@@ -58,7 +58,7 @@ void GraphController::closeGraph(QWidget* w)
 void GraphController::update(const Stats& stats, double step)
 {
   const bool full = _count == _capacity;
-  const std::size_t slot = full ? _head : _count;
+  const std::size_t slot = (_head + _count) % _capacity;
   _days[slot] = step / 144.0;
   StatUpdateVisitor values(_block.get(), _capacity, slot, _names.size());
   stats.visit(values);
@@ -72,6 +72,18 @@ void GraphController::update(const Stats& stats, double step)
     _head = (_head + 1) % _capacity;
   else
     ++_count;
+  ++_updateCount;
+  emit updated();
+}
+
+void GraphController::dropFrom(double step)
+{
+  const double day = step / 144.0;
+  const std::size_t count = _count;
+  while (_count > 0 && getDay(_count - 1) >= day)
+    --_count;
+  if (_count == count)
+    return;
   ++_updateCount;
   emit updated();
 }

@@ -24,7 +24,8 @@ class Stats;
 // (series + 1) x capacity doubles, series-major (series s at
 // getSeries(s)[0 .. capacity)), the time axis last. Logical sample k (0 the
 // oldest, count - 1 the newest) is at slot (head + k) mod capacity in every
-// series and in the time axis. An update writes one slot and moves nothing.
+// series and in the time axis. An update writes one slot and moves nothing;
+// so does dropping the newest samples.
 //
 // The store opens graph viewers on itself, redraws them after every update
 // and deletes them once they are closed; the viewers it still has open when
@@ -45,6 +46,10 @@ public:
   // updated(). A text field's series gets 0.0; items past the last series are
   // dropped. stats must be walked as the construction's record was.
   void update(const Stats& stats, double step);
+  // Forgets the newest samples from day step / 144.0 on, back to the first
+  // one earlier than that (a run taken back to a saved state goes on from
+  // there), then emits updated() when it forgot any.
+  void dropFrom(double step);
 
   std::uint64_t getCapacity() const { return _capacity; }
   // Samples held, at most the capacity.

@@ -209,6 +209,9 @@ void MainWindow::showStatus(SimStatus status)
 void MainWindow::refreshViews(int timeStep)
 {
   const Stats& stats = _pItfc->getSimulation().getDisplaySimulation().getStats();
+  // A copy no later than the graphs' newest sample is a run taken back (a
+  // saved state loaded): the graphs go on from it, one curve per series.
+  _pGraphController->dropFrom(timeStep);
   _pGraphController->update(stats, timeStep);
   if (!_pAgentHistogram->isHidden())
     _pAgentHistogram->updatePlot();

@@ -33,12 +33,29 @@ QRectF RingSeriesData::boundingRect() const
     d_boundingRect = QRectF(1.0, 1.0, -2.0, -2.0);  // Qwt's invalid rectangle
     return d_boundingRect;
   }
-  // The slots in use are the first count ones (the ring is full or has not
-  // wrapped yet), so the bounds need no ring order.
+  // The slots in use run from the head, wrapping at most once.
+  const std::size_t capacity = _controller.getCapacity();
+  const std::size_t head = _controller.getHead();
+  const std::size_t first = std::min<std::size_t>(count, capacity - head);
   const double* days = _controller.getDays();
   const double* values = _controller.getSeries(_series);
-  const auto dayRange = std::minmax_element(days, days + count);
-  const auto valueRange = std::minmax_element(values, values + count);
-  d_boundingRect.setCoords(*dayRange.first, *valueRange.first, *dayRange.second, *valueRange.second);
+  double minDay = days[head];
+  double maxDay = minDay;
+  double minValue = values[head];
+  double maxValue = minValue;
+  const auto extend = [&](std::size_t from, std::size_t to)
+  {
+    if (from == to)
+      return;
+    const auto dayRange = std::minmax_element(days + from, days + to);
+    const auto valueRange = std::minmax_element(values + from, values + to);
+    minDay = std::min(minDay, *dayRange.first);
+    maxDay = std::max(maxDay, *dayRange.second);
+    minValue = std::min(minValue, *valueRange.first);
+    maxValue = std::max(maxValue, *valueRange.second);
+  };
+  extend(head, head + first);
+  extend(0, count - first);
+  d_boundingRect.setCoords(minDay, minValue, maxDay, maxValue);
   return d_boundingRect;
 }

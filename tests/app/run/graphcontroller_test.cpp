@@ -1,6 +1,7 @@
 // The time-series store fed step by step, as the main window feeds it.
 #include "gui/graphcontroller.h"
 #include "gui/graphcontrollervisitors.h"
+#include "gui/ringseriesdata.h"
 #include "model/stats/stats.h"
 #include "tests/app/run/allocationcount.h"
 #include "tests/support/modeltest.h"
@@ -165,6 +166,86 @@ TEST_F(GraphControllerTest, FullStoreKeepsTheLastSamplesInOrder)
   feed(store, 10);
   EXPECT_EQ(store.getDay(3), 10 / 144.0);
   EXPECT_EQ(store.getDay(2), 5.0);
+}
+
+// A run taken back to a saved state goes on from it: the samples from the
+// loaded day on are forgotten, whether the ring has wrapped or not, and the
+// curves' bounds are those of the samples held.
+TEST_F(GraphControllerTest, DropFromForgetsTheNewestSamplesFromThatStepOn)
+{
+  const struct
+  {
+    const char* name;
+    unsigned long capacity;
+    int from;                  // the step dropped from, after days 0 to 5
+    std::vector<double> kept;  // the days left
+  } cases[] = {
+      {"not full", 10, 3 * 144, {0, 1, 2}},
+      {"wrapped", 4, 4 * 144, {2, 3}},
+      {"between two samples", 4, 4 * 144 - 1, {2, 3}},
+      {"every sample", 4, 0, {}},
+      {"after the newest", 4, 6 * 144, {2, 3, 4, 5}},
+  };
+  for (const auto& c : cases)
+  {
+    GraphController store(_stats, c.capacity);
+    for (int day = 0; day < 6; ++day)
+      feed(store, 144 * day);
+    int updates = 0;
+    QObject::connect(&store, &GraphController::updated, [&updates] { ++updates; });
+    const std::size_t series = indexOf(store, "NrOfAgents.Mac");
+    const auto days = [&store]
+    {
+      std::vector<double> held;
+      for (std::size_t k = 0; k < store.getCount(); ++k)
+        held.push_back(store.getDay(k));
+      return held;
+    };
+    // The bounds of what the store holds, read sample by sample.
+    const auto expectBounds = [&](const char* when)
+    {
+      const QRectF bounds = RingSeriesData(store, series).boundingRect();
+      if (store.getCount() == 0)
+      {
+        EXPECT_FALSE(bounds.isValid()) << c.name << ", " << when;
+        return;
+      }
+      double low = store.getSample(series, 0);
+      double high = low;
+      for (std::size_t k = 1; k < store.getCount(); ++k)
+      {
+        low = std::min(low, store.getSample(series, k));
+        high = std::max(high, store.getSample(series, k));
+      }
+      EXPECT_EQ(bounds.left(), store.getDay(0)) << c.name << ", " << when;
+      EXPECT_EQ(bounds.right(), store.getDay(store.getCount() - 1)) << c.name << ", " << when;
+      EXPECT_EQ(bounds.top(), low) << c.name << ", " << when;
+      EXPECT_EQ(bounds.bottom(), high) << c.name << ", " << when;
+    };
+
+    const std::size_t held = store.getCount();
+    store.dropFrom(c.from);
+    EXPECT_EQ(days(), c.kept) << c.name;
+    EXPECT_EQ(updates, c.kept.size() < held ? 1 : 0) << c.name << ": updated() once when it forgot any";
+    expectBounds("after the drop");
+
+    // The run goes on from the loaded step: its samples follow the kept ones.
+    std::vector<double> expected = c.kept;
+    std::vector<std::vector<double>> walks;
+    for (int step : {c.from, c.from + 144})
+    {
+      feed(store, step);
+      expected.push_back(step / 144.0);
+      walks.push_back(walkValues(_stats));
+    }
+    if (expected.size() > c.capacity)
+      expected.erase(expected.begin(), expected.end() - static_cast<std::ptrdiff_t>(c.capacity));
+    EXPECT_EQ(days(), expected) << c.name;
+    const std::size_t newest = store.getCount() - 1;
+    for (std::size_t i = 0; i < store.getSeriesCount(); ++i)
+      ASSERT_EQ(store.getSample(i, newest), walks[1][i]) << c.name << ", " << store.getNames()[i].toStdString();
+    expectBounds("after two more samples");
+  }
 }
 
 TEST_F(GraphControllerTest, UpdatePastTheCapacityDropsTheOldest)
