@@ -139,7 +139,13 @@ std::vector<std::string> SessionTest::statisticsTexts(MainWindow& w)
   {
     const QTreeWidgetItem* group = tree->topLevelItem(i);
     for (int j = 0; j < group->childCount(); ++j)
+    {
+      // The wall time of a step is the machine's, not the model's: a state
+      // does not carry it.
+      if (group->child(j)->text(0) == "TimePerStep")
+        continue;
       texts.push_back((group->child(j)->text(0) + ": " + group->child(j)->text(1)).toStdString());
+    }
   }
   return texts;
 }
