@@ -7,6 +7,7 @@
 #include "model/params/xmlhandler.h"
 #include "model/params/zereparam.h"
 #if YB_LEGACY
+#include "legacy/params/growthratewarning.h"
 #include "legacy/params/infohandler.h"
 #include "legacy/params/jsonhandler.h"
 #endif
@@ -126,6 +127,9 @@ void loadParameters(std::istream& in, StartupArguments& args)
   Params* params = ZereParam::getInstance(args._settings.gridSize);
   if (!loadParamFile(in, args._paramTree, *params, *args._paramFileHandler))
     throw std::runtime_error("Unable to get parameters from file, cannot continue...");
+#if YB_LEGACY
+  warnOfGrowthFactors(*params, std::cerr);
+#endif
 }
 
 // Reads "%c,%d,%d" (method letter, sample period, test period) into test.

@@ -2,21 +2,27 @@
 // file writes the legacy statistics file and saved states, resumes from its
 // own state, and refuses the other program's states (as that one refuses its).
 
+#include "model/params/params.h"
 #include "tests/app/csvcells.h"
 #include "tests/app/filelines.h"
 #include "tests/app/programrun.h"
 #include "tests/app/scriptinputs.h"
 
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <locale>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
+namespace pt = boost::property_tree;
 
 namespace
 {
@@ -35,6 +41,43 @@ ProgramRun simulateLegacy(const std::vector<std::string>& options, const fs::pat
                           const std::string& params = shippedParams)
 {
   return simulate(YB_SIMULATOR_LEGACY_PATH, "simulator-legacy", options, workDir, params);
+}
+
+struct RowsWithoutDefault
+{
+  std::vector<std::string> attributes;  // group path, "/<xmlattr>/", name
+  template <class T>
+  void visit(const T&, const ParamDescriptor<T>& d)
+  {
+    if (!d._default)
+      attributes.push_back(d._path + "/<xmlattr>/" + d._name);
+  }
+};
+
+// A file of only the rows without a default (the shipped values), the
+// macrophage and source counts that computeParams needs, and the shipped
+// initial placement: every other row takes its default.
+std::string writeMinimalParams(const fs::path& dir)
+{
+  RowsWithoutDefault rows;
+  Params(Pos2D(100, 100)).visitProperties(rows);
+  rows.attributes.insert(rows.attributes.end(), {"Core.Mac/<xmlattr>/initNumber", "Core/<xmlattr>/nrSources"});
+
+  pt::ptree shipped;
+  pt::read_xml(shippedParams, shipped, pt::xml_parser::trim_whitespace);
+  shipped.put("YB.Core.Mac.<xmlattr>.initNumber", "105");
+  shipped.put("YB.Core.<xmlattr>.nrSources", "50");
+  pt::ptree minimal;
+  for (std::string key : rows.attributes)
+  {
+    std::replace(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(key.find("/<xmlattr>")), '.', '/');
+    const pt::ptree::path_type path("YB/" + key, '/');
+    minimal.put(path, shipped.get<std::string>(path));
+  }
+  minimal.put_child("YB.Init", shipped.get_child("YB.Init"));
+  const std::string file = (dir / "minimal.xml").string();
+  pt::write_xml(file, minimal, std::locale(), pt::xml_writer_make_settings<std::string>(' ', 4));
+  return file;
 }
 
 // Whether the archive holds an element of that name, with or without attributes.
@@ -121,6 +164,67 @@ TEST_F(LegacyScriptTest, AResumedRunContinuesAsTheWholeRun)
   EXPECT_EQ(rows, rowsAfter(_dir / "whole" / "seed1.csv", 144));
   EXPECT_EQ(gunzipped(_dir / "resumed" / "002d00h00m.state.gz"), gunzipped(_dir / "whole" / "002d00h00m.state.gz"));
   fs::remove_all(_dir / "resumed");
+}
+
+// The growth law adds rate x count bacteria a step, and the six growth
+// rates' defaults are the fractions the shipped file gives: a file without
+// them runs as the shipped one.
+TEST_F(LegacyScriptTest, AFileWithoutTheGrowthRatesRunsAsTheShippedOne)
+{
+  const fs::path work = _dir / "defaults";
+  fs::create_directories(work / "run");
+  std::ifstream shipped(shippedParams);
+  std::string text;
+  int dropped = 0;
+  for (std::string line; std::getline(shipped, line);)
+  {
+    const std::size_t at = line.find_first_not_of(' ');
+    const bool rate = at != std::string::npos &&
+                      (line.compare(at, 16, "growthRateIntMtb") == 0 || line.compare(at, 16, "growthRateExtMtb") == 0);
+    if (rate && line.find("Caseated") == std::string::npos)
+      ++dropped;
+    else
+      text += line + "\n";
+  }
+  ASSERT_EQ(dropped, 6);
+  const std::string params = (work / "defaults.xml").string();
+  std::ofstream(params) << text;
+  const ProgramRun run =
+      simulateLegacy({"--seed", "1", "--timesteps", "288", "--csv-interval", "6", "--output", "run"}, work, params);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> lines = fileLines(work / "run" / "seed1.csv");
+  EXPECT_EQ(lines.size(), 49u);
+  EXPECT_TRUE(lines == fileLines(_dir / "whole" / "seed1.csv")) << "the rows differ from the shipped file's";
+  fs::remove_all(work);
+}
+
+// A file that relies on the defaults for everything that has one: the
+// growth rates are the fractions the growth law expects, so the infection
+// stays as small as the shipped file's (thousands of bacteria by the second
+// day while they were factors).
+TEST_F(LegacyScriptTest, AMinimalFileKeepsTheInfectionSmall)
+{
+  const fs::path work = _dir / "minimal";
+  fs::create_directories(work / "run");
+  const ProgramRun run =
+      simulateLegacy({"--seed", "1", "--timesteps", "288", "--csv-interval", "144", "--output", "run"}, work,
+                     writeMinimalParams(work));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> lines = fileLines(work / "run" / "seed1.csv");
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::string> header = cellsOf(lines[0]);
+  const auto column = [&header](const char* name)
+  { return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin()); };
+  for (std::size_t row = 1; row < lines.size(); ++row)
+  {
+    const std::vector<std::string> cells = cellsOf(lines[row]);
+    const double bacteria = std::stod(cells.at(column("TotMtb.")));
+    EXPECT_GT(bacteria, 1.0) << "day " << row;
+    EXPECT_LT(bacteria, 10.0) << "day " << row;
+  }
+  fs::remove_all(work);
 }
 
 // A loaded state's drug records keep the parameters the state holds: the

@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <locale>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -74,6 +76,17 @@ const std::string& workspace()
 ProgramRun runLegacy(const std::vector<std::string>& args)
 {
   return runProgram(YB_SIMULATOR_LEGACY_PATH, "simulator-legacy", args, workspace());
+}
+
+// The shipped file with the given Mtb.Numbers attributes set, written into
+// the workspace as name.
+void writeWithGrowthRates(const std::string& name, const std::vector<std::pair<std::string, std::string>>& rates)
+{
+  pt::ptree tree;
+  pt::read_xml(shippedParams, tree, pt::xml_parser::trim_whitespace);
+  for (const auto& [rate, text] : rates)
+    tree.put("YB.Mtb.Numbers.<xmlattr>." + rate, text);
+  pt::write_xml(workspace() + "/" + name, tree, std::locale(), pt::xml_writer_make_settings<std::string>(' ', 4));
 }
 
 std::string usageText()
@@ -222,6 +235,25 @@ TEST(LegacyStartup, TheEndingChoosesTheReader)
       EXPECT_EQ(r.status, 1);
     }
   }
+}
+
+// The growth law adds rate x count bacteria a step: a rate given as a factor
+// (1.00125 for 0.00125) is warned of, rate by rate in table order, and the
+// run goes on with it.
+TEST(LegacyStartup, AGrowthRateGivenAsAFactorIsWarnedOf)
+{
+  writeWithGrowthRates("factors.xml", {{"growthRateExtMtb", "1.00125"}, {"growthRateIntMtbMax", "1"}});
+  const ProgramRun r = runLegacy({"--seed", "1", "--script", "--quiet", "--timesteps", "0", "factors.xml"});
+  EXPECT_EQ(r.err, "*** WARNING: Mtb.Numbers.growthRateIntMtbMax is 1: a growth rate is the fraction by which the "
+                   "bacteria grow in a time step, not a factor.\n"
+                   "*** WARNING: Mtb.Numbers.growthRateExtMtb is 1.00125: a growth rate is the fraction by which the "
+                   "bacteria grow in a time step, not a factor.\n");
+  EXPECT_EQ(r.status, 0);
+
+  writeWithGrowthRates("fractions.xml", {{"growthRateExtMtb", "0.999"}});
+  const ProgramRun below = runLegacy({"--seed", "1", "--script", "--quiet", "--timesteps", "0", "fractions.xml"});
+  EXPECT_EQ(below.err, "");
+  EXPECT_EQ(below.status, 0);
 }
 
 TEST(LegacyStartup, ABadSampleCountEndsTheStartUp)

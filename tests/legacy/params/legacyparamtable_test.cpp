@@ -319,7 +319,7 @@ TEST(LegacyParamTable, AttributesThatDifferFromTheSimulator)
                                                      {"Core.sourceDensity", 0.005},
                                                      {"Core.sourceBorderSize", 1},
                                                      {"Core.Mac.maxAge", 14400},
-                                                     {"Mtb.Numbers.growthRateIntMtb", 1.003},
+                                                     {"Mtb.Numbers.growthRateIntMtb", 0.003},
                                                      {"Drugs.INH.MW", 137139},
                                                      {"DDTS.doseFraction", 1.17647e-06},
                                                      {"Molecular.TNF.kOn1", 2.8e+07},
@@ -363,6 +363,27 @@ TEST(LegacyParamTable, AFileNeedsOnlyTheRowsWithoutADefault)
   EXPECT_EQ(missing.status, PARAM_MISSING);
   EXPECT_EQ(missing.messages, "Invalid or missing parameter: Core.Mac.nrIntMtbBurstCInf\n");
   EXPECT_FALSE(loadSet(lacking, Pos2D(100, 100)).accepted);
+}
+
+// The growth law adds rate x count bacteria a step: the defaults are the
+// fractions the shipped file gives, not the factors 1.003, 1.00125, ...
+TEST(LegacyParamTable, GrowthRateDefaultsAreTheShippedFractions)
+{
+  const LoadResult minimal = loadSet(minimalTree(), Pos2D(100, 100));
+  ASSERT_TRUE(minimal.accepted) << minimal.messages;
+  const std::pair<const char*, double Params::*> rates[] = {
+      {"growthRateIntMtb", &Params::Mtb_Numbers_growthRateIntMtb},
+      {"growthRateIntMtbMin", &Params::Mtb_Numbers_growthRateIntMtbMin},
+      {"growthRateIntMtbMax", &Params::Mtb_Numbers_growthRateIntMtbMax},
+      {"growthRateExtMtb", &Params::Mtb_Numbers_growthRateExtMtb},
+      {"growthRateExtMtbMin", &Params::Mtb_Numbers_growthRateExtMtbMin},
+      {"growthRateExtMtbMax", &Params::Mtb_Numbers_growthRateExtMtbMax}};
+  for (const auto& [name, member] : rates)
+  {
+    const double shipped = shippedTree().get<double>(std::string("YB.Mtb.Numbers.<xmlattr>.") + name);
+    EXPECT_LT(shipped, 0.01) << name;
+    EXPECT_EQ((*minimal.params).*member, shipped) << name;
+  }
 }
 
 TEST(LegacyParamTable, BoolRowLoadsSavesAndCopies)
