@@ -110,22 +110,30 @@ void ParamWindow::on_pushButtonSave_clicked()
   if (!handler)
     return;
 
+  // The parameters go into a copy of the window's tree, which replaces it
+  // only once the file is written: a failed save leaves the tree as it was
+  // (the keys of another form would otherwise reach later saves).
+  boost::property_tree::ptree tree = _paramTree;
   handler->_status = PARAM_OK;
-  handler->_pTree = &_paramTree;
+  handler->_pTree = &tree;
   static_cast<const Params&>(*_params).visitProperties(*handler);
   // Written beside the chosen file and then put in its place, so a failed
   // write (a tree the chosen form cannot hold included) leaves the file as
   // it was.
   try
   {
-    handler->writeFile(fileSystemName(fileName), _paramTree);
+    handler->writeFile(fileSystemName(fileName), tree);
   }
   catch (const std::exception& e)
   {
     std::cerr << e.what() << std::endl;
-    QMessageBox::critical(this, QStringLiteral("Error"), QStringLiteral("Unable to save file:\n") + fileName,
-                          QMessageBox::Ok, QMessageBox::NoButton);
+    QMessageBox::critical(
+        this, QStringLiteral("Error"),
+        QStringLiteral("Unable to save file:\n%1\n%2").arg(fileName, QString::fromLocal8Bit(e.what())), QMessageBox::Ok,
+        QMessageBox::NoButton);
+    return;
   }
+  _paramTree.swap(tree);
 }
 
 void ParamWindow::on_pushButtonLoad_clicked()

@@ -5,6 +5,7 @@
 
 #include <istream>
 #include <ostream>
+#include <string>
 
 namespace pt = boost::property_tree;
 
@@ -21,7 +22,31 @@ void JSONHandler::read(std::istream& in, pt::ptree& tree) const
   tree.swap(fresh);
 }
 
+namespace
+{
+bool blank(const std::string& text)
+{
+  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// The text between the elements of an indented XML file (blanks and line
+// ends, kept by the XML reader as the value of a node with children) is
+// layout, not data: dropped, so that a tree read from XML can be written as
+// JSON. Any other value beside children is left for the writer to refuse.
+void dropLayoutText(pt::ptree& node)
+{
+  if (node.empty())
+    return;
+  if (blank(node.data()))
+    node.data().clear();
+  for (auto& child : node)
+    dropLayoutText(child.second);
+}
+}  // namespace
+
 void JSONHandler::write(std::ostream& out, const pt::ptree& tree) const
 {
-  pt::write_json(out, tree, true);
+  pt::ptree written = tree;
+  dropLayoutText(written);
+  pt::write_json(out, written, true);
 }

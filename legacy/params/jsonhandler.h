@@ -19,10 +19,12 @@ public:
   // read error" for a stream that cannot be read, else the reader's text with
   // its line. tree is replaced only when the whole text was read.
   void read(std::istream& in, boost::property_tree::ptree& tree) const override;
-  // Pretty form, four blanks per level, every leaf a quoted string. A root
-  // with a value, or a node with a value and children, throws
-  // json_parser_error "<unspecified file>: ptree contains data that cannot be
-  // represented in JSON format" before anything is written.
+  // Pretty form, four blanks per level, every leaf a quoted string. The
+  // blank text between the elements of an indented XML file, a value of a
+  // node with children, is not written. A root with another value, or a node
+  // with another value and children, throws json_parser_error "<unspecified
+  // file>: ptree contains data that cannot be represented in JSON format"
+  // before anything is written.
   void write(std::ostream& out, const boost::property_tree::ptree& tree) const override;
 };
 

@@ -396,7 +396,11 @@ TEST_F(ParamWindowTest, ASaveThatCannotBeWrittenIsReportedAndLeavesNoFile)
     clickSave();
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].title, "Error");
-    EXPECT_EQ(dialogs.boxes()[0].text, "Unable to save file:\n" + name);
+    // The reason below the name; its last words are the system's.
+    const QString text = dialogs.boxes()[0].text;
+    EXPECT_TRUE(text.startsWith("Unable to save file:\n" + name + "\nUnable to save parameter file '" + name +
+                                "': cannot create a file beside it: "))
+        << text.toStdString();
   }
   EXPECT_FALSE(fs::exists(name.toStdString()));
 }
@@ -413,7 +417,9 @@ TEST_F(ParamWindowTest, AFailedSaveLeavesTheChosenFileAsItWas)
   }
   // The dialog asks before replacing the file; then the failure's box.
   ASSERT_EQ(dialogs.boxes().size(), 2u);
-  EXPECT_EQ(dialogs.boxes()[1].text, "Unable to save file:\n" + QString::fromStdString(name));
+  EXPECT_EQ(dialogs.boxes()[1].text,
+            QString::fromStdString("Unable to save file:\n" + name + "\nUnable to save parameter file '" + name +
+                                   "': write failed: File too large"));
   EXPECT_EQ(readBytes(name), "the run's own file");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }

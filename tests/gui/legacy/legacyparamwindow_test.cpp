@@ -330,23 +330,56 @@ TEST_F(LegacyParamWindowTest, ACancelDoesNothingAndAnotherFilterIsRefused)
   EXPECT_TRUE(_tree == shippedTree());
 }
 
-TEST_F(LegacyParamWindowTest, ATreeTheJsonWriterCannotHoldIsReportedAndWritesNoFile)
+TEST_F(LegacyParamWindowTest, ATreeReadFromAnIndentedXmlFileIsSavedAsJson)
 {
-  // The XML reader keeps the text between elements: nodes with a value and
-  // children, which JSON cannot represent.
+  // The XML reader keeps the layout text between the elements as the value
+  // of every element with children; JSON has no place for it.
+  ASSERT_FALSE(_tree.get_child("YB").data().empty());
+  const std::string dir = tempFolder("xml-to-json");
+  const std::string name = dir + "/p.json";
+  EXPECT_TRUE(save(JSON_FILTER, name).empty());
+  ASSERT_TRUE(fs::exists(name));
+  // The attributes and the comments as members of their own.
+  const std::string text = readBytes(name);
+  EXPECT_NE(text.find("\"<xmlattr>\": {"), std::string::npos);
+  EXPECT_NE(text.find("\"<xmlcomment>\": \" The infection starts from one infected macrophage at the grid centre. \""),
+            std::string::npos);
+  // Read back, the file gives the live set, and the model's initial
+  // placements as the XML file had them.
+  Params reread(DIM);
+  std::ifstream in(name);
+  JSONHandler json("YB");
+  ptree tree;
+  ASSERT_TRUE(loadParamFile(in, tree, reread, json));
+  paramfiletest::expectSameSet(reread, live());
+  EXPECT_EQ(tree.get<std::string>("YB.Init.Mac.<xmlattr>.pos"), _tree.get<std::string>("YB.Init.Mac.<xmlattr>.pos"));
+}
+
+TEST_F(LegacyParamWindowTest, ASaveTheJsonWriterRefusesShowsWhyAndChangesNothing)
+{
+  // Text beside the elements of a group, as in <Core>a note<Mac .../></Core>,
+  // has no JSON form.
+  _tree.put("YB.Core", "a note");
+  const ptree before = _tree;
   const std::string dir = tempFolder("json-refused");
   const std::string name = dir + "/p.json";
   testing::internal::CaptureStderr();
   const std::vector<DialogScript::Box> boxes = save(JSON_FILTER, name);
   const std::string err = testing::internal::GetCapturedStderr();
+  const std::string reason = "<unspecified file>: ptree contains data that cannot be represented in JSON format";
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "Error");
-  EXPECT_EQ(boxes[0].text, "Unable to save file:\n" + QString::fromStdString(name));
-  EXPECT_NE(err.find("ptree contains data that cannot be represented in JSON format"), std::string::npos) << err;
+  EXPECT_EQ(boxes[0].text, QString::fromStdString("Unable to save file:\n" + name + "\n" + reason));
+  EXPECT_EQ(err, reason + "\n");
   EXPECT_TRUE(fs::is_empty(dir));
-  // The window goes on: the same tree saves as XML.
+  // The window's tree is as it was: a later XML save carries none of the
+  // keys the JSON form would have added.
+  EXPECT_TRUE(_tree == before);
   EXPECT_TRUE(save(XML_FILTER, dir + "/p.xml").empty());
-  EXPECT_TRUE(fs::exists(dir + "/p.xml"));
+  const ptree asXml = readWith(XMLHandler("YB"), dir + "/p.xml");
+  EXPECT_FALSE(asXml.get_child_optional("YB.Core.Mac.nrIntMtbCInf"));
+  EXPECT_EQ(asXml.get<std::string>("YB.Core.Mac.<xmlattr>.nrIntMtbCInf"),
+            before.get<std::string>("YB.Core.Mac.<xmlattr>.nrIntMtbCInf"));
 }
 
 TEST_F(LegacyParamWindowTest, AFileLackingARequiredParameterChangesNothingInAnyForm)
