@@ -178,11 +178,17 @@ void MainInterface::visualize()
     _isolinesVisualization.visualize(_blend, sim, _pIsolinesColorMap, _quality);
   if (_drawGranulomaBorder)
     _granulomaVisualization.visualize(_blend, sim, _pGranulomaColorMap, _quality);
-  if (_drawAgents)
+  const auto drawAgents = [&]()
   {
     DisplayLock lock(*sim);
     _pAgentsVisualization->visualize(_blend, sim, nullptr, _quality);
-  }
+  };
+  // The legacy edition's agents are translucent: they go over the smoke or
+  // the height plot, which drawn after them would fail the depth test where
+  // they lie and leave them over the black background.
+  const bool agentsLast = LEGACY_EDITION && (_drawSmoke || _drawHeightPlot);
+  if (_drawAgents && !agentsLast)
+    drawAgents();
   if (_drawSmoke)
   {
     if (_pScalarSmokeDataset->_kind > 0)
@@ -197,6 +203,8 @@ void MainInterface::visualize()
   }
   else
     _invisibleQuadVisualisation.visualize(_blend, nullptr, nullptr, _quality);
+  if (_drawAgents && agentsLast)
+    drawAgents();
 }
 
 const DisplayCopy& MainInterface::getDisplayCopy() const

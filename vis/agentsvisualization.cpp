@@ -179,6 +179,19 @@ void AgentsVisualization::beginImmediate() const
   drawBatch();
 }
 
+bool AgentsVisualization::beginImmediateAlpha() const
+{
+  beginImmediate();
+  if constexpr (LEGACY_EDITION)
+    return beginAlphaShape();
+  return false;
+}
+
+void AgentsVisualization::endImmediateAlpha(bool saved) const
+{
+  endAlphaShape(saved);
+}
+
 void AgentsVisualization::unbindTexture() const
 {
   // The binding is all that changes, and it changes once per pass.
@@ -208,8 +221,15 @@ void AgentsVisualization::endAlphaBlend() const
   _alphaBlendOn = false;
 }
 
-void AgentsVisualization::endAlphaBlendFor(float alpha) const
+void AgentsVisualization::blendFor(float alpha) const
 {
+  if constexpr (LEGACY_EDITION)
+  {
+    // The additive pass draws them with its own blending, as before.
+    if (!_passBlends)
+      beginAlphaBlend();
+    return;
+  }
   // An opaque colour blends to itself, alpha included.
   if (alpha != 1.0f)
     endAlphaBlend();
@@ -273,7 +293,7 @@ bool AgentsVisualization::sourcePassesFilters(const YbGrid& grid, const Pos2D& p
 
 void AgentsVisualization::drawGrid() const
 {
-  beginImmediate();
+  const bool saved = beginImmediateAlpha();
   const float c = _cellWidth;
   color(0.1f, 0.1f, 0.1f, _alpha);
   glLineWidth(0.2f);
@@ -288,6 +308,7 @@ void AgentsVisualization::drawGrid() const
   }
   glEnd();
   glLineWidth(1);
+  endImmediateAlpha(saved);
 }
 
 void AgentsVisualization::drawSelection() const
@@ -316,7 +337,7 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
     // Killings at the grid's caseation count, or trapped caseum.
     if (!grid.isCaseated(p))
       return;
-    beginImmediate();
+    const bool saved = beginImmediateAlpha();
     const float x0 = static_cast<float>(col) * c;
     const float y0 = static_cast<float>(row) * c;
     color(1, 1, 1, alpha2());
@@ -326,6 +347,7 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
     glVertex3f(x0, y0 + c, 0);
     glVertex3f(x0 + c, y0, 0);
     glEnd();
+    endImmediateAlpha(saved);
     return;
   }
   // The grid's own caseation count: a loaded state keeps the one it was
@@ -370,7 +392,7 @@ void AgentsVisualization::drawCaseation(const YbGrid& grid, int row, int col, bo
 
 void AgentsVisualization::drawSource(int row, int col) const
 {
-  beginImmediate();
+  const bool saved = beginImmediateAlpha();
   const float c = _cellWidth;
   const float alpha = alpha2();
   color(1, 0.76f, 0.76f, alpha);
@@ -399,6 +421,7 @@ void AgentsVisualization::drawSource(int row, int col) const
     quad(x0, y0 + b, x0 + b, y1 - b);
     quad(x1 - b, y0 + b, x1, y1 - b);
     glEnd();
+    endImmediateAlpha(saved);
     return;
   }
   const float cx = (static_cast<float>(col) + 0.5f) * c;
@@ -421,6 +444,7 @@ void AgentsVisualization::drawSource(int row, int col) const
     glVertex3f(cx + 0.8f * R * factor[k] * std::cos(a), cy + 0.8f * R * factor[k] * std::sin(a), 0.0005f);
   }
   glEnd();
+  endImmediateAlpha(saved);
 }
 
 void AgentsVisualization::drawAgents(const YbGrid& grid, Pos2D p, double min, double max) const

@@ -89,8 +89,11 @@ public:
   void endAlphaShape(bool saved) const;
   void beginAlphaBlend() const;
   void endAlphaBlend() const;
-  // endAlphaBlend before drawing in a colour of the given alpha.
-  void endAlphaBlendFor(float alpha) const;
+  // The blending for a glyph's nucleus or marks in a colour of the given
+  // alpha: the legacy edition blends them at the transparency as the rest
+  // of the glyph; the simulator ends the blending unless the colour is
+  // opaque.
+  void blendFor(float alpha) const;
   void drawCellWithNucleus(float k, int row, int col, int index, int shape) const;
   bool drawMac(const Mac* mac, int row, int col, int index, double min, double max) const;
   bool drawDCell(const Mac* mac, int row, int col, int index) const;
@@ -148,6 +151,12 @@ private:
   void drawBatch() const;
   // endAlphaBlend and drawBatch: before drawing in immediate mode.
   void beginImmediate() const;
+  // beginImmediate for the grid lines, the caseation crosses and the source
+  // marks, which the legacy edition blends at the transparency (the
+  // simulator draws them opaque). endImmediateAlpha takes what
+  // beginImmediateAlpha returned.
+  bool beginImmediateAlpha() const;
+  void endImmediateAlpha(bool saved) const;
   // Binds no texture for the bacteria clusters, once per pass.
   void unbindTexture() const;
   void drawCaseation(const YbGrid& grid, int row, int col, bool blend) const;

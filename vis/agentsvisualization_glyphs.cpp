@@ -201,7 +201,7 @@ void AgentsVisualization::drawCellNucleus(int row, int col, int index, float d, 
   const float cx = circle.x + (j1 > 0.5f ? b : -b);
   const float cy = circle.y + (j2 > 0.5f ? e : -e);
   const float z = _gridHeight + 0.005f + 0.002f;
-  endAlphaBlendFor(_alpha);
+  blendFor(_alpha);
   color(0, 0, 0, _alpha);
   if (!alwaysRound && std::rand() % 3 == 0)
   {
@@ -252,7 +252,7 @@ void AgentsVisualization::drawInterior(const AgentCircle& circle, int row, int c
 void AgentsVisualization::drawStar(const AgentCircle& c, float ratio) const
 {
   const float t = c.r / ratio;
-  endAlphaBlendFor(_alpha);
+  blendFor(_alpha);
   color(0, 0, 0, _alpha);
   _batch.begin();
   _batch.vertex(c.x + t, c.y + t, c.z);
@@ -268,6 +268,13 @@ void AgentsVisualization::drawStar(const AgentCircle& c, float ratio) const
 
 void AgentsVisualization::drawQuad(int row, int col) const
 {
+  // The particles' and bacteria's squares: in the legacy edition they follow
+  // the transparency as every agent does.
+  if constexpr (LEGACY_EDITION)
+  {
+    drawQuadAlpha(row, col);
+    return;
+  }
   endAlphaBlend();
   quadVertices(row, col);
 }
