@@ -2,6 +2,8 @@
 
 #include "model/diffusion/pairofdoubles.h"
 #include "model/diffusion/zerolayer.h"
+#include "model/drugs/antibioticgrid.h"
+#include "model/drugs/antibioticsimulationgrid.h"
 #include "model/params/zereparam.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -140,6 +143,20 @@ void YbDiffusion::decayValues(const double* src, double* dst, std::size_t n, dou
   const double f = std::exp(-k * dt);
   for (std::size_t i = 0; i < n; ++i)
     dst[i] = pairofdoubles::cut(src[i] * f, cutOff);
+}
+
+void YbDiffusion::decayRestingBoundDrug(YbGrid& current, double cutOff)
+{
+  const Pos2D& dim = current.getRange();
+  const std::size_t n = static_cast<std::size_t>(dim.x) * static_cast<std::size_t>(dim.y);
+  const double dt = _PARAM(Core_timestepDiffusion);
+  for (AntibioticSimulationGrid* record : current.getAntibioticSimulationGridList())
+  {
+    AntibioticGrid& from = *record->getCurrentGrid();
+    AntibioticGrid& to = *record->getNextGrid();
+    decayValues(from._casBnd_grid.data(), to._casBnd_grid.data(), n, record->getDegRateConst(), dt, cutOff);
+    std::swap(from._casBnd_grid, to._casBnd_grid);
+  }
 }
 
 double YbDiffusion::chemokineRatio(double dChemokine, double dCCL2)

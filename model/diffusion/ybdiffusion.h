@@ -118,6 +118,12 @@ protected:
   // alike: dst[i] = src[i] * exp(-k dt) for n values, at or below cutOff
   // (NaN included) stored as 0.
   static void decayValues(const double* src, double* dst, std::size_t n, double k, double dt, double cutOff);
+  // The legacy edition's caseum-bound drug decays in every sub-step, the
+  // drugs diffused or not. In a sub-step that leaves the free drug at rest,
+  // each record's bound layer decays into its next grid and the two bound
+  // layers change places, so that the current grid holds the decayed drug
+  // as after a diffused sub-step.
+  static void decayRestingBoundDrug(YbGrid& current, double cutOff);
 
   // CCL5 and CXCL9 per unit of CCL2, from the macrophages' secretion rates;
   // 0 when CCL2 is not secreted at all (the ratio would be undefined).

@@ -140,6 +140,33 @@ TEST_F(LegacyDiffusionStep, CaseumBoundDrugDecaysAcrossTheExchange)
   }
 }
 
+TEST_F(LegacyDiffusionStep, CaseumBoundDrugDecaysAlsoWhenTheDrugsAreNotDiffused)
+{
+  // Bound drug with the drug switch off: a loaded state whose dosing starts
+  // later, for instance. The free drug stays where it is.
+  const double k = 1e-3;
+  const double f = std::exp(-k * 6.0);
+  drug->setDegRateConst(k);
+  for (const bool ade : {false, true})
+  {
+    SCOPED_TRACE(ade ? "ADE" : "FTCS");
+    AntibioticGrid& before = *drug->getCurrentGrid();
+    before._casBnd_grid[before.plainIndex(SPOT)] = 2.0;
+    before.setFreeConcentration(SPOT, 3.0);
+    for (int step = 1; step <= 2; ++step)
+    {
+      if (ade)
+        YbDiffusionADE_Swap().diffuse(*pair, 0, false, false, false);
+      else
+        YbDiffusionFTCS_Swap().diffuse(*pair, 0, false, false, false);
+      const AntibioticGrid& after = *drug->getCurrentGrid();
+      ASSERT_EQ(&before, &after) << "the free drug's grids stay in place";
+      EXPECT_EQ(step == 1 ? 2.0 * f : 2.0 * f * f, after._casBnd_grid[after.plainIndex(SPOT)]) << "sub-step " << step;
+      EXPECT_EQ(3.0, after.getFreeConcentration(SPOT));
+    }
+  }
+}
+
 TEST_F(LegacyDiffusionStep, ADEAveragesTheShedReceptorWithoutDecay)
 {
   ZereParam::getInstance()->Core_kDeg = 0.01;
