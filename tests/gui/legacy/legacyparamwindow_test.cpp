@@ -196,6 +196,17 @@ protected:
     return dialogs.boxes();
   }
 
+  // The file read back with handler: it loads to the live set; the tree read.
+  ptree readBackAsTheLiveSet(ParamFileHandler& handler, const std::string& file)
+  {
+    Params reread(DIM);
+    std::ifstream in(file);
+    ptree tree;
+    EXPECT_TRUE(loadParamFile(in, tree, reread, handler));
+    paramfiletest::expectSameSet(reread, live());
+    return tree;
+  }
+
   std::unique_ptr<Params> _saved;
   ptree _tree;
   StepLocks _locks;
@@ -293,12 +304,8 @@ TEST_F(LegacyParamWindowTest, ALoadedJsonFileIsSavedAsXmlWithTheXmlFilter)
   const ptree asXml = readWith(XMLHandler("YB"), out);
   EXPECT_TRUE(asXml.get_child_optional("YB.Core.Mac.movementBonusFactor"));
   EXPECT_EQ(asXml.get<std::string>("YB.Core.Mac.<xmlattr>.movementBonusFactor"), "2.5");
-  Params reread(DIM);
-  std::ifstream in2(out);
   XMLHandler xml("YB");
-  ptree tree;
-  ASSERT_TRUE(loadParamFile(in2, tree, reread, xml));
-  paramfiletest::expectSameSet(reread, live());
+  readBackAsTheLiveSet(xml, out);
 }
 
 TEST_F(LegacyParamWindowTest, ACancelDoesNothingAndAnotherFilterIsRefused)
@@ -346,13 +353,10 @@ TEST_F(LegacyParamWindowTest, ATreeReadFromAnIndentedXmlFileIsSavedAsJson)
             std::string::npos);
   // Read back, the file gives the live set, and the model's initial
   // placements as the XML file had them.
-  Params reread(DIM);
-  std::ifstream in(name);
   JSONHandler json("YB");
-  ptree tree;
-  ASSERT_TRUE(loadParamFile(in, tree, reread, json));
-  paramfiletest::expectSameSet(reread, live());
-  EXPECT_EQ(tree.get<std::string>("YB.Init.Mac.<xmlattr>.pos"), _tree.get<std::string>("YB.Init.Mac.<xmlattr>.pos"));
+  const ptree tree = readBackAsTheLiveSet(json, name);
+  EXPECT_EQ(tree.get<std::string>("YB.Init.Mac.<xmlattr>.pos", ""),
+            _tree.get<std::string>("YB.Init.Mac.<xmlattr>.pos"));
 }
 
 TEST_F(LegacyParamWindowTest, ASaveTheJsonWriterRefusesShowsWhyAndChangesNothing)
