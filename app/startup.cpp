@@ -2,6 +2,7 @@
 
 #include "app/platform.h"
 #include "model/core/rand.h"
+#include "model/drugs/antibioticnames.h"
 #include "model/mtb/mtbfba.h"
 #include "model/params/lungparams.h"
 #include "model/params/xmlhandler.h"
@@ -205,6 +206,18 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
     return 1;
   }
 
+  // Each name builds a drug record: refused here, before anything is read or written.
+  try
+  {
+    antibioticNames(s.antibiotics);
+  }
+  catch (const std::runtime_error& e)
+  {
+    printError(e.what());
+    printUsageHint(argv[0], args._options);
+    return 1;
+  }
+
   // The grid holds int coordinates, and an empty grid cannot be simulated.
   // The option library reads "-3" as a huge unsigned value; show what was typed.
   if (s.dim < 1 || s.dim > static_cast<unsigned long>(INT_MAX))
@@ -274,9 +287,11 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
   if (given(values, "output"))
   {
     std::error_code error;
-    if (!std::filesystem::is_directory(s.outputDir, error))
+    const std::filesystem::file_status named = std::filesystem::status(s.outputDir, error);
+    if (!std::filesystem::is_directory(named))
     {
-      std::cerr << "Specified output directory '" << s.outputDir << "' does not exist" << std::endl;
+      std::cerr << "Specified output directory '" << s.outputDir << "'"
+                << (std::filesystem::exists(named) ? " is not a folder" : " does not exist") << std::endl;
       return 1;
     }
   }

@@ -10,13 +10,13 @@
 #endif
 #include "model/agent/mac.h"
 #include "model/core/rand.h"
+#include "model/drugs/antibioticnames.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentbase.h"
 
 #include <boost/property_tree/ptree.hpp>
-#include <boost/regex.hpp>
 
 #include <algorithm>
 #include <iostream>
@@ -79,14 +79,7 @@ void YbSimulation::init(const ptree& tree, bool attributes, const std::string& a
 
 void YbSimulation::antibioticInit(const ptree& tree, std::string antibiotics, YbDiffusion* diffusion)
 {
-  std::vector<std::string> names;
-  if (!antibiotics.empty())
-  {
-    static const boost::regex separator("\\s*,\\s*|\\s+");
-    boost::sregex_token_iterator it(antibiotics.begin(), antibiotics.end(), separator, -1);
-    for (boost::sregex_token_iterator end; it != end; ++it)
-      names.push_back(*it);
-  }
+  const std::vector<std::string> names = antibioticNames(antibiotics);
   YbGrid& grid = getCurrentGrid();
   int failures = 0;
   for (const std::string& name : names)

@@ -291,7 +291,7 @@ std::vector<StartupCase> startupCases()
       {"OutputIsAFile",
        {"valid.xml", "-o", "valid.xml"},
        vg,
-       "Specified output directory 'valid.xml' does not exist\n",
+       "Specified output directory 'valid.xml' is not a folder\n",
        1},
       {"ExistingOutputDirectory", {"valid.xml", "-o", "out", "--csv-interval", "1"}, vg, "", 0},
       {"EmptyOutputMeansCurrentDirectory", {"valid.xml", "--output", ""}, vg, "", 0},
@@ -332,8 +332,9 @@ std::vector<StartupCase> startupCases()
        "",
        0},
 
-      // Drug names: each needs its sections; an empty one between commas is
-      // no drug, never the Drugs element itself.
+      // Drug names: each needs its sections. Each builds a record and a block
+      // of columns: an empty name (wherever it stands) and a repeated one
+      // are refused before the parameter file is read.
       {"UnknownDrug",
        {"valid.xml", "--antibiotics-to-include", "XYZ"},
        vg,
@@ -341,13 +342,28 @@ std::vector<StartupCase> startupCases()
        1},
       {"EmptyDrugNameFirst",
        {"valid.xml", "--antibiotics-to-include", ",INH"},
-       vg,
-       "Antibiotic name  does not exist in the Drug section of the parameter file.\nFatal error\n",
+       vg + shortUsage,
+       "\n*** ERROR: Antibiotics to include ',INH': a name is empty\n\n",
+       1},
+      {"EmptyDrugNameLast",
+       {"valid.xml", "--antibiotics-to-include", "INH,", "--script", "--timesteps", "0"},
+       vg + shortUsage,
+       "\n*** ERROR: Antibiotics to include 'INH,': a name is empty\n\n",
        1},
       {"EmptyDrugNameBetweenTwo",
        {"valid.xml", "--antibiotics-to-include", "INH,,RIF"},
-       vg,
-       "Antibiotic name  does not exist in the Drug section of the parameter file.\nFatal error\n",
+       vg + shortUsage,
+       "\n*** ERROR: Antibiotics to include 'INH,,RIF': a name is empty\n\n",
+       1},
+      {"RepeatedDrug",
+       {"valid.xml", "--antibiotics-to-include", "INH,INH", "--script", "--timesteps", "0"},
+       vg + shortUsage,
+       "\n*** ERROR: Antibiotics to include 'INH,INH': INH is named twice\n\n",
+       1},
+      {"RepeatedDrugAfterBlanks",
+       {"absent.xml", "--antibiotics-to-include", "RIF INH , RIF"},
+       vg + shortUsage,
+       "\n*** ERROR: Antibiotics to include 'RIF INH , RIF': RIF is named twice\n\n",
        1},
       {"TwoKnownDrugs", {"valid.xml", "--antibiotics-to-include", "INH,RIF"}, vg, "", 0},
 

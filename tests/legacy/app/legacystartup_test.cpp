@@ -198,12 +198,34 @@ TEST(LegacyStartup, ErrorsEndWithTheUsageText)
       {{"missing.json"}, vg + usage, "Error processing arguments: <unspecified file>: read error\n"},
       {{"missing.info"}, vg + usage, "Error processing arguments: <unspecified file>: read error\n"},
       {{"missing.xml"}, vg + usage, "Error processing arguments: <unspecified file>: read error\n"},
+      {{"--antibiotics-to-include", "INH,INH", "--script", "--timesteps", "0", "params.xml"},
+       vg + usage,
+       "\n*** ERROR: Antibiotics to include 'INH,INH': INH is named twice\n\n"},
+      {{"--antibiotics-to-include", "INH,", "--script", "--timesteps", "0", "params.xml"},
+       vg + usage,
+       "\n*** ERROR: Antibiotics to include 'INH,': a name is empty\n\n"},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.args.front());
     const ProgramRun r = runLegacy(c.args);
     EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+TEST(LegacyStartup, TheOutputOptionNamesAFolder)
+{
+  const struct
+  {
+    const char* output;
+    const char* err;
+  } cases[] = {{"params.xml", "Specified output directory 'params.xml' is not a folder\n"},
+               {"nodir", "Specified output directory 'nodir' does not exist\n"}};
+  for (const auto& c : cases)
+  {
+    const ProgramRun r = runLegacy({"--output", c.output, "params.xml"});
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, 1);
   }

@@ -86,6 +86,32 @@ TEST_F(InitTest, DrugNamesSplitOnCommasAndBlanks)
   EXPECT_TRUE(sim->getCurrentGrid().getAntibioticSimulationGridList().empty());
 }
 
+// A name given twice would build two records of one drug (and repeated CSV
+// columns); an empty one none. Either is refused before any record is built.
+TEST_F(InitTest, AnEmptyOrRepeatedDrugNameIsRefused)
+{
+  const struct
+  {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"INH,", "Antibiotics to include 'INH,': a name is empty"},
+      {",INH", "Antibiotics to include ',INH': a name is empty"},
+      {"INH,,RIF", "Antibiotics to include 'INH,,RIF': a name is empty"},
+      {"INH ", "Antibiotics to include 'INH ': a name is empty"},
+      {"INH,INH", "Antibiotics to include 'INH,INH': INH is named twice"},
+      {"RIF INH , RIF", "Antibiotics to include 'RIF INH , RIF': RIF is named twice"},
+  };
+  for (const auto& c : cases)
+  {
+    auto sim = model();
+    const Outcome outcome = runInit(*sim, treeWithInit(""), c.text);
+    EXPECT_EQ(outcome.error, c.error) << c.text;
+    EXPECT_EQ(outcome.err, "") << c.text;
+    EXPECT_TRUE(sim->getCurrentGrid().getAntibioticSimulationGridList().empty()) << c.text;
+  }
+}
+
 TEST_F(InitTest, RecruitmentTimeIsDrawnOnlyWithARange)
 {
   {
