@@ -5,6 +5,7 @@
 #include "app/griddump.h"
 #include "app/gzipfile.h"
 #include "app/maininterface.h"
+#include "app/picturefile.h"
 #include "app/simulation.h"
 
 #include <QDir>
@@ -91,9 +92,10 @@ void Snapshot::takePicture(int timeStep, const QImage& image, int slice, QString
 {
   const QString suffix = slice == -1 ? QString(".png") : QString("-slice%1.png").arg(slice, 3, 10, QChar('0'));
   const QString file = path(prefix + timeStamp(timeStep) + suffix);
-  if (image.isNull() || !image.save(file, "PNG"))
+  std::string reason;
+  if (!writePictureFile(image, file, reason, "PNG"))
   {
-    std::cerr << "Failed to save picture '" << encodedName(file) << "'." << std::endl;
+    std::cerr << "Failed to save picture '" << encodedName(file) << "': " << reason << "." << std::endl;
     ++_lostOutputs;
   }
 }

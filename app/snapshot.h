@@ -43,7 +43,8 @@ public:
   // throws std::runtime_error naming the file; the file keeps its whole rows.
   void takeSnapshot(const YbSimulation& sim);
   // Saves the image as "<prefix><stamp>.png" ("-slice%03d.png" with a
-  // slice); a failed save prints "Failed to save picture '<path>'.".
+  // slice), whole or not at all (app/picturefile.h); a failed save prints
+  // "Failed to save picture '<path>': <reason>." and is counted as lost.
   void takePicture(int timeStep, const QImage& image, int slice, QString prefix);
   // "<stamp>.dumpgrids.csv", written to a temporary file in the same folder
   // and renamed when complete (runs sharing a folder never see a partial

@@ -35,8 +35,8 @@ public:
   ~AgentHistogram() override;
 
   // Renders the plot (no title, no legend) at the window's size and writes
-  // it, its format from the name's suffix; a failure is reported on standard
-  // error.
+  // it, its format from the name's suffix (".png" added to a name without
+  // one, gui/plotpicture.h); a failure is shown in a box.
   void savePicture(const QString& fileName);
 
   // Per property, in the agent walk's order (empty until a scan found an

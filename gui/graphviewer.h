@@ -25,8 +25,8 @@ public:
   ~GraphViewer() override;
 
   // Renders the plot (no title, no legend) into a 640 x 480 picture and
-  // writes it, its format from the name's suffix; a failure is reported on
-  // standard error.
+  // writes it, its format from the name's suffix (".png" added to a name
+  // without one, gui/plotpicture.h); a failure is shown in a box.
   void savePicture(const QString& fileName);
 
   const std::vector<QwtPlotCurve*>& getCurves() const { return _curves; }

@@ -4,6 +4,7 @@
 #include "app/griddump.h"
 #include "app/gzipfile.h"
 #include "app/maininterface.h"
+#include "app/picturefile.h"
 #include "app/simulation.h"
 #include "app/snapshot.h"
 #include "model/core/rand.h"
@@ -126,9 +127,9 @@ void MainWindow::takePictureSnapshot()
   if (chosen.isEmpty())
     return;
   const QString name = QFileInfo(chosen).suffix() == "png" ? chosen : chosen + ".png";
-  const QImage image = _pGLWindow->grabFrameBuffer();
-  if (image.isNull() || !image.save(name, "PNG"))
-    showFileError(this, "Failed to save picture '" + name + "'.");
+  std::string reason;
+  if (!writePictureFile(_pGLWindow->grabFrameBuffer(), name, reason, "PNG"))
+    showFileError(this, "Failed to save picture '" + name + "': " + decodedText(reason.c_str()) + ".");
 }
 
 void MainWindow::takePicture(int timeStep)

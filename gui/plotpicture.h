@@ -11,10 +11,17 @@ class QwtPlot;
 // ".", the image filter); empty when the dialog is cancelled.
 QString askPictureFileName(QWidget* parent, const QString& caption, const QString& filter);
 
+// The name a picture chosen as chosen is written under: chosen, with ".png"
+// added unless its suffix names a format pictures can be written in, as the
+// view's own pictures get their suffix.
+QString pictureFileName(const QString& chosen);
+
 // Renders plot, without its title and legend and with its frame around the
 // scales, into a 32-bit RGB picture of the given size (first filled with the
-// pixel value 3) and writes it, the format from the name's suffix. A write
-// that fails prints "Failed to save picture '<name>'." on standard error.
-bool savePlotPicture(QwtPlot& plot, const QSize& size, const QString& fileName);
+// pixel value 3) and writes it under pictureFileName(chosen), the format
+// from the suffix, whole or not at all (app/picturefile.h). A write that
+// fails prints "Failed to save picture '<name>': <reason>." on standard
+// error and shows it in a critical box over the plot's window.
+bool savePlotPicture(QwtPlot& plot, const QSize& size, const QString& chosen);
 
 #endif

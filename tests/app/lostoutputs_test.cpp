@@ -174,11 +174,11 @@ TEST_F(LostOutputsTest, StaleTemporariesOfTheRunsNamesAreRemovedAtStart)
 {
   const fs::path out = _dir / "out";
   const char* const names[] = {"000d01h00m.state.gz.tmp-Ab12Cd", "000d01h00m.dumpgrids.csv.tmp-x9Y8z7",
-                               "notes.txt.tmp-Ab12Cd", "000d02h00m.state.gz.tmp-Zz99Yy"};
+                               "000d01h00m.png.tmp-Pq34Rs", "notes.txt.tmp-Ab12Cd", "000d02h00m.state.gz.tmp-Zz99Yy"};
   for (const char* name : names)
     std::ofstream(out / name) << "partial";
   // The last one is being written right now, by another run in the folder.
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < 4; ++i)
     fs::last_write_time(out / names[i], fs::file_time_type::clock::now() - std::chrono::hours(1));
   const ProgramRun run = simulate({"--timesteps", "1", "--output", "out"});
   ASSERT_EQ(run.status, 0) << run.err;

@@ -27,6 +27,24 @@ struct RunEnvironment
   long long fileSizeLimit = -1;
 };
 
+// One of the programs a test binary runs.
+struct Program
+{
+  const char* path;
+  const char* name;
+};
+
+// The programs that share the output writers: the simulator, and the legacy
+// edition when the test binary is given its path.
+inline std::vector<Program> programsSharingOutputs()
+{
+  std::vector<Program> all = {{YB_SIMULATOR_PATH, "simulator"}};
+#ifdef YB_SIMULATOR_LEGACY_PATH
+  all.push_back({YB_SIMULATOR_LEGACY_PATH, "simulator-legacy"});
+#endif
+  return all;
+}
+
 // Runs program with argv[0] = name and the given arguments in workDir,
 // capturing standard output and standard error separately.
 ProgramRun runProgram(const std::string& program, const std::string& name, const std::vector<std::string>& args,

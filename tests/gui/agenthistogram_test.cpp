@@ -7,7 +7,9 @@
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/engine/ybsimulation.h"
+#include "tests/gui/dialogscript.h"
 #include "tests/gui/guitest.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/statsfill.h"
 #include "vis/agentsvisualizationbase.h"
 #include "vis/displaycopy.h"
@@ -18,6 +20,7 @@
 #include <qwt_plot_curve.h>
 
 #include <QAction>
+#include <QDir>
 #include <QLayout>
 #include <QProgressBar>
 #include <QRecursiveMutex>
@@ -385,6 +388,25 @@ TEST_F(AgentHistogramTest, LegendClickShowsOnePropertyAndPicturesTakeTheWindowSi
   ASSERT_FALSE(picture.isNull());
   saveScreenshot(picture, "agenthistogram-picture");
   EXPECT_EQ(picture.size(), _histogram.size());
+
+  // Through the Save action: a name without a suffix gets ".png"; a full
+  // disk leaves no file and is shown in a box.
+  {
+    DialogScript dialogs;
+    dialogs.chooseFile(dir.filePath("chosen"));
+    child<QAction>(_histogram, "actionSave")->trigger();
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_EQ(QImage(dir.filePath("chosen.png"), "PNG").size(), _histogram.size());
+  }
+  {
+    DialogScript dialogs;
+    dialogs.chooseFile(dir.filePath("full"));
+    const FileSizeLimit limit(64);
+    child<QAction>(_histogram, "actionSave")->trigger();
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].text, "Failed to save picture '" + dir.filePath("full.png") + "': File too large.");
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"chosen.png", "histogram.png"}));
 
   QSignalSpy closing(&_histogram, &AgentHistogram::closing);
   _histogram.close();

@@ -6,6 +6,7 @@
 #include "model/stats/stats.h"
 #include "tests/gui/dialogscript.h"
 #include "tests/gui/guitest.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/statsfill.h"
 
 #include <qwt_legend.h>
@@ -15,8 +16,11 @@
 #include <qwt_scale_div.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImageReader>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -248,12 +252,58 @@ TEST_F(GraphViewerTest, CancelledOrFailedSaveWritesNothing)
   child<QAction>(*viewer, "actionSave")->trigger();
   EXPECT_EQ(testing::internal::GetCapturedStderr().find("Failed"), std::string::npos);
   EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
-
-  const QString bad = dir.filePath("missing/plot.png");
-  testing::internal::CaptureStderr();
-  viewer->savePicture(bad);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to save picture '" + bad.toStdString() + "'.\n"),
-            std::string::npos);
   QDir::setCurrent(workingDir);
+
+  // A failure is shown to the person who asked, with the system's reason.
+  const QString bad = dir.filePath("missing/plot.png");
+  const std::string line = "Failed to save picture '" + bad.toStdString() + "': No such file or directory.";
+  DialogScript dialogs;
+  dialogs.chooseFile(bad);
+  testing::internal::CaptureStderr();
+  child<QAction>(*viewer, "actionSave")->trigger();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(line + "\n"), std::string::npos);
+  ASSERT_EQ(dialogs.boxes().size(), 1u);
+  EXPECT_EQ(dialogs.boxes()[0].title, "Vantor");
+  EXPECT_EQ(dialogs.boxes()[0].text.toStdString(), line);
+  EXPECT_EQ(dialogs.boxes()[0].buttons, static_cast<int>(QMessageBox::Ok));
+}
+
+// The name chosen in the dialog: a picture format's suffix decides the
+// format, any other name gets ".png" (a name without one used to write
+// nothing). On a full disk no file is left, whole or cut, and a box says why.
+TEST_F(GraphViewerTest, SavedUnderItsSuffixOrPngAndNeverLeftCut)
+{
+  feed(3);
+  GraphViewer* viewer = open();
+  clickEntry(*viewer, MTB);
+  QTemporaryDir dir;
+  const struct
+  {
+    const char* chosen;
+    const char* written;
+    const char* format;
+  } names[] = {{"plot", "plot.png", "png"}, {"plot.jpg", "plot.jpg", "jpeg"}, {"plot.data", "plot.data.png", "png"}};
+  for (const auto& n : names)
+  {
+    DialogScript dialogs;
+    dialogs.chooseFile(dir.filePath(n.chosen));
+    child<QAction>(*viewer, "actionSave")->trigger();
+    EXPECT_TRUE(dialogs.boxes().empty()) << n.chosen;
+    QImageReader reader(dir.filePath(n.written));
+    EXPECT_EQ(reader.format().toStdString(), n.format) << n.chosen;
+    EXPECT_EQ(reader.read().size(), QSize(640, 480)) << n.chosen;
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+
+  const QString full = dir.filePath("full");
+  {
+    DialogScript dialogs;
+    dialogs.chooseFile(full);
+    const FileSizeLimit limit(64);
+    child<QAction>(*viewer, "actionSave")->trigger();
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].text, "Failed to save picture '" + full + ".png': File too large.");
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3) << "a cut picture or a temporary was left";
 }
 }  // namespace

@@ -356,8 +356,18 @@ TEST_F(MainWindowOutputTest, PicturesOfTheViewGetThePngSuffixOnceAndAFailedOneIs
       DialogScript dialogs;
       dialogs.chooseFile("/proc/sys/p");
       QTest::mouseClick(w.ui().pushButtonTakeSnapshot, Qt::LeftButton);
-      expectOneBox(dialogs, "Failed to save picture '/proc/sys/p.png'.");
+      expectOneBox(dialogs, "Failed to save picture '/proc/sys/p.png': No such file or directory.");
     }
+    // A full disk leaves no picture, whole or cut, and says why.
+    {
+      DialogScript dialogs;
+      dialogs.chooseFile(path("full"));
+      const FileSizeLimit limit(64);
+      press(w, Qt::Key_F10);
+      expectOneBox(dialogs, "Failed to save picture '" + path("full.png") + "': File too large.");
+    }
+    EXPECT_FALSE(QFile::exists(path("full.png")));
+    EXPECT_EQ(filesHere().filter("full").size(), 0) << filesHere().join(",").toStdString();
     // A view of no pixels grabs a null image: nothing to save, and said so.
     w.getGLWindow()->resizeGLWidget(0, 0);
     ASSERT_TRUE(w.getGLWindow()->grabFrameBuffer().isNull());
@@ -365,7 +375,7 @@ TEST_F(MainWindowOutputTest, PicturesOfTheViewGetThePngSuffixOnceAndAFailedOneIs
       DialogScript dialogs;
       dialogs.chooseFile(path("empty"));
       press(w, Qt::Key_F10);
-      expectOneBox(dialogs, "Failed to save picture '" + path("empty.png") + "'.");
+      expectOneBox(dialogs, "Failed to save picture '" + path("empty.png") + "': there is no picture to write.");
       EXPECT_FALSE(QFile::exists(path("empty.png")));
     }
     w.close();

@@ -1,12 +1,19 @@
 // Script mode on an X server: the periodic pictures of the hidden (or
 // shown) visualisation window.
+#include "tests/app/programrun.h"
 #include "tests/gui/viewtest.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -115,4 +122,121 @@ TEST_F(ScriptPicturesTest, OnePictureAStepNamedByItsStamp)
   EXPECT_EQ(pictures, (QStringList{"000d00h00m.png", "000d00h10m.png", "000d00h20m.png"}));
   for (const QString& name : pictures)
     EXPECT_EQ(QImage(_dir.filePath(name)).size(), QSize(512, 512)) << name.toStdString();
+}
+
+namespace
+{
+// Both programs in script mode on this X server, into out/ of a folder of
+// the test's own, with the given limit on the length of any file.
+ProgramRun runPictures(const Program& program, const QTemporaryDir& dir, const std::vector<std::string>& options,
+                       long long fileSizeLimit = -1)
+{
+  std::vector<std::string> args = {"--script", "--quiet",        "--seed", "1",        "--dim",
+                                   "20",       "--csv-interval", "0",      "--output", "out"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(YB_SOURCE_DIR "/simulation/params.xml");
+  RunEnvironment env;
+  env.keepDisplay = true;
+  env.fileSizeLimit = fileSizeLimit;
+  return runProgram(program.path, program.name, args, dir.path().toStdString(), env);
+}
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray bytesOf(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A whole PNG: it reads as a picture and ends with the end chunk.
+bool wholePng(const QString& path)
+{
+  const QByteArray bytes = bytesOf(path);
+  static const QByteArray end("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+  return bytes.endsWith(end) && !QImage::fromData(bytes, "PNG").isNull();
+}
+}  // namespace
+
+// The disk fills while the pictures are written: a picture that does not fit
+// is not left cut or empty under its name, nor a temporary beside it; each
+// one lost is said with the system's reason and the end counts them (status
+// 1). Those that fit are whole.
+TEST_F(ScriptPicturesTest, PicturesThatDoNotFitLeaveNothingAndAreCounted)
+{
+  for (const Program& program : programsSharingOutputs())
+  {
+    SCOPED_TRACE(program.name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+    const std::vector<std::string> options = {"--timesteps", "288", "--png-interval", "48"};
+    const ProgramRun probe = runPictures(program, dir, options);
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    QDir out(dir.filePath("out"));
+    const QStringList names = out.entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 6) << names.join(",").toStdString();
+    std::vector<qint64> sizes;
+    for (const QString& name : names)
+      sizes.push_back(QFileInfo(out.filePath(name)).size());
+    const qint64 smallest = *std::min_element(sizes.begin(), sizes.end());
+    ASSERT_LT(smallest, *std::max_element(sizes.begin(), sizes.end())) << "the pictures must differ in length";
+    ASSERT_TRUE(out.removeRecursively() && QDir(dir.path()).mkdir("out"));
+
+    // Room for the smallest picture only.
+    const ProgramRun run = runPictures(program, dir, options, smallest);
+    int lost = 0;
+    for (int i = 0; i < names.size(); ++i)
+    {
+      const QString path = out.filePath(names[i]);
+      const std::string line = "Failed to save picture 'out//" + names[i].toStdString() + "': File too large.\n";
+      if (sizes[i] <= smallest)
+      {
+        EXPECT_TRUE(wholePng(path)) << names[i].toStdString();
+        EXPECT_EQ(run.err.find(line), std::string::npos) << run.err;
+      }
+      else
+      {
+        ++lost;
+        EXPECT_FALSE(QFile::exists(path)) << names[i].toStdString() << " left cut";
+        EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+      }
+    }
+    EXPECT_EQ(out.entryList(QDir::Files).size(), names.size() - lost)
+        << out.entryList(QDir::Files).join(",").toStdString();
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string end = "*** ERROR: " + std::to_string(lost) + " outputs could not be written.\n";
+    EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), end.size())), end) << run.err;
+  }
+}
+
+// A link planted in the output folder under a picture's name leads out of
+// it: the picture takes the link's place, as saved states do, and the
+// link's target keeps its bytes.
+TEST_F(ScriptPicturesTest, APictureNameLinkedOutOfTheFolderIsReplacedNotWrittenThrough)
+{
+  for (const Program& program : programsSharingOutputs())
+  {
+    SCOPED_TRACE(program.name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+    // Pictures both programs write (the legacy edition's outputs start after
+    // the first refresh).
+    const QStringList names = {"000d00h10m.png", "000d00h20m.png"};
+    for (const QString& name : names)
+    {
+      QFile victim(dir.filePath("victim-" + name));
+      ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+      victim.write("precious");
+      victim.close();
+      ASSERT_TRUE(QFile::link("../victim-" + name, dir.filePath("out/" + name)));
+    }
+    const ProgramRun run = runPictures(program, dir, {"--timesteps", "2", "--png-interval", "1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const QString& name : names)
+    {
+      EXPECT_EQ(bytesOf(dir.filePath("victim-" + name)), QByteArray("precious")) << name.toStdString();
+      const QFileInfo written(dir.filePath("out/" + name));
+      EXPECT_FALSE(written.isSymLink()) << name.toStdString();
+      EXPECT_TRUE(wholePng(written.filePath())) << name.toStdString();
+    }
+  }
 }
