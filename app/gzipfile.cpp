@@ -22,16 +22,17 @@ private:
 };
 }  // namespace
 
-bool writeGzipFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write)
+bool writeGzipFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write,
+                             std::string* reason)
 {
-  return writeFileAtomically(path,
-                             [&write](std::ostream& file)
-                             {
+  const auto compressed = [&write](std::ostream& file)
+  {
     GzipBlockWriter gzip(file);
     std::ostream out(&gzip);
     write(out);
     return out.good() && gzip.finish();
-  });
+  };
+  return writeFileAtomically(path, compressed, reason);
 }
 
 std::unique_ptr<std::istream> openMaybeGzipped(const std::string& path)

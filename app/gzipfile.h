@@ -10,9 +10,10 @@
 // comment, time 0) through write. The data goes to a temporary file in the
 // same folder, renamed over path once complete; on any failure the temporary
 // file is removed and path is left as it was. Returns false when the file
-// could not be created or written; an exception thrown by write propagates
-// (after the clean-up).
-bool writeGzipFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);
+// could not be created or written, with the system's reason in reason (when
+// given); an exception thrown by write propagates (after the clean-up).
+bool writeGzipFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write,
+                             std::string* reason = nullptr);
 
 // Opens a file for reading, decompressing it when it starts with the gzip
 // magic bytes 1f 8b, whatever its name. Null when it cannot be opened.

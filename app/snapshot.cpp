@@ -5,6 +5,7 @@
 #include "app/griddump.h"
 #include "app/gzipfile.h"
 #include "app/maininterface.h"
+#include "app/outputfilestream.h"
 #include "app/picturefile.h"
 #include "app/simulation.h"
 
@@ -12,7 +13,6 @@
 #include <QFile>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
@@ -35,17 +35,18 @@ Snapshot::Snapshot(const QString& outputDir, const QString& statsFileName, YbSim
   if (statsFileName.isEmpty())
     return;
   const std::string name = encodedName(statsFileName);
-  auto* stream = new std::ofstream(name, std::ios::out | std::ios::trunc);
+  auto* stream = new OutputFileStream(name);
   if (!stream->good())
   {
+    const std::string text = "Cannot open stats output file '" + name + "': " + stream->openFailure() + ".";
     delete stream;
-    const std::string text = "Cannot open stats output file '" + name + "'.";
     std::cerr << text << std::endl;
     throw StatsFileError(text);
   }
   try
   {
     _pStats = new GeneralStats(stream, sim, "seed", name, csvInterval);
+    _statsFile = stream;
   }
   catch (const std::runtime_error& e)
   {
@@ -84,8 +85,17 @@ QString Snapshot::path(const QString& fileName) const
 
 void Snapshot::takeSnapshot(const YbSimulation& sim)
 {
-  if (_pStats)
-    _pStats->saveRow(sim);
+  if (!_pStats || _statsFileRemoved)
+    return;
+  _pStats->saveRow(sim);
+  // A removed file (or folder) takes every row with it, written or to come.
+  if (!_statsFile->isStillNamed())
+  {
+    std::cerr << "The statistics file '" << _pStats->getFileName() << "' was removed during the run: its rows are lost."
+              << std::endl;
+    _statsFileRemoved = true;
+    ++_lostOutputs;
+  }
 }
 
 void Snapshot::takePicture(int timeStep, const QImage& image, int slice, QString prefix)
@@ -116,9 +126,11 @@ void Snapshot::takeDumpGridsSnapshot(int timeStep, MainInterface* itfc)
 void Snapshot::takeStateSnapshot(int timeStep, const Simulation& sim)
 {
   const std::string file = encodedName(path(timeStamp(timeStep) + ".state.gz"));
-  if (!writeGzipFileAtomically(file, [&sim](std::ostream& os) { sim.saveState(os); }))
+  const auto save = [&sim](std::ostream& os) { sim.saveState(os); };
+  std::string reason;
+  if (!writeGzipFileAtomically(file, save, &reason))
   {
-    std::cerr << " Snapshot::takeStateSnapshot, unable to save state to " << file << std::endl;
+    std::cerr << " Snapshot::takeStateSnapshot, unable to save state to " << file << ": " << reason << std::endl;
     ++_lostOutputs;
   }
 }

@@ -9,6 +9,7 @@
 
 class GeneralStats;
 class MainInterface;
+class OutputFileStream;
 class Simulation;
 class YbSimulation;
 
@@ -27,11 +28,12 @@ class Snapshot
 {
 public:
   // Removes the temporaries an earlier run killed while writing left in the
-  // folder. With a statistics file name, opens it (truncating) and writes
-  // the CSV header from sim. An unusable file prints "Cannot open stats
-  // output file '<name>'." on standard error and throws StatsFileError
-  // with it; a header that cannot be written is said the same way, on a
-  // line beginning "*** ERROR: " naming the file and the reason.
+  // folder. With a statistics file name, opens it (truncating, never
+  // through a symbolic link) and writes the CSV header from sim. An
+  // unusable file prints "Cannot open stats output file '<name>': <reason>."
+  // on standard error and throws StatsFileError with it; a header that
+  // cannot be written is said the same way, on a line beginning
+  // "*** ERROR: " naming the file and the reason.
   Snapshot(const QString& outputDir, const QString& statsFileName, YbSimulation& sim, int csvInterval);
   ~Snapshot();
   Snapshot(const Snapshot&) = delete;
@@ -41,6 +43,8 @@ public:
 
   // One CSV row of sim; nothing without a statistics file. A failed write
   // throws std::runtime_error naming the file; the file keeps its whole rows.
+  // A file found removed (with its folder, say) is said on standard error
+  // and counted as lost once; no more rows are written.
   void takeSnapshot(const YbSimulation& sim);
   // Saves the image as "<prefix><stamp>.png" ("-slice%03d.png" with a
   // slice), whole or not at all (app/picturefile.h); a failed save prints
@@ -53,10 +57,12 @@ public:
   void takeDumpGridsSnapshot(int timeStep, MainInterface* itfc);
   // "<stamp>.state.gz", the display copy's saved state, gzip-compressed. It
   // is written to a temporary file in the same folder and renamed when
-  // complete, so a failure never leaves a half-written state behind.
+  // complete, so a failure never leaves a half-written state behind; it is
+  // said with the reason and counted as lost.
   void takeStateSnapshot(int timeStep, const Simulation& sim);
 
-  // The pictures, dumps and states that could not be written so far.
+  // The pictures, dumps, states and removed statistics files that could not
+  // be written so far.
   int getLostOutputs() const { return _lostOutputs; }
 
   // "%03dd%02dh%02dm" of a time step (144 to a day, 6 to an hour).
@@ -70,6 +76,9 @@ public:
 private:
   QString _outputDir;
   GeneralStats* _pStats;
+  // The statistics writer's file, owned by the writer.
+  OutputFileStream* _statsFile = nullptr;
+  bool _statsFileRemoved = false;
   int _lostOutputs = 0;
 };
 

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -152,7 +151,7 @@ bool AgentsWidget::saveSettings(bool report) const
   settings.sync();
   const bool saved = settings.status() == QSettings::NoError;
   if (!saved && report)
-    std::fprintf(stderr, "Failed to save settings to '%s'.\n", path.toLocal8Bit().constData());
+    reportSettingsNotSaved();
   return saved;
 }
 

@@ -10,7 +10,6 @@
 
 #include <QSettings>
 
-#include <cstdio>
 #include <vector>
 
 namespace
@@ -102,7 +101,7 @@ void MainWindow::saveSettings() const
   }
   // A lost file would silently bring the defaults back next time.
   if (!saved)
-    std::fprintf(stderr, "Failed to save settings to '%s'.\n", path.toLocal8Bit().constData());
+    reportSettingsNotSaved();
 }
 
 void MainWindow::loadSettings()

@@ -1,6 +1,16 @@
 #include "gui/settingsfile.h"
 
+#include "app/atomicfile.h"
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <string>
 
 namespace
 {
@@ -8,6 +18,27 @@ QString& settingsFolder()
 {
   static QString folder;
   return folder;
+}
+
+// The settings library tells only that a write failed. The system's reason
+// is found by doing what it does: a new file beside path, a block written
+// to it; then whether path is a folder (the rename would fail).
+std::string whySettingsCannotBeWritten(const QString& path)
+{
+  bool written = false;
+  std::string reason;
+  const auto trial = [&written](std::ostream& out)
+  {
+    out << std::string(4096, '\n') << std::flush;
+    written = out.good();
+    return false;  // a trial: the file itself is never replaced
+  };
+  writeFileAtomically(QFile::encodeName(path).toStdString(), trial, &reason);
+  if (!written)
+    return reason;
+  if (QFileInfo(path).isDir())
+    return std::strerror(EISDIR);
+  return "the system gave no reason";
 }
 }  // namespace
 
@@ -20,4 +51,11 @@ QString settingsFilePath()
 void setSettingsFolder(const QString& folder)
 {
   settingsFolder() = folder;
+}
+
+void reportSettingsNotSaved()
+{
+  const QString path = settingsFilePath();
+  std::fprintf(stderr, "Failed to save settings to '%s': %s.\n", path.toLocal8Bit().constData(),
+               whySettingsCannotBeWritten(path).c_str());
 }

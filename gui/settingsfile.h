@@ -8,6 +8,11 @@
 // takes its path from here.
 QString settingsFilePath();
 
+// Says on standard error that the settings could not be written to the
+// file: "Failed to save settings to '<path>': <reason>.", the reason found by
+// trying the steps of a write beside the file (the file stays untouched).
+void reportSettingsNotSaved();
+
 // Moves the file into another folder (tests keep it in a temporary one);
 // an empty folder means the program's own again.
 void setSettingsFolder(const QString& folder);

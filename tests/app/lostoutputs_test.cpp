@@ -64,7 +64,36 @@ bool endsWith(const std::string& text, const std::string& end)
 {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
+
 }  // namespace
+
+// A link planted in the output folder under the statistics file's name
+// leads out of it: neither program writes through it. The run says why and
+// ends with status 1 before its first step; the link's target keeps its
+// bytes and the link stays as it was.
+TEST_F(LostOutputsTest, AStatisticsFileNameLinkedOutOfTheFolderIsRefused)
+{
+  for (const Program& program : programsSharingOutputs())
+  {
+    SCOPED_TRACE(program.name);
+    fs::remove_all(_dir / "out");
+    fs::create_directories(_dir / "out");
+    std::ofstream(_dir / "victim") << "precious\n";
+    fs::create_symlink("../victim", _dir / "out" / "seed1.csv");
+    const ProgramRun run = runProgram(program.path, program.name,
+                                      {"--script", "--quiet", "--dim", "20", "--seed", "1", "--timesteps", "2",
+                                       "--csv-interval", "1", "--output", "out", shippedParams},
+                                      _dir.string());
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("Cannot open stats output file 'out//seed1.csv': it is a symbolic link, which outputs "
+                           "never write through.\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(fileLines(_dir / "victim"), std::vector<std::string>{"precious"});
+    EXPECT_TRUE(fs::is_symlink(_dir / "out" / "seed1.csv"));
+    EXPECT_EQ(filesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
+  }
+}
 
 // A disk too small for the states: every state is lost, the statistics are
 // whole to the last step, and the end counts what was lost.
@@ -75,8 +104,9 @@ TEST_F(LostOutputsTest, StatesThatCannotBeWrittenEndTheRunWithStatusOne)
   const ProgramRun run = simulate(
       {"--timesteps", "12", "--csv-interval", "6", "--state-interval", "6", "--output", "out"}, small, _dir, "100");
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(run.err.find(" Snapshot::takeStateSnapshot, unable to save state to out//000d00h00m.state.gz\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find(" Snapshot::takeStateSnapshot, unable to save state to out//000d00h00m.state.gz: File too large\n"),
+      std::string::npos)
       << run.err;
   EXPECT_TRUE(endsWith(run.err, "*** ERROR: 3 outputs could not be written.\n")) << run.err;
   EXPECT_EQ(filesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
@@ -121,7 +151,7 @@ TEST_F(LostOutputsTest, AnUnusableStatisticsFileIsReportedOnce)
 {
   const ProgramRun run = simulate({"--timesteps", "2", "--csv-interval", "1", "--output", "/proc"});
   EXPECT_EQ(run.status, 1);
-  const std::string line = "Cannot open stats output file '/proc//seed1.csv'.\n";
+  const std::string line = "Cannot open stats output file '/proc//seed1.csv': No such file or directory.\n";
   const std::size_t first = run.err.find(line);
   ASSERT_NE(first, std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("Cannot open stats output file", first + 1), std::string::npos) << run.err;

@@ -235,7 +235,8 @@ TEST_F(AgentSettingsTest, AnUnwritableSettingsFileIsReportedOncePerSave)
   testing::internal::CaptureStderr();
   EXPECT_FALSE(_panel->saveSettings());
   const std::string reported = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(reported, "Failed to save settings to '" + path().toStdString() + "'.\n");
+  EXPECT_EQ(reported, "Failed to save settings to '" + path().toStdString() + "': Is a directory.\n");
+  EXPECT_EQ(QDir(_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "the trial write is gone";
 
   // Within the main window's save the panel leaves the report to it.
   testing::internal::CaptureStderr();

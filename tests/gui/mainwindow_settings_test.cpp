@@ -308,7 +308,8 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenIsReportedAndTheStatusStaysZero)
   const int status = startUp({"--timesteps", "1"}, [](MainWindow& w) { w.close(); });
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 0);
-  EXPECT_NE(err.find("Failed to save settings to '/proc/sys/.config'."), std::string::npos) << err;
+  EXPECT_NE(err.find("Failed to save settings to '/proc/sys/.config': No such file or directory.\n"), std::string::npos)
+      << err;
   EXPECT_EQ(err.find("Failed to save settings", err.find("Failed to save settings") + 1), std::string::npos)
       << "said once: " << err;
 }
