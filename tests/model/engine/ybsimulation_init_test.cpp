@@ -72,7 +72,7 @@ protected:
 
 TEST_F(InitTest, DrugNamesSplitOnCommasAndBlanks)
 {
-  for (const char* text : {"INH,RIF", "INH , RIF", "INH RIF"})
+  for (const char* text : {"INH,RIF", "INH , RIF", "INH RIF", " INH RIF "})
   {
     auto sim = model();
     ASSERT_EQ(runInit(*sim, treeWithInit(""), text).error, "<no error>") << text;
@@ -98,7 +98,8 @@ TEST_F(InitTest, AnEmptyOrRepeatedDrugNameIsRefused)
       {"INH,", "Antibiotics to include 'INH,': a name is empty"},
       {",INH", "Antibiotics to include ',INH': a name is empty"},
       {"INH,,RIF", "Antibiotics to include 'INH,,RIF': a name is empty"},
-      {"INH ", "Antibiotics to include 'INH ': a name is empty"},
+      {"INH ,", "Antibiotics to include 'INH ,': a name is empty"},
+      {" ", "Antibiotics to include ' ': a name is empty"},
       {"INH,INH", "Antibiotics to include 'INH,INH': INH is named twice"},
       {"RIF INH , RIF", "Antibiotics to include 'RIF INH , RIF': RIF is named twice"},
   };
