@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/platform.h"
+#include "model/core/inputfile.h"
 #include "model/core/rand.h"
 #include "model/drugs/antibioticnames.h"
 #include "model/mtb/mtbfba.h"
@@ -26,7 +27,6 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -123,10 +123,10 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
 
 // Reads the parameter file into the process-wide parameter set and checks it;
 // every problem is reported on standard error before the load is refused.
-void loadParameters(std::istream& in, StartupArguments& args)
+void loadParameters(const std::string& fileName, StartupArguments& args)
 {
   Params* params = ZereParam::getInstance(args._settings.gridSize);
-  if (!loadParamFile(in, args._paramTree, *params, *args._paramFileHandler))
+  if (!loadParamFile(fileName, args._paramTree, *params, *args._paramFileHandler))
     throw std::runtime_error("Unable to get parameters from file, cannot continue...");
 #if YB_LEGACY
   warnOfGrowthFactors(*params, std::cerr);
@@ -249,8 +249,7 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
   }
 
   // A file that cannot be opened is reported by the reader.
-  std::ifstream paramFile(s.inputFile.c_str());
-  loadParameters(paramFile, args);
+  loadParameters(s.inputFile, args);
 
   // The legacy edition has one FFT method, the simulator two.
   if (s.diffusionMethod < 3 || s.diffusionMethod > (LEGACY_EDITION ? 5 : 6))
@@ -356,7 +355,6 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
       return status;
   }
 
-  paramFile.close();
   return std::nullopt;
 }
 }  // namespace
@@ -410,6 +408,13 @@ std::optional<int> processArguments(int argc, char** argv, StartupArguments& arg
   catch (po::error_with_option_name& e)
   {
     return reportFailure(optionErrorText(e), argv[0], args._options);
+  }
+  // The parameter file, an INFO file's #include or the lookup table names a
+  // device, a FIFO or a folder: no usage error.
+  catch (const NotRegularFile& e)
+  {
+    printError(e.what());
+    return 1;
   }
   catch (const std::exception& e)
   {

@@ -81,6 +81,8 @@ void restore(QSettings& settings, const std::vector<SettingsGroup>& groups)
 
 void MainWindow::saveSettings() const
 {
+  if (!settingsFileUsable("the settings are not saved"))
+    return;
   const QString path = settingsFilePath();
   bool saved = true;
   {
@@ -106,6 +108,8 @@ void MainWindow::saveSettings() const
 
 void MainWindow::loadSettings()
 {
+  if (!settingsFileUsable("the defaults are used"))
+    return;
   const QString path = settingsFilePath();
   {
     QSettings settings(path, QSettings::IniFormat);

@@ -16,7 +16,6 @@
 
 #include <boost/property_tree/ptree.hpp>
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -145,15 +144,14 @@ void ParamWindow::on_pushButtonLoad_clicked()
   if (!handler)
     return;
 
-  // A file that cannot be opened leaves the stream failed; the reader reports it.
-  std::ifstream in(fileSystemName(fileName));
   try
   {
     auto loaded = std::make_unique<Params>(_simulation.getGridSize());
     // The file is kept only when its set is accepted: a rejected file must
     // not reach a later Save.
     boost::property_tree::ptree tree;
-    if (!loadParamFile(in, tree, *loaded, *handler))
+    // A file that cannot be opened is reported by the reader.
+    if (!loadParamFile(fileSystemName(fileName), tree, *loaded, *handler))
       throw std::runtime_error("See log for details");
     {
       ParamWriteLock lock(_simulation);
@@ -167,6 +165,5 @@ void ParamWindow::on_pushButtonLoad_clicked()
                           QStringLiteral("Unable to load file:\n%1").arg(QString::fromLocal8Bit(e.what())),
                           QMessageBox::Ok, QMessageBox::NoButton);
   }
-  in.close();
   reloadParams(_params);
 }

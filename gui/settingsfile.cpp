@@ -1,6 +1,7 @@
 #include "gui/settingsfile.h"
 
 #include "app/atomicfile.h"
+#include "model/core/inputfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -46,6 +47,15 @@ QString settingsFilePath()
 {
   const QString& folder = settingsFolder();
   return (folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder) + "/.config";
+}
+
+bool settingsFileUsable(const char* whatNow)
+{
+  const QString path = settingsFilePath();
+  if (!namesNonRegularFile(QFile::encodeName(path).toStdString()))
+    return true;
+  std::fprintf(stderr, "Settings file '%s' is not a regular file: %s.\n", path.toLocal8Bit().constData(), whatNow);
+  return false;
 }
 
 void setSettingsFolder(const QString& folder)

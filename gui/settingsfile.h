@@ -13,6 +13,12 @@ QString settingsFilePath();
 // trying the steps of a write beside the file (the file stays untouched).
 void reportSettingsNotSaved();
 
+// False, with a line on standard error ("Settings file '<path>' is not a
+// regular file: <whatNow>."), when the settings file is there but is not a
+// regular file: reading or writing a FIFO would wait for ever. The window
+// then goes on as without a file.
+bool settingsFileUsable(const char* whatNow);
+
 // Moves the file into another folder (tests keep it in a temporary one);
 // an empty folder means the program's own again.
 void setSettingsFolder(const QString& folder);

@@ -3,6 +3,7 @@
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -11,7 +12,7 @@ namespace pt = boost::property_tree;
 
 JSONHandler::~JSONHandler() = default;
 
-void JSONHandler::read(std::istream& in, pt::ptree& tree) const
+void JSONHandler::parse(std::istream& in, pt::ptree& tree) const
 {
   // Boost's reader would parse a failed stream as an empty text and report
   // "expected value" on line 1, which hides that the file never opened.
@@ -20,6 +21,31 @@ void JSONHandler::read(std::istream& in, pt::ptree& tree) const
   pt::ptree fresh;
   pt::read_json(in, fresh);
   tree.swap(fresh);
+}
+
+std::size_t JSONHandler::nesting(const std::string& text, std::size_t limit) const
+{
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size() && deepest <= limit; ++i)
+  {
+    const char c = text[i];
+    if (inString)
+    {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    }
+    else if (c == '"')
+      inString = true;
+    else if (c == '{' || c == '[')
+      deepest = std::max(deepest, ++depth);
+    else if ((c == '}' || c == ']') && depth > 0)
+      --depth;
+  }
+  return deepest;
 }
 
 namespace

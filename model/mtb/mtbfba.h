@@ -42,8 +42,9 @@ public:
     double reserveConsumption;
   };
 
-  // Reads the file (gzip when the name ends in exactly ".gz"). A file that
-  // cannot be opened throws "Failed to open FBA lookup file: <name>"; every
+  // Reads the file (gzip when the name ends in exactly ".gz"). A name that is
+  // not a regular file throws NotRegularFile (model/core/inputfile.h) and
+  // leaves the table as it was; a file that cannot be opened throws "Failed to open FBA lookup file: <name>"; every
   // later fault resets the table first and throws std::runtime_error with the
   // "FILE ERROR: ..." lines, each ending in a line break. Numbers are read in
   // the C locale whatever the process locale.

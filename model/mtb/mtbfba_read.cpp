@@ -1,6 +1,8 @@
 // Reading the metabolic lookup table file.
 #include "model/mtb/mtbfba.h"
 
+#include "model/core/inputfile.h"
+
 #include <zlib.h>
 
 #include <cerrno>
@@ -276,6 +278,7 @@ void MtbFba::readLookupTable(const std::string& fileName)
 {
   const std::size_t dot = fileName.rfind('.');
   const bool gzip = dot != std::string::npos && fileName.compare(dot, std::string::npos, ".gz") == 0;
+  requireRegularFile(fileName);
   LineReader in(fileName, gzip);
   if (!in.isOpen())
     throw std::runtime_error("Failed to open FBA lookup file: " + fileName);

@@ -79,9 +79,11 @@ bool checkLoadedParams(const Params& params, ParamFileHandler& handler)
   return handler._status == PARAM_OK;
 }
 
-bool loadParamFile(std::istream& in, boost::property_tree::ptree& tree, Params& params, ParamFileHandler& handler)
+namespace
 {
-  handler.read(in, tree);
+// The walk and the checks of a tree just read.
+bool acceptReadTree(boost::property_tree::ptree& tree, Params& params, ParamFileHandler& handler)
+{
   handler._pTree = &tree;
   handler._status = PARAM_OK;
   params.visitProperties(handler);
@@ -101,4 +103,18 @@ bool loadParamFile(std::istream& in, boost::property_tree::ptree& tree, Params& 
       throw;
   }
   return checkLoadedParams(params, handler);
+}
+}  // namespace
+
+bool loadParamFile(std::istream& in, boost::property_tree::ptree& tree, Params& params, ParamFileHandler& handler)
+{
+  handler.read(in, tree);
+  return acceptReadTree(tree, params, handler);
+}
+
+bool loadParamFile(const std::string& fileName, boost::property_tree::ptree& tree, Params& params,
+                   ParamFileHandler& handler)
+{
+  handler.readFile(fileName, tree);
+  return acceptReadTree(tree, params, handler);
 }

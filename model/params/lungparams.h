@@ -3,6 +3,7 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 #include <iosfwd>
+#include <string>
 
 class Params;
 class ParamFileHandler;
@@ -28,5 +29,9 @@ bool checkLoadedParams(const Params& params, ParamFileHandler& handler);
 // set, a Params::DerivedValueError of computeParams is not raised over the
 // walk's report; its "not specified" errors always propagate.
 bool loadParamFile(std::istream& in, boost::property_tree::ptree& tree, Params& params, ParamFileHandler& handler);
+// The same for the file fileName (ParamFileHandler::readFile): a name that
+// is not a regular file throws NotRegularFile before anything is read.
+bool loadParamFile(const std::string& fileName, boost::property_tree::ptree& tree, Params& params,
+                   ParamFileHandler& handler);
 
 #endif

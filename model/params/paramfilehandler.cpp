@@ -1,5 +1,7 @@
 #include "model/params/paramfilehandler.h"
 
+#include "model/core/inputfile.h"
+
 #include <boost/property_tree/ptree.hpp>
 
 #include <cerrno>
@@ -7,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -128,6 +132,41 @@ bool writeAll(int fd, const std::string& bytes)
   return true;
 }
 }  // namespace
+
+ParamFileTooDeep::ParamFileTooDeep(const std::string& fileName)
+  : std::runtime_error("Parameter file " + (fileName.empty() ? std::string() : "'" + fileName + "' ") +
+                       "nests deeper than " + std::to_string(ParamFileHandler::MAX_NESTING) + " levels")
+{
+}
+
+void ParamFileHandler::read(std::istream& in, boost::property_tree::ptree& tree) const
+{
+  // A stream that never opened goes to the reader, which reports it in its own words.
+  if (!in)
+  {
+    parse(in, tree);
+    return;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (nesting(text, MAX_NESTING) > MAX_NESTING)
+    throw ParamFileTooDeep();
+  std::istringstream whole(text);
+  parse(whole, tree);
+}
+
+void ParamFileHandler::readFile(const std::string& fileName, boost::property_tree::ptree& tree) const
+{
+  requireRegularFile(fileName);
+  std::ifstream in(fileName);
+  try
+  {
+    read(in, tree);
+  }
+  catch (const ParamFileTooDeep&)
+  {
+    throw ParamFileTooDeep(fileName);
+  }
+}
 
 std::string ParamFileHandler::getFullPath(const std::string& root, const std::string& name,
                                           const std::string& path) const

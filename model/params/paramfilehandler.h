@@ -5,7 +5,9 @@
 #include "model/params/paramdescriptor.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
+#include <cstddef>
 #include <iosfwd>
+#include <stdexcept>
 #include <string>
 
 // Load status of a parameter file. A later problem overwrites an earlier one;
@@ -21,8 +23,7 @@ const int PARAM_INVALID = 3;       // range validation or a consistency check fa
 //
 // Loading a file:
 //   XMLHandler handler("YB");
-//   std::ifstream in(fileName);
-//   handler.read(in, tree);              // throws the reader's parse error
+//   handler.readFile(fileName, tree);    // throws the reader's parse error
 //   handler._status = PARAM_OK;
 //   handler._pTree = &tree;
 //   params.visitProperties(handler);     // messages on standard error
@@ -34,9 +35,23 @@ const int PARAM_INVALID = 3;       // range validation or a consistency check fa
 //   handler._pTree = &tree;
 //   static_cast<const Params&>(params).visitProperties(handler);
 //   handler.writeFile(fileName, tree);   // throws std::runtime_error on failure
+// A parameter text nested deeper than ParamFileHandler::MAX_NESTING levels:
+// "Parameter file ['<name>' ]nests deeper than 256 levels".
+class ParamFileTooDeep : public std::runtime_error
+{
+public:
+  explicit ParamFileTooDeep(const std::string& fileName = std::string());
+};
+
 class ParamFileHandler
 {
 public:
+  // The readers, and the tree's copies, walks and destructors after them,
+  // recurse once per level of nesting: a text nested tens of thousands of
+  // levels deep overflows the stack. Real parameter files nest a handful of
+  // levels, so this is far past any of them.
+  static constexpr std::size_t MAX_NESTING = 256;
+
   explicit ParamFileHandler(const std::string& root) : _pTree(nullptr), _status(PARAM_OK), _root(root) {}
   virtual ~ParamFileHandler() = default;
 
@@ -45,7 +60,12 @@ public:
 
   // Replaces the whole content of tree with the document read from in; on a
   // failed stream or a malformed document throws and leaves tree unchanged.
-  virtual void read(std::istream& in, boost::property_tree::ptree& tree) const = 0;
+  // A text nested deeper than MAX_NESTING throws ParamFileTooDeep before the
+  // format's reader sees it.
+  void read(std::istream& in, boost::property_tree::ptree& tree) const;
+  // read on the file fileName. Throws NotRegularFile (model/core/inputfile.h)
+  // for a name that is not a regular file, and ParamFileTooDeep naming the file.
+  void readFile(const std::string& fileName, boost::property_tree::ptree& tree) const;
   // Writes tree as a parameter file. Reports nothing; the stream's state is the caller's.
   virtual void write(std::ostream& out, const boost::property_tree::ptree& tree) const = 0;
   // Tree key of a parameter: root "." [path "."] name.
@@ -82,6 +102,14 @@ public:
   boost::property_tree::ptree* _pTree;  // not owned; set by the caller before each walk
   int _status;                          // set to PARAM_OK by the caller before each walk
   std::string _root;
+
+protected:
+  // The format's reader, given the whole text (or a stream that failed).
+  virtual void parse(std::istream& in, boost::property_tree::ptree& tree) const = 0;
+  // How deep text nests, counted no further than past limit. Errors of the
+  // text are the reader's to report: a count only needs to be no less than
+  // the depth the reader would reach.
+  virtual std::size_t nesting(const std::string& text, std::size_t limit) const = 0;
 
 private:
   template <class T>

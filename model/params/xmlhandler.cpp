@@ -3,6 +3,8 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <algorithm>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -67,9 +69,58 @@ XMLHandler::XMLHandler(const std::string& root) : ParamFileHandler(root), _setti
 
 XMLHandler::~XMLHandler() = default;
 
-void XMLHandler::read(std::istream& in, boost::property_tree::ptree& tree) const
+void XMLHandler::parse(std::istream& in, boost::property_tree::ptree& tree) const
 {
   boost::property_tree::read_xml(in, tree, 0);
+}
+
+std::size_t XMLHandler::nesting(const std::string& text, std::size_t limit) const
+{
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  std::size_t at = 0;
+  // Just past the first close from `from` on (the text's end without one).
+  const auto skipPast = [&text](std::size_t from, const char* close)
+  {
+    const std::size_t found = text.find(close, from);
+    return found == std::string::npos ? text.size() : found + std::strlen(close);
+  };
+  while ((at = text.find('<', at)) != std::string::npos && deepest <= limit)
+  {
+    if (text.compare(at, 4, "<!--") == 0)
+      at = skipPast(at + 4, "-->");
+    else if (text.compare(at, 9, "<![CDATA[") == 0)
+      at = skipPast(at + 9, "]]>");
+    else if (text.compare(at, 2, "<?") == 0)
+      at = skipPast(at + 2, "?>");
+    else if (text.compare(at, 2, "<!") == 0)
+      at = skipPast(at + 2, ">");
+    else if (text.compare(at, 2, "</") == 0)
+    {
+      depth -= depth > 0 ? 1 : 0;
+      at = skipPast(at + 2, ">");
+    }
+    else
+    {
+      // A start tag; its attribute values may hold '>'.
+      char quote = 0;
+      std::size_t end = at + 1;
+      for (; end < text.size(); ++end)
+      {
+        const char c = text[end];
+        if (quote)
+          quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+          quote = c;
+        else if (c == '>')
+          break;
+      }
+      if (end >= text.size() || text[end - 1] != '/')
+        deepest = std::max(deepest, ++depth);
+      at = end + 1;
+    }
+  }
+  return deepest;
 }
 
 void XMLHandler::write(std::ostream& out, const boost::property_tree::ptree& tree) const

@@ -23,9 +23,6 @@ public:
   explicit XMLHandler(const std::string& root);
   ~XMLHandler() override;
 
-  // Boost's XML reader, comments kept, white space untouched. Throws
-  // xml_parser_error ("<unspecified file>: read error" for a failed stream).
-  void read(std::istream& in, boost::property_tree::ptree& tree) const override;
   // The header line, then the tree in the fixed layout of write_xml.
   void write(std::ostream& out, const boost::property_tree::ptree& tree) const override;
   // root "." [path "."] "<xmlattr>." name
@@ -37,6 +34,14 @@ public:
   bool write_xml(std::ostream& out, const boost::property_tree::ptree& node, std::size_t depth) const;
 
   Settings _settings;
+
+protected:
+  // Boost's XML reader, comments kept, white space untouched. Throws
+  // xml_parser_error ("<unspecified file>: read error" for a failed stream).
+  void parse(std::istream& in, boost::property_tree::ptree& tree) const override;
+  // Elements within elements; comments, CDATA sections, processing
+  // instructions and declarations hold none.
+  std::size_t nesting(const std::string& text, std::size_t limit) const override;
 };
 
 #endif

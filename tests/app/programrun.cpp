@@ -68,6 +68,12 @@ ProgramRun runProgram(const std::string& program, const std::string& name, const
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
         _exit(126);
     }
+    if (env.timeLimitSeconds > 0)
+    {
+      // A pending alarm survives exec.
+      signal(SIGALRM, SIG_DFL);
+      alarm(env.timeLimitSeconds);
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }

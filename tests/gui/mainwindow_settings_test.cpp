@@ -22,6 +22,8 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <map>
 #include <string>
@@ -312,6 +314,31 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenIsReportedAndTheStatusStaysZero)
       << err;
   EXPECT_EQ(err.find("Failed to save settings", err.find("Failed to save settings") + 1), std::string::npos)
       << "said once: " << err;
+}
+
+// A FIFO as the settings file made the window wait for ever at its first
+// read: it is taken as no file, with a line at the read and at the write.
+TEST_F(SettingsTest, ASettingsFileThatIsNoRegularFileIsTakenAsNone)
+{
+  const QByteArray file = QFile::encodeName(settingsFile());
+  ASSERT_EQ(mkfifo(file.constData(), 0600), 0);
+  testing::internal::CaptureStderr();
+  int delay = -1;
+  const int status = startUp({"--timesteps", "1"},
+                             [&delay](MainWindow& w)
+                             {
+    delay = w.ui().spinBoxDelay->value();
+    w.close();
+  });
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(delay, 0);
+  const std::string line = "Settings file '" + file.toStdString() + "' is not a regular file: ";
+  EXPECT_NE(err.find(line + "the defaults are used.\n"), std::string::npos) << err;
+  EXPECT_NE(err.find(line + "the settings are not saved.\n"), std::string::npos) << err;
+  struct stat info;
+  ASSERT_EQ(stat(file.constData(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(SettingsTest, ScriptModeReadsTheFileAndNeverWritesIt)

@@ -30,6 +30,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -564,6 +565,25 @@ TEST_F(ParamWindowTest, AFileThatCannotBeReadIsReportedWithTheReadersText)
   const std::string dir = tempFolder("unreadable");
   const std::string broken = writeFileNamed(dir, "broken.xml", "<YB><Core></YB>");
   const std::string gone = writeFileNamed(dir, "gone.xml", readBytes(shippedFileName()));
+  // Deeper than the reader's stack holds (it ended in "Segmentation fault").
+  std::string levels;
+  for (int i = 0; i < 30000; ++i)
+    levels += "<a>";
+  const std::string deep = writeFileNamed(dir, "deep.xml", "<YB><Unknown>" + levels + "</Unknown></YB>");
+  // Become a FIFO (which waited for ever) and a device (read without end)
+  // between the dialog's choice and the read.
+  const std::string fifo = writeFileNamed(dir, "fifo.xml", readBytes(shippedFileName()));
+  const std::string zero = writeFileNamed(dir, "zero.xml", readBytes(shippedFileName()));
+  const auto becomeFifo = [&]
+  {
+    fs::remove(fifo);
+    mkfifo(fifo.c_str(), 0600);
+  };
+  const auto becomeDevice = [&]
+  {
+    fs::remove(zero);
+    fs::create_symlink("/dev/zero", zero);
+  };
   std::string parseError;
   try
   {
@@ -582,6 +602,11 @@ TEST_F(ParamWindowTest, AFileThatCannotBeReadIsReportedWithTheReadersText)
       {broken, {}, "Unable to load file:\n" + QString::fromStdString(parseError)},
       // The file goes between the dialog's choice and the read.
       {gone, [&] { fs::remove(gone); }, "Unable to load file:\n<unspecified file>: read error"},
+      {deep,
+       {},
+       QString::fromStdString("Unable to load file:\nParameter file '" + deep + "' nests deeper than 256 levels")},
+      {fifo, becomeFifo, QString::fromStdString("Unable to load file:\n'" + fifo + "' is not a regular file")},
+      {zero, becomeDevice, QString::fromStdString("Unable to load file:\n'" + zero + "' is not a regular file")},
   };
   for (const auto& c : cases)
   {

@@ -12,6 +12,8 @@
 #include <boost/version.hpp>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +278,62 @@ TEST(LegacyStartup, AGrowthRateGivenAsAFactorIsWarnedOf)
   const ProgramRun below = runLegacy({"--seed", "1", "--script", "--quiet", "--timesteps", "0", "fractions.xml"});
   EXPECT_EQ(below.err, "");
   EXPECT_EQ(below.status, 0);
+}
+
+// Texts nested deeper than any parameter file are refused before the reader
+// sees them (each ended in "Segmentation fault": the XML and JSON readers
+// recurse per level, and the tree they build is freed the same way), and an
+// input that is no regular file before it is opened: the parameter file, or
+// a file an INFO #include names (each read without end or waited for ever).
+TEST(LegacyStartup, InputsAreRefusedBeforeTheReaderSeesThem)
+{
+  const std::string& dir = workspace();
+  const auto repeat = [](const std::string& text, int times)
+  {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+      all += text;
+    return all;
+  };
+  std::ofstream(dir + "/deep.xml") << "<YB><Unknown>" + repeat("<a>", 30000) + repeat("</a>", 30000) +
+                                          "</Unknown></YB>\n";
+  std::ofstream(dir + "/deep.json") << "{\"YB\": " + repeat("{\"a\": ", 80000) + "\"1\"" + repeat("}", 80000) + "}\n";
+  std::ofstream(dir + "/deep.info") << "YB\n{\n" + repeat("a {\n", 1000000) + repeat("}\n", 1000001);
+  fs::create_symlink("/dev/zero", dir + "/zero.json");
+  mkfifo((dir + "/wait.info").c_str(), 0600);
+  std::ofstream(dir + "/zero-include.info") << "YB\n{\n#include \"/dev/zero\"\n}\n";
+  std::ofstream(dir + "/fifo-include.info") << "YB\n{\n    a 1\n    #include \"wait.info\"\n}\n";
+  const std::string usage = usageText();
+  const std::string vg = versionBlock + gridLine;
+  struct Case
+  {
+    const char* file;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {"deep.xml", vg + usage, "Error processing arguments: Parameter file 'deep.xml' nests deeper than 256 levels\n"},
+      {"deep.json", vg + usage,
+       "Error processing arguments: Parameter file 'deep.json' nests deeper than 256 levels\n"},
+      {"deep.info", vg + usage,
+       "Error processing arguments: Parameter file 'deep.info' nests deeper than 256 levels\n"},
+      {"zero.json", vg, "\n*** ERROR: 'zero.json' is not a regular file\n\n"},
+      {"wait.info", vg, "\n*** ERROR: 'wait.info' is not a regular file\n\n"},
+      {"zero-include.info", vg, "\n*** ERROR: '/dev/zero' is not a regular file\n\n"},
+      {"fifo-include.info", vg, "\n*** ERROR: 'wait.info' is not a regular file\n\n"},
+  };
+  // A run that reads or waits without end is killed: it fails its case.
+  RunEnvironment env;
+  env.timeLimitSeconds = 120;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    const ProgramRun r = runProgram(YB_SIMULATOR_LEGACY_PATH, "simulator-legacy", {c.file}, dir, env);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 1);
+  }
+  for (const Case& c : cases)
+    fs::remove(dir + "/" + c.file);
 }
 
 TEST(LegacyStartup, ABadSampleCountEndsTheStartUp)

@@ -9,6 +9,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -196,4 +197,74 @@ TEST(JsonInfoFiles, AnUnreadableStreamIsAReadErrorForEveryForm)
     EXPECT_EQ(errorOf([&] { h->read(missing, tree); }), "<unspecified file>: read error");
     EXPECT_EQ(tree.get<std::string>("YB.kept"), "1");
   }
+}
+
+namespace
+{
+std::string readError(const ParamFileHandler& handler, const std::string& text)
+{
+  return errorOf(
+      [&]
+      {
+    std::istringstream in(text);
+    ptree tree;
+    handler.read(in, tree);
+  });
+}
+}  // namespace
+
+// The JSON reader recursed per level and overflowed the stack on 80,000; the
+// INFO reader does not, but the tree it built was freed the same way (a
+// million levels). Deeper than the limit is refused before either reads;
+// braces in strings and comments, and inside an INFO word, are no levels.
+TEST(JsonInfoFiles, NestingDeeperThanTheLimitIsRefusedBeforeReading)
+{
+  const std::size_t most = ParamFileHandler::MAX_NESTING;
+  const std::string tooDeep = "Parameter file nests deeper than 256 levels";
+  const auto json = [](std::size_t depth, const std::string& inside)
+  { return repeated("{\"a\": ", depth - 1) + "[" + inside + "]" + repeated("}", depth - 1); };
+  const auto info = [](std::size_t depth, const std::string& inside)
+  { return repeated("a {\n", depth) + inside + repeated("}\n", depth); };
+  const std::string braces = repeated("{[", 300);
+  JSONHandler jsonHandler("YB");
+  INFOHandler infoHandler("YB");
+  struct Case
+  {
+    const char* what;
+    const ParamFileHandler& handler;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"JSON at the limit", jsonHandler, json(most, ""), "<no error>"},
+      {"JSON one past it", jsonHandler, json(most + 1, ""), tooDeep},
+      {"JSON 80,000 levels", jsonHandler, json(80000, ""), tooDeep},
+      {"JSON braces in a string", jsonHandler, json(most, "\"" + braces + "\\\"" + braces + "\""), "<no error>"},
+      {"INFO at the limit", infoHandler, info(most, ""), "<no error>"},
+      {"INFO one past it", infoHandler, info(most + 1, ""), tooDeep},
+      {"INFO a million levels", infoHandler, info(1000000, ""), tooDeep},
+      {"INFO braces in a string", infoHandler, info(most, "k \"" + braces + "\\\"" + braces + "\"\n"), "<no error>"},
+      {"INFO braces in a comment", infoHandler, info(most, "k 1 ; " + braces + "\n"), "<no error>"},
+      {"INFO braces in a word", infoHandler, info(most, "k" + braces + " v" + braces + "\n"), "<no error>"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(readError(c.handler, c.text), c.error) << c.what;
+}
+
+// The INFO reader opens the files #include names itself: each must be a
+// regular file (a device was read without end, a FIFO waited for ever), and
+// its levels count where it is included.
+TEST(JsonInfoFiles, AnInfoIncludeMustBeARegularFileAndCountsWhereItStands)
+{
+  const std::string dir = testing::TempDir();
+  const std::string inner = dir + "yb_inner.info";
+  std::ofstream(inner) << repeated("b {\n", 200) + repeated("}\n", 200);
+  const auto including = [](const std::string& name, std::size_t depth)
+  { return repeated("a {\n", depth) + "#include \"" + name + "\"\n" + repeated("}\n", depth); };
+  INFOHandler info("YB");
+  EXPECT_EQ(readError(info, including(inner, 56)), "<no error>");
+  EXPECT_EQ(readError(info, including(inner, 57)), "Parameter file nests deeper than 256 levels");
+  EXPECT_EQ(readError(info, including("/dev/zero", 1)), "'/dev/zero' is not a regular file");
+  EXPECT_EQ(readError(info, including(dir, 1)), "'" + dir + "' is not a regular file");
+  std::remove(inner.c_str());
 }

@@ -29,6 +29,15 @@ inline std::string readBytes(const std::string& fileName)
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// text times times over, as deeply nested files are made.
+inline std::string repeated(const std::string& text, std::size_t times)
+{
+  std::string all;
+  for (std::size_t i = 0; i < times; ++i)
+    all += text;
+  return all;
+}
+
 inline ptree readTree(const std::string& text)
 {
   std::istringstream in(text);

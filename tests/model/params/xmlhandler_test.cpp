@@ -1,9 +1,13 @@
 #include "paramfiletestsupport.h"
 
+#include "tests/support/errorof.h"
+
 #include <boost/property_tree/xml_parser.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 using namespace paramfiletest;
@@ -139,4 +143,69 @@ TEST(XMLHandlerKeys, EveryParameterIsAnAttributeOfTheElementAtItsPath)
   EXPECT_EQ(handler._settings.indentChar, ' ');
   EXPECT_EQ(handler._settings.indentCount, 4u);
   EXPECT_EQ(handler._settings.encoding, "utf-8");
+}
+
+namespace
+{
+// <YB> and depth - 1 levels of <a> inside it: depth elements in all.
+std::string nestedElements(std::size_t depth, const std::string& inside = "")
+{
+  return "<YB>" + repeated("<a>", depth - 1) + inside + repeated("</a>", depth - 1) + "</YB>";
+}
+
+std::string readError(const std::string& text)
+{
+  return errorOf(
+      [&]
+      {
+    std::istringstream in(text);
+    ptree tree;
+    XMLHandler("YB").read(in, tree);
+  });
+}
+}  // namespace
+
+// The reader recursed once per element and overflowed the stack on 30,000
+// levels; deeper than the limit is refused before it reads. Only elements
+// count: text that merely looks like tags in comments, CDATA, declarations
+// and attribute values does not, nor does a self-closing element.
+TEST(XMLReader, NestingDeeperThanTheLimitIsRefusedBeforeReading)
+{
+  const std::size_t most = ParamFileHandler::MAX_NESTING;
+  const std::string tooDeep = "Parameter file nests deeper than 256 levels";
+  const std::string tags = repeated("<b>", 400);
+  struct Case
+  {
+    const char* what;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"at the limit", nestedElements(most), "<no error>"},
+      {"one past it", nestedElements(most + 1), tooDeep},
+      {"30,000 levels", nestedElements(30000), tooDeep},
+      {"self-closing at the limit", nestedElements(most, "<c/>"), "<no error>"},
+      {"self-closing with attributes", nestedElements(most, "<c x='1' y=\"2\"/>"), "<no error>"},
+      {"tags in a comment", nestedElements(most, "<!--" + tags + "-->"), "<no error>"},
+      {"tags in CDATA", nestedElements(most, "<![CDATA[" + tags + "]]>"), "<no error>"},
+      {"tags in an attribute value", nestedElements(most, "<c v='" + tags + ">'/>"), "<no error>"},
+      {"tags in a declaration", "<?xml version='1.0'?><!DOCTYPE x>" + nestedElements(most), "<no error>"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(readError(c.text), c.error) << c.what;
+}
+
+// Start-up and the editor read by name: the refusal names the file, and a
+// name that is not a regular file is refused before it is opened.
+TEST(XMLReader, AFileReadByNameIsNamedInTheRefusal)
+{
+  const std::string deep = testing::TempDir() + "yb_deep_params.xml";
+  std::ofstream(deep) << nestedElements(1000);
+  ptree tree;
+  XMLHandler handler("YB");
+  EXPECT_EQ(errorOf([&] { handler.readFile(deep, tree); }),
+            "Parameter file '" + deep + "' nests deeper than 256 levels");
+  EXPECT_EQ(errorOf([&] { handler.readFile("/dev/zero", tree); }), "'/dev/zero' is not a regular file");
+  EXPECT_TRUE(tree.empty());
+  std::remove(deep.c_str());
 }
