@@ -1,6 +1,7 @@
 #ifndef YB_APP_GZIPFILE_H
 #define YB_APP_GZIPFILE_H
 
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -17,6 +18,9 @@ bool writeGzipFileAtomically(const std::string& path, const std::function<void(s
 
 // Opens a file for reading, decompressing it when it starts with the gzip
 // magic bytes 1f 8b, whatever its name. Null when it cannot be opened.
-std::unique_ptr<std::istream> openMaybeGzipped(const std::string& path);
+// mostBytes (when given) is set to the most bytes the stream can give: the
+// file's size, or for gzip data what that size can unpack to (deflate packs
+// no more than 1032 bytes into one).
+std::unique_ptr<std::istream> openMaybeGzipped(const std::string& path, std::uintmax_t* mostBytes = nullptr);
 
 #endif

@@ -4,6 +4,7 @@
 #include "app/maininterface.h"
 #include "app/simulation.h"
 #include "app/snapshot.h"
+#include "model/core/inputfile.h"
 #include "model/engine/ybsimulation.h"
 #include "model/state/statecheck.h"
 
@@ -254,7 +255,10 @@ void RunControl::loadState(const std::string& fileName)
     switchStatus(SIM_PAUSED);
   if (std::filesystem::is_directory(fileName))
     throw SavedStateUnreadable(fileName, "it is a directory");
-  std::unique_ptr<std::istream> in = openMaybeGzipped(fileName);
+  if (namesNonRegularFile(fileName))
+    throw SavedStateUnreadable(fileName, "it is not a regular file");
+  std::uintmax_t mostBytes = 0;
+  std::unique_ptr<std::istream> in = openMaybeGzipped(fileName, &mostBytes);
   if (!in)
     throw std::runtime_error("Failed to open file '" + fileName + "'.");
   const auto sameSize = [&](const YbSimulation& loaded)
@@ -269,9 +273,13 @@ void RunControl::loadState(const std::string& fileName)
   };
   try
   {
-    sim.loadState(*in, sameSize);
+    sim.loadState(*in, sameSize, mostBytes);
   }
   catch (const InvalidSavedState& e)
+  {
+    throw SavedStateUnreadable(fileName, e.what());
+  }
+  catch (const OtherProgramsState& e)
   {
     throw SavedStateUnreadable(fileName, e.what());
   }

@@ -102,9 +102,10 @@ public:
   // parameter its records use. The model stays as it was when the file cannot be
   // read, is not a valid state or holds another grid size. A file that
   // cannot be opened throws "Failed to open file '<name>'."; one that is not
-  // a whole saved state (cut short, corrupt, a directory, a failed gzip
-  // check, malformed) throws SavedStateUnreadable; another grid size throws
-  // the two dimension lines.
+  // a whole saved state (cut short, corrupt, a directory or another file
+  // that is not a regular one, a failed gzip check, malformed, a count the
+  // file cannot hold, the other program's state) throws
+  // SavedStateUnreadable; another grid size throws the two dimension lines.
   void loadState(const std::string& fileName);
 
   // Ends the thread: releases the display lock, quits its loop and waits.

@@ -264,11 +264,11 @@ void Simulation::ProcessValues::install() const
   MtbGroup::warningCount = warningCount;
 }
 
-void Simulation::loadState(std::istream& is, const LoadCheck& check)
+void Simulation::loadState(std::istream& is, const LoadCheck& check, std::uintmax_t mostBytes)
 {
   QMutexLocker model(&_modelMutex);
   _stopRequested = false;
-  _pModelSimulation->load(is, check);
+  _pModelSimulation->load(is, check, mostBytes);
   {
     // A copy of the replaced model may still wait to be shown (a run paused
     // for the load); the loaded one is published in its place, at once.

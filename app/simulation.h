@@ -147,9 +147,9 @@ public:
   // a copy of the replaced model still waiting to be shown. The model is
   // replaced only when the load and its checks succeed; check (when given)
   // runs on the loaded model before it replaces the running one and refuses
-  // it by throwing.
+  // it by throwing. mostBytes bounds what the stream can give (see YbSimulation::load).
   using LoadCheck = std::function<void(const YbSimulation&)>;
-  void loadState(std::istream& is, const LoadCheck& check = LoadCheck());
+  void loadState(std::istream& is, const LoadCheck& check = LoadCheck(), std::uintmax_t mostBytes = UINTMAX_MAX);
 
   // Posts a step unless a chain of steps is already alive.
   void queueStep();

@@ -5,7 +5,7 @@
 #include "model/state/ybsimulationversion.h"
 
 // The program's own revision and the class version of its saved states.
-constexpr const char* YB_REVISION = LEGACY_EDITION ? "r3510" : "r4386";
+constexpr const char* YB_REVISION = yb_archive::THIS_EDITION.revision;
 constexpr unsigned int YB_STATE_VERSION = yb_archive::YB_STATE_VERSION;
 
 // Writes the version block (program, saved-state format and the Boost, Qt

@@ -185,9 +185,12 @@ public:
   // The saved state: the whole model, g_Rand included, as an XML archive. load reads into a new
   // model built with this one's construction arguments, checks it (check, when given, may refuse
   // it by throwing) and only then replaces this model; on failure nothing changes. Statistics the
-  // state does not carry keep this model's values.
+  // state does not carry keep this model's values. mostBytes is the most the stream can still give
+  // (a file's size, or what a gzip file's size can unpack to): a count of entries that the rest of
+  // it cannot hold is refused before anything is sized for them.
   void save(std::ostream& os) const;
-  void load(std::istream& is, const std::function<void(const YbSimulation&)>& check = {});
+  void load(std::istream& is, const std::function<void(const YbSimulation&)>& check = {},
+            std::uintmax_t mostBytes = UINTMAX_MAX);
 
   // Phases of the step (also called alone by tests).
   void secreteFromMacrophages(const StepSwitches& sw, double dt);
@@ -476,7 +479,7 @@ private:
   // one, built with this model's construction arguments.
   YbSimulation* newForLoad() const;
   void releaseForLoad();
-  void readSavedState(std::istream& is);
+  void readSavedState(std::istream& is, std::uintmax_t mostBytes);
 #if !YB_LEGACY
   void rebuildFibroblastList();
 #endif

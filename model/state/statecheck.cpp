@@ -4,6 +4,14 @@ InvalidSavedState::InvalidSavedState(const std::string& detail) : std::runtime_e
 {
 }
 
+OtherProgramsState::OtherProgramsState(const char* program, const char* revision, unsigned int version,
+                                       unsigned int ownVersion)
+  : std::runtime_error("it was saved by " + std::string(program) + " " + revision + " (state version " +
+                       std::to_string(version) + "), not by this program (state version " + std::to_string(ownVersion) +
+                       ")")
+{
+}
+
 namespace statecheck
 {
 void requireCount(const std::string& what, std::size_t got, std::size_t expected)

@@ -14,6 +14,15 @@ public:
   explicit InvalidSavedState(const std::string& detail);
 };
 
+// A state the other program saved, which this one cannot read: "it was
+// saved by <program> <revision> (state version <n>), not by this program
+// (state version <m>)".
+class OtherProgramsState : public std::runtime_error
+{
+public:
+  OtherProgramsState(const char* program, const char* revision, unsigned int version, unsigned int ownVersion);
+};
+
 namespace statecheck
 {
 // "Invalid saved state: <what> has <got> entries, expected <expected>"

@@ -23,6 +23,8 @@ template boost::archive::basic_xml_iarchive<XmlStateIArchive>::~basic_xml_iarchi
 namespace
 {
 const int BY_VALUE = -2;
+// The fewest bytes an entry of a collection takes: "<item></item>".
+const std::uintmax_t SMALLEST_ENTRY = 13;
 
 void requireParsed(bool parsed, boost::archive::xml_archive_exception::exception_code code)
 {
@@ -31,10 +33,12 @@ void requireParsed(bool parsed, boost::archive::xml_archive_exception::exception
 }
 }  // namespace
 
-XmlStateIArchive::XmlStateIArchive(std::istream& is, unsigned int flags)
+XmlStateIArchive::XmlStateIArchive(std::istream& is, unsigned int flags, std::uintmax_t mostBytes)
   : basic_text_iprimitive<std::istream>(is, 0 != (flags & boost::archive::no_codecvt)),
     basic_xml_iarchive<XmlStateIArchive>(flags),
-    _grammar(new boost::archive::basic_xml_grammar<char>())
+    _grammar(new boost::archive::basic_xml_grammar<char>()),
+    _mostBytes(mostBytes),
+    _start(mostBytes == UINTMAX_MAX ? -1 : static_cast<std::streamoff>(is.tellg()))
 {
   if (0 == (flags & boost::archive::no_header))
   {
@@ -63,6 +67,39 @@ void XmlStateIArchive::load(boost::serialization::item_version_type& t)
   unsigned int v;
   load(v);
   t = boost::serialization::item_version_type(v);
+}
+
+void XmlStateIArchive::load(boost::serialization::collection_size_type& t)
+{
+  // The element the count belongs to encloses the count's own.
+  const std::string collection = _open.size() >= 2 ? _open[_open.size() - 2] : "?";
+  is >> std::ws;
+  if (is.peek() == '-')
+  {
+    long long negative = 0;
+    basic_text_iprimitive<std::istream>::load(negative);
+    throw InvalidSavedState("<" + collection + "> count is " + std::to_string(negative));
+  }
+  std::size_t count = 0;
+  basic_text_iprimitive<std::istream>::load(count);
+  if (count > entriesLeft())
+    throw InvalidSavedState("<" + collection + "> count " + std::to_string(count) +
+                            " is more entries than the rest of the file can hold");
+  t = boost::serialization::collection_size_type(count);
+}
+
+std::uintmax_t XmlStateIArchive::entriesLeft()
+{
+  if (_mostBytes == UINTMAX_MAX)
+    return UINTMAX_MAX;
+  std::uintmax_t used = 0;
+  if (_start >= 0 && is.good())
+  {
+    const std::streamoff at = is.tellg();
+    if (at >= _start)
+      used = static_cast<std::uintmax_t>(at - _start);
+  }
+  return used < _mostBytes ? (_mostBytes - used) / SMALLEST_ENTRY : 0;
 }
 
 void XmlStateIArchive::load(std::string& s)
@@ -144,7 +181,7 @@ void XmlStateIArchive::load_start(const char* name)
     return;
   if (!_grammar->parse_start_tag(is))
     throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
-  ++_depth;
+  _open.push_back(name);
   ++_tags;
 }
 
@@ -154,7 +191,9 @@ void XmlStateIArchive::load_end(const char* name)
     return;
   if (!_grammar->parse_end_tag(is))
     throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
-  if (--_depth == 0)
+  if (!_open.empty())
+    _open.pop_back();
+  if (_open.empty())
     return;
   // Lengths first: the file's name may be longer than the expected one.
   const std::string& found = _grammar->rv.object_name;

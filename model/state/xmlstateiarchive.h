@@ -22,16 +22,22 @@
 // or any other failure while a pointer is read leaves the pointer as it was
 // before and destroys the object the library made for it, so no holder ever
 // sees an object of a class other than its pointer's, nor a part-read one.
+// A collection's count sizes it before any entry is read, so a count is
+// refused (InvalidSavedState "Invalid saved state: <name> count N is more
+// entries than the rest of the file can hold", or "... count is -1") unless
+// the bytes the input has left could hold that many entries.
 // Only model/state/archive.h includes this.
 
 #include <boost/archive/basic_text_iprimitive.hpp>
 #include <boost/archive/basic_xml_iarchive.hpp>
 #include <boost/archive/detail/register_archive.hpp>
+#include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/singleton.hpp>
 #include <boost/serialization/type_info_implementation.hpp>
 
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <set>
@@ -55,8 +61,9 @@ class XmlStateIArchive : public boost::archive::basic_text_iprimitive<std::istre
                          public boost::archive::basic_xml_iarchive<XmlStateIArchive>
 {
 public:
-  // Reads the archive header unless flags hold no_header.
-  XmlStateIArchive(std::istream& is, unsigned int flags = 0);
+  // Reads the archive header unless flags hold no_header. mostBytes: the
+  // most bytes is can give from here on (UINTMAX_MAX: no bound).
+  XmlStateIArchive(std::istream& is, unsigned int flags = 0, std::uintmax_t mostBytes = UINTMAX_MAX);
   // Reads nothing: a destructor must not throw, and the closing tags of a
   // file cut short would make it. finish() reads them.
   ~XmlStateIArchive() override;
@@ -73,6 +80,7 @@ public:
   }
   void load(boost::archive::version_type& t);
   void load(boost::serialization::item_version_type& t);
+  void load(boost::serialization::collection_size_type& t);
   void load(std::string& s);
 
   template <class T>
@@ -121,8 +129,16 @@ public:
 
 private:
   std::unique_ptr<boost::archive::basic_xml_grammar<char>> _grammar;
-  // Elements open; the outermost end tag is not compared.
-  unsigned int _depth = 0;
+  // The names of the elements open, outermost first; the outermost end tag
+  // is not compared. The names are the element readers', alive while open.
+  std::vector<const char*> _open;
+  // The input's bound, and where the stream stood when the archive began
+  // (-1 for a stream that cannot tell, such as the gzip reader).
+  std::uintmax_t _mostBytes;
+  std::streamoff _start;
+
+  // The most entries the rest of the input can hold.
+  std::uintmax_t entriesLeft();
   // Start tags read so far: tells a pointer's object id from a value's.
   unsigned long _tags = 0;
 

@@ -107,6 +107,11 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   if (version != yb_archive::YB_STATE_VERSION)
     std::cerr << "Warning: Serialization version mismatch!  Trying to serialize " << version << " but program is "
               << yb_archive::YB_STATE_VERSION << std::endl;
+  // The other program's elements differ from the first grid on; say so
+  // rather than fail at whichever element comes first.
+  constexpr yb_archive::ProgramEdition other = yb_archive::OTHER_EDITION;
+  if (Archive::is_loading::value && version == other.stateVersion)
+    throw OtherProgramsState(other.program, other.revision, version, yb_archive::YB_STATE_VERSION);
   registerClasses(ar);
   ar& make_nvp("_time", _time);
   ar& make_nvp("_grid", _grid);

@@ -123,11 +123,11 @@ void YbSimulation::save(std::ostream& os) const
   archive << boost::serialization::make_nvp("YB", self);
 }
 
-void YbSimulation::readSavedState(std::istream& is)
+void YbSimulation::readSavedState(std::istream& is, std::uintmax_t mostBytes)
 {
   StreamLocaleGuard locale(is);
   is.imbue(archiveLocale<ArchiveNumGet>());
-  yb_archive::IArchive archive(is, boost::archive::no_codecvt);
+  yb_archive::IArchive archive(is, boost::archive::no_codecvt, mostBytes);
   archive >> boost::serialization::make_nvp("YB", *this);
   archive.finish();
   // A gzip file's check (its CRC and length) is only tested once its data
@@ -155,7 +155,8 @@ YbSimulation* YbSimulation::newForLoad() const
 #endif
 }
 
-void YbSimulation::load(std::istream& is, const std::function<void(const YbSimulation&)>& check)
+void YbSimulation::load(std::istream& is, const std::function<void(const YbSimulation&)>& check,
+                        std::uintmax_t mostBytes)
 {
   ProcessStateGuard processState;
   std::unique_ptr<YbSimulation> loaded(newForLoad());
@@ -167,7 +168,7 @@ void YbSimulation::load(std::istream& is, const std::function<void(const YbSimul
 #endif
   try
   {
-    loaded->readSavedState(is);
+    loaded->readSavedState(is, mostBytes);
     loaded->timestepSync();
 #if !YB_LEGACY
     loaded->rebuildFibroblastList();

@@ -126,7 +126,8 @@ namespace
 // its class table. A reference to an object of another class gave a pointer
 // an object of the wrong type. A bacteria group's pointer naming a T cell's
 // class kept the part-read T cell when its elements did not fit, and the
-// grid freed it as a group.
+// grid freed it as a group. A collection's count was believed, and its
+// collection sized, before anything checked it.
 const RegressionCase stateCases[] = {
     {"end-tag-longer-than-name-gzip", "Invalid saved state: element <item> ends with </iteitem>\n"},
     {"end-tag-longer-than-name-plain",
@@ -136,6 +137,9 @@ const RegressionCase stateCases[] = {
     {"reference-to-an-object-of-another-class-gzip",
      "Invalid saved state: object_id_reference _107 is not an object of class_id 36 read through a pointer\n"},
     {"group-pointer-to-another-class-gzip", "it is cut short, corrupt or not a saved state\n"},
+    {"count-beyond-the-file-gzip",
+     "Invalid saved state: <_nKillings> count 1000000000000000000 is more entries than the rest of the file can "
+     "hold\n"},
 };
 
 using SavedStateRegression = PrivateFolderRun<RegressionCase>;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,12 +21,22 @@ namespace
 {
 const std::string shippedParams = std::string(YB_SOURCE_DIR) + "/simulation/params.xml";
 
-ProgramRun simulate(const std::vector<std::string>& options, const fs::path& workDir)
+ProgramRun simulate(const std::vector<std::string>& options, const fs::path& workDir,
+                    RunEnvironment env = RunEnvironment())
 {
   std::vector<std::string> args = {"--script", "--quiet"};
   args.insert(args.end(), options.begin(), options.end());
   args.push_back(shippedParams);
-  return runProgram(YB_SIMULATOR_PATH, "simulator", args, workDir.string());
+  return runProgram(YB_SIMULATOR_PATH, "simulator", args, workDir.string(), env);
+}
+
+// text with the count of the first collection after the element `after`
+// replaced by count.
+std::string withCount(std::string text, const std::string& after, const std::string& count)
+{
+  const std::size_t at = text.find("<count>", text.find(after));
+  const std::size_t end = text.find("</count>", at);
+  return text.replace(at + 7, end - at - 7, count);
 }
 
 // Two seeded days with a state every day and a row every hour, run once for
@@ -175,6 +186,54 @@ TEST_F(SavedStateTest, AStateThatIsNotWholeIsRefusedNamingTheFile)
     EXPECT_EQ(run.err, "*** ERROR: Cannot load saved state '" + std::string(c.file) + "': " + c.cause + "\n") << c.file;
     EXPECT_EQ(run.status, 1) << c.file;
     EXPECT_FALSE(fs::exists(work / "out" / "001d00h10m.state.gz")) << c.file;
+  }
+  fs::remove_all(work);
+}
+
+// A count sizes its collection before any entry is read: a count the rest of
+// the file cannot hold (edited in, plain or gzip) is refused naming the
+// element, as is a negative one; it ended with a bare "std::bad_alloc" or
+// "vector::reserve". A device or a FIFO as the state is refused before it is
+// read (it read gigabytes or waited for ever). Nothing of the run is written.
+TEST_F(SavedStateTest, ACountTheFileCannotHoldOrAnInputThatIsNoFileIsRefused)
+{
+  const fs::path work = _dir / "counts";
+  fs::create_directories(work / "out");
+  const std::string xml = gunzipped(_dir / "whole" / "001d00h00m.state.gz");
+  const auto write = [&work](const std::string& name, const std::string& bytes)
+  { std::ofstream(work / name, std::ios::binary) << bytes; };
+  write("huge.state", withCount(xml, "<_nKillings", "2000000000"));
+  write("huge.state.gz", withCount(xml, "<_nKillings", "2000000000"));
+  ASSERT_EQ(runProgram("/usr/bin/gzip", "gzip", {"-nf", "huge.state.gz"}, work.string()).status, 0);
+  fs::rename(work / "huge.state.gz.gz", work / "huge.state.gz");
+  write("exa.state", withCount(xml, "<_nKillings", "1000000000000000000"));
+  write("negative.state", withCount(xml, "<_nKillings", "-1"));
+  write("macs.state", withCount(xml, "<_macList", "100000000"));
+  fs::create_symlink("/dev/zero", work / "zero.state");
+  ASSERT_EQ(mkfifo((work / "fifo.state").c_str(), 0600), 0);
+  const std::string tooMany = " is more entries than the rest of the file can hold";
+  const struct
+  {
+    const char* file;
+    std::string cause;
+  } cases[] = {
+      {"huge.state", "Invalid saved state: <_nKillings> count 2000000000" + tooMany},
+      {"huge.state.gz", "Invalid saved state: <_nKillings> count 2000000000" + tooMany},
+      {"exa.state", "Invalid saved state: <_nKillings> count 1000000000000000000" + tooMany},
+      {"negative.state", "Invalid saved state: <_nKillings> count is -1"},
+      {"macs.state", "Invalid saved state: <_macList> count 100000000" + tooMany},
+      {"zero.state", "it is not a regular file"},
+      {"fifo.state", "it is not a regular file"},
+  };
+  // A run that reads or waits without end is killed: it fails its case.
+  RunEnvironment env;
+  env.timeLimitSeconds = 120;
+  for (const auto& c : cases)
+  {
+    const ProgramRun run = simulate({"--load-state", c.file, "--timesteps", "150", "--output", "out"}, work, env);
+    EXPECT_EQ(run.err, "*** ERROR: Cannot load saved state '" + std::string(c.file) + "': " + c.cause + "\n") << c.file;
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_TRUE(fs::is_empty(work / "out")) << c.file;
   }
   fs::remove_all(work);
 }

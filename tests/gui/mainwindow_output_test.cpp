@@ -9,6 +9,7 @@
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
 #include "model/params/zereparam.h"
+#include "tests/app/programrun.h"
 #include "tests/gui/dialogscript.h"
 #include "tests/gui/startuptest.h"
 #include "tests/support/filesizelimit.h"
@@ -24,6 +25,8 @@
 #include <QTest>
 #include <QTextStream>
 #include <QToolBox>
+
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -261,6 +264,16 @@ TEST_F(MainWindowOutputTest, AStateThatCannotBeLoadedIsShownAndTheModelStays)
     QFile broken(path("broken.state"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("<?xml version=\"1.0\"?>\n<not-a-state/>\n");
+    // A count no file can hold (the window grew past 8 GB before it failed).
+    // (gunzipped runs in the folder above the file's.)
+    ASSERT_TRUE(QDir(_dir.path()).mkdir("copy"));
+    ASSERT_TRUE(QFile::copy(path("big.state.gz"), path("copy/big.state.gz")));
+    std::string text = gunzipped(path("copy/big.state.gz").toStdString());
+    const std::size_t count = text.find("<count>");
+    text.replace(count + 7, text.find("</count>", count) - count - 7, "2000000000");
+    QFile huge(path("huge.state"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(text.data(), static_cast<qint64>(text.size()));
   }
 
   const int status = startUpOn(20, {},
@@ -269,26 +282,49 @@ TEST_F(MainWindowOutputTest, AStateThatCannotBeLoadedIsShownAndTheModelStays)
     Simulation& sim = simulation(w);
     runSteps(w, 1);
     const int step = sim.getDisplayTime();
+    // What the chosen file becomes before it is read.
+    enum After
+    {
+      STAYS,
+      REMOVED,
+      A_FIFO  // which waited for ever
+    };
     const struct
     {
       const char* file;
-      bool removedAfterChoosing;
+      After after;
       QString text;  // the whole text, or its start when it ends in ": "
     } cases[] = {
-        {"missing.state", true, "Failed to open file '" + path("missing.state") + "'."},
-        {"big.state.gz", false,
+        {"missing.state", REMOVED, "Failed to open file '" + path("missing.state") + "'."},
+        {"big.state.gz", STAYS,
          "Dimension mismatch loading state from file " + path("big.state.gz") +
              ".\nThe command line dimension is (20, 20), the loaded dimension is (30, 30)."},
-        {"cut.state.gz", false, "Failed to load state from file '" + path("cut.state.gz") + "': "},
-        {"broken.state", false, "Failed to load state from file '" + path("broken.state") + "': "},
+        {"cut.state.gz", STAYS, "Failed to load state from file '" + path("cut.state.gz") + "': "},
+        {"broken.state", STAYS, "Failed to load state from file '" + path("broken.state") + "': "},
+        {"huge.state", STAYS,
+         "Failed to load state from file '" + path("huge.state") +
+             "': Invalid saved state: <_nKillings> count 2000000000 is more entries than the rest of the file can "
+             "hold"},
+        {"fifo.state", A_FIFO, "Failed to load state from file '" + path("fifo.state") + "': it is not a regular file"},
     };
     for (const auto& c : cases)
     {
       const QString name = path(c.file);
-      if (c.removedAfterChoosing)
+      if (c.after != STAYS)
         QFile(name).open(QIODevice::WriteOnly);
       DialogScript dialogs;
-      dialogs.chooseFile(name, [&] { EXPECT_TRUE(!c.removedAfterChoosing || QFile::remove(name)); });
+      dialogs.chooseFile(name,
+                         [&]
+                         {
+        if (c.after != STAYS)
+        {
+          EXPECT_TRUE(QFile::remove(name));
+        }
+        if (c.after == A_FIFO)
+        {
+          EXPECT_EQ(mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        }
+      });
       press(w, Qt::Key_L, Qt::ControlModifier);
       ASSERT_EQ(dialogs.boxes().size(), 1u) << c.file;
       const DialogScript::Box& box = dialogs.boxes()[0];

@@ -268,7 +268,8 @@ TEST_F(LegacyScriptTest, AResumedRunsDrugsKeepTheParametersOfTheirState)
 }
 
 // Each program's saved state is refused by the other: the version warning,
-// then the archive's error at the first element the reader's form lacks.
+// then the program and version that saved it (it was the archive's error at
+// the first element the reader's form lacks).
 TEST_F(LegacyScriptTest, EachProgramRefusesTheOthersState)
 {
   const fs::path work = _dir / "other";
@@ -282,22 +283,37 @@ TEST_F(LegacyScriptTest, EachProgramRefusesTheOthersState)
 
   const ProgramRun intoLegacy = simulateLegacy({"--timesteps", "1", "--load-state", simState.string()}, work);
   EXPECT_EQ(intoLegacy.status, 1);
-  EXPECT_EQ(intoLegacy.err.rfind("Warning: Serialization version mismatch!  Trying to serialize 4386 but program is "
-                                 "3488\n*** ERROR: Cannot load saved state '" +
-                                     simState.string() + "': ",
-                                 0),
-            0u)
-      << intoLegacy.err;
+  EXPECT_EQ(intoLegacy.err, "Warning: Serialization version mismatch!  Trying to serialize 4386 but program is "
+                            "3488\n*** ERROR: Cannot load saved state '" +
+                                simState.string() +
+                                "': it was saved by simulator r4386 (state version 4386), not by this program "
+                                "(state version 3488)\n");
 
   const ProgramRun intoSimulator =
       simulate(YB_SIMULATOR_PATH, "simulator", {"--timesteps", "145", "--load-state", legacyState.string()}, work);
   EXPECT_EQ(intoSimulator.status, 1);
-  EXPECT_EQ(intoSimulator.err.rfind("Warning: Serialization version mismatch!  Trying to serialize 3488 but program "
-                                    "is 4386\n*** ERROR: Cannot load saved state '" +
-                                        legacyState.string() + "': ",
-                                    0),
-            0u)
-      << intoSimulator.err;
+  EXPECT_EQ(intoSimulator.err, "Warning: Serialization version mismatch!  Trying to serialize 3488 but program "
+                               "is 4386\n*** ERROR: Cannot load saved state '" +
+                                   legacyState.string() +
+                                   "': it was saved by simulator-legacy r3510 (state version 3488), not by this "
+                                   "program (state version 4386)\n");
+  fs::remove_all(work);
+}
+
+// A count the rest of the file cannot hold is refused naming its element,
+// before anything is sized for it (it ended with a bare "std::bad_alloc").
+TEST_F(LegacyScriptTest, ACountTheFileCannotHoldIsRefused)
+{
+  const fs::path work = _dir / "count";
+  fs::create_directories(work);
+  std::string xml = gunzipped(_dir / "whole" / "001d00h00m.state.gz");
+  const std::size_t at = xml.find("<count>");
+  xml.replace(at + 7, xml.find("</count>", at) - at - 7, "2000000000");
+  std::ofstream(work / "huge.state", std::ios::binary) << xml;
+  const ProgramRun run = simulateLegacy({"--timesteps", "150", "--load-state", "huge.state"}, work);
+  EXPECT_EQ(run.err, "*** ERROR: Cannot load saved state 'huge.state': Invalid saved state: <_nKillings> count "
+                     "2000000000 is more entries than the rest of the file can hold\n");
+  EXPECT_EQ(run.status, 1);
   fs::remove_all(work);
 }
 

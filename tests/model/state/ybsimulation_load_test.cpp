@@ -325,3 +325,58 @@ TEST_F(LoadTest, UnsavedStatisticsAndStatusesBeyondAShortListKeepTheTargetsValue
   EXPECT_EQ(_target->getStats().getStatus(0), YB_DISSEMINATION);
   EXPECT_EQ(_target->getStats().getStatus(1), YB_CLEARANCE);
 }
+
+// A collection's count sizes it before its entries are read: a count more
+// entries than the rest of the file can hold (each takes at least
+// "<item></item>") is refused naming its element, whatever the collection,
+// and so is a negative one; the model stays as it was. The whole file within
+// its own size loads.
+TEST_F(LoadTest, ACountTheRestOfTheFileCannotHoldIsRefusedBeforeAnythingIsSized)
+{
+  const auto load = [this](const std::string& text)
+  {
+    return errorOf(
+        [&]
+        {
+      std::istringstream in(text);
+      _target->load(in, {}, text.size());
+    });
+  };
+  const auto withCount = [this](const std::string& element, const std::string& count)
+  {
+    std::string text = _text;
+    const std::size_t at = text.find("<count>", text.find("<" + element));
+    return text.replace(at + 7, text.find("</count>", at) - at - 7, count);
+  };
+  const std::string tooMany = " is more entries than the rest of the file can hold";
+  struct Case
+  {
+    const char* element;
+    const char* count;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"_nKillings", "2000000000", "Invalid saved state: <_nKillings> count 2000000000" + tooMany},
+      {"_nKillings", "1000000000000000000", "Invalid saved state: <_nKillings> count 1000000000000000000" + tooMany},
+      {"_nKillings", "-1", "Invalid saved state: <_nKillings> count is -1"},
+      {"_TNF", "10000000", "Invalid saved state: <_TNF> count 10000000" + tooMany},
+      {"_sources", "10000000", "Invalid saved state: <_sources> count 10000000" + tooMany},
+      {"_agents", "10000000", "Invalid saved state: <_agents> count 10000000" + tooMany},
+      {"_extMtb", "10000000", "Invalid saved state: <_extMtb> count 10000000" + tooMany},
+      {"abxConcentrationList", "10000000", "Invalid saved state: <abxConcentrationList> count 10000000" + tooMany},
+      {"_macList", "10000000", "Invalid saved state: <_macList> count 10000000" + tooMany},
+      {"granulomaExtent", "10000000", "Invalid saved state: <granulomaExtent> count 10000000" + tooMany},
+  };
+  for (const Case& c : cases)
+  {
+    const Snapshot before = snapshot(*_target);
+    EXPECT_EQ(load(withCount(c.element, c.count)), c.message) << c.element;
+    expectUnchanged(before, *_target, c.element);
+  }
+  // What is left at the list of macrophages holds fewer entries than the
+  // whole file would.
+  const std::size_t left = _text.size() - _text.find("<count>", _text.find("<_macList"));
+  EXPECT_EQ(load(withCount("_macList", std::to_string(left / 13 + 1).c_str())),
+            "Invalid saved state: <_macList> count " + std::to_string(left / 13 + 1) + tooMany);
+  EXPECT_EQ(load(_text), "<no error>");
+}
