@@ -25,8 +25,12 @@
 #include <QMutexLocker>
 #include <QPointer>
 
+#include <sys/sysinfo.h>
+
+#include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <memory>
 #include <stdexcept>
 
@@ -59,6 +63,32 @@ struct StartupExit
 void printError(const std::string& text)
 {
   std::cerr << std::endl << "*** ERROR: " << text << std::endl << std::endl;
+}
+
+std::string gridText(const Pos2D& size)
+{
+  return "a grid of " + std::to_string(size.x) + " x " + std::to_string(size.y);
+}
+
+// A grid larger than the machine's memory and swap ends at its first
+// allocation with a bare "std::bad_alloc", or is killed once its zeroed
+// layers are touched: it is refused first. Only the model's two grids at
+// their least are counted, so no grid that fits is refused.
+void requireMemoryForGrid(const Pos2D& size, unsigned int maxAgents)
+{
+  struct sysinfo machine;
+  if (sysinfo(&machine) != 0)
+    return;
+  const long double gib = 1024.0L * 1024.0L * 1024.0L;
+  const long double need = 2.0L * size.x * size.y * YbGrid::leastBytesPerCompartment(static_cast<int>(maxAgents));
+  const long double have = (static_cast<long double>(machine.totalram) + machine.totalswap) * machine.mem_unit;
+  if (need <= have)
+    return;
+  printError(gridText(size) + " needs at least " +
+             std::to_string(static_cast<unsigned long long>(std::ceil(need / gib))) +
+             " GiB of memory, more than this machine's " + std::to_string(static_cast<unsigned long long>(have / gib)) +
+             " GiB");
+  throw StartupExit{1};
 }
 
 // Recruitment and ODE solver choices that cannot run.
@@ -273,16 +303,25 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   const bool drugDelivery = given(v, "drug-delivery");
   const unsigned int maxAgents = static_cast<unsigned int>(YbGrid::defineMaxAgentsPerCell(drugDelivery));
   StartupObjects made;
+  requireMemoryForGrid(s.gridSize, maxAgents);
+  try
+  {
 #if YB_LEGACY
-  made._itfc = std::make_unique<MainInterface>(s.gridSize, maxAgents, startupMtbStat(args), given(v, "rand-growth"),
-                                               given(v, "mtb-as-agents"), given(v, "fba"),
-                                               given(v, "interpolate-lookup"), given(v, "immuno-mod"));
+    made._itfc = std::make_unique<MainInterface>(s.gridSize, maxAgents, startupMtbStat(args), given(v, "rand-growth"),
+                                                 given(v, "mtb-as-agents"), given(v, "fba"),
+                                                 given(v, "interpolate-lookup"), given(v, "immuno-mod"));
 #else
-  made._itfc = std::make_unique<MainInterface>(
-      s.gridSize, maxAgents, given(v, "rand-growth"), given(v, "mtb-as-agents"), given(v, "fba"),
-      given(v, "interpolate-lookup"), given(v, "immuno-mod"), static_cast<int>(s.randGrowthSamples),
-      static_cast<int>(s.biomassSamples), static_cast<int>(s.reserveSamples));
+    made._itfc = std::make_unique<MainInterface>(
+        s.gridSize, maxAgents, given(v, "rand-growth"), given(v, "mtb-as-agents"), given(v, "fba"),
+        given(v, "interpolate-lookup"), given(v, "immuno-mod"), static_cast<int>(s.randGrowthSamples),
+        static_cast<int>(s.biomassSamples), static_cast<int>(s.reserveSamples));
 #endif
+  }
+  catch (const std::bad_alloc&)
+  {
+    printError("not enough memory for " + gridText(s.gridSize));
+    throw StartupExit{1};
+  }
   MainInterface* itfc = made._itfc.get();
   Simulation& simulation = itfc->getSimulation();
   // The parameter editor over the live set and the tree the file was read

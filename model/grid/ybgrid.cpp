@@ -141,6 +141,15 @@ YbGrid::~YbGrid()
     delete group;
 }
 
+std::size_t YbGrid::leastBytesPerCompartment(int maxAgents)
+{
+  std::size_t bytes = static_cast<std::size_t>(maxAgents) * sizeof(Agent*) + sizeof(MtbGroup*) + sizeof(Nutrients);
+#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) bytes += sizeof(type);
+#define YB_GRID_MOLECULE(ENUM, name, Name, gui) bytes += 3 * sizeof(double);
+#include "model/grid/ybgridlayers.def"
+  return bytes;
+}
+
 int YbGrid::defineMaxAgentsPerCell(bool drugDelivery)
 {
   if (!drugDelivery)

@@ -102,6 +102,10 @@ public:
 
   // 2 without drug delivery, else DDTS.maxAgentsPerCell.
   static int defineMaxAgentsPerCell(bool drugDelivery);
+  // The bytes a grid takes per compartment at the least: its layers (the
+  // molecules' without their border), agent slots, bacteria group pointers
+  // and nutrients.
+  static std::size_t leastBytesPerCompartment(int maxAgents);
 
   // --- Index arithmetic ----------------------------------------------------
   std::size_t plainIndex(const Pos2D& p) const

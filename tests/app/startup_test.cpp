@@ -134,6 +134,20 @@ private:
     });
     writeVariant(dir + "/inconsistent.xml",
                  [](pt::ptree& t) { t.put("YB.Core.Mac.<xmlattr>.movementBonusFactor", "0.5"); });
+    // An element the reader ignores, holding 30,000 levels of elements.
+    std::string shipped = readFile(shippedParams);
+    const std::size_t rootEnd = shipped.find('>', shipped.find("<YB")) + 1;
+    std::string deep = "<Unknown>";
+    for (int i = 0; i < 30000; ++i)
+      deep += "<a>";
+    for (int i = 0; i < 30000; ++i)
+      deep += "</a>";
+    std::ofstream(dir + "/deep.xml") << shipped.insert(rootEnd, deep + "</Unknown>");
+    // Inputs without an end or that wait for a writer, and a folder.
+    fs::create_symlink("/dev/zero", dir + "/zero.xml");
+    mkfifo((dir + "/fifo.xml").c_str(), 0600);
+    mkfifo((dir + "/lookup.fifo").c_str(), 0600);
+    fs::create_directory(dir + "/folder.xml");
     // A lookup table with one point in every dimension: no interpolation.
     std::ofstream(dir + "/flat.txt") << "e c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 "
                                         "a b c: 1 a b c: 1\nfree text\nm1 m2 m3 m4 m5 m6\n0.5 0 0 0 0 0\n";
@@ -249,6 +263,16 @@ std::vector<StartupCase> startupCases()
        "Invalid or missing parameter: Core.nrKillingsCaseation\n"
        "Error processing arguments: Sources not specified in parameter file\n",
        1},
+      // Refused before the reader sees them; a FIFO or /dev/zero would keep
+      // it waiting or reading for ever.
+      {"DeeplyNestedParameterFile",
+       {"deep.xml"},
+       vg + shortUsage,
+       "Error processing arguments: Parameter file 'deep.xml' nests deeper than 256 levels\n",
+       1},
+      {"ParameterFileIsADevice", {"zero.xml"}, vg, "\n*** ERROR: 'zero.xml' is not a regular file\n\n", 1},
+      {"ParameterFileIsAFifo", {"fifo.xml"}, vg, "\n*** ERROR: 'fifo.xml' is not a regular file\n\n", 1},
+      {"ParameterFileIsAFolder", {"folder.xml"}, vg, "\n*** ERROR: 'folder.xml' is not a regular file\n\n", 1},
       {"InconsistentParameters",
        {"inconsistent.xml"},
        vg + shortUsage,
@@ -378,6 +402,16 @@ std::vector<StartupCase> startupCases()
        vg + shortUsage,
        "Error processing arguments: Failed to open FBA lookup file: absent.txt\n",
        1},
+      {"LookupFileIsADevice",
+       {"valid.xml", "--fba", "--fba-lookup-file", "/dev/zero"},
+       vg,
+       "\n*** ERROR: '/dev/zero' is not a regular file\n\n",
+       1},
+      {"LookupFileIsAFifo",
+       {"valid.xml", "--mtb-as-agents", "--fba-lookup-file", "lookup.fifo"},
+       vg,
+       "\n*** ERROR: 'lookup.fifo' is not a regular file\n\n",
+       1},
       {"LookupFileNotReadWithoutFbaOrAgents", {"valid.xml", "--fba-lookup-file", "absent.txt.gz"}, vg, "", 0},
       {"ShippedLookupTablePasses",
        {"valid.xml", "--fba", "--interpolate-lookup", "--fba-lookup-file", shippedLookup},
@@ -450,7 +484,10 @@ TEST_P(StartupTest, OutputAndStatus)
     }
     out += "Simulation grid size:   (100, 100)\n";
   }
-  const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator", args, Workspace::dir());
+  // A run that reads or waits without end is killed: it fails its case.
+  RunEnvironment env;
+  env.timeLimitSeconds = 120;
+  const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator", args, Workspace::dir(), env);
   EXPECT_EQ(withoutRecruitmentStart(run.out), out);
   EXPECT_EQ(run.err, err);
   EXPECT_EQ(run.status, status);
@@ -461,6 +498,22 @@ INSTANTIATE_TEST_SUITE_P(Simulator, StartupTest, ::testing::ValuesIn(startupCase
 
 // With no display and no platform chosen, the program picks one that works
 // (Qt's default would abort).
+// A grid the machine's memory cannot hold is refused with its size, before
+// any model is built (it ended with a bare "std::bad_alloc").
+TEST(StartupMemory, AGridTooLargeForTheMachineIsRefused)
+{
+  ASSERT_FALSE(Workspace::dir().empty()) << Workspace::problem();
+  const ProgramRun run =
+      runProgram(YB_SIMULATOR_PATH, "simulator",
+                 {"--script", "--quiet", "--timesteps", "0", "--dim", "100000", "valid.xml"}, Workspace::dir());
+  Workspace::remove();
+  const std::string start = "\n*** ERROR: a grid of 100000 x 100000 needs at least ";
+  EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
+  EXPECT_NE(run.err.find(" GiB of memory, more than this machine's "), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("bad_alloc"), std::string::npos) << run.err;
+  EXPECT_EQ(run.status, 1);
+}
+
 TEST(StartupPlatform, RunsWithoutDisplayOrChosenPlatform)
 {
   ASSERT_FALSE(Workspace::dir().empty()) << Workspace::problem();
