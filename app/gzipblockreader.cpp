@@ -41,12 +41,21 @@ GzipBlockReader::int_type GzipBlockReader::underflow()
       throw std::ios_base::failure("gzip data is corrupt or cut short");
     return traits_type::eof();
   }
+  _before += static_cast<std::streamoff>(_current.size());
   _current = std::move(_ready.front());
   _ready.pop_front();
   lock.unlock();
   _changed.notify_all();
   setg(_current.data(), _current.data(), _current.data() + _current.size());
   return traits_type::to_int_type(*gptr());
+}
+
+GzipBlockReader::pos_type GzipBlockReader::seekoff(off_type off, std::ios_base::seekdir dir,
+                                                   std::ios_base::openmode which)
+{
+  if (off != 0 || dir != std::ios_base::cur || (which & std::ios_base::out))
+    return pos_type(off_type(-1));
+  return pos_type(_before + (gptr() - eback()));
 }
 
 bool GzipBlockReader::deliver(std::vector<char>& block)

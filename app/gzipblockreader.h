@@ -15,7 +15,8 @@
 // and decompressing overlap. Data that is not gzip, or a member that is
 // corrupt or cut short, ends the bytes where the fault is: the next read then
 // throws std::ios_base::failure (the reading stream sets badbit), as the
-// stream library's gzip reader does. Owns the file stream it reads.
+// stream library's gzip reader does. Tells its position (the decompressed
+// bytes taken so far), but cannot seek. Owns the file stream it reads.
 class GzipBlockReader : public std::streambuf
 {
 public:
@@ -26,6 +27,8 @@ public:
 
 protected:
   int_type underflow() override;
+  // Only the position of now (offset 0 from the current place) is told.
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
 
 private:
   // The worker: reads and inflates the whole file, block by block.
@@ -39,6 +42,8 @@ private:
   std::condition_variable _changed;
   std::deque<std::vector<char>> _ready;
   std::vector<char> _current;
+  // The bytes of the blocks before the current one.
+  std::streamoff _before = 0;
   bool _done = false;
   bool _failed = false;
   bool _closing = false;

@@ -18,9 +18,9 @@ bool writeGzipFileAtomically(const std::string& path, const std::function<void(s
 
 // Opens a file for reading, decompressing it when it starts with the gzip
 // magic bytes 1f 8b, whatever its name. Null when it cannot be opened.
-// mostBytes (when given) is set to the most bytes the stream can give: the
-// file's size, or for gzip data what that size can unpack to (deflate packs
-// no more than 1032 bytes into one).
+// mostBytes (when given) is set to the bytes the stream gives: the file's
+// size, or for gzip data the bytes it unpacks to (counted in a first pass,
+// and never more than deflate can pack into the file's size: 1032 a byte).
 std::unique_ptr<std::istream> openMaybeGzipped(const std::string& path, std::uintmax_t* mostBytes = nullptr);
 
 #endif

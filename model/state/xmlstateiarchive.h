@@ -133,7 +133,7 @@ private:
   // is not compared. The names are the element readers', alive while open.
   std::vector<const char*> _open;
   // The input's bound, and where the stream stood when the archive began
-  // (-1 for a stream that cannot tell, such as the gzip reader).
+  // (-1 for a stream that cannot tell).
   std::uintmax_t _mostBytes;
   std::streamoff _start;
 

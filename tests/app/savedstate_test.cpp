@@ -204,8 +204,15 @@ TEST_F(SavedStateTest, ACountTheFileCannotHoldOrAnInputThatIsNoFileIsRefused)
   { std::ofstream(work / name, std::ios::binary) << bytes; };
   write("huge.state", withCount(xml, "<_nKillings", "2000000000"));
   write("huge.state.gz", withCount(xml, "<_nKillings", "2000000000"));
-  ASSERT_EQ(runProgram("/usr/bin/gzip", "gzip", {"-nf", "huge.state.gz"}, work.string()).status, 0);
-  fs::rename(work / "huge.state.gz.gz", work / "huge.state.gz");
+  // As many entries as the whole unpacked text could hold: within what the
+  // packed file could unpack to, but not what it does.
+  const std::string wholeText = std::to_string(xml.size() / 13);
+  write("tight.state.gz", withCount(xml, "<_nKillings", wholeText));
+  for (const char* packed : {"huge.state.gz", "tight.state.gz"})
+  {
+    ASSERT_EQ(runProgram("/usr/bin/gzip", "gzip", {"-nf", packed}, work.string()).status, 0);
+    fs::rename(work / (std::string(packed) + ".gz"), work / packed);
+  }
   write("exa.state", withCount(xml, "<_nKillings", "1000000000000000000"));
   write("negative.state", withCount(xml, "<_nKillings", "-1"));
   write("macs.state", withCount(xml, "<_macList", "100000000"));
@@ -219,6 +226,7 @@ TEST_F(SavedStateTest, ACountTheFileCannotHoldOrAnInputThatIsNoFileIsRefused)
   } cases[] = {
       {"huge.state", "Invalid saved state: <_nKillings> count 2000000000" + tooMany},
       {"huge.state.gz", "Invalid saved state: <_nKillings> count 2000000000" + tooMany},
+      {"tight.state.gz", "Invalid saved state: <_nKillings> count " + wholeText + tooMany},
       {"exa.state", "Invalid saved state: <_nKillings> count 1000000000000000000" + tooMany},
       {"negative.state", "Invalid saved state: <_nKillings> count is -1"},
       {"macs.state", "Invalid saved state: <_macList> count 100000000" + tooMany},
