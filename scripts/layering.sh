@@ -1,26 +1,25 @@
 #!/usr/bin/env bash
 # Checks the floors of model/: every include between two of its folders must
-# point to the folder's own floor or one below, in the order the README's
-# Layout section writes on its "Floors, lowest first:" line (floors separated
-# by "|", folders of one floor by spaces). Nothing under model/ may include a
-# Qt header (<Q...>) or anything of app/, gui/ or vis/.
+# point to the folder's own floor or one below, in the order model/floors.txt
+# gives (lowest first, one floor a line, the folders of a floor separated by
+# spaces; "#" starts a comment). Nothing under model/ may include a Qt header
+# (<Q...>) or anything of app/, gui/ or vis/.
 # Prints the includes between folders (count per pair), then each fault as
-# file:line with both folders; exits 1 on a fault, 2 when the order cannot be
-# read or leaves a folder of model/ out.
+# file:line with both folders; exits 1 on a fault, 2 when the floors file is
+# missing, names no floor or leaves a folder of model/ out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The order runs from the marker to the first full stop, over as many lines as it takes.
-floors_line=$(awk '/^## Layout/ { inside = 1; next } /^## / { inside = 0 }
-  inside && !taking && /Floors, lowest first:/ { taking = 1; $0 = substr($0, index($0, "Floors, lowest first:") + 21) }
-  taking { text = text " " $0; if (index($0, ".") > 0) { print text; exit } }' README.md)
-if [[ -z "$floors_line" ]]; then
-  echo "layering: README.md's Layout section has no \"Floors, lowest first:\" line" >&2
+floors_file=model/floors.txt
+if [[ ! -f "$floors_file" ]]; then
+  echo "layering: $floors_file is missing" >&2
   exit 2
 fi
-floors=${floors_line%%.*}
-floors=${floors//\`/}
-floors=${floors//\//}
+floors=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$floors_file" | paste -sd '|')
+if [[ -z "$floors" ]]; then
+  echo "layering: $floors_file names no floor" >&2
+  exit 2
+fi
 
 declare -A floor_of=()
 n=0
@@ -36,7 +35,7 @@ status=0
 for dir in model/*/; do
   folder=$(basename "$dir")
   if [[ -z "${floor_of[$folder]+set}" ]]; then
-    echo "layering: model/$folder/ stands on no floor of README.md's Layout" >&2
+    echo "layering: model/$folder/ stands on no floor of $floors_file" >&2
     status=2
   fi
 done
@@ -89,7 +88,7 @@ while IFS= read -r hit; do
   esac
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' --include='*.h' --include='*.cpp' --include='*.def' model | sort -t: -k1,1 -k2,2n)
 
-echo "Includes between folders of model/ (floors: $(sed -E 's/[[:space:]]+/ /g; s/^ //' <<<"$floors")):"
+echo "Includes between folders of model/ (floors: $(sed -E 's/[[:space:]]+/ /g; s/ ?\| ?/ | /g; s/^ //; s/ $//' <<<"$floors")):"
 for pair in "${!pairs[@]}"; do
   printf '  %-28s %4d\n' "$pair" "${pairs[$pair]}"
 done | sort
