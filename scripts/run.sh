@@ -8,7 +8,7 @@
 #
 # The statistics go to $OUTPUT_DIR/seed1.csv (default out/seed1.csv), one row
 # every six hours. DAYS (default 28) changes the length; DAYS=200 runs the
-# whole course (seven to eight and a half minutes of processor time).
+# whole course (about 5 minutes on a quiet core, see docs/performance.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
