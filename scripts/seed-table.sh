@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the shipped parameter file for seeds 1-10 (200 days, default grid, a
 # statistics row a day, both outcome tests on), a few seeds at a time, then
-# prints the README's table of the course: median and range over the seeds at
-# days 25, 50, 100 and 200.
+# prints the table of the course in docs/model.md: median and range over the
+# seeds at days 25, 50, 100 and 200.
 #
 #   bash scripts/seed-table.sh [OUTPUT_DIR]          (default out/seeds)
 #
