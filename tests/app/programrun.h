@@ -37,6 +37,7 @@ struct Program
   const char* name;
 };
 
+#ifdef YB_SIMULATOR_PATH
 // The programs that share the output writers: the simulator, and the legacy
 // edition when the test binary is given its path.
 inline std::vector<Program> programsSharingOutputs()
@@ -47,6 +48,7 @@ inline std::vector<Program> programsSharingOutputs()
 #endif
   return all;
 }
+#endif
 
 // Runs program with argv[0] = name and the given arguments in workDir,
 // capturing standard output and standard error separately.
