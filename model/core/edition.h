@@ -13,11 +13,14 @@
 
 constexpr bool LEGACY_EDITION = YB_LEGACY != 0;
 
-// Edition tags of the record tables' rows (paramtable.def, stats.def): a row
-// written YB_ROW_IN_SIM(...) or YB_ROW_IN_LEGACY(...) expands to its text in
-// the edition that has it and to nothing in the other; YB_ROW_IN_BOTH(...)
-// everywhere. YB_EDITION_TOKEN(simulator, legacy) is a column whose token
-// differs between the editions (a type, a reset kind).
+// Edition column of the record tables' rows (paramtable.def, stats.def, ...):
+// every row names its edition first, BOTH, SIM or LEGACY, and each table's
+// row macro wraps its expansion in YB_ROW_IN(edition, ...), which keeps the
+// text in the editions that have the row and drops it in the other.
+// YB_EDITION_TOKEN(simulator, legacy) is a cell whose token differs between
+// the editions (a type, a reset kind). YB_ROW_IN_BOTH, _SIM and _LEGACY are
+// the three cases of YB_ROW_IN; a table names only the column.
+#define YB_ROW_IN(edition, ...) YB_ROW_IN_##edition(__VA_ARGS__)
 #define YB_ROW_IN_BOTH(...) __VA_ARGS__
 #if YB_LEGACY
 #define YB_ROW_IN_SIM(...)
