@@ -178,32 +178,39 @@ TEST_F(ScriptPicturesTest, PicturesThatDoNotFitLeaveNothingAndAreCounted)
     for (const QString& name : names)
       sizes.push_back(QFileInfo(out.filePath(name)).size());
     const qint64 smallest = *std::min_element(sizes.begin(), sizes.end());
-    ASSERT_LT(smallest, *std::max_element(sizes.begin(), sizes.end())) << "the pictures must differ in length";
+    const qint64 largest = *std::max_element(sizes.begin(), sizes.end());
+    ASSERT_LT(smallest, largest) << "the pictures must differ in length";
     ASSERT_TRUE(out.removeRecursively() && QDir(dir.path()).mkdir("out"));
 
-    // Room for the smallest picture only.
-    const ProgramRun run = runPictures(program, dir, options, smallest);
+    // Room for the smaller pictures only. A picture's run time in its text
+    // makes its length vary a little from run to run: which ones fit is
+    // read from what the run left, each checked whole or said lost.
+    const qint64 limit = smallest + (largest - smallest) / 2;
+    const ProgramRun run = runPictures(program, dir, options, limit);
     int lost = 0;
-    for (int i = 0; i < names.size(); ++i)
+    for (const QString& name : names)
     {
-      const QString path = out.filePath(names[i]);
-      const std::string line = "Failed to save picture 'out//" + names[i].toStdString() + "': File too large.\n";
-      if (sizes[i] <= smallest)
+      const QString path = out.filePath(name);
+      const std::string line = "Failed to save picture 'out//" + name.toStdString() + "': File too large.\n";
+      if (QFile::exists(path))
       {
-        EXPECT_TRUE(wholePng(path)) << names[i].toStdString();
+        EXPECT_TRUE(wholePng(path)) << name.toStdString() << " left cut";
+        EXPECT_LE(QFileInfo(path).size(), limit) << name.toStdString();
         EXPECT_EQ(run.err.find(line), std::string::npos) << run.err;
       }
       else
       {
         ++lost;
-        EXPECT_FALSE(QFile::exists(path)) << names[i].toStdString() << " left cut";
-        EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(line), std::string::npos) << name.toStdString() << " lost without a word: " << run.err;
       }
     }
+    EXPECT_GE(lost, 1) << "some pictures must not fit";
+    EXPECT_LT(lost, names.size()) << "some pictures must fit";
     EXPECT_EQ(out.entryList(QDir::Files).size(), names.size() - lost)
         << out.entryList(QDir::Files).join(",").toStdString();
     EXPECT_EQ(run.status, 1) << run.err;
-    const std::string end = "*** ERROR: " + std::to_string(lost) + " outputs could not be written.\n";
+    const std::string end =
+        "*** ERROR: " + std::to_string(lost) + (lost == 1 ? " output" : " outputs") + " could not be written.\n";
     EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), end.size())), end) << run.err;
   }
 }
