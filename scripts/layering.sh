@@ -4,6 +4,11 @@
 # gives (lowest first, one floor a line, the folders of a floor separated by
 # spaces; "#" starts a comment). Nothing under model/ may include a Qt header
 # (<Q...>) or anything of app/, gui/ or vis/.
+# The editions' own code lives in two wings, simulator/ and legacy/, in
+# folders named as those of model/ (or app, gui, vis). Only the legacy wing
+# (legacy/ and the tests of a legacy/ folder under tests/) includes legacy/...,
+# only the simulator wing includes simulator/...; a wing file of a model
+# folder stands on that folder's floor, as a file of the folder does.
 # Prints the includes between folders (count per pair), then each fault as
 # file:line with both folders; exits 1 on a fault, 2 when the floors file is
 # missing, names no floor or leaves a folder of model/ out.
@@ -41,10 +46,23 @@ for dir in model/*/; do
 done
 [[ $status -eq 0 ]] || exit $status
 
-# Upward includes not yet taken out, one "file target" a line: each is let
-# pass, and one that is gone must leave the list, so the list only shrinks.
+# Includes against these rules not yet taken out, one "file target" a line:
+# each is let pass, and one that is gone must leave the list, so the list only
+# shrinks.
 pending=$(
   cat <<'EOF'
+app/maininterface.h legacy/engine/mtbstat.h
+app/simulation.h legacy/engine/mtbstat.h
+app/startup.cpp legacy/params/growthratewarning.h
+app/startup.cpp legacy/params/infohandler.h
+app/startup.cpp legacy/params/jsonhandler.h
+app/startup.h legacy/engine/mtbstat.h
+gui/paramwindow.cpp legacy/params/infohandler.h
+gui/paramwindow.cpp legacy/params/jsonhandler.h
+legacy/mtb/mtbgroup_legacyhistograms.cpp legacy/engine/mtbstat.h
+model/engine/ybsimulationvalues.h legacy/engine/mtbstat.h
+model/stats/stats.h legacy/engine/mtbstat.h
+tests/model/state/savedstatetestsupport.h legacy/engine/mtbstat.h
 EOF
 )
 declare -A waived=()
@@ -52,8 +70,53 @@ while read -r file target; do
   [[ -n "$file" ]] && waived["$file $target"]=0
 done <<<"$pending"
 
+# Sets wing to the wing a path belongs to: legacy or simulator for legacy/...,
+# simulator/... and the tests under a legacy/ or simulator/ folder of tests/;
+# empty for the shared code.
+wing_of()
+{
+  case "$1" in
+  legacy/* | tests/legacy/* | tests/*/legacy/*) wing=legacy ;;
+  simulator/* | tests/simulator/* | tests/*/simulator/*) wing=simulator ;;
+  *) wing= ;;
+  esac
+}
+
+# Sets folder to the folder of model/ a path stands in, model/<folder>/... or
+# a wing's <folder>/...; empty for any other path.
+model_folder_of()
+{
+  folder=
+  case "$1" in
+  model/*/* | legacy/*/* | simulator/*/*)
+    folder=${1#*/}
+    folder=${folder%%/*}
+    [[ -n "${floor_of[$folder]+set}" ]] || folder=
+    ;;
+  esac
+}
+
 declare -A pairs=()
 faults=()
+# Records a fault of the include at $file:$line of $target, unless pending.
+fault()
+{
+  if [[ -n "${waived["$file $target"]+set}" ]]; then
+    waived["$file $target"]=1
+  else
+    faults+=("$file:$line: $1")
+  fi
+}
+
+for wing in legacy simulator; do
+  for dir in "$wing"/*/; do
+    [[ -d "$dir" ]] || continue
+    folder=$(basename "$dir")
+    case "$folder" in app | gui | vis) continue ;; esac
+    [[ -n "${floor_of[$folder]+set}" ]] || faults+=("$dir: named for no folder of model/ (nor app, gui, vis)")
+  done
+done
+
 while IFS= read -r hit; do
   file=${hit%%:*}
   rest=${hit#*:}
@@ -61,47 +124,58 @@ while IFS= read -r hit; do
   text=${rest#*:}
   [[ "$text" =~ include[[:space:]]*[\<\"]([^\>\"]*) ]] || continue
   target=${BASH_REMATCH[1]}
-  from=${file#model/}
-  from=${from%%/*}
   case "$target" in
-  model/*/*)
-    to=${target#model/}
-    to=${to%%/*}
+  legacy/* | simulator/*)
+    to_wing=${target%%/*}
+    wing_of "$file"
+    [[ "$wing" == "$to_wing" ]] || fault "includes $target: only the $to_wing wing includes $to_wing/"
+    ;;
+  esac
+  model_folder_of "$file"
+  from=$folder
+  [[ -n "$from" ]] || continue
+  case "$target" in
+  model/*/* | legacy/*/* | simulator/*/*)
+    model_folder_of "$target"
+    to=$folder
+    if [[ -z "$to" ]]; then
+      case "$target" in
+      */app/* | */gui/* | */vis/*) fault "$from/ includes $target: the model links no application or view code" ;;
+      *) fault "$from/ includes $target, which is in no folder of model/" ;;
+      esac
+      continue
+    fi
     [[ "$to" == "$from" ]] && continue
     pairs["$from -> $to"]=$((${pairs["$from -> $to"]:-0} + 1))
-    if [[ -z "${floor_of[$to]+set}" ]]; then
-      faults+=("$file:$line: $from/ includes $target, which is in no folder of model/")
-    elif ((floor_of[$to] > floor_of[$from])); then
-      if [[ -n "${waived["$file $target"]+set}" ]]; then
-        waived["$file $target"]=1
-      else
-        faults+=("$file:$line: $from/ includes $target from $to/, a higher floor")
-      fi
+    if ((floor_of[$to] > floor_of[$from])); then
+      fault "$from/ includes $target from $to/, a higher floor"
     fi
     ;;
   app/* | gui/* | vis/*)
-    faults+=("$file:$line: $from/ includes $target: the model links no application or view code")
+    fault "$from/ includes $target: the model links no application or view code"
     ;;
   Q*)
-    [[ "$text" == *"<"* ]] && faults+=("$file:$line: $from/ includes <$target>: the model links no Qt")
+    [[ "$text" == *"<"* ]] && fault "$from/ includes <$target>: the model links no Qt"
     ;;
   esac
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' --include='*.h' --include='*.cpp' --include='*.def' model | sort -t: -k1,1 -k2,2n)
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' --include='*.h' --include='*.cpp' --include='*.def' \
+  model legacy simulator app gui vis tests bench tools | sort -t: -k1,1 -k2,2n)
 
-echo "Includes between folders of model/ (floors: $(sed -E 's/[[:space:]]+/ /g; s/ ?\| ?/ | /g; s/^ //; s/ $//' <<<"$floors")):"
+echo "Includes between folders of model/ and its wings (floors: $(sed -E 's/[[:space:]]+/ /g; s/ ?\| ?/ | /g; s/^ //; s/ $//' <<<"$floors")):"
 for pair in "${!pairs[@]}"; do
   printf '  %-28s %4d\n' "$pair" "${pairs[$pair]}"
 done | sort
 
 for entry in "${!waived[@]}"; do
   if [[ "${waived[$entry]}" == 0 ]]; then
-    faults+=("${entry%% *}: no longer includes ${entry#* } upward: take it off the pending list in scripts/layering.sh")
+    gone="${entry%% *}: no longer includes ${entry#* } against the rules"
+    faults+=("$gone: take it off the pending list in scripts/layering.sh")
   fi
 done
 
 if ((${#faults[@]} > 0)); then
   printf '%s\n' "${faults[@]}"
-  echo "layering: ${#faults[@]} include(s) against the floors"
+  echo "layering: ${#faults[@]} fault(s) against the floors and the wings"
   exit 1
 fi
 echo "layering: OK"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Checks the floors of model/, installs what is missing, builds, and runs the
-# whole test suite.
+# Checks the floors of model/, its wings and the edition marks of the shared
+# code, installs what is missing, builds, and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/layering.sh  # the floors of model/, before anything is built
+# Before anything is built: the floors and wings, and the #if lines on the edition.
+bash scripts/layering.sh
+bash scripts/editionmarks.sh
 bash scripts/setup.sh
 bash scripts/build.sh -DYB_BUILD_BENCH=ON  # benchmarks are built so they keep compiling
 cd "${BUILD_DIR:-build}"
