@@ -20,7 +20,7 @@ model/diffusion 27
 model/drugs 19
 model/engine 101
 model/grid 7
-model/mtb 17
+model/mtb 5
 model/params 4
 model/recruitment 10
 model/state 41

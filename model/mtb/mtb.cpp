@@ -220,19 +220,6 @@ Mtb* Mtb::divide(int time, MtbGroupLocation location, double mutationRounds)
   daughter->id = _nextID++;
   daughter->parentID = id;
 
-#if YB_LEGACY
-  // The legacy edition's bacteria do not mutate to resistance.
-  (void)location;
-  (void)mutationRounds;
-#else
-  const double p = 1.0 - std::pow(1.0 - _PARAM(Mtb_Agents_perBasePairMutationRate), generation);
-  const double rounds = std::floor(mutationRounds);
-  for (double r = 0; r < rounds; r += 1.0)
-  {
-    daughter->mutateForAntibioticResistance(p);
-    daughter->mutateForCompensatoryMutations(p);
-  }
-  daughter->updateCumulativeResistanceStats(location);
-#endif
+  daughter->mutateAtDivision(generation, location, mutationRounds);
   return daughter;
 }

@@ -122,6 +122,10 @@ protected:
 private:
   // Division or starvation after growth (both growth laws).
   Mtb* divideOrStarve(int time, double& starved, MtbGroupLocation location, double mutationRounds);
+  // A new daughter of the given generation mutates in floor(mutationRounds)
+  // rounds and is counted at location; the legacy edition's bacteria do not
+  // mutate to resistance.
+  void mutateAtDivision(int generation, MtbGroupLocation location, double mutationRounds);
 
   State state;
   State nextState;

@@ -56,15 +56,7 @@ void MtbAgentGroup::shuffle(std::vector<Mtb*>& list)
 
 double MtbAgentGroup::lesionScaling(const Stats& stats)
 {
-#if YB_LEGACY
-  // The legacy record measures the bacteria's spread itself: (4/3) sqrt(k / pi)
-  // for k compartments holding bacteria.
-  const double x = stats.getCompressedMtbSF();
-#else
-  const MtbExtent* extent = stats.getMtbExtent();
-  const double n = extent ? extent->getCompartmentCount() : 0;
-  const double x = 1.3333333333333333 * std::sqrt(n / 3.141592653);
-#endif
+  const double x = lesionSpread(stats);
   return x < 1.0 ? 1.0 : std::trunc(x);
 }
 

@@ -36,14 +36,15 @@ public:
   void updateResistantCounts() override;
   void updateCumulativeResistantCounts() override;
   void updateEffluxCounts() override;
-#endif
-  double getBiomassCount() const override;
-#if YB_LEGACY
+  void updateMtbStats(Stats& stats, MtbStats& mtbStats) override;
+  void updateEffluxPumpsExtracellular(bool drugsActive, int time, Pos2D pos) override;
+  void updateEffluxPumpsIntracellular(bool drugsActive, int time,
+                                      std::vector<AntibioticConcentration*>& cellConcentrations) override;
+#else
   // Each active bacterium once into every histogram (weight 1), with its TAG lost.
   void updateMtbStats(Stats& stats, MtbStat stat, int location) override;
-#else
-  void updateMtbStats(Stats& stats, MtbStats& mtbStats) override;
 #endif
+  double getBiomassCount() const override;
   void intGrow(int time, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
   void extGrow(int time, int caseatedNeighbours, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
   void uptake(MtbGroup* source, double n) override;
@@ -60,11 +61,6 @@ public:
   double caseatedKilling() override;
   double killAll() override;
   double kill(double n) override;
-#if !YB_LEGACY
-  void updateEffluxPumpsExtracellular(bool drugsActive, int time, Pos2D pos) override;
-  void updateEffluxPumpsIntracellular(bool drugsActive, int time,
-                                      std::vector<AntibioticConcentration*>& cellConcentrations) override;
-#endif
   void decay() override;
   const std::vector<Mtb*>& getMtbList(State s) const override { return mtb[s]; }
   std::vector<Mtb*>& getMtbList(State s) override { return mtb[s]; }
@@ -84,6 +80,10 @@ public:
   static void shuffle(std::vector<Mtb*>& list);
   // floor(4/3 sqrt(N / pi)) of the statistics' bacteria extent, at least 1.
   static double lesionScaling(const Stats& stats);
+  // (4/3) sqrt(N / pi) for the N compartments holding bacteria, as the
+  // statistics' bacteria extent counts them (the legacy record measures it
+  // itself).
+  static double lesionSpread(const Stats& stats);
   // Points the drug entries of every bacterium of group (both lists; none
   // for counts) at records, index by index, after a copy of the simulation;
   // fails as AntibioticConcentration::updateAntibioticConcentrationList does.

@@ -174,25 +174,6 @@ double MtbAgentGroup::kill(double n)
   return k > 0.0 ? k : 0.0;
 }
 
-#if !YB_LEGACY
-void MtbAgentGroup::updateEffluxPumpsExtracellular(bool drugsActive, int time, Pos2D pos)
-{
-  if (!drugsActive)
-    return;
-  for (Mtb* m : mtb[MtbStateDef::MTB_ACTIVE])
-    m->updateEffluxPumpsExtracellular(_location, time, pos);
-}
-
-void MtbAgentGroup::updateEffluxPumpsIntracellular(bool drugsActive, int time,
-                                                   std::vector<AntibioticConcentration*>& cellConcentrations)
-{
-  if (!drugsActive)
-    return;
-  for (Mtb* m : mtb[MtbStateDef::MTB_ACTIVE])
-    m->updateEffluxPumpsIntracellular(time, cellConcentrations);
-}
-#endif
-
 void MtbAgentGroup::decay()
 {
   std::vector<Mtb*>& dead = mtb[MtbStateDef::MTB_DEAD];

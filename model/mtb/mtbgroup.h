@@ -60,21 +60,24 @@ public:
   virtual void updateResistantCounts() = 0;
   virtual void updateCumulativeResistantCounts() = 0;
   virtual void updateEffluxCounts() = 0;
-#endif
-  // Counts: the active count; agents: summed biomass of the active agents.
-  virtual double getBiomassCount() const = 0;
-#if YB_LEGACY
+  // Adds the group's growth-rate samples to mtbStats and to the total record
+  // of stats (growthRateHistogramIndex); nothing when stats has no bins.
+  virtual void updateMtbStats(Stats& stats, MtbStats& mtbStats) = 0;
+  // Efflux-pump induction of each bacterium agent from the compartment's or
+  // the host's drug concentrations (agents only).
+  virtual void updateEffluxPumpsExtracellular(bool drugsActive, int time, Pos2D pos) = 0;
+  virtual void updateEffluxPumpsIntracellular(bool drugsActive, int time,
+                                              std::vector<AntibioticConcentration*>& cellConcentrations) = 0;
+#else
   // Adds the group's active bacteria to the growth-rate, biomass and reserve
   // histograms of stats (location 1: those inside a macrophage, any other
   // value: a compartment's; and always the all-bacteria ones), binned by
   // stat, and the TAG they lost to the reserve limit to TotTagLost. A bin is
   // kept inside the histogram's own length; an empty histogram takes nothing.
   virtual void updateMtbStats(Stats& stats, MtbStat stat, int location) = 0;
-#else
-  // Adds the group's growth-rate samples to mtbStats and to the total record
-  // of stats (growthRateHistogramIndex); nothing when stats has no bins.
-  virtual void updateMtbStats(Stats& stats, MtbStats& mtbStats) = 0;
 #endif
+  // Counts: the active count; agents: summed biomass of the active agents.
+  virtual double getBiomassCount() const = 0;
   // One time step of growth inside a macrophage; bacteria lost while growing
   // go to stats' TotStarveKill, the increase to FixedMtbCEQ.
   virtual void intGrow(int time, Nutrients& n, bool interpolate, bool randomize, Stats& stats) = 0;
@@ -108,13 +111,6 @@ public:
   virtual double killAll() = 0;
   // n active bacteria die; returns the number killed.
   virtual double kill(double n) = 0;
-#if !YB_LEGACY
-  // Efflux-pump induction of each bacterium agent from the compartment's or
-  // the host's drug concentrations (agents only).
-  virtual void updateEffluxPumpsExtracellular(bool drugsActive, int time, Pos2D pos) = 0;
-  virtual void updateEffluxPumpsIntracellular(bool drugsActive, int time,
-                                              std::vector<AntibioticConcentration*>& cellConcentrations) = 0;
-#endif
   // One time step of decay of the dead bacteria.
   virtual void decay() = 0;
   // The bacterium agents of state s (always empty for counts).

@@ -43,17 +43,17 @@ public:
   void updateResistantCounts() override {}
   void updateCumulativeResistantCounts() override {}
   void updateEffluxCounts() override {}
-#endif
-  double getBiomassCount() const override { return mtb[MtbStateDef::MTB_ACTIVE]; }
-#if YB_LEGACY
-  // The stored rate, weighted by the active count, into the location's and
-  // the all-bacteria growth histograms; nothing without bins or bacteria.
-  void updateMtbStats(Stats& stats, MtbStat stat, int location) override;
-#else
   // The growth rate once, weighted by the active count, into mtbStats and
   // the total record; nothing without bins or without active bacteria.
   void updateMtbStats(Stats& stats, MtbStats& mtbStats) override;
+  void updateEffluxPumpsExtracellular(bool, int, Pos2D) override {}
+  void updateEffluxPumpsIntracellular(bool, int, std::vector<AntibioticConcentration*>&) override {}
+#else
+  // The stored rate, weighted by the active count, into the location's and
+  // the all-bacteria growth histograms; nothing without bins or bacteria.
+  void updateMtbStats(Stats& stats, MtbStat stat, int location) override;
 #endif
+  double getBiomassCount() const override { return mtb[MtbStateDef::MTB_ACTIVE]; }
   // Growth by the group's rate (after the post-adaptive factor); a group left
   // below one active bacterium loses it. Losses go to TotStarveKill, the
   // increase to FixedMtbCEQ. Nutrients, interpolate and randomize unused.
@@ -81,10 +81,6 @@ public:
   double killAll() override;
   // Killing that would leave less than one active bacterium kills them all.
   double kill(double n) override;
-#if !YB_LEGACY
-  void updateEffluxPumpsExtracellular(bool, int, Pos2D) override {}
-  void updateEffluxPumpsIntracellular(bool, int, std::vector<AntibioticConcentration*>&) override {}
-#endif
   // Keeps the fraction Mtb.Numbers.decayRate of the dead.
   void decay() override;
   const std::vector<Mtb*>& getMtbList(State s) const override { return _noAgents[s]; }

@@ -159,3 +159,15 @@ void Mtb::updateCumulativeResistanceStats(MtbGroupLocation location)
       entry->getAbxgrid()->updateCumulativeMdrCompensatoryMutationStats(location);
   }
 }
+
+void Mtb::mutateAtDivision(int generation, MtbGroupLocation location, double mutationRounds)
+{
+  const double p = 1.0 - std::pow(1.0 - _PARAM(Mtb_Agents_perBasePairMutationRate), generation);
+  const double rounds = std::floor(mutationRounds);
+  for (double r = 0; r < rounds; r += 1.0)
+  {
+    mutateForAntibioticResistance(p);
+    mutateForCompensatoryMutations(p);
+  }
+  updateCumulativeResistanceStats(location);
+}

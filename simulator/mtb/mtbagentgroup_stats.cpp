@@ -1,4 +1,4 @@
-// Histograms and drug counters of bacteria kept as agents.
+// Histograms, drug counters and efflux pumps of bacteria kept as agents.
 #include "model/mtb/mtbagentgroup.h"
 
 #include "model/drugs/antibioticconcentration.h"
@@ -6,12 +6,9 @@
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbhistogrambin.h"
 #include "model/params/zereparam.h"
-#include "model/stats/stats.h"
-#if !YB_LEGACY
 #include "model/stats/mtbstats.h"
-#endif
+#include "model/stats/stats.h"
 
-#if !YB_LEGACY
 namespace
 {
 using mtbhistogram::addToBin;
@@ -70,9 +67,7 @@ void MtbAgentGroup::updateMtbStats(Stats& stats, MtbStats& mtbStats)
     }
   }
 }
-#endif
 
-#if !YB_LEGACY
 void MtbAgentGroup::updateResistantCounts()
 {
   for (const Mtb* m : mtb[MtbStateDef::MTB_ACTIVE])
@@ -135,4 +130,20 @@ void MtbAgentGroup::updateEffluxCounts()
     }
   }
 }
-#endif
+
+void MtbAgentGroup::updateEffluxPumpsExtracellular(bool drugsActive, int time, Pos2D pos)
+{
+  if (!drugsActive)
+    return;
+  for (Mtb* m : mtb[MtbStateDef::MTB_ACTIVE])
+    m->updateEffluxPumpsExtracellular(_location, time, pos);
+}
+
+void MtbAgentGroup::updateEffluxPumpsIntracellular(bool drugsActive, int time,
+                                                   std::vector<AntibioticConcentration*>& cellConcentrations)
+{
+  if (!drugsActive)
+    return;
+  for (Mtb* m : mtb[MtbStateDef::MTB_ACTIVE])
+    m->updateEffluxPumpsIntracellular(time, cellConcentrations);
+}
