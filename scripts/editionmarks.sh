@@ -17,7 +17,7 @@ figures=$(
 model/agent 50
 model/core 4
 model/diffusion 27
-model/drugs 19
+model/drugs 3
 model/engine 101
 model/grid 7
 model/mtb 5

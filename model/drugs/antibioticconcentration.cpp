@@ -6,29 +6,13 @@
 #include <iostream>
 #include <stdexcept>
 
-#if !YB_LEGACY
-namespace
-{
-// Steps of efflux-inducing history an entry keeps.
-std::size_t effluxHistoryLength()
-{
-  return static_cast<std::size_t>(std::max(0, _PARAM(Drugs_effluxInductionStatInterval)));
-}
-}  // namespace
-#endif
-
 AntibioticConcentration::AntibioticConcentration(AntibioticSimulationGrid* abxgrid)
   : _abxgrid(abxgrid),
     _concentration(0.0),
     _releaseTime(-_PARAM(DDTS_Surf_lagTime)),
     _currentLoadMass(abxgrid->getInitialLoadMass())
 {
-#if !YB_LEGACY
-  _mtbSpecificC50Extra = abxgrid->getC50Extra();
-  _mtbSpecificC50Intra = abxgrid->getC50Intra();
-  _mtbSpecificC50Nonrep = abxgrid->getC50Nonrep();
-  _timeInEffluxInducingRange.assign(effluxHistoryLength(), false);
-#endif
+  startResistanceAndEfflux();
 }
 
 AntibioticConcentration::AntibioticConcentration()
@@ -38,14 +22,6 @@ AntibioticConcentration::AntibioticConcentration()
     _currentLoadMass(0.0)
 {
 }
-
-#if !YB_LEGACY
-void AntibioticConcentration::recountEffluxInducing()
-{
-  _effluxInducingCount =
-      static_cast<int>(std::count(_timeInEffluxInducingRange.begin(), _timeInEffluxInducingRange.end(), true));
-}
-#endif
 
 void AntibioticConcentration::cloneAntibioticConcentrationList(const std::vector<AntibioticConcentration*>& src,
                                                                std::vector<AntibioticConcentration*>& dst)

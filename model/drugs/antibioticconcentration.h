@@ -32,25 +32,12 @@ public:
   // The concentration c a bacterium sees: c times the drug's
   // concentrationChangeByEfflux while its pumps are on, else c (always c in
   // the legacy edition, which has no pumps).
-  double effectiveConcentration(double c) const
-  {
-#if YB_LEGACY
-    return c;
-#else
-    return _hasEffluxPumps ? c * _abxgrid->getConcentrationChangeByEfflux() : c;
-#endif
-  }
+  double effectiveConcentration(double c) const;
   // The C50s the bacterium is killed with: its own, which resistance raises;
   // in the legacy edition, without resistance, its drug's.
-#if YB_LEGACY
-  double getMtbSpecificC50Extra() const { return _abxgrid->getC50Extra(); }
-  double getMtbSpecificC50Intra() const { return _abxgrid->getC50Intra(); }
-  double getMtbSpecificC50Nonrep() const { return _abxgrid->getC50Nonrep(); }
-#else
-  double getMtbSpecificC50Extra() const { return _mtbSpecificC50Extra; }
-  double getMtbSpecificC50Intra() const { return _mtbSpecificC50Intra; }
-  double getMtbSpecificC50Nonrep() const { return _mtbSpecificC50Nonrep; }
-#endif
+  double getMtbSpecificC50Extra() const;
+  double getMtbSpecificC50Intra() const;
+  double getMtbSpecificC50Nonrep() const;
   // The sigmoid Emax killing-rate constant emax c^hill / (c^hill + c50^hill);
   // 0 when the denominator is 0 (c and c50 both 0).
   static double killingRateConstFromEmax(double emax, double c, double hill, double c50)
@@ -80,7 +67,21 @@ public:
   void setReleaseTime(double t) { _releaseTime = t; }
   double getCurrentLoadMass() const { return _currentLoadMass; }
   void setCurrentLoadMass(double m) { _currentLoadMass = m; }
+
+protected:
+  // What a fresh entry holds of the bacterium's own state: the record's
+  // C50s and a clear history (nothing in the legacy edition).
+  void startResistanceAndEfflux();
+
+  AntibioticSimulationGrid* _abxgrid;  // not owned
+  // Intracellular concentration of a macrophage (amount / 4.85e-12 L), or
+  // drug mass per um^3 of a particle's shell.
+  double _concentration;
+  double _releaseTime;      // a particle's surface-erosion clock
+  double _currentLoadMass;  // mg still loaded in a particle
 #if !YB_LEGACY
+public:
+  // The simulator's own: the bacterium's resistance and efflux state.
   bool getIsGeneticallyResistant() const { return _isGeneticallyResistant; }
   void setIsGeneticallyResistant(bool b) { _isGeneticallyResistant = b; }
   bool getHasCompensatoryMutation() const { return _hasCompensatoryMutation; }
@@ -108,16 +109,8 @@ public:
   // the count behind: recountEffluxInducing() rebuilds it (after a load).
   int getEffluxInducingCount() const { return _effluxInducingCount; }
   void recountEffluxInducing();
-#endif
 
 protected:
-  AntibioticSimulationGrid* _abxgrid;  // not owned
-  // Intracellular concentration of a macrophage (amount / 4.85e-12 L), or
-  // drug mass per um^3 of a particle's shell.
-  double _concentration;
-  double _releaseTime;      // a particle's surface-erosion clock
-  double _currentLoadMass;  // mg still loaded in a particle
-#if !YB_LEGACY
   bool _isGeneticallyResistant = false;
   bool _hasCompensatoryMutation = false;
   double _mtbSpecificC50Extra = 0.0;

@@ -15,9 +15,7 @@ AntibioticGrid::AntibioticGrid(const Pos2D& dim)
     _u_grid(paddedSize(dim), 0.0),
     _v_grid(paddedSize(dim), 0.0),
     _casBnd_grid(paddedSize(dim), 0.0),
-#if !YB_LEGACY
-    _epithBnd_grid(paddedSize(dim), 0.0),
-#endif
     _dim(dim)
 {
+  sizeOwnFields();
 }

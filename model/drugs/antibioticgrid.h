@@ -69,6 +69,10 @@ public:
   Pos2D _dim;
 
 private:
+  // The fields one edition alone has, as many zeros as the others hold:
+  // the simulator's epithelium-bound drug.
+  void sizeOwnFields();
+
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;
   template <class Archive>

@@ -7,10 +7,8 @@
 #include "model/core/pos2d.h"
 #include "model/core/ybaccumulator.h"
 #include "model/drugs/antibioticgrid.h"
-#if !YB_LEGACY
 #include "model/drugs/drugmtbstat.h"
 #include "model/mtb/mtbgrouplocation.h"
-#endif
 
 #include <boost/property_tree/ptree_fwd.hpp>
 #include <array>
@@ -84,13 +82,6 @@ public:
   // so storage of the same size is reused.
   AntibioticSimulationGrid& operator=(const AntibioticSimulationGrid& other);
   virtual ~AntibioticSimulationGrid();
-#if !YB_LEGACY
-  // The partitioning's solver and right-hand side, shared by every record:
-  // one solver per method and system length; the rate equations of
-  // GridAntibioticPartitioningFunc.
-  virtual ODESolvers::Stepper* getStepper(ODESolvers::ODEMethod method, int dim);
-  virtual ODESolvers::DerivativeFunc* getDerivFunc();
-#endif
 
   // --- Parameters and initial values ---------------------------------------
   // Reads the drug's 46 keys (the legacy edition's 33) under
@@ -118,6 +109,11 @@ public:
 
 #if !YB_LEGACY
   // --- Drug partitioning (antibioticpartitioning.cpp) ----------------------
+  // The partitioning's solver and right-hand side, shared by every record:
+  // one solver per method and system length; the rate equations of
+  // GridAntibioticPartitioningFunc.
+  virtual ODESolvers::Stepper* getStepper(ODESolvers::ODEMethod method, int dim);
+  virtual ODESolvers::DerivativeFunc* getDerivFunc();
   // Between the free drug, caseum, epithelium and the compartment's
   // macrophage. (The legacy edition's partitions are caseumpartition.h.)
   void partitionAntibiotic(YbGrid& grid, unsigned int drugIndex, int nMolecularSteps, ODESolvers::ODEMethod method);
@@ -232,6 +228,11 @@ public:
 protected:
   // Steps 1 to 8 of a new record: every field zero and sized for _dim.
   void sizeFields();
+  // The resistance and efflux counters' part of resetStepStats and
+  // getStatValues (the columns from FIRST_INTEGER_STAT_COLUMN on); nothing
+  // in the legacy edition, which has none.
+  void resetStepCounters();
+  void putCounterValues(std::array<double, STAT_COLUMN_COUNT>& values) const;
   void readDrugsSection(const boost::property_tree::ptree& attributes, const std::string& section);
   void readDDTSSection(const boost::property_tree::ptree& attributes, const std::string& section);
   void applyInitElement(const boost::property_tree::ptree& attributes);

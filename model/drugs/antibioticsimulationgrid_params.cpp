@@ -29,6 +29,17 @@ bool parseWhole(const std::string& text, T& v)
   return true;
 }
 
+// A key of a drug's Drugs element and the field, a double or an int, it
+// fills.
+struct DrugKey
+{
+  DrugKey(const char* name, double AntibioticSimulationGrid::*field) : key(name), real(field) {}
+  DrugKey(const char* name, int AntibioticSimulationGrid::*field) : key(name), whole(field) {}
+  const char* key;
+  double AntibioticSimulationGrid::*real = nullptr;
+  int AntibioticSimulationGrid::*whole = nullptr;
+};
+
 template <typename T>
 bool readDrugParam(const boost::property_tree::ptree& attributes, const std::string& section, const std::string& key,
                    T& field)
@@ -110,60 +121,65 @@ void AntibioticSimulationGrid::loadParameters(const boost::property_tree::ptree&
 // resistance keys, and reads the caseum unbinding rate.
 void AntibioticSimulationGrid::readDrugsSection(const boost::property_tree::ptree& a, const std::string& s)
 {
-#if !YB_LEGACY
-  getDrugParam(a, s, "vesselActivity", _vesselActivity);
-  getDrugParam(a, s, "partitionUsingSteadyState", _partitionUsingSteadyState);
-#endif
-  getDrugParam(a, s, "degRateConst", _degRateConst);
-  getDrugParam(a, s, "degRateConstInt", _degRateConstInt);
-  getDrugParam(a, s, "diffusivity", _diffusivity);
-  getDrugParam(a, s, "minDiffusivity", _minDiffusivity);
-  getDrugParam(a, s, "kAbs", _kAbs);
-  getDrugParam(a, s, "q", _q);
-  getDrugParam(a, s, "volDistCentral", _volDistCentral);
-  getDrugParam(a, s, "volDistPeriph", _volDistPeriph);
-  getDrugParam(a, s, "clearance", _clearance);
-  getDrugParam(a, s, "dose", _dose);
-  getDrugParam(a, s, "dosageInterval", _dosageInterval);
-  getDrugParam(a, s, "cellUptake", _cellUptake);
-  getDrugParam(a, s, "vascularPermeability", _vascularPermeability);
-  getDrugParam(a, s, "permCoeff", _permCoeff);
-  getDrugParam(a, s, "intraActivity", _intraActivity);
-  getDrugParam(a, s, "extraActivity", _extraActivity);
-  getDrugParam(a, s, "c50Extra", _c50Extra);
-  getDrugParam(a, s, "c50Intra", _c50Intra);
-  getDrugParam(a, s, "c50Nonrep", _c50Nonrep);
-  getDrugParam(a, s, "consumptionRate", _consumptionRate);
-  getDrugParam(a, s, "consumptionHalfsat", _consumptionHalfSat);
-  getDrugParam(a, s, "MIC", _mic);
-  getDrugParam(a, s, "hillIntra", _hillIntra);
-  getDrugParam(a, s, "hillExtra", _hillExtra);
-  getDrugParam(a, s, "caseumUnboundFraction", _caseumUnboundFraction);
-  getDrugParam(a, s, "caseumBindingRateConst", _caseumBindingRateConst);
-#if YB_LEGACY
-  getDrugParam(a, s, "caseumUnbindingRateConst", _caseumUnbindingRateConst);
-#else
-  getDrugParam(a, s, "epitheliumBindingKa", _epitheliumBindingKa);
-  getDrugParam(a, s, "epitheliumBindingRateConst", _epitheliumBindingRateConst);
-  getDrugParam(a, s, "cellularKout", _cellularKout);
-#endif
-  getDrugParam(a, s, "MW", _MW);
-  getDrugParam(a, s, "resistRiskIndicatorFlag", _resistRiskIndicatorFlag);
-  getDrugParam(a, s, "aucRiskLB", _aucRiskLB);
-  getDrugParam(a, s, "aucRiskUP", _aucRiskUB);
-  getDrugParam(a, s, "cmaxRiskLB", _cmaxRiskLB);
-  getDrugParam(a, s, "cmaxRiskUP", _cmaxRiskUB);
-#if !YB_LEGACY
-  getDrugParam(a, s, "numberResistMutations", _numberResistMutations);
-  getDrugParam(a, s, "relativeFitnessResist", _relativeFitnessResist);
-  getDrugParam(a, s, "numberCompensatoryMutations", _numberCompensatoryMutations);
-  getDrugParam(a, s, "foldIncreaseC50FromResistance", _foldIncreaseC50FromResistance);
-  getDrugParam(a, s, "numTimeStepsEffluxInduction", _numTimeStepsEffluxInduction);
-  getDrugParam(a, s, "minEffluxInduction", _minEffluxInduction);
-  getDrugParam(a, s, "maxEffluxInduction", _maxEffluxInduction);
-  getDrugParam(a, s, "concentrationChangeByEfflux", _concentrationChangeByEfflux);
-  getDrugParam(a, s, "numberOfRandomMonoResistantBugsToAdd", _numberOfRandomMonoResistantBugsToAdd);
-#endif
+  using G = AntibioticSimulationGrid;
+  // clang-format off
+  static const DrugKey KEYS[] = {
+      YB_ROW_IN(SIM, {"vesselActivity", &G::_vesselActivity},)
+      YB_ROW_IN(SIM, {"partitionUsingSteadyState", &G::_partitionUsingSteadyState},)
+      {"degRateConst", &G::_degRateConst},
+      {"degRateConstInt", &G::_degRateConstInt},
+      {"diffusivity", &G::_diffusivity},
+      {"minDiffusivity", &G::_minDiffusivity},
+      {"kAbs", &G::_kAbs},
+      {"q", &G::_q},
+      {"volDistCentral", &G::_volDistCentral},
+      {"volDistPeriph", &G::_volDistPeriph},
+      {"clearance", &G::_clearance},
+      {"dose", &G::_dose},
+      {"dosageInterval", &G::_dosageInterval},
+      {"cellUptake", &G::_cellUptake},
+      {"vascularPermeability", &G::_vascularPermeability},
+      {"permCoeff", &G::_permCoeff},
+      {"intraActivity", &G::_intraActivity},
+      {"extraActivity", &G::_extraActivity},
+      {"c50Extra", &G::_c50Extra},
+      {"c50Intra", &G::_c50Intra},
+      {"c50Nonrep", &G::_c50Nonrep},
+      {"consumptionRate", &G::_consumptionRate},
+      {"consumptionHalfsat", &G::_consumptionHalfSat},
+      {"MIC", &G::_mic},
+      {"hillIntra", &G::_hillIntra},
+      {"hillExtra", &G::_hillExtra},
+      {"caseumUnboundFraction", &G::_caseumUnboundFraction},
+      {"caseumBindingRateConst", &G::_caseumBindingRateConst},
+      YB_ROW_IN(LEGACY, {"caseumUnbindingRateConst", &G::_caseumUnbindingRateConst},)
+      YB_ROW_IN(SIM, {"epitheliumBindingKa", &G::_epitheliumBindingKa},)
+      YB_ROW_IN(SIM, {"epitheliumBindingRateConst", &G::_epitheliumBindingRateConst},)
+      YB_ROW_IN(SIM, {"cellularKout", &G::_cellularKout},)
+      {"MW", &G::_MW},
+      {"resistRiskIndicatorFlag", &G::_resistRiskIndicatorFlag},
+      {"aucRiskLB", &G::_aucRiskLB},
+      {"aucRiskUP", &G::_aucRiskUB},
+      {"cmaxRiskLB", &G::_cmaxRiskLB},
+      {"cmaxRiskUP", &G::_cmaxRiskUB},
+      YB_ROW_IN(SIM, {"numberResistMutations", &G::_numberResistMutations},)
+      YB_ROW_IN(SIM, {"relativeFitnessResist", &G::_relativeFitnessResist},)
+      YB_ROW_IN(SIM, {"numberCompensatoryMutations", &G::_numberCompensatoryMutations},)
+      YB_ROW_IN(SIM, {"foldIncreaseC50FromResistance", &G::_foldIncreaseC50FromResistance},)
+      YB_ROW_IN(SIM, {"numTimeStepsEffluxInduction", &G::_numTimeStepsEffluxInduction},)
+      YB_ROW_IN(SIM, {"minEffluxInduction", &G::_minEffluxInduction},)
+      YB_ROW_IN(SIM, {"maxEffluxInduction", &G::_maxEffluxInduction},)
+      YB_ROW_IN(SIM, {"concentrationChangeByEfflux", &G::_concentrationChangeByEfflux},)
+      YB_ROW_IN(SIM, {"numberOfRandomMonoResistantBugsToAdd", &G::_numberOfRandomMonoResistantBugsToAdd},)
+  };
+  // clang-format on
+  for (const DrugKey& k : KEYS)
+  {
+    if (k.real)
+      getDrugParam(a, s, k.key, this->*k.real);
+    else
+      getDrugParam(a, s, k.key, this->*k.whole);
+  }
 }
 
 void AntibioticSimulationGrid::readDDTSSection(const boost::property_tree::ptree& a, const std::string& s)

@@ -8,19 +8,9 @@ double ratio(double value, double divisor)
 {
   return divisor == 0.0 ? 0.0 : value / divisor;
 }
-
-#if !YB_LEGACY
-// The four counts of a counter from column index i on.
-void putCounter(const DrugMtbStat& s, std::array<double, AntibioticSimulationGrid::STAT_COLUMN_COUNT>& v, int i)
-{
-  v[i] = s.getExtMtb();
-  v[i + 1] = s.getNonrepExtMtb();
-  v[i + 2] = s.getIntMtb();
-  v[i + 3] = s.getTotMtb();
-}
-#endif
 }  // namespace
 
+// clang-format off
 const std::array<const char*, AntibioticSimulationGrid::STAT_COLUMN_COUNT>
     AntibioticSimulationGrid::antibioticStatHeaders = {
         "_Blood",
@@ -57,57 +47,58 @@ const std::array<const char*, AntibioticSimulationGrid::STAT_COLUMN_COUNT>
         "_AtRiskNonrep",
         "_AtRiskMacs",
         "_AtRiskComps",
-#if !YB_LEGACY
-        "_ResistantTotExtMtb",
-        "_ResistantTotNonRepExtMtb",
-        "_ResistantTotIntMtb",
-        "_ResistantTotMtb",
-        "_MdrTotExtMtb",
-        "_MdrTotNonRepExtMtb",
-        "_MdrTotIntMtb",
-        "_MdrTotMtb",
-        "_compensatedResistantTotExtMtb",
-        "_compensatedResistantTotNonRepExtMtb",
-        "_compensatedResistantTotIntMtb",
-        "_compensatedResistantTotMtb",
-        "_mdrCompensatedResistantTotExtMtb",
-        "_mdrCompensatedResistantTotNonRepExtMtb",
-        "_mdrCompensatedResistantTotIntMtb",
-        "_mdrCompensatedResistantTotMtb",
-        "_mdrDoubleCompensatedResistantTotExtMtb",
-        "_mdrDoubleCompensatedResistantTotNonRepExtMtb",
-        "_mdrDoubleCompensatedResistantTotIntMtb",
-        "_mdrDoubleCompensatedResistantTotMtb",
-        "_CumResistantTotExtMtb",
-        "_CumResistantTotNonRepExtMtb",
-        "_CumResistantTotIntMtb",
-        "_CumResistantTotMtb",
-        "_CumMdrTotExtMtb",
-        "_CumMdrTotNonRepExtMtb",
-        "_CumMdrTotIntMtb",
-        "_CumMdrTotMtb",
-        "_CumCompensatedResistantTotExtMtb",
-        "_CumCompensatedResistantTotNonRepExtMtb",
-        "_CumCompensatedResistantTotIntMtb",
-        "_CumCompensatedResistantTotMtb",
-        "_CumMdrCompensatedResistantTotExtMtb",
-        "_CumMdrCompensatedResistantTotNonRepExtMtb",
-        "_CumMdrCompensatedResistantTotIntMtb",
-        "_CumMdrCompensatedResistantTotMtb",
-        "_CumMdrDoubleCompensatedResistantTotExtMtb",
-        "_CumMdrDoubleCompensatedResistantTotNonRepExtMtb",
-        "_CumMdrDoubleCompensatedResistantTotIntMtb",
-        "_CumMdrDoubleCompensatedResistantTotMtb",
-        "_effluxInducedExtMtb",
-        "_effluxInducedNonRepExtMtb",
-        "_effluxInducedIntMtb",
-        "_effluxInducedTotMtb",
-        "_doubleEffluxInducedExtMtb",
-        "_doubleEffluxInducedNonRepExtMtb",
-        "_doubleEffluxInducedIntMtb",
-        "_doubleEffluxInducedTotMtb",
-#endif
+        // The resistance and efflux counters, which the legacy edition lacks.
+        YB_ROW_IN(SIM,
+          "_ResistantTotExtMtb",
+          "_ResistantTotNonRepExtMtb",
+          "_ResistantTotIntMtb",
+          "_ResistantTotMtb",
+          "_MdrTotExtMtb",
+          "_MdrTotNonRepExtMtb",
+          "_MdrTotIntMtb",
+          "_MdrTotMtb",
+          "_compensatedResistantTotExtMtb",
+          "_compensatedResistantTotNonRepExtMtb",
+          "_compensatedResistantTotIntMtb",
+          "_compensatedResistantTotMtb",
+          "_mdrCompensatedResistantTotExtMtb",
+          "_mdrCompensatedResistantTotNonRepExtMtb",
+          "_mdrCompensatedResistantTotIntMtb",
+          "_mdrCompensatedResistantTotMtb",
+          "_mdrDoubleCompensatedResistantTotExtMtb",
+          "_mdrDoubleCompensatedResistantTotNonRepExtMtb",
+          "_mdrDoubleCompensatedResistantTotIntMtb",
+          "_mdrDoubleCompensatedResistantTotMtb",
+          "_CumResistantTotExtMtb",
+          "_CumResistantTotNonRepExtMtb",
+          "_CumResistantTotIntMtb",
+          "_CumResistantTotMtb",
+          "_CumMdrTotExtMtb",
+          "_CumMdrTotNonRepExtMtb",
+          "_CumMdrTotIntMtb",
+          "_CumMdrTotMtb",
+          "_CumCompensatedResistantTotExtMtb",
+          "_CumCompensatedResistantTotNonRepExtMtb",
+          "_CumCompensatedResistantTotIntMtb",
+          "_CumCompensatedResistantTotMtb",
+          "_CumMdrCompensatedResistantTotExtMtb",
+          "_CumMdrCompensatedResistantTotNonRepExtMtb",
+          "_CumMdrCompensatedResistantTotIntMtb",
+          "_CumMdrCompensatedResistantTotMtb",
+          "_CumMdrDoubleCompensatedResistantTotExtMtb",
+          "_CumMdrDoubleCompensatedResistantTotNonRepExtMtb",
+          "_CumMdrDoubleCompensatedResistantTotIntMtb",
+          "_CumMdrDoubleCompensatedResistantTotMtb",
+          "_effluxInducedExtMtb",
+          "_effluxInducedNonRepExtMtb",
+          "_effluxInducedIntMtb",
+          "_effluxInducedTotMtb",
+          "_doubleEffluxInducedExtMtb",
+          "_doubleEffluxInducedNonRepExtMtb",
+          "_doubleEffluxInducedIntMtb",
+          "_doubleEffluxInducedTotMtb")
 };
+// clang-format on
 
 void AntibioticSimulationGrid::resetStepStats()
 {
@@ -116,11 +107,7 @@ void AntibioticSimulationGrid::resetStepStats()
                     &_intMtbHighRiskOfResistance, &_extMtbHighRiskOfResistance, &_nonrepMtbHighRiskOfResistance,
                     &_macsHighRiskOfResistance, &_compHighRiskOfResistance})
     *v = 0.0;
-#if !YB_LEGACY
-  for (DrugMtbStat* s : {&_resistant, &_mdr, &_compensatedResistant, &_mdrCompensatedResistant,
-                         &_mdrDoubleCompensatedResistant, &_effluxInduced, &_doubleEffluxInduced})
-    s->reset();
-#endif
+  resetStepCounters();
   _drugDistStat.reset();
 }
 
@@ -166,20 +153,5 @@ void AntibioticSimulationGrid::getStatValues(const StatDivisors& d, std::array<d
   v[31] = _nonrepMtbHighRiskOfResistance;
   v[32] = _macsHighRiskOfResistance;
   v[33] = _compHighRiskOfResistance;
-#if !YB_LEGACY
-  const DrugMtbStat* counters[] = {&_resistant,
-                                   &_mdr,
-                                   &_compensatedResistant,
-                                   &_mdrCompensatedResistant,
-                                   &_mdrDoubleCompensatedResistant,
-                                   &_cumResistant,
-                                   &_cumMdr,
-                                   &_cumCompensated,
-                                   &_cumMdrCompensatedResistant,
-                                   &_cumMdrDoubleCompensated,
-                                   &_effluxInduced,
-                                   &_doubleEffluxInduced};
-  for (int k = 0; k < 12; ++k)
-    putCounter(*counters[k], v, FIRST_INTEGER_STAT_COLUMN + 4 * k);
-#endif
+  putCounterValues(v);
 }
