@@ -16,7 +16,7 @@ figures=$(
   cat <<'EOF'
 model/agent 50
 model/core 4
-model/diffusion 27
+model/diffusion 2
 model/drugs 3
 model/engine 101
 model/grid 7

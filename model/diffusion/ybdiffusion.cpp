@@ -25,20 +25,45 @@ constexpr double COMPARTMENT_VOLUME_L = 8e-12;
 // FFTW 3's planner flags; the spectral solver checks them against fftw3.h.
 constexpr unsigned int PLANNER_EXHAUSTIVE = 1U << 3;
 constexpr unsigned int PLANNER_ESTIMATE = 1U << 6;
+
+// The methods as listed, with the planner flag and its name for the
+// spectral ones (0 and none for the others).
+struct MethodRow
+{
+  DiffusionMethod method;
+  const char* text;
+  unsigned int planner;
+  const char* plannerName;
+};
+
+// clang-format off
+const MethodRow METHODS[] = {
+    {DIFF_REC_EQ_SWAP, "Swap Recursive eq", 0, nullptr},
+    {DIFF_ADE_SWAP, "Swap ADE eq", 0, nullptr},
+    {DIFF_FFT_EXHAUSTIVE, "FFTw Exhaustive Plan", PLANNER_EXHAUSTIVE, "FFTW_EXHAUSTIVE"},
+    YB_ROW_IN(SIM, {DIFF_FFT_ESTIMATE, "FFTw Estimate Plan", PLANNER_ESTIMATE, "FFTW_ESTIMATE"},)
+};
+// clang-format on
+
+const MethodRow* rowOf(DiffusionMethod method)
+{
+  for (const MethodRow& row : METHODS)
+    if (row.method == method)
+      return &row;
+  return nullptr;
+}
 }  // namespace
+
+bool isFFTMethod(DiffusionMethod method)
+{
+  const MethodRow* row = rowOf(method);
+  return row && row->planner != 0;
+}
 
 const char* diffusionMethodText(DiffusionMethod method)
 {
-  switch (method)
-  {
-    case DIFF_REC_EQ_SWAP: return "Swap Recursive eq";
-    case DIFF_ADE_SWAP: return "Swap ADE eq";
-    case DIFF_FFT_EXHAUSTIVE: return "FFTw Exhaustive Plan";
-#if !YB_LEGACY
-    case DIFF_FFT_ESTIMATE: return "FFTw Estimate Plan";
-#endif
-  }
-  return "Invalid diffusion method";
+  const MethodRow* row = rowOf(method);
+  return row ? row->text : "Invalid diffusion method";
 }
 
 std::ostream& operator<<(std::ostream& os, DiffusionMethod method)
@@ -65,22 +90,17 @@ const YbDiffusion::Modulator YbDiffusion::MODULATORS[6] = {
 
 std::pair<unsigned int, std::string> YbDiffusion::selectFFTWPlanType(DiffusionMethod method)
 {
-  switch (method)
-  {
-    case DIFF_FFT_EXHAUSTIVE: return std::make_pair(PLANNER_EXHAUSTIVE, std::string("FFTW_EXHAUSTIVE"));
-#if !YB_LEGACY
-    case DIFF_FFT_ESTIMATE: return std::make_pair(PLANNER_ESTIMATE, std::string("FFTW_ESTIMATE"));
-#endif
-    default: break;
-  }
+  const MethodRow* row = rowOf(method);
+  if (row && row->planner != 0)
+    return std::make_pair(row->planner, std::string(row->plannerName));
   std::cerr << "YbDiffusionFFT::YbDiffusionFFT, invalid diffusion method of " << diffusionMethodText(method)
             << std::endl;
-#if YB_LEGACY
-  std::cerr << "The valid FFT method is " << diffusionMethodText(DIFF_FFT_EXHAUSTIVE) << "." << std::endl;
-#else
-  std::cerr << "The valid FFT methods are " << diffusionMethodText(DIFF_FFT_EXHAUSTIVE) << " and "
-            << diffusionMethodText(DIFF_FFT_ESTIMATE) << "." << std::endl;
-#endif
+  std::string valid;
+  int count = 0;
+  for (const MethodRow& r : METHODS)
+    if (r.planner != 0)
+      valid += (count++ ? " and " : "") + std::string(r.text);
+  std::cerr << (count > 1 ? "The valid FFT methods are " : "The valid FFT method is ") << valid << "." << std::endl;
   throw std::runtime_error("Fatal error");
 }
 
@@ -93,50 +113,6 @@ void YbDiffusion::carryOver(YbGrid& current, YbGrid& next, YbGrid::GRID_IDX idx)
 {
   current.exchangeMolecule(next, idx);
 }
-
-#if !YB_LEGACY
-void YbDiffusion::decayTGFBInactive(const YbGrid& current, YbGrid& next)
-{
-  // The copy and the decay in one pass: border values as they are, the
-  // compartments times f.
-  const YbGrid::GRID_IDX idx = YbGrid::TGFB_INACTIVE;
-  const double* from = current.molecule(idx).data();
-  const double f = std::exp(-_PARAM(Core_degRateTGFBInactive) * _PARAM(Core_timestepDiffusion));
-  const std::size_t n = current.molecule(idx).size();
-  // A +0 layer gives +0 everywhere, as f is finite and of positive sign;
-  // the next grid's copy is often +0 already.
-  if (std::isfinite(f) && (current.isKnownZero(idx, YbGrid::ZERO_X) || zerolayer::isZero(from, n)))
-  {
-    if (next.isKnownZero(idx, YbGrid::ZERO_X))
-      return;
-    double* to = next.molecule(idx).data();
-    if (!zerolayer::isZero(to, n))
-      std::fill(to, to + n, 0.0);
-    next.declareZero(idx, YbGrid::ZERO_X);
-    return;
-  }
-  double* to = next.molecule(idx).data();
-  const Pos2D& dim = next.getRange();
-  const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(next.paddedStride());
-  std::memcpy(to, from, sizeof(double) * stride);
-  for (std::ptrdiff_t x = 1; x <= dim.x; ++x)
-  {
-    const std::ptrdiff_t row = x * stride;
-    to[row] = from[row];
-    pairofdoubles::forEach(row + 1, row + 1 + dim.y,
-                           [&](std::ptrdiff_t j, auto lanes)
-                           {
-      using V = decltype(lanes);
-      pairofdoubles::store(to + j, pairofdoubles::load<V>(from + j) * f);
-    });
-    for (std::ptrdiff_t j = row + 1 + dim.y; j < row + stride; ++j)
-      to[j] = from[j];
-  }
-  const std::ptrdiff_t last = (dim.x + 1) * stride;
-  const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(n);
-  std::memcpy(to + last, from + last, sizeof(double) * (size - last));
-}
-#endif
 
 void YbDiffusion::decayValues(const double* src, double* dst, std::size_t n, double k, double dt, double cutOff)
 {

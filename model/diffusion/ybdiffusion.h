@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+class AntibioticGrid;
 class Params;
 class YbSimulationGrid;
 
@@ -25,14 +26,7 @@ enum DiffusionMethod
 };
 
 // Whether the method is a spectral one (the engine smooths around it).
-inline bool isFFTMethod(DiffusionMethod method)
-{
-#if YB_LEGACY
-  return method == DIFF_FFT_EXHAUSTIVE;
-#else
-  return method == DIFF_FFT_EXHAUSTIVE || method == DIFF_FFT_ESTIMATE;
-#endif
-}
+bool isFFTMethod(DiffusionMethod method);
 
 // The text a method is listed and reported with; "Invalid diffusion method"
 // for any other value.
@@ -107,12 +101,23 @@ protected:
   // nothing reads before they are written again.
   static void carryOver(YbGrid& current, YbGrid& next, YbGrid::GRID_IDX idx);
 
-#if !YB_LEGACY
+  // The simulator's TGF-beta: the active form diffuses with absorbing edges,
+  // by its diffusivity and decay-rate parameters; the inactive form only
+  // decays (decayTGFBInactive) and a smoother carries it over.
+  struct TGFBLayers
+  {
+    YbGrid::GRID_IDX active;
+    YbGrid::GRID_IDX inactive;
+    double Params::*diffusivity;
+    double Params::*degRate;
+  };
+  // Null in the legacy edition, which has no TGF-beta.
+  static const TGFBLayers* tgfb();
   // Inactive TGF-beta is not diffused: the whole layer is copied, border
   // included, and every compartment decays by exp(-Core.degRateTGFBInactive dt);
-  // no cut-off. The scratch copies are left alone.
+  // no cut-off. The scratch copies are left alone. Nothing in the legacy
+  // edition.
   static void decayTGFBInactive(const YbGrid& current, YbGrid& next);
-#endif
 
   // The decay of a drug record's bound pools, which every solver applies
   // alike: dst[i] = src[i] * exp(-k dt) for n values, at or below cutOff
@@ -124,6 +129,13 @@ protected:
   // layers change places, so that the current grid holds the decayed drug
   // as after a diffused sub-step.
   static void decayRestingBoundDrug(YbGrid& current, double cutOff);
+  // A drug's epithelium-bound pool from its current into its next grid:
+  // decayed as decayValues does over n values, or carried over unchanged
+  // (a smoother's step). The legacy edition binds no drug to the
+  // epithelium: nothing.
+  static void decayEpitheliumBound(const AntibioticGrid& from, AntibioticGrid& to, std::size_t n, double k, double dt,
+                                   double cutOff);
+  static void carryEpitheliumBound(const AntibioticGrid& from, AntibioticGrid& to);
 
   // CCL5 and CXCL9 per unit of CCL2, from the macrophages' secretion rates;
   // 0 when CCL2 is not secreted at all (the ratio would be undefined).

@@ -565,10 +565,9 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
     jobs[nJobs++] =
         FieldJob{YbGrid::CCL2, p.Core_diffusivityChemokines, std::exp(-p.Core_ChemokinekDeg * dt), FieldJob::RATIOS};
   absorbing(YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg, FieldJob::NOTHING);
-#if !YB_LEGACY
-  absorbing(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive, FieldJob::NOTHING);
+  if (const TGFBLayers* tgfbLayers = tgfb())
+    absorbing(tgfbLayers->active, p.*tgfbLayers->diffusivity, p.*tgfbLayers->degRate, FieldJob::NOTHING);
   decayTGFBInactive(from, N);
-#endif
 
   // The sweeps store +0 or values above the (positive) cut-off; with a
   // finite positive h the averaging leaves U and W at +0 or above and the
@@ -719,18 +718,13 @@ void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bo
   const YbGrid& from = C;
   const Pos2D dim = C.getRange();
   const double dt = p.Core_timestepDiffusion;
-#if YB_LEGACY
-  // D' per compartment by the current grid's densities; the averaging
-  // follows the downward sweep row by row, as after the plain sweeps.
-  _densityKernels.setDensities(C.getNCellsLayer().data(), dim, p._lowerDiffGran);
+  // D' per compartment by the current grid's densities where crowding slows
+  // the field; the averaging follows the downward sweep row by row, as
+  // after the plain sweeps.
+  _crowded.setGrid(C);
   auto sweeps =
       [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double Dmin, double h)
   {
-    if (_densityKernels.uniform())
-    {
-      sweepAndAverage(u, v, nu, nv, nx, dim, D, h, true, _cutOff);
-      return;
-    }
     struct Rows
     {
       double* nu;
@@ -739,20 +733,14 @@ void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bo
       const Pos2D& dim;
       double h;
     } rows{nu, nv, nx, dim, h};
-    _densityKernels.diffuse_u_nofluxbc(u, nu, _cutOff, Dmin, D);
-    _densityKernels.diffuse_v_nofluxbc(
-        v, nv, _cutOff, Dmin, D,
-        [](void* context, int xFrom, int xTo)
-        {
+    auto averageDone = [](void* context, int xFrom, int xTo)
+    {
       const Rows& r = *static_cast<const Rows*>(context);
       averageRows(r.nu, r.nv, r.nx, r.dim.y + 2, r.dim.y, r.h, xFrom, xTo);
-        },
-        &rows);
+    };
+    if (!_crowded.sweeps(u, v, nu, nv, _cutOff, Dmin, D, averageDone, &rows))
+      sweepAndAverage(u, v, nu, nv, nx, dim, D, h, true, _cutOff);
   };
-#else
-  auto sweeps = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double, double h)
-  { sweepAndAverage(u, v, nu, nv, nx, dim, D, h, true, _cutOff); };
-#endif
   // Sweeps and averages a field unless its sweeps give zero everywhere,
   // where it gets the known result instead.
   auto pass = [&](const double* u, const double* v, double* nu, double* nv, double* nx, double D, double Dmin, double k)
@@ -775,11 +763,7 @@ void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bo
              N.molecule(idx).data(), D, Dmin, h);
   };
   // The minimum a molecule's diffusivity is lowered to, never above it.
-#if YB_LEGACY
-  auto floorOf = [&](double D, double Dmin, const char* path) { return _minDiffusivityWarnings.floor(D, Dmin, path); };
-#else
-  auto floorOf = [](double, double Dmin, const char*) { return Dmin; };
-#endif
+  auto floorOf = [&](double D, double Dmin, const char* path) { return _crowded.floor(D, Dmin, path); };
 
   if (diffuseDrugs)
   {
@@ -789,17 +773,13 @@ void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bo
       AntibioticGrid& to = *record->getNextGrid();
       const double k = record->getDegRateConst();
       const double D = record->getDiffusivity();
-      double Dmin = record->getMinDiffusivity();
-#if YB_LEGACY
-      Dmin = _minDiffusivityWarnings.floor(D, Dmin, "Drugs.", record->getName(), ".minDiffusivity");
-#endif
+      const double Dmin =
+          _crowded.floor(D, record->getMinDiffusivity(), "Drugs.", record->getName(), ".minDiffusivity");
       pass(src._u_grid.data(), src._v_grid.data(), to._u_grid.data(), to._v_grid.data(), to._grid.data(), D, Dmin, k);
       // The bound drug decays from the grid read into the grid written, so
       // that after the exchange it is what the partitions find.
       degrade(to._casBnd_grid.data(), src._casBnd_grid.data(), dim, k, dt);
-#if !YB_LEGACY
-      degrade(to._epithBnd_grid.data(), src._epithBnd_grid.data(), dim, k, dt);
-#endif
+      decayEpitheliumBound(src, to, static_cast<std::size_t>(dim.x) * static_cast<std::size_t>(dim.y), k, dt, _cutOff);
       record->swapGrids();
     }
   }

@@ -1,11 +1,8 @@
 #ifndef YB_MODEL_DIFFUSION_YBDIFFUSIONADESWAP_H
 #define YB_MODEL_DIFFUSION_YBDIFFUSIONADESWAP_H
 
+#include "model/diffusion/crowdeddiffusion.h"
 #include "model/diffusion/ybdiffusion.h"
-
-#if YB_LEGACY
-#include "model/diffusion/celldensitydiffusion.h"
-#endif
 
 #include <vector>
 
@@ -98,10 +95,7 @@ private:
   double _cutOff;
   int _lanes;
   Packed _packed;
-#if YB_LEGACY
-  MinDiffusivityWarnings _minDiffusivityWarnings;
-  CellDensityKernels _densityKernels;
-#endif
+  CrowdedDiffusion _crowded;
 };
 
 #endif

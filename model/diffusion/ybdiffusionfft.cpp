@@ -154,9 +154,8 @@ void YbDiffusionFFT::calcAllPMat()
   setupPMATZeroBC(t->_pMatMacAttractant, p.Core_diffusivityChemokines, dt, p.Core_ChemokinekDeg);
   setupPMATZeroBC(t->_pMatCCL2, p.Core_diffusivityChemokines, dt, p.Core_ChemokinekDeg);
   setupPMATZeroBC(t->_pMatIL10, p.Core_diffusivityIL10, dt, p.Core_Ikdeg);
-#if !YB_LEGACY
-  setupPMATZeroBC(t->_pMatTGFBActive, p.Core_diffusivityTGFBActive, dt, p.Core_degRateTGFBActive);
-#endif
+  if (const TGFBLayers* tgfbLayers = tgfb())
+    setupPMATZeroBC(t->_pMatTGFBActive, p.*tgfbLayers->diffusivity, dt, p.*tgfbLayers->degRate);
   setupPMATNoFlux(t->_pMatO2, p.Fba_O2_diffusivityO2, dt, p.Fba_O2_degRateConstO2);
   setupPMATNoFlux(t->_pMatEtanercept, p.Mod_Etanercept_diffusivity, dt, p.Mod_Etanercept_degRateConst);
   setupPMATNoFlux(t->_pMatInfliximab, p.Mod_Infliximab_diffusivity, dt, p.Mod_Infliximab_degRateConst);
@@ -236,9 +235,7 @@ void YbDiffusionFFT::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, b
   auto noFlux = [&](YbGrid::GRID_IDX idx, const std::vector<double>& pMat)
   { transformLayer(C, N, idx, pMat, SpectralTransform::NO_FLUX); };
 
-#if !YB_LEGACY
   decayTGFBInactive(C, N);
-#endif
   const bool modOn = modulatorsOn(diffuseMod, time);
   zero(YbGrid::TNF, t._pMatTNF);
   zero(YbGrid::SHED_TNFR2, t._pMatShedTNFR2);
@@ -250,9 +247,8 @@ void YbDiffusionFFT::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, b
   diffuse_ratio_CC(N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(), N.molecule(YbGrid::CXCL9).data(),
                    dim);
   zero(YbGrid::IL10, t._pMatIL10);
-#if !YB_LEGACY
-  zero(YbGrid::TGFB_ACTIVE, t._pMatTGFBActive);
-#endif
+  if (const TGFBLayers* tgfbLayers = tgfb())
+    zero(tgfbLayers->active, t._pMatTGFBActive);
 
   if (diffuseDrugs)
   {
@@ -267,9 +263,7 @@ void YbDiffusionFFT::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, b
         _transform.propagate(from._grid.data(), to._grid.data(), record->getPMat().data(), SpectralTransform::NO_FLUX,
                              _cutOff);
       degrade(from._casBnd_grid.data(), to._casBnd_grid.data(), dim, k, dt);
-#if !YB_LEGACY
-      degrade(from._epithBnd_grid.data(), to._epithBnd_grid.data(), dim, k, dt);
-#endif
+      decayEpitheliumBound(from, to, cellCount(dim), k, dt, _cutOff);
       record->swapGrids();
     }
   }

@@ -76,11 +76,12 @@ void YbDiffusionFFT::smoother(YbSimulationGrid& grid, int time, bool diffuseO2, 
     diffuse_ratio_CC(N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(), N.molecule(YbGrid::CXCL9).data(),
                      N.getRange());
     zero(YbGrid::IL10, p.Core_diffusivityIL10);
-#if !YB_LEGACY
-    zero(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive);
-    // Not smoothed, but it must survive the swap.
-    carryOver(C, N, YbGrid::TGFB_INACTIVE);
-#endif
+    if (const TGFBLayers* tgfbLayers = tgfb())
+    {
+      zero(tgfbLayers->active, p.*tgfbLayers->diffusivity);
+      // Not smoothed, but it must survive the swap.
+      carryOver(C, N, tgfbLayers->inactive);
+    }
 
     if (diffuseDrugs)
     {
@@ -90,9 +91,7 @@ void YbDiffusionFFT::smoother(YbSimulationGrid& grid, int time, bool diffuseO2, 
         AntibioticGrid& to = *record->getNextGrid();
         forwardEulerSmootherNoFlux(from._grid.data(), to._grid.data(), record->getDiffusivity(), dim);
         to._casBnd_grid = from._casBnd_grid;
-#if !YB_LEGACY
-        to._epithBnd_grid = from._epithBnd_grid;
-#endif
+        carryEpitheliumBound(from, to);
         record->swapGrids();
       }
     }

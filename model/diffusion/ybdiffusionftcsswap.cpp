@@ -96,10 +96,9 @@ void YbDiffusionFTCS_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffus
   auto pass = [&](YbGrid::GRID_IDX idx, double D, double k)
   { diffuse(C.molecule(idx).data(), N.molecule(idx).data(), dim, D, k, _cutOff); };
 
-#if !YB_LEGACY
   decayTGFBInactive(C, N);
-  pass(YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive);
-#endif
+  if (const TGFBLayers* tgfbLayers = tgfb())
+    pass(tgfbLayers->active, p.*tgfbLayers->diffusivity, p.*tgfbLayers->degRate);
   pass(YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg);
   // The shed receptor decays at a fixed 1 per second in this scheme.
   pass(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 1.0);
@@ -110,33 +109,29 @@ void YbDiffusionFTCS_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffus
   pass(YbGrid::CCL2, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg);
   pass(YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg);
 
-#if YB_LEGACY
-  // The drugs, the immunomodulators and oxygen with D' per compartment, by
-  // the current grid's densities.
-  _densityKernels.setDensities(C.getNCellsLayer().data(), dim, p._lowerDiffGran);
-  auto densityPass = [&](const double* from, double* to, double D, double Dmin, double k)
-  { _densityKernels.diffuse(from, to, k, _cutOff, Dmin, D); };
+  // The drugs, the immunomodulators and oxygen, with D' per compartment by
+  // the current grid's densities where crowding slows them.
+  _crowded.setGrid(C);
+  auto crowdedPass = [&](const double* from, double* to, double D, double Dmin, double k)
+  {
+    if (!_crowded.stencil(from, to, k, _cutOff, Dmin, D))
+      diffuse(from, to, dim, D, k, _cutOff);
+  };
   auto layerPass = [&](YbGrid::GRID_IDX idx, double D, double Dmin, const char* path, double k)
-  { densityPass(C.molecule(idx).data(), N.molecule(idx).data(), D, _minDiffusivityWarnings.floor(D, Dmin, path), k); };
-#endif
+  { crowdedPass(C.molecule(idx).data(), N.molecule(idx).data(), D, _crowded.floor(D, Dmin, path), k); };
 
   if (diffuseDrugs)
   {
+    const std::size_t n = static_cast<std::size_t>(dim.x) * static_cast<std::size_t>(dim.y);
     for (AntibioticSimulationGrid* record : C.getAntibioticSimulationGridList())
     {
       AntibioticGrid& from = *record->getCurrentGrid();
       AntibioticGrid& to = *record->getNextGrid();
       const double k = record->getDegRateConst();
-#if YB_LEGACY
       const double D = record->getDiffusivity();
-      densityPass(
-          from._grid.data(), to._grid.data(), D,
-          _minDiffusivityWarnings.floor(D, record->getMinDiffusivity(), "Drugs.", record->getName(), ".minDiffusivity"),
-          k);
-#else
-      diffuse(from._grid.data(), to._grid.data(), dim, record->getDiffusivity(), k, _cutOff);
-      degrade(to._epithBnd_grid.data(), from._epithBnd_grid.data(), dim, k, dt);
-#endif
+      crowdedPass(from._grid.data(), to._grid.data(), D,
+                  _crowded.floor(D, record->getMinDiffusivity(), "Drugs.", record->getName(), ".minDiffusivity"), k);
+      decayEpitheliumBound(from, to, n, k, dt, _cutOff);
       // The bound drug decays from the grid read into the grid written, so
       // that after the exchange it is what the partitions find.
       degrade(to._casBnd_grid.data(), from._casBnd_grid.data(), dim, k, dt);
@@ -152,30 +147,17 @@ void YbDiffusionFTCS_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffus
     if (!modOn)
       carryOver(C, N, m.idx);
     else
-#if YB_LEGACY
       layerPass(m.idx, p.*m.diffusivity, p.*m.minDiffusivity, m.minDiffusivityPath, p.*m.degRate);
-#else
-      pass(m.idx, p.*m.diffusivity, p.*m.degRate);
-#endif
   }
 
   if (!diffuseO2)
     carryOver(C, N, YbGrid::O2);
   else
-#if YB_LEGACY
     layerPass(YbGrid::O2, p.Fba_O2_diffusivityO2, p.Fba_O2_minDiffusivityO2, "Fba.O2.minDiffusivityO2",
               p.Fba_O2_degRateConstO2);
-#else
-    pass(YbGrid::O2, p.Fba_O2_diffusivityO2, p.Fba_O2_degRateConstO2);
-#endif
 
-  if constexpr (LEGACY_EDITION)
-  {
-    bindEtanercept(N);
-    releaseShedTNFR2(N, 1, dim.x);
-    setChemokineRatios(N);
-  }
-  else
-    diffuse_degrade(N);
+  bindInStep(N);
+  releaseShedTNFR2(N, 1, dim.x);
+  setChemokineRatios(N);
   grid.swap();
 }

@@ -1,11 +1,8 @@
 #ifndef YB_MODEL_DIFFUSION_YBDIFFUSIONFTCSSWAP_H
 #define YB_MODEL_DIFFUSION_YBDIFFUSIONFTCSSWAP_H
 
+#include "model/diffusion/crowdeddiffusion.h"
 #include "model/diffusion/ybdiffusion.h"
-
-#if YB_LEGACY
-#include "model/diffusion/celldensitydiffusion.h"
-#endif
 
 // Forward-time centred-space diffusion: one explicit five-point pass per
 // field and step, every edge absorbing. Stable only while D dt / dx^2 <= 0.25
@@ -44,11 +41,12 @@ public:
   static void diffuse(const double* u, double* next, const Pos2D& dim, double D, double k, double cutOff);
 
 private:
+  // The bindings of the step's reactions, before the release: those of
+  // bindUnbindShed (the legacy edition's: etanercept's alone).
+  static void bindInStep(YbGrid& grid);
+
   double _cutOff;
-#if YB_LEGACY
-  MinDiffusivityWarnings _minDiffusivityWarnings;
-  CellDensityKernels _densityKernels;
-#endif
+  CrowdedDiffusion _crowded;
 };
 
 #endif
