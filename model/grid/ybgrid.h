@@ -459,6 +459,9 @@ private:
   };
   // A slot's SLOT_TYPE bits for an agent of that type.
   static constexpr unsigned typeCode(AgentType type) { return static_cast<unsigned>(static_cast<int>(type) + 1); }
+  // Whether an agent of the type is a cell: a macrophage, a T cell or (not
+  // in the legacy edition) a fibroblast.
+  static bool isCell(AgentType type);
   static std::uint8_t slotKind(const Agent* agent);
   // The kind of every slot from the agents themselves (after a load).
   void noteSlotKinds();

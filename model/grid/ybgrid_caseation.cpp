@@ -23,16 +23,6 @@ const double YbGrid::stressProfile[3][5] = {
 
 namespace
 {
-bool isCell(AgentType t)
-{
-#if YB_LEGACY
-  return t == AgentType::Mac || t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg;
-#else
-  return t == AgentType::Mac || t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg ||
-         t == AgentType::Fibroblast;
-#endif
-}
-
 // Macrophages killed by caseum disperse their drugs and particles once the
 // drugs (or the delivery particles) are being dosed.
 bool drugsDispersed(const StepContext& context)

@@ -17,16 +17,6 @@
 
 namespace
 {
-bool isCell(AgentType t)
-{
-#if YB_LEGACY
-  return t == AgentType::Mac || t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg;
-#else
-  return t == AgentType::Mac || t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg ||
-         t == AgentType::Fibroblast;
-#endif
-}
-
 bool isTcell(AgentType t)
 {
   return t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg;
@@ -61,6 +51,16 @@ bool YbGrid::removeAgent(const Agent* agent)
     return false;
   setAgent(agent->getPosition(), k, nullptr);
   return true;
+}
+
+bool YbGrid::isCell(AgentType type)
+{
+  static constexpr AgentType CELLS[] = {AgentType::Mac, AgentType::Tgam, AgentType::Tcyt, AgentType::Treg,
+                                        YB_ROW_IN(SIM, AgentType::Fibroblast)};
+  for (AgentType cell : CELLS)
+    if (cell == type)
+      return true;
+  return false;
 }
 
 std::uint8_t YbGrid::slotKind(const Agent* agent)
