@@ -19,7 +19,7 @@ model/core 4
 model/diffusion 2
 model/drugs 3
 model/engine 101
-model/grid 5
+model/grid 4
 model/mtb 5
 model/params 4
 model/recruitment 10

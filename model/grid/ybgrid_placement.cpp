@@ -161,20 +161,16 @@ void YbGrid::getCellCounts(const Pos2D& p, int& M, int& T, int& P) const
   {
     if (!kinds[k])
       continue;
-    switch (static_cast<AgentType>(static_cast<int>(kinds[k] & SLOT_TYPE) - 1))
-    {
-      case AgentType::Mac:
-#if !YB_LEGACY
-      case AgentType::Fibroblast:
-#endif
-        ++M;
-        break;
-      case AgentType::Tgam:
-      case AgentType::Tcyt:
-      case AgentType::Treg: ++T; break;
-      case AgentType::Delivery: ++P; break;
-      default: throw std::runtime_error("Invalid Type of Agent - canMoveMac");
-    }
+    // The cells other than T cells (macrophages and, in the simulator,
+    // fibroblasts) count as M.
+    if (kinds[k] & SLOT_TCELL)
+      ++T;
+    else if (kinds[k] & SLOT_CELL)
+      ++M;
+    else if ((kinds[k] & SLOT_TYPE) == typeCode(AgentType::Delivery))
+      ++P;
+    else
+      throw std::runtime_error("Invalid Type of Agent - canMoveMac");
   }
 }
 
