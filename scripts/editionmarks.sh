@@ -28,7 +28,7 @@ model/stats 16
 model/vascular 2
 app 45
 gui 50
-vis 30
+vis 1
 EOF
 )
 

@@ -1,9 +1,5 @@
 #include "vis/agentinfo.h"
 
-#if !YB_LEGACY
-#include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
-#endif
 #include "model/agent/mac.h"
 #include "model/agent/tcell.h"
 #include "model/agent/tcyt.h"
@@ -14,24 +10,15 @@
 #include "model/drugs/delivery.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
+#include "vis/agentinfosections.h"
 #include "vis/recruitmentreach.h"
 
 #include <QStringList>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
-#include <sstream>
-
 namespace
 {
-template <class T>
-QString streamText(const T& value)
-{
-  std::ostringstream out;
-  out << value;
-  return QString::fromStdString(out.str());
-}
-
 QTreeWidgetItem* row(const char* name, const QVariant& value, const char* description)
 {
   auto* item = new QTreeWidgetItem(0);
@@ -53,18 +40,6 @@ QVariant namedGridValue(const YbGrid& g, YbGrid::GRID_IDX idx, const Pos2D& p)
     default: return QVariant();
   }
   // clang-format on
-}
-
-void visitAgentRows(const Agent& a, AgentInfoVisitor& v)
-{
-  v.visit("id", a.getID(), "Unique agent ID");
-  v.visit("birthTime", a.getBirthTime(), "");
-  v.visit("deathTime", a.getDeathTime(), "");
-  v.visit("pos", a.getPosition(), "");
-  v.visit("deactivationTime", a.getDeactivationTime(), "");
-  v.visit("trackMolecularDynamics", a.getTrackMolecularDynamics(), "");
-  v.visit("exitedZere", a.getExitedZere(), "");
-  a.visitProperties(v);
 }
 
 void visitMacRows(const Mac& m, AgentInfoVisitor& v)
@@ -106,25 +81,6 @@ void visitTcellRows(const Tcell& t, AgentInfoVisitor& v)
   visitAgentRows(t, v);
 }
 
-#if !YB_LEGACY
-void visitFibroblastRows(const Fibroblast& f, AgentInfoVisitor& v)
-{
-  visitAgentRows(f, v);
-  v.visit("proliferationTime", f.getProliferationTime(), "");
-  v.visit("divisionCount", f.getDivisionCount(), "");
-  v.visit("timeBecameMyo", f.getTimeBecameMyo(), "");
-  v.visit("cumulativeBoundTGFB", f.getCumulativeBoundTGFB(), "");
-  v.visit("cumulativeBoundIL10", f.getCumulativeBoundIL10(), "");
-  v.visit("TGFB1R", f.getTGFB1R(), "");
-  v.visit("TGFB1Rint", f.getTGFB1Rint(), "");
-  v.visit("TGFB1R_TGFB1A", f.getTGFB1R_TGFB1A(), "");
-  v.visit("TGFB1R_TGFB1Aint", f.getTGFB1R_TGFB1Aint(), "");
-  v.visit("cumulativeTGFB1R_TGFB1Aint", f.getCumulativeTGFB1R_TGFB1Aint(), "");
-  v.visit("cumulativeASMA", f.getCumulativeASMA(), "");
-  v.visit("IL10int", f.getIL10int(), "");
-}
-#endif
-
 // The header text and the rows of one agent; false for a kind without a
 // section.
 QString agentSection(const Agent& a, AgentInfoVisitor& v)
@@ -140,14 +96,7 @@ QString agentSection(const Agent& a, AgentInfoVisitor& v)
         visitMacRows(mac, v);
         return QStringLiteral("Mac ") + state;
       }
-#if !YB_LEGACY
-      if (const auto* dc = dynamic_cast<const DCellZere*>(&mac))
-      {
-        v.visit("stimulated", dc->getStimulated(), "");
-        v.visit("_exitTime", dc->getExitTime(), "");
-        v.visit("_stressProfile", dc->getStressProfile(), "");
-      }
-#endif
+      visitDendriticCellRows(mac, v);
       visitMacRows(mac, v);
       return QStringLiteral("DCellZere ") + state;
     }
@@ -179,15 +128,22 @@ QString agentSection(const Agent& a, AgentInfoVisitor& v)
     case AgentType::Delivery:
       visitAgentRows(a, v);
       return QStringLiteral("Delivery ") + streamText(static_cast<Delivery::State>(a.getState()));
-#if !YB_LEGACY
-    case AgentType::Fibroblast:
-      visitFibroblastRows(static_cast<const Fibroblast&>(a), v);
-      return QStringLiteral("Fibroblast ") + streamText(static_cast<Fibroblast::State>(a.getState()));
-#endif
-    default: return QString();
+    default: return editionAgentSection(a, v);
   }
 }
 }  // namespace
+
+void visitAgentRows(const Agent& a, AgentInfoVisitor& v)
+{
+  v.visit("id", a.getID(), "Unique agent ID");
+  v.visit("birthTime", a.getBirthTime(), "");
+  v.visit("deathTime", a.getDeathTime(), "");
+  v.visit("pos", a.getPosition(), "");
+  v.visit("deactivationTime", a.getDeactivationTime(), "");
+  v.visit("trackMolecularDynamics", a.getTrackMolecularDynamics(), "");
+  v.visit("exitedZere", a.getExitedZere(), "");
+  a.visitProperties(v);
+}
 
 QTreeWidgetItem* make_item(const char* name, int value, const char* description)
 {

@@ -1,9 +1,5 @@
 #include "vis/agentsvisualization.h"
 
-#if !YB_LEGACY
-#include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
-#endif
 #include "model/agent/mac.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
@@ -480,13 +476,13 @@ void AgentsVisualization::drawAgents(const YbGrid& grid, Pos2D p, double min, do
           ++drawn;
           break;
         case AgentType::Delivery: ++deliveries; break;
-#if !YB_LEGACY
-        case AgentType::Fibroblast:
-          drawFibroblast(a, x, y, 0);
-          ++drawn;
+        default:
+          if (isOwnKind(a->getAgentType()))
+          {
+            drawOwnKind(a, x, y, 0);
+            ++drawn;
+          }
           break;
-#endif
-        default: break;
       }
     }
     if (deliveries > 0)
@@ -498,9 +494,7 @@ void AgentsVisualization::drawAgents(const YbGrid& grid, Pos2D p, double min, do
   }
 
   const Mac* mac = nullptr;
-#if !YB_LEGACY
-  const Agent* fibroblast = nullptr;
-#endif
+  const Agent* ownKind = nullptr;  // the first of a kind only this edition has
   int tgam = 0, tcyt = 0, treg = 0, deliveries = 0;
   for (int k = 0; k < slotCount; ++k)
   {
@@ -517,18 +511,12 @@ void AgentsVisualization::drawAgents(const YbGrid& grid, Pos2D p, double min, do
       case AgentType::Tcyt: ++tcyt; break;
       case AgentType::Treg: ++treg; break;
       case AgentType::Delivery: ++deliveries; break;
-#if !YB_LEGACY
-      case AgentType::Fibroblast:
-        if (!fibroblast)
-          fibroblast = a;
+      default:
+        if (!ownKind && isOwnKind(a->getAgentType()))
+          ownKind = a;
         break;
-#endif
-      default: break;
     }
   }
-#if !YB_LEGACY
-  const int fibroState = fibroblast ? fibroblast->getState() : -1;
-#endif
   bool macDrawn = false;
   if (tgam > 0 && _drawTgam)
     drawTcell(AgentType::Tgam, x, y, 0);
@@ -536,11 +524,8 @@ void AgentsVisualization::drawAgents(const YbGrid& grid, Pos2D p, double min, do
     drawTcell(AgentType::Tcyt, x, y, 0);
   else if (treg > 0 && _drawTreg)
     drawTcell(AgentType::Treg, x, y, 0);
-#if !YB_LEGACY
-  else if ((fibroState == Fibroblast::FIB_ACTIVE && _drawFibroblast) ||
-           (fibroState == Fibroblast::FIB_MYO && _drawMyofibroblast))
-    drawFibroblast(fibroblast, x, y, 0);
-#endif
+  else if (ownKind && ownKindShown(ownKind))
+    drawOwnKind(ownKind, x, y, 0);
   else if (deliveries > 0 && _drawDelivery)
     drawDelivery(x, y, 0, 0, 0.0);
   else if (mac)

@@ -96,12 +96,18 @@ public:
   void blendFor(float alpha) const;
   void drawCellWithNucleus(float k, int row, int col, int index, int shape) const;
   bool drawMac(const Mac* mac, int row, int col, int index, double min, double max) const;
-  bool drawDCell(const Mac* mac, int row, int col, int index) const;
   bool drawMonocyte(const Mac* mac, int row, int col, int index, double min, double max) const;
   void drawTcell(AgentType type, int row, int col, int index) const;
-#if !YB_LEGACY
-  void drawFibroblast(const Agent* fibroblast, int row, int col, int index) const;
-#endif
+  // The dendritic cell's glyph in its stimulation's colour; false, nothing
+  // drawn, for one that is not a dendritic cell (or where the edition has
+  // none).
+  bool drawDCell(const Mac* mac, int row, int col, int index) const;
+  // The kinds only this edition draws (the simulator's fibroblasts): whether
+  // an agent type is one, whether its switches show this agent, and its
+  // glyph at index (or square) as they allow.
+  static bool isOwnKind(AgentType type);
+  bool ownKindShown(const Agent* agent) const;
+  void drawOwnKind(const Agent* agent, int row, int col, int index) const;
   void drawDelivery(int row, int col, int, int count, double fraction) const;
   // The extracellular bacteria of a compartment as one toothed cluster.
   void drawExtMtbCluster(double count, int row, int col) const;
@@ -117,6 +123,9 @@ public:
     COLOR_SKIP
   };
   ColorChoice monocyteColor(const Mac& mac, float* rgba) const;
+  // monocyteColor of an agent that claims to be a dendritic cell: skipped
+  // where the edition has none.
+  ColorChoice dendriticCellColor(const Mac& mac, float* rgba) const;
   // monocyteColor as the current GL colour; false when the agent is skipped.
   bool setMonocyteColor(const Mac* mac) const;
 

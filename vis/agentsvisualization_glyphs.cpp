@@ -2,10 +2,6 @@
 // clusters with their marks, stars and compartment squares.
 #include "vis/agentsvisualization.h"
 
-#if !YB_LEGACY
-#include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
-#endif
 #include "model/agent/mac.h"
 #include "model/params/zereparam.h"
 
@@ -13,11 +9,9 @@
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 
 namespace
 {
@@ -321,25 +315,6 @@ bool AgentsVisualization::drawMac(const Mac* mac, int row, int col, int index, d
   return true;
 }
 
-bool AgentsVisualization::drawDCell(const Mac* mac, int row, int col, int index) const
-{
-#if YB_LEGACY
-  // The legacy model has no dendritic cells.
-  (void)mac, (void)row, (void)col, (void)index;
-  return false;
-#else
-  const auto* dc = dynamic_cast<const DCellZere*>(mac);
-  if (!dc || dc->getMonocyteType() != 1)
-    return false;
-  color(_dcColor[dc->getStimulated() ? 1 : 0]);
-  if (_squareAgents)
-    drawQuadAlpha(row, col);
-  else
-    drawCellWithNucleus(0.375f, row, col, index, 1);
-  return true;
-#endif
-}
-
 bool AgentsVisualization::drawMonocyte(const Mac* mac, int row, int col, int index, double min, double max) const
 {
   if (mac->getMonocyteType() == 0)
@@ -378,30 +353,6 @@ void AgentsVisualization::drawTcell(AgentType type, int row, int col, int index)
     drawCellWithNucleus(0.3f, row, col, index, shape);
 }
 
-#if !YB_LEGACY
-void AgentsVisualization::drawFibroblast(const Agent* fibroblast, int row, int col, int index) const
-{
-  const int state = fibroblast->getState();
-  bool draw;
-  if (state == Fibroblast::FIB_ACTIVE)
-    draw = _drawFibroblast;
-  else if (state == Fibroblast::FIB_MYO)
-    draw = _drawMyofibroblast;
-  else
-  {
-    qWarning("Not a valid fibroblast type!");
-    return;
-  }
-  if (!draw)
-    return;
-  color(_fibroblastColor[state]);
-  if (_squareAgents)
-    drawQuadAlpha(row, col);
-  else
-    drawCellWithNucleus(0.3f, row, col, index, 2);
-}
-#endif
-
 void AgentsVisualization::drawDelivery(int row, int col, int, int count, double fraction) const
 {
   if (!_drawDelivery)
@@ -432,22 +383,7 @@ void AgentsVisualization::drawExtMtbCluster(double count, int row, int col) cons
 AgentsVisualization::ColorChoice AgentsVisualization::monocyteColor(const Mac& mac, float* rgba) const
 {
   if (mac.getMonocyteType() != 0)
-  {
-#if YB_LEGACY
-    return COLOR_SKIP;  // the legacy model has no dendritic cells
-#else
-    const auto* dc = dynamic_cast<const DCellZere*>(&mac);
-    if (!dc)
-    {
-      // Drawing from the display copy must not end the run: skip this one.
-      std::cerr << "setMonocyteColor, dynamic cast from pMac to pDCellZere failed." << std::endl;
-      return COLOR_SKIP;
-    }
-    const float* from = _dcColor[dc->getStimulated() ? 1 : 0];
-    std::copy(from, from + 4, rgba);
-    return COLOR_SET;
-#endif
-  }
+    return dendriticCellColor(mac, rgba);
   return macStateColor(mac.getState(), rgba) ? COLOR_SET : COLOR_UNCHANGED;
 }
 

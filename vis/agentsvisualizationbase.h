@@ -45,12 +45,6 @@ enum AgentMainDisplayOption
 class AgentsVisualizationBase : public Visualization
 {
 public:
-#if !YB_LEGACY
-  static constexpr int NR_FIBROBLAST_STATES = 3;  // Active, Myo, Dead
-  static constexpr int NR_DC_STATES = 2;          // by the cell's _stimulated flag
-  static constexpr int NR_CURRENT_COLORS = 19;
-#endif
-
   // The grid size is the drawing base's; the settings do not depend on it.
   explicit AgentsVisualizationBase(const Pos2D& dims);
   ~AgentsVisualizationBase() override = default;
@@ -83,44 +77,18 @@ public:
   // The alpha of macrophages coloured by state, of the caseation overlay and
   // of the sources: the legacy edition's second transparency value, the
   // simulator's one.
-  float alpha2() const
-  {
-#if YB_LEGACY
-    return _alpha2;
-#else
-    return _alpha;
-#endif
-  }
+  float alpha2() const;
 
-#if !YB_LEGACY
-  // Copies the other layer's current red, green and blue; alpha stays this
-  // layer's _alpha. Defaults and settings are untouched.
-  void copyAgentColors(const AgentsVisualizationBase& other);
-
-  // The 19 current colours in the table's order (Tgam, Tcyt, Treg, the nine
-  // macrophage states, the three fibroblast states, delivery, extracellular
-  // bacteria, the two dendritic-cell colours) and their defaults; index i of
-  // one belongs to index i of the other.
-  float* currentColor(int i);
-  const float* currentColor(int i) const;
-  const float* defaultColor(int i) const;
-
-  // Sets _alpha and the alpha of all 38 colours, defaults included.
+  // Sets the transparency: the simulator's _alpha and the alpha of all its
+  // colours, defaults included; the legacy edition's two transparency values
+  // and the alpha of its two stored colours.
   void setTransparency(float alpha);
-#else
-  // Sets both transparency values and the alpha of the two stored colours.
-  void setTransparency(float alpha);
-#endif
 
   int _mainDisplayOption;
   // The alpha of the grid lines and of the glyphs (in the legacy edition
   // those of the T cells, particles, bacteria and the macrophages coloured by
   // their M1/M2 ratio).
   float _alpha;
-#if YB_LEGACY
-  // The legacy edition's second transparency value (see alpha2).
-  float _alpha2;
-#endif
   float _caseationThreshold;
   bool _drawExtMtb;
   int _m1m2VisMethod;
@@ -134,16 +102,48 @@ public:
   bool _drawTgam;
   bool _drawTcyt;
   bool _drawTreg;
-#if !YB_LEGACY
-  bool _drawFibroblast;
-  bool _drawMyofibroblast;
-#endif
   bool _drawDelivery;
 
   // Stored in both editions, the alpha _alpha.
   AgentColor _deliveryColor;
   AgentColor _extMtbColor;
-#if !YB_LEGACY
+
+protected:
+  // Makes rgba the colour of what is drawn next: glColor4fv here.
+  virtual void applyColor(const float* rgba) const;
+
+private:
+  // Sets what this edition alone has: the simulator's fibroblast switches and
+  // colour table, the legacy edition's second transparency value.
+  void initEditionMembers();
+  // The colour of a macrophage of a known state into rgba.
+  void copyMacStateColor(int state, float* rgba) const;
+
+#if YB_LEGACY
+public:
+  // The legacy edition's second transparency value (see alpha2).
+  float _alpha2;
+#else
+public:
+  static constexpr int NR_FIBROBLAST_STATES = 3;  // Active, Myo, Dead
+  static constexpr int NR_DC_STATES = 2;          // by the cell's _stimulated flag
+  static constexpr int NR_CURRENT_COLORS = 19;
+
+  // Copies the other layer's current red, green and blue; alpha stays this
+  // layer's _alpha. Defaults and settings are untouched.
+  void copyAgentColors(const AgentsVisualizationBase& other);
+
+  // The 19 current colours in the table's order (Tgam, Tcyt, Treg, the nine
+  // macrophage states, the three fibroblast states, delivery, extracellular
+  // bacteria, the two dendritic-cell colours) and their defaults; index i of
+  // one belongs to index i of the other.
+  float* currentColor(int i);
+  const float* currentColor(int i) const;
+  const float* defaultColor(int i) const;
+
+  bool _drawFibroblast;
+  bool _drawMyofibroblast;
+
   AgentColor _tgamColor;
   AgentColor _tgamColorDefault;
   AgentColor _tcytColor;
@@ -158,13 +158,7 @@ public:
   AgentColor _extMtbColorDefault;
   AgentColor _dcColor[NR_DC_STATES];
   AgentColor _dcColorDefault[NR_DC_STATES];
-#endif
 
-protected:
-  // Makes rgba the colour of what is drawn next: glColor4fv here.
-  virtual void applyColor(const float* rgba) const;
-
-#if !YB_LEGACY
 private:
   float* color(int i, bool defaults);
 #endif

@@ -177,7 +177,7 @@ TEST_F(AgentFilterTest, StateColoursAndTheWarningsOfWhatHasNoColour)
   // Kinds and states the drawers do not know return before drawing.
   layer().drawTcell(AgentType::Mac, 1, 1, 0);
   Fibroblast* dead = addFibroblast(Pos2D(2, 2), 0, Fibroblast::FIB_DEAD);
-  layer().drawFibroblast(dead, 2, 2, 0);
+  layer().drawOwnKind(dead, 2, 2, 0);
   EXPECT_EQ(WarningLog::lines(), (std::vector<std::string>{"Unknown state '8' for mac", "Unknown state '8' for mac",
                                                            "Not a valid tcell type!", "Not a valid fibroblast type!"}));
 }
