@@ -19,6 +19,7 @@ ScalarDataset* make()
 using Maker = ScalarDataset* (*)();
 
 // The indices after the named grids, in index order.
+// clang-format off
 const Maker DERIVED_AND_DRUG[ScalarDataSetNames::SHOWN_COUNT] = {
     make<ScalarCellDensityDataset>,
     make<ScalarIntMtbDataset>,
@@ -35,37 +36,14 @@ const Maker DERIVED_AND_DRUG[ScalarDataSetNames::SHOWN_COUNT] = {
     make<ScalarExtGrowthDataset>,
     make<ScalarTotGrowthDataset>,
     make<ScalarPetHotDataset>,
-    make<ScalarInhFreeConcentrationDataset>,
-    make<ScalarInhCasBndConcentrationDataset>,
-#if !YB_LEGACY
-    make<ScalarInhEpithBndConcentrationDataset>,
-#endif
-    make<ScalarInhTotalConcentrationDataset>,
-    make<ScalarRifFreeConcentrationDataset>,
-    make<ScalarRifCasBndConcentrationDataset>,
-#if !YB_LEGACY
-    make<ScalarRifEpithBndConcentrationDataset>,
-#endif
-    make<ScalarRifTotalConcentrationDataset>,
-    make<ScalarMxfFreeConcentrationDataset>,
-    make<ScalarMxfCasBndConcentrationDataset>,
-#if !YB_LEGACY
-    make<ScalarMxfEpithBndConcentrationDataset>,
-#endif
-    make<ScalarMxfTotalConcentrationDataset>,
-    make<ScalarGfxFreeConcentrationDataset>,
-    make<ScalarGfxCasBndConcentrationDataset>,
-#if !YB_LEGACY
-    make<ScalarGfxEpithBndConcentrationDataset>,
-#endif
-    make<ScalarGfxTotalConcentrationDataset>,
-    make<ScalarLvxFreeConcentrationDataset>,
-    make<ScalarLvxCasBndConcentrationDataset>,
-#if !YB_LEGACY
-    make<ScalarLvxEpithBndConcentrationDataset>,
-#endif
-    make<ScalarLvxTotalConcentrationDataset>,
+#define YB_SCALAR_DRUG_KIND(edition, KIND, Kind, shown, DRUG, Name, NAME) \
+  YB_ROW_IN(edition, make<Scalar##Name##Kind##ConcentrationDataset>, )
+#define YB_SCALAR_DRUG(DRUG, Name, NAME) YB_SCALAR_DRUG_KINDS(YB_SCALAR_DRUG_KIND, DRUG, Name, NAME)
+    YB_SCALAR_DRUGS(YB_SCALAR_DRUG)
+#undef YB_SCALAR_DRUG
+#undef YB_SCALAR_DRUG_KIND
 };
+// clang-format on
 static_assert(ScalarDataSetNames::GRID_COUNT + ScalarDataSetNames::SHOWN_COUNT == SCALAR_DATASET_COUNT,
               "every dataset index has a name");
 }  // namespace

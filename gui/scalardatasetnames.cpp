@@ -1,5 +1,7 @@
 #include "gui/scalardatasetnames.h"
 
+#include "gui/scalardrugkinds.h"
+
 #include <sstream>
 
 namespace ScalarDataSetNames
@@ -25,36 +27,13 @@ const char* const shownNames[SHOWN_COUNT] = {"Cell Density",
                                              "Ext. Growth Rate",
                                              "Tot. Growth Rate",
                                              "Pet Hot",
-                                             "INH Free Concentration",
-                                             "INH Caseum Bound Concentration",
-#if !YB_LEGACY
-                                             "INH Epith Bound Concentration",
-#endif
-                                             "INH Total Concentration",
-                                             "RIF Free Concentration",
-                                             "RIF Caseum Bound Concentration",
-#if !YB_LEGACY
-                                             "RIF Epith Bound Concentration",
-#endif
-                                             "RIF Total Concentration",
-                                             "MXF Free Concentration",
-                                             "MXF Caseum Bound Concentration",
-#if !YB_LEGACY
-                                             "MXF Epith Bound Concentration",
-#endif
-                                             "MXF Total Concentration",
-                                             "GFX Free Concentration",
-                                             "GFX Caseum Bound Concentration",
-#if !YB_LEGACY
-                                             "GFX Epith Bound Concentration",
-#endif
-                                             "GFX Total Concentration",
-                                             "LVX Free Concentration",
-                                             "LVX Caseum Bound Concentration",
-#if !YB_LEGACY
-                                             "LVX Epith Bound Concentration",
-#endif
-                                             "LVX Total Concentration"};
+#define YB_SCALAR_DRUG_KIND(edition, KIND, Kind, shown, DRUG, Name, NAME) \
+  YB_ROW_IN(edition, NAME " " shown " Concentration", )
+#define YB_SCALAR_DRUG(DRUG, Name, NAME) YB_SCALAR_DRUG_KINDS(YB_SCALAR_DRUG_KIND, DRUG, Name, NAME)
+                                             YB_SCALAR_DRUGS(YB_SCALAR_DRUG)
+#undef YB_SCALAR_DRUG
+#undef YB_SCALAR_DRUG_KIND
+};
 }  // namespace ScalarDataSetNames
 
 void getScalarDataSetNames(std::string& names)

@@ -17,7 +17,7 @@ constexpr int GRID_COUNT = 0
 extern const char* const gridNames[GRID_COUNT];
 
 // Shown names of the derived and drug datasets, the dataset indices after
-// the grids' (the legacy edition has no epithelium-bound drug, so four drug
+// the grids' (the legacy edition has no epithelium-bound drug, so five drug
 // datasets fewer).
 constexpr int SHOWN_COUNT = YB_LEGACY ? 30 : 35;
 extern const char* const shownNames[SHOWN_COUNT];

@@ -7,7 +7,11 @@
 
 namespace ScalarDrugs
 {
-const char* const drugNames[DRUG_COUNT] = {"INH", "RIF", "MXF", "GFX", "LVX"};
+const char* const drugNames[DRUG_COUNT] = {
+#define YB_SCALAR_DRUG(DRUG, Name, NAME) NAME,
+    YB_SCALAR_DRUGS(YB_SCALAR_DRUG)
+#undef YB_SCALAR_DRUG
+};
 
 double concentration(const YbGrid& grid, int drug, Kind kind, const Pos2D& p)
 {
@@ -23,9 +27,7 @@ double concentration(const YbGrid& grid, int drug, Kind kind, const Pos2D& p)
     {
       case FREE: value = g.getFreeConcentration(p); break;
       case CASEUM_BOUND: value = g._casBnd_grid[g.plainIndex(p)]; break;
-#if !YB_LEGACY
-      case EPITHELIUM_BOUND: value = g._epithBnd_grid[g.plainIndex(p)]; break;
-#endif
+      default: value = ownKindConcentration(g, kind, p); break;
       case TOTAL: value = record->getTotalGrid()[g.plainIndex(p)]; break;
     }
   }
@@ -40,33 +42,9 @@ float ScalarDrugConcentrationDataset<DRUG, KIND>::getScalar(const DisplayCopy* s
       ScalarDrugs::concentration(simulation->getDisplaySimulation().getCurrentGrid(), DRUG, KIND, p));
 }
 
-template class ScalarDrugConcentrationDataset<0, ScalarDrugs::FREE>;
-template class ScalarDrugConcentrationDataset<0, ScalarDrugs::CASEUM_BOUND>;
-#if !YB_LEGACY
-template class ScalarDrugConcentrationDataset<0, ScalarDrugs::EPITHELIUM_BOUND>;
-#endif
-template class ScalarDrugConcentrationDataset<0, ScalarDrugs::TOTAL>;
-template class ScalarDrugConcentrationDataset<1, ScalarDrugs::FREE>;
-template class ScalarDrugConcentrationDataset<1, ScalarDrugs::CASEUM_BOUND>;
-#if !YB_LEGACY
-template class ScalarDrugConcentrationDataset<1, ScalarDrugs::EPITHELIUM_BOUND>;
-#endif
-template class ScalarDrugConcentrationDataset<1, ScalarDrugs::TOTAL>;
-template class ScalarDrugConcentrationDataset<2, ScalarDrugs::FREE>;
-template class ScalarDrugConcentrationDataset<2, ScalarDrugs::CASEUM_BOUND>;
-#if !YB_LEGACY
-template class ScalarDrugConcentrationDataset<2, ScalarDrugs::EPITHELIUM_BOUND>;
-#endif
-template class ScalarDrugConcentrationDataset<2, ScalarDrugs::TOTAL>;
-template class ScalarDrugConcentrationDataset<3, ScalarDrugs::FREE>;
-template class ScalarDrugConcentrationDataset<3, ScalarDrugs::CASEUM_BOUND>;
-#if !YB_LEGACY
-template class ScalarDrugConcentrationDataset<3, ScalarDrugs::EPITHELIUM_BOUND>;
-#endif
-template class ScalarDrugConcentrationDataset<3, ScalarDrugs::TOTAL>;
-template class ScalarDrugConcentrationDataset<4, ScalarDrugs::FREE>;
-template class ScalarDrugConcentrationDataset<4, ScalarDrugs::CASEUM_BOUND>;
-#if !YB_LEGACY
-template class ScalarDrugConcentrationDataset<4, ScalarDrugs::EPITHELIUM_BOUND>;
-#endif
-template class ScalarDrugConcentrationDataset<4, ScalarDrugs::TOTAL>;
+#define YB_SCALAR_DRUG_KIND(edition, KIND, Kind, shown, DRUG, Name, NAME) \
+  YB_ROW_IN(edition, template class ScalarDrugConcentrationDataset<DRUG, ScalarDrugs::KIND>;)
+#define YB_SCALAR_DRUG(DRUG, Name, NAME) YB_SCALAR_DRUG_KINDS(YB_SCALAR_DRUG_KIND, DRUG, Name, NAME)
+YB_SCALAR_DRUGS(YB_SCALAR_DRUG)
+#undef YB_SCALAR_DRUG
+#undef YB_SCALAR_DRUG_KIND

@@ -1,8 +1,10 @@
 #ifndef YB_GUI_SCALARDRUGDATASETS_H
 #define YB_GUI_SCALARDRUGDATASETS_H
 
+#include "gui/scalardrugkinds.h"
 #include "vis/scalardataset.h"
 
+class AntibioticGrid;
 class YbGrid;
 
 // The drug datasets, the last indices: drug KIND_COUNT + kind after the
@@ -17,18 +19,17 @@ extern const char* const drugNames[DRUG_COUNT];
 
 enum Kind
 {
-  FREE,
-  CASEUM_BOUND,
-#if !YB_LEGACY
-  // The legacy edition binds no drug to the epithelium.
-  EPITHELIUM_BOUND,
-#endif
-  TOTAL
+#define YB_SCALAR_DRUG_KIND(edition, KIND, Kind, shown, ...) YB_ROW_IN(edition, KIND, )
+  YB_SCALAR_DRUG_KINDS(YB_SCALAR_DRUG_KIND, )
+#undef YB_SCALAR_DRUG_KIND
 };
 constexpr int KIND_COUNT = TOTAL + 1;
 
 // The concentration of the given kind of the drug at p; 0 without a record.
 double concentration(const YbGrid& grid, int drug, Kind kind, const Pos2D& p);
+// The concentration at p of a record's grid of a kind only this edition has
+// (the simulator's epithelium-bound drug).
+double ownKindConcentration(const AntibioticGrid& grid, Kind kind, const Pos2D& p);
 }  // namespace ScalarDrugs
 
 template <int DRUG, ScalarDrugs::Kind KIND>
@@ -38,35 +39,13 @@ public:
   float getScalar(const DisplayCopy* simulation, const Pos2D& position) const override;
 };
 
-using ScalarInhFreeConcentrationDataset = ScalarDrugConcentrationDataset<0, ScalarDrugs::FREE>;
-using ScalarInhCasBndConcentrationDataset = ScalarDrugConcentrationDataset<0, ScalarDrugs::CASEUM_BOUND>;
-#if !YB_LEGACY
-using ScalarInhEpithBndConcentrationDataset = ScalarDrugConcentrationDataset<0, ScalarDrugs::EPITHELIUM_BOUND>;
-#endif
-using ScalarInhTotalConcentrationDataset = ScalarDrugConcentrationDataset<0, ScalarDrugs::TOTAL>;
-using ScalarRifFreeConcentrationDataset = ScalarDrugConcentrationDataset<1, ScalarDrugs::FREE>;
-using ScalarRifCasBndConcentrationDataset = ScalarDrugConcentrationDataset<1, ScalarDrugs::CASEUM_BOUND>;
-#if !YB_LEGACY
-using ScalarRifEpithBndConcentrationDataset = ScalarDrugConcentrationDataset<1, ScalarDrugs::EPITHELIUM_BOUND>;
-#endif
-using ScalarRifTotalConcentrationDataset = ScalarDrugConcentrationDataset<1, ScalarDrugs::TOTAL>;
-using ScalarMxfFreeConcentrationDataset = ScalarDrugConcentrationDataset<2, ScalarDrugs::FREE>;
-using ScalarMxfCasBndConcentrationDataset = ScalarDrugConcentrationDataset<2, ScalarDrugs::CASEUM_BOUND>;
-#if !YB_LEGACY
-using ScalarMxfEpithBndConcentrationDataset = ScalarDrugConcentrationDataset<2, ScalarDrugs::EPITHELIUM_BOUND>;
-#endif
-using ScalarMxfTotalConcentrationDataset = ScalarDrugConcentrationDataset<2, ScalarDrugs::TOTAL>;
-using ScalarGfxFreeConcentrationDataset = ScalarDrugConcentrationDataset<3, ScalarDrugs::FREE>;
-using ScalarGfxCasBndConcentrationDataset = ScalarDrugConcentrationDataset<3, ScalarDrugs::CASEUM_BOUND>;
-#if !YB_LEGACY
-using ScalarGfxEpithBndConcentrationDataset = ScalarDrugConcentrationDataset<3, ScalarDrugs::EPITHELIUM_BOUND>;
-#endif
-using ScalarGfxTotalConcentrationDataset = ScalarDrugConcentrationDataset<3, ScalarDrugs::TOTAL>;
-using ScalarLvxFreeConcentrationDataset = ScalarDrugConcentrationDataset<4, ScalarDrugs::FREE>;
-using ScalarLvxCasBndConcentrationDataset = ScalarDrugConcentrationDataset<4, ScalarDrugs::CASEUM_BOUND>;
-#if !YB_LEGACY
-using ScalarLvxEpithBndConcentrationDataset = ScalarDrugConcentrationDataset<4, ScalarDrugs::EPITHELIUM_BOUND>;
-#endif
-using ScalarLvxTotalConcentrationDataset = ScalarDrugConcentrationDataset<4, ScalarDrugs::TOTAL>;
+// ScalarInhFreeConcentrationDataset, ..., ScalarLvxTotalConcentrationDataset.
+#define YB_SCALAR_DRUG_KIND(edition, KIND, Kind, shown, DRUG, Name, NAME) \
+  YB_ROW_IN(edition,                                                      \
+            using Scalar##Name##Kind##ConcentrationDataset = ScalarDrugConcentrationDataset<DRUG, ScalarDrugs::KIND>;)
+#define YB_SCALAR_DRUG(DRUG, Name, NAME) YB_SCALAR_DRUG_KINDS(YB_SCALAR_DRUG_KIND, DRUG, Name, NAME)
+YB_SCALAR_DRUGS(YB_SCALAR_DRUG)
+#undef YB_SCALAR_DRUG
+#undef YB_SCALAR_DRUG_KIND
 
 #endif

@@ -27,7 +27,7 @@ model/state 41
 model/stats 16
 model/vascular 2
 app 45
-gui 50
+gui 28
 vis 1
 EOF
 )
