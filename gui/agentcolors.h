@@ -20,6 +20,9 @@ class QWidget;
 QString getWidgetTextColorString(const float* rgb);
 // Sets that style sheet on the widget and repaints it.
 void setWidgetTextColor(QWidget* widget, const float* rgb);
+// The colour text of the settings file: red, green, blue, alpha, each
+// widened to double and written as %g (C locale), single blanks between.
+QString getColorQString(const float* color);
 
 // Sets or resets the current colour of each agent kind in the agent layer's
 // colour table, in place: no OK or Cancel, every change at once. Each Set

@@ -1,8 +1,5 @@
 #include "gui/agentswidget.h"
 
-#if !YB_LEGACY
-#include "gui/agentcolors.h"
-#endif
 #include "gui/agentforms.h"
 #include "gui/agentformssquare.h"
 #include "model/core/agenttype.h"
@@ -35,9 +32,6 @@ AgentsWidget::AgentsWidget(AgentsVisualization* agents, QWidget* parent)
     connect(b, &QAbstractButton::toggled, this, &AgentsWidget::agentsSettingsChanged);
   connect(_ui.horizontalSliderAgentsCasThreshold, &QSlider::valueChanged, this, &AgentsWidget::agentsSettingsChanged);
   connect(_ui.horizontalSliderAgentsGridAlpha, &QSlider::valueChanged, this, &AgentsWidget::agentsSettingsChanged);
-#if YB_LEGACY
-  connect(_ui.horizontalSliderAgentsAlpha, &QSlider::valueChanged, this, &AgentsWidget::agentsSettingsChanged);
-#endif
   connect(_ui.doubleSpinBoxAgentsGridHeight, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
           &AgentsWidget::agentsSettingsChanged);
   for (QCheckBox* b : {_ui.checkBoxDrawAgentSourcesMac, _ui.checkBoxDrawAgentSourcesTgam,
@@ -60,13 +54,10 @@ AgentsWidget::AgentsWidget(AgentsVisualization* agents, QWidget* parent)
 
   for (QCheckBox* b : {_ui.checkBoxDrawAgentTgam, _ui.checkBoxDrawAgentTcyt, _ui.checkBoxDrawAgentTreg})
     connect(b, &QAbstractButton::toggled, this, &AgentsWidget::agentsSettingsChanged);
-#if !YB_LEGACY
-  for (QCheckBox* b : {_ui.checkBoxDrawAgentFibroblast, _ui.checkBoxDrawAgentMyofibroblast})
-    connect(b, &QAbstractButton::toggled, this, &AgentsWidget::agentsSettingsChanged);
-#endif
   connect(_ui.checkBoxDrawAgentTgam, &QAbstractButton::toggled, this, &AgentsWidget::tgamFilterChanged);
   connect(_ui.checkBoxDrawAgentTcyt, &QAbstractButton::toggled, this, &AgentsWidget::tcytFilterChanged);
   connect(_ui.checkBoxDrawAgentTreg, &QAbstractButton::toggled, this, &AgentsWidget::tregFilterChanged);
+  connectOwnControls();
 
   updateAgentsSettings();
 }
@@ -109,19 +100,10 @@ void AgentsWidget::updateCommonAgentsSettings(AgentsVisualizationBase* agents)
     for (int f = 0; f < FILTER_COUNT; ++f)
       agents->_macFilter[s][f] = boxes[f]->isChecked();
   }
-#if YB_LEGACY
-  // The agents' own slider; the grid group's drives nothing here.
-  agents->setTransparency(static_cast<float>(_ui.horizontalSliderAgentsAlpha->value()) /
-                          static_cast<float>(_ui.horizontalSliderAgentsAlpha->maximum()));
-#else
   agents->_drawTgam = _ui.checkBoxDrawAgentTgam->isChecked();
   agents->_drawTcyt = _ui.checkBoxDrawAgentTcyt->isChecked();
   agents->_drawTreg = _ui.checkBoxDrawAgentTreg->isChecked();
-  agents->_drawFibroblast = _ui.checkBoxDrawAgentFibroblast->isChecked();
-  agents->_drawMyofibroblast = _ui.checkBoxDrawAgentMyofibroblast->isChecked();
-  agents->setTransparency(static_cast<float>(_ui.horizontalSliderAgentsGridAlpha->value()) /
-                          static_cast<float>(_ui.horizontalSliderAgentsGridAlpha->maximum()));
-#endif
+  updateOwnSettings(agents);
   agents->_drawExtMtb = _ui.checkBoxDrawAgentExtMtb->isChecked();
   agents->_m1m2VisMethod = _ui.comboBoxM1M2->currentIndex();
   agents->_m1m2Threshold = _ui.doubleSpinBoxM1M2Threshold->value();
@@ -144,11 +126,6 @@ void AgentsWidget::updateAgentsSettings()
   _agents->_caseationThreshold = static_cast<float>(_ui.horizontalSliderAgentsCasThreshold->value()) /
                                  static_cast<float>(_ui.horizontalSliderAgentsCasThreshold->maximum());
   _agents->_drawGrid = _ui.checkBoxAgentDrawGrid->isChecked();
-#if YB_LEGACY
-  _agents->_drawTgam = _ui.checkBoxDrawAgentTgam->isChecked();
-  _agents->_drawTreg = _ui.checkBoxDrawAgentTreg->isChecked();
-  _agents->_drawTcyt = _ui.checkBoxDrawAgentTcyt->isChecked();
-#endif
   _agents->_drawCaseation = _ui.checkBoxDrawAgentCaseation->isChecked();
   _agents->_drawSources = _ui.checkBoxDrawAgentSources->isChecked();
   _agents->_drawDelivery = _ui.checkBoxDrawAgentDelivery->isChecked();
@@ -185,37 +162,6 @@ void AgentsWidget::reStratify()
 {
   _agents->reStratify();
 }
-
-#if !YB_LEGACY
-void AgentsWidget::agentColorsChanged()
-{
-  updateCheckBoxLabelColors();
-  emit updateGL();
-}
-
-void AgentsWidget::updateCheckBoxLabelColors()
-{
-  const struct
-  {
-    QCheckBox* box;
-    const float* color;
-  } labels[] = {
-      {_ui.checkBoxDrawAgentMr, _agents->_macColor[Mac::MAC_RESTING]},
-      {_ui.checkBoxDrawAgentMa, _agents->_macColor[Mac::MAC_ACTIVE]},
-      {_ui.checkBoxDrawAgentMi, _agents->_macColor[Mac::MAC_INFECTED]},
-      {_ui.checkBoxDrawAgentMci, _agents->_macColor[Mac::MAC_CINFECTED]},
-      {_ui.checkBoxDrawAgentTgam, _agents->_tgamColor},
-      {_ui.checkBoxDrawAgentTcyt, _agents->_tcytColor},
-      {_ui.checkBoxDrawAgentTreg, _agents->_tregColor},
-      {_ui.checkBoxDrawAgentFibroblast, _agents->_fibroblastColor[0]},
-      {_ui.checkBoxDrawAgentMyofibroblast, _agents->_fibroblastColor[1]},
-      {_ui.checkBoxDrawAgentExtMtb, _agents->_extMtbColor},
-      {_ui.checkBoxDrawAgentDelivery, _agents->_deliveryColor},
-  };
-  for (const auto& l : labels)
-    setWidgetTextColor(l.box, l.color);
-}
-#endif
 
 void AgentsWidget::groupActivated(QButtonGroup* group, Mac::State state, QAbstractButton* button)
 {
@@ -278,13 +224,3 @@ void AgentsWidget::on_pushButtonShowShapes_clicked()
     legend.exec();
   }
 }
-
-#if !YB_LEGACY
-void AgentsWidget::on_pushButtonColors_clicked()
-{
-  AgentColors dialog(_agents);
-  connect(&dialog, &AgentColors::colorsChanged, this, &AgentsWidget::agentColorsChanged);
-  dialog.setWindowModality(Qt::WindowModal);
-  dialog.exec();
-}
-#endif

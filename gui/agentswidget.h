@@ -4,29 +4,23 @@
 #include "model/core/edition.h"
 #include "vis/agentsvisualizationbase.h"
 
-// The legacy edition's panel has a form of its own: an "Agents"
-// transparency slider, no fibroblast boxes and no "Colors" button.
-#if YB_LEGACY
-#include "ui_agentswidget_legacy.h"
-#else
+// Each edition's panel has a form of its own, in its wing (simulator/gui,
+// legacy/gui): the legacy one has an "Agents" transparency slider, no
+// fibroblast boxes and no "Colors" button, and lays out its grid in five
+// columns with its own texts and defaults.
 #include "ui_agentswidget.h"
-#endif
 
 #include <QString>
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 class AgentsVisualization;
 class QAbstractButton;
 class QButtonGroup;
 class QSettings;
-
-#if !YB_LEGACY
-// The colour text of the settings file: red, green, blue, alpha, each
-// widened to double and written as %g (C locale), single blanks between.
-QString getColorQString(const float* color);
-#endif
+struct SettingKey;
 
 // The "Agents" page: which agents, macrophage states, sources and overlays
 // the agent layer draws and how. It holds no display state of its own:
@@ -45,15 +39,9 @@ public:
   explicit AgentsWidget(AgentsVisualization* agents, QWidget* parent = nullptr);
 
   void updateCommonAgentsSettings(AgentsVisualizationBase* agents);
-#if !YB_LEGACY
-  void updateCheckBoxLabelColors();
-
-  // Reads one colour key (the default colour's text when missing) into
-  // color: each of the four components that parses, clamped into 0..1;
-  // one that does not parse, or is not a number, keeps the default's.
-  static void loadAgentColorSetting(QSettings& settings, const std::string& key, const float* defaultColor,
-                                    float* color);
-#endif
+  // The settings keys of the controls this edition's form alone has, placed
+  // after "SquareAgents"; defined in its wing.
+  static std::vector<SettingKey> ownControlKeys(const Ui_AgentsWidgetClass& ui);
 
 signals:
   void updateGL();
@@ -70,9 +58,6 @@ public slots:
   bool saveSettings(bool report = true) const;
   void loadSettings();
   void reStratify();
-#if !YB_LEGACY
-  virtual void agentColorsChanged();
-#endif
   virtual void updateAgentsSettings();
 
 private slots:
@@ -85,9 +70,6 @@ private slots:
   void tregFilterChanged(bool on);
   void on_checkboxSquareAgents_toggled(bool on);
   void on_pushButtonShowShapes_clicked();
-#if !YB_LEGACY
-  void on_pushButtonColors_clicked();
-#endif
 
 private:
   QButtonGroup* makeGroup(QAbstractButton* enable, QAbstractButton* stat1, QAbstractButton* nfkb,
@@ -96,12 +78,37 @@ private:
   // The five boxes of a state's row, indexed by MacFilter.
   void filterBoxes(Mac::State state, QCheckBox* boxes[]) const;
 
+  // What this edition's form alone has, defined in its wing: connecting its
+  // controls, copying them into the layer (the transparency among them),
+  // and the rest of its settings group (the simulator's colours).
+  void connectOwnControls();
+  void updateOwnSettings(AgentsVisualizationBase* agents);
+  void saveOwnSettings(QSettings& settings) const;
+  void loadOwnSettings(QSettings& settings);
+
   Ui_AgentsWidgetClass _ui;
   AgentsVisualization* _agents;
   QButtonGroup* _maGroup;
   QButtonGroup* _mrGroup;
   QButtonGroup* _miGroup;
   QButtonGroup* _mciGroup;
+
+#if !YB_LEGACY
+public:
+  void updateCheckBoxLabelColors();
+
+  // Reads one colour key (the default colour's text when missing) into
+  // color: each of the four components that parses, clamped into 0..1;
+  // one that does not parse, or is not a number, keeps the default's.
+  static void loadAgentColorSetting(QSettings& settings, const std::string& key, const float* defaultColor,
+                                    float* color);
+
+public slots:
+  virtual void agentColorsChanged();
+
+private slots:
+  void on_pushButtonColors_clicked();
+#endif
 };
 
 #endif

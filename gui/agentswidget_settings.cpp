@@ -4,12 +4,9 @@
 #include "gui/settingskeys.h"
 #include "vis/agentsvisualization.h"
 
-#include <QLocale>
 #include <QSettings>
-#include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace
@@ -69,38 +66,10 @@ std::vector<SettingKey> controlKeys(const Ui_AgentsWidgetClass& u)
       {"TcytSrcs", u.checkBoxDrawAgentSourcesTcyt, SettingKind::Check},
       {"TregSrcs", u.checkBoxDrawAgentSourcesTreg, SettingKind::Check},
   };
-#if YB_LEGACY
-  // The agents' transparency follows the glyph form.
-  keys.insert(std::next(keyNamed(keys, "SquareAgents")),
-              {"Agentsalpha", u.horizontalSliderAgentsAlpha, SettingKind::Slider});
-#endif
+  const std::vector<SettingKey> own = AgentsWidget::ownControlKeys(u);
+  keys.insert(std::next(keyNamed(keys, "SquareAgents")), own.begin(), own.end());
   return keys;
 }
-
-#if !YB_LEGACY
-struct ColorKey
-{
-  const char* name;
-  float* color;
-};
-
-std::vector<ColorKey> colorKeys(AgentsVisualization& a)
-{
-  return {
-      {"MrColor", a._macColor[Mac::MAC_RESTING]},
-      {"MaColor", a._macColor[Mac::MAC_ACTIVE]},
-      {"MiColor", a._macColor[Mac::MAC_INFECTED]},
-      {"MciColor", a._macColor[Mac::MAC_CINFECTED]},
-      {"TgamColor", a._tgamColor},
-      {"TcytColor", a._tcytColor},
-      {"TregColor", a._tregColor},
-      {"FibroblastColor", a._fibroblastColor[0]},
-      {"MyofibroblastColor", a._fibroblastColor[1]},
-      {"ExtMtb", a._extMtbColor},
-      {"DeliveryColor", a._deliveryColor},
-  };
-}
-#endif
 
 // The keys in the order they are read: as written, but the grid switch
 // before the caseation threshold.
@@ -111,31 +80,6 @@ std::vector<SettingKey> readOrder(std::vector<SettingKey> keys)
 }
 }  // namespace
 
-#if !YB_LEGACY
-QString getColorQString(const float* color)
-{
-  // QString::asprintf formats in the C locale whatever the process locale.
-  return QString::asprintf("%g %g %g %g", static_cast<double>(color[0]), static_cast<double>(color[1]),
-                           static_cast<double>(color[2]), static_cast<double>(color[3]));
-}
-
-void AgentsWidget::loadAgentColorSetting(QSettings& settings, const std::string& key, const float* defaultColor,
-                                         float* color)
-{
-  const QString text = settings.value(QString::fromStdString(key), getColorQString(defaultColor)).toString();
-  const QStringList numbers = QString::fromLatin1(text.toLatin1()).split(QRegExp("\\s+"), Qt::SkipEmptyParts);
-  for (int i = 0; i < 4; ++i)
-  {
-    bool ok = false;
-    const float value = i < numbers.size() ? QLocale::c().toFloat(numbers[i], &ok) : 0.0f;
-    if (!ok || std::isnan(value))
-      color[i] = defaultColor[i];
-    else
-      color[i] = std::min(1.0f, std::max(0.0f, value));
-  }
-}
-#endif
-
 bool AgentsWidget::saveSettings(bool report) const
 {
   const QString path = settingsFilePath();
@@ -143,10 +87,7 @@ bool AgentsWidget::saveSettings(bool report) const
   settings.beginGroup("AgentSettings");
   for (const SettingKey& key : controlKeys(_ui))
     storeSetting(settings, key);
-#if !YB_LEGACY
-  for (const ColorKey& key : colorKeys(*_agents))
-    settings.setValue(key.name, getColorQString(key.color));
-#endif
+  saveOwnSettings(settings);
   settings.endGroup();
   settings.sync();
   const bool saved = settings.status() == QSettings::NoError;
@@ -163,16 +104,7 @@ void AgentsWidget::loadSettings()
     settings.beginGroup("AgentSettings");
     for (const SettingKey& key : readOrder(controlKeys(_ui)))
       restoreSetting(settings, key);
-#if !YB_LEGACY
-    for (const ColorKey& key : colorKeys(*_agents))
-    {
-      float read[4];
-      loadAgentColorSetting(settings, key.name, key.color, read);
-      // The file's alpha is not used: every colour carries the transparency.
-      copyAgentColorRGB(key.color, read, _agents->_alpha);
-    }
-    agentColorsChanged();
-#endif
+    loadOwnSettings(settings);
     settings.endGroup();
   }
   blockSignals(false);

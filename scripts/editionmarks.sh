@@ -27,7 +27,7 @@ model/state 41
 model/stats 16
 model/vascular 2
 app 45
-gui 28
+gui 12
 vis 1
 EOF
 )

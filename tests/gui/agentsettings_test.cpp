@@ -1,5 +1,6 @@
 // The agent panel's group "AgentSettings": what a save writes, what a load
 // gives back to the controls and the layer, and the values it refuses.
+#include "gui/agentcolors.h"
 #include "tests/gui/agentspaneltest.h"
 #include "tests/gui/agentsettingkeys.h"
 
