@@ -138,6 +138,4 @@ QStandardItem* EditableTreeItem<T>::clone() const
 template class EditableTreeItem<double>;
 template class EditableTreeItem<int>;
 template class EditableTreeItem<unsigned int>;
-#if YB_LEGACY
 template class EditableTreeItem<bool>;
-#endif

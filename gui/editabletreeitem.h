@@ -34,8 +34,6 @@ private:
 extern template class EditableTreeItem<double>;
 extern template class EditableTreeItem<int>;
 extern template class EditableTreeItem<unsigned int>;
-#if YB_LEGACY
 extern template class EditableTreeItem<bool>;
-#endif
 
 #endif

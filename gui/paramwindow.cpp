@@ -20,11 +20,6 @@
 #include <memory>
 #include <stdexcept>
 
-#if YB_LEGACY
-#include "legacy/params/infohandler.h"
-#include "legacy/params/jsonhandler.h"
-#endif
-
 namespace
 {
 // A file name as the file system spells it (the names the dialogs return
@@ -42,20 +37,6 @@ QString fileFilters()
     return QStringLiteral("XML Files (*.xml);;JSON Files (*.json);;INFO Files (*.info)");
   else
     return QStringLiteral("XML Files (*.xml)");
-}
-
-// The handler of the form a filter names by its first word; null for any other.
-std::unique_ptr<ParamFileHandler> handlerFor(const QString& filter)
-{
-  if (filter.startsWith(QLatin1String("XML")))
-    return std::make_unique<XMLHandler>("YB");
-#if YB_LEGACY
-  if (filter.startsWith(QLatin1String("JSON")))
-    return std::make_unique<JSONHandler>("YB");
-  if (filter.startsWith(QLatin1String("INFO")))
-    return std::make_unique<INFOHandler>("YB");
-#endif
-  return nullptr;
 }
 }  // namespace
 
@@ -89,6 +70,13 @@ void ParamWindow::reloadParams(Params* params)
     _model->setHeaderData(column, Qt::Horizontal, QString::fromLatin1(headers[column]), Qt::EditRole);
   TreeVisitor visitor(_model->invisibleRootItem(), _simulation);
   params->visitProperties(visitor);
+}
+
+std::unique_ptr<ParamFileHandler> ParamWindow::handlerFor(const QString& filter)
+{
+  if (filter.startsWith(QLatin1String("XML")))
+    return std::make_unique<XMLHandler>("YB");
+  return ownFormHandler(filter);
 }
 
 std::unique_ptr<ParamFileHandler> ParamWindow::chosenHandler(const QString& fileName, const QString& filter)

@@ -45,6 +45,13 @@ private:
   // The handler of the form the dialog's filter names; for any other filter
   // null, after an "Invalid format specified" box when a file was chosen.
   std::unique_ptr<ParamFileHandler> chosenHandler(const QString& fileName, const QString& filter);
+  // The handler of the form a filter names by its first word; null for any
+  // other.
+  static std::unique_ptr<ParamFileHandler> handlerFor(const QString& filter);
+  // The handler of a form only this edition offers (the legacy edition's
+  // JSON and INFO files) that the filter names by its first word; null for
+  // any other. Defined in the edition's wing.
+  static std::unique_ptr<ParamFileHandler> ownFormHandler(const QString& filter);
 
   Params* _params;
   boost::property_tree::ptree& _paramTree;

@@ -45,6 +45,4 @@ QStandardItem* TreeVisitor::findParent(QStandardItem* parent, QList<QString>::it
 template void TreeVisitor::visit(double&, Params::ParamDescriptor<double>&);
 template void TreeVisitor::visit(int&, Params::ParamDescriptor<int>&);
 template void TreeVisitor::visit(unsigned int&, Params::ParamDescriptor<unsigned int>&);
-#if YB_LEGACY
 template void TreeVisitor::visit(bool&, Params::ParamDescriptor<bool>&);
-#endif

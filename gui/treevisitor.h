@@ -35,8 +35,6 @@ private:
 extern template void TreeVisitor::visit(double&, Params::ParamDescriptor<double>&);
 extern template void TreeVisitor::visit(int&, Params::ParamDescriptor<int>&);
 extern template void TreeVisitor::visit(unsigned int&, Params::ParamDescriptor<unsigned int>&);
-#if YB_LEGACY
 extern template void TreeVisitor::visit(bool&, Params::ParamDescriptor<bool>&);
-#endif
 
 #endif

@@ -27,7 +27,7 @@ model/state 41
 model/stats 16
 model/vascular 2
 app 45
-gui 12
+gui 6
 vis 1
 EOF
 )

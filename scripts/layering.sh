@@ -57,8 +57,6 @@ app/startup.cpp legacy/params/growthratewarning.h
 app/startup.cpp legacy/params/infohandler.h
 app/startup.cpp legacy/params/jsonhandler.h
 app/startup.h legacy/engine/mtbstat.h
-gui/paramwindow.cpp legacy/params/infohandler.h
-gui/paramwindow.cpp legacy/params/jsonhandler.h
 legacy/mtb/mtbgroup_legacyhistograms.cpp legacy/engine/mtbstat.h
 model/engine/ybsimulationvalues.h legacy/engine/mtbstat.h
 model/stats/stats.h legacy/engine/mtbstat.h
