@@ -25,7 +25,6 @@ model/params 4
 model/recruitment 10
 model/state 41
 model/stats 16
-model/vascular 2
 app 45
 gui 6
 vis 1

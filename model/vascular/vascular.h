@@ -9,6 +9,7 @@
 #include <valarray>
 #include <vector>
 
+class AntibioticSimulationGrid;
 class BloodFunc;
 class BloodFuncTwoComp;
 class BloodFuncZere;
@@ -162,6 +163,12 @@ private:
     unsigned neighbours;
     double density;
   };
+  // Density from which vessels are less active.
+  static constexpr double DENSE_SOURCE = 0.8;
+  // The flux of a drug through the vessels at site: scaled by the drug's
+  // vessel activity at a dense site; the legacy edition's vessels are as
+  // active where cells crowd (vascular/vesselflux.cpp in the wings).
+  static double vesselFlux(double flux, const SourceSite& site, const AntibioticSimulationGrid& drug);
   // The sites of grid's sources in list order, made at the first call of
   // step and again whenever the list differs from the one they were made of.
   const std::vector<SourceSite>& sourceSites(const YbGrid& grid, int step);

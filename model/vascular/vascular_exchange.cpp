@@ -13,8 +13,7 @@
 
 namespace
 {
-const double SURFACE = 1.6e-05;   // cm^2, exchange surface of a compartment
-const double DENSE_SOURCE = 0.8;  // density from which vessels are less active
+const double SURFACE = 1.6e-05;  // cm^2, exchange surface of a compartment
 const double AVOGADRO = 6.02e23;
 
 // Whole seconds of a half sub-step.
@@ -210,9 +209,6 @@ void Vascular::exchangeDrugs(const ModelSwitches& switches, YbGrid& grid, double
   {
     if (grid.isCaseated(site.pos))
       continue;
-#if !YB_LEGACY
-    const bool dense = site.density >= DENSE_SOURCE;
-#endif
     for (AntibioticSimulationGrid* drug : drugs)
     {
       AntibioticGrid& field = *drug->getCurrentGrid();
@@ -220,12 +216,7 @@ void Vascular::exchangeDrugs(const ModelSwitches& switches, YbGrid& grid, double
       const double flux =
           calculateFluxChangeDrugs(local, drug->getBloodConcentration(), dt, drug->getVascularPermeability(),
                                    drug->getMW(), drug->getPermCoeff());
-#if YB_LEGACY
-      // The legacy edition's vessels are as active where cells crowd.
-      const double applied = std::max(flux, -field._grid[site.j]);
-#else
-      const double applied = std::max(dense ? drug->getVesselActivity() * flux : flux, -field._grid[site.j]);
-#endif
+      const double applied = std::max(vesselFlux(flux, site, *drug), -field._grid[site.j]);
       addAtSource(field._grid, field._u_grid, field._v_grid, site.j, applied);
       if (ddts)
         drug->setBloodConcentration(drug->getBloodConcentration() - applied * 8e-12 / (drug->getMW() * bloodVolume));
