@@ -22,7 +22,7 @@ model/engine 101
 model/grid 4
 model/mtb 5
 model/params 4
-model/recruitment 10
+model/recruitment 2
 model/state 41
 model/stats 16
 app 45

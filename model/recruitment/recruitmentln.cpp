@@ -1,8 +1,5 @@
 #include "model/recruitment/recruitmentln.h"
 
-#if !YB_LEGACY
-#include "model/agent/lymphaticszere.h"
-#endif
 #include "model/agent/mac.h"
 #include "model/agent/stepcontext.h"
 #include "model/core/agenttype.h"
@@ -15,9 +12,6 @@
 namespace
 {
 const int MAC = static_cast<int>(AgentType::Mac);
-#if !YB_LEGACY
-const int DCELL = static_cast<int>(AgentType::DCellZere);
-#endif
 const int TGAM = static_cast<int>(AgentType::Tgam);
 const int TCYT = static_cast<int>(AgentType::Tcyt);
 const int TREG = static_cast<int>(AgentType::Treg);
@@ -27,24 +21,6 @@ const int TREG = static_cast<int>(AgentType::Treg);
 bool reaches(double value, double threshold)
 {
   return SigFigCmp::compare(value, threshold) >= 0;
-}
-
-// Macrophages, dendritic cells, T cells and fibroblasts at p.
-int occupants(const YbGrid& grid, const Pos2D& p)
-{
-#if YB_LEGACY
-  return grid.hasAgentType(AgentType::Mac, p) + grid.hasAgentType(AgentType::Tgam, p) +
-         grid.hasAgentType(AgentType::Tcyt, p) + grid.hasAgentType(AgentType::Treg, p);
-#else
-  return grid.hasAgentType(AgentType::Mac, p) + grid.hasAgentType(AgentType::Tgam, p) +
-         grid.hasAgentType(AgentType::Tcyt, p) + grid.hasAgentType(AgentType::Treg, p) +
-         grid.hasAgentType(AgentType::Fibroblast, p);
-#endif
-}
-
-bool hasRoomForMac(const YbGrid& grid, const Pos2D& p)
-{
-  return occupants(grid, p) < 2 && grid.canAddMac(p);
 }
 
 // A source that attracts a kind counts once, as active or as crowded.
@@ -66,20 +42,16 @@ int macrophageCount(const StepContext& context)
 }
 }  // namespace
 
-#if YB_LEGACY
-int RecruitmentLn::getMacExposedToMtbDelta(const Stats& stats)
+int RecruitmentLn::occupants(const YbGrid& grid, const Pos2D& p)
 {
-  const int now = stats.getMacExposedToMtb();
-  const int delta = now - _prevMacExposedToMtb;
-  _prevMacExposedToMtb = now;
-  return delta;
+  return grid.hasAgentType(AgentType::Mac, p) + grid.hasAgentType(AgentType::Tgam, p) +
+         grid.hasAgentType(AgentType::Tcyt, p) + grid.hasAgentType(AgentType::Treg, p) + fibroblastsAt(grid, p);
 }
-#else
-int RecruitmentLn::getDCellsFromLymphatics(const StepContext& context)
+
+bool RecruitmentLn::hasRoomForMac(const YbGrid& grid, const Pos2D& p)
 {
-  return context.lymphatics->exitAgents(context.time, context.stats);
+  return occupants(grid, p) < 2 && grid.canAddMac(p);
 }
-#endif
 
 bool RecruitmentLn::macrophageTestsPass(const YbGrid& grid, const Pos2D& pos)
 {
@@ -126,16 +98,9 @@ void RecruitmentLn::createMacDC(const StepContext& context, const Pos2D& pos, bo
   const Mac::State state = m1m2 ? Mac::MAC_M0 : Mac::MAC_RESTING;
   // The age is drawn before the kind.
   const int birthTime = context.time - g_Rand.getInt(0, p.Core_Mac_maxAge - 1);
-  Stats& stats = context.stats;
-#if !YB_LEGACY
-  if (g_Rand.getReal() < p.Core_DCellZere_percentOfMacInitNumber)
-  {
-    context.createDCellZere(pos, birthTime, state);
-    stats.incNrRec(DCELL);
-    stats.incNrRecruited(DCELL);
+  if (createdDCell(context, pos, birthTime, state))
     return;
-  }
-#endif
+  Stats& stats = context.stats;
   context.createMac(pos, birthTime, state, 0);
   stats.incNrRec(MAC);
   stats.incNrRecruited(MAC);

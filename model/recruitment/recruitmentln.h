@@ -35,15 +35,6 @@ public:
   RecruitmentLn() = default;
   ~RecruitmentLn() override = default;
 
-#if YB_LEGACY
-  // The record's MacExposedToMtb minus its value at the previous call (0
-  // before the first); remembers the new value.
-  int getMacExposedToMtbDelta(const Stats& stats);
-#else
-  // Dendritic cells whose lymphatic transit ended at this step (deleted and
-  // counted by the lymphatics).
-  int getDCellsFromLymphatics(const StepContext& context);
-#endif
   // Source statistics and a recruitment attempt at every non-caseated source
   // that has room for a macrophage, in source order.
   void recruitMacs(const StepContext& context, Stats& stats, bool m1m2);
@@ -66,13 +57,32 @@ protected:
   RecruitmentLn(const RecruitmentLn&) = default;
   RecruitmentLn& operator=(const RecruitmentLn&) = default;
 
+#if YB_LEGACY
+  // The record's MacExposedToMtb minus its value at the previous call (0
+  // before the first); remembers the new value.
+  int getMacExposedToMtbDelta(const Stats& stats);
+
 private:
+  int _prevMacExposedToMtb = 0;
+#else
+  // Dendritic cells whose lymphatic transit ended at this step (deleted and
+  // counted by the lymphatics).
+  int getDCellsFromLymphatics(const StepContext& context);
+
+private:
+#endif
   // Whether CCL2, CCL5 or TNF at pos reaches its macrophage threshold.
   static bool macrophageTestsPass(const YbGrid& grid, const Pos2D& pos);
-
-#if YB_LEGACY
-  int _prevMacExposedToMtb = 0;
-#endif
+  // Macrophages, dendritic cells, T cells and fibroblasts at p.
+  static int occupants(const YbGrid& grid, const Pos2D& p);
+  static bool hasRoomForMac(const YbGrid& grid, const Pos2D& p);
+  // Fibroblasts at p (the legacy edition has none; recruitment/recruitmentln.cpp
+  // in the wings).
+  static int fibroblastsAt(const YbGrid& grid, const Pos2D& p);
+  // A dendritic cell made in place of a macrophage at pos, with probability
+  // Core.DCellZere.percentOfMacInitNumber (one real draw) and counted as
+  // recruited; false, and no draw, in the legacy edition.
+  static bool createdDCell(const StepContext& context, const Pos2D& pos, int birthTime, int state);
 
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;

@@ -231,16 +231,7 @@ void RecruitmentLnODE::recruit(const StepContext& context, int time, bool m1m2, 
 
 void RecruitmentLnODE::updateInitialConditions(const StepContext& context, Stats& stats)
 {
-#if YB_LEGACY
-  // Antigen reaches the lymph node with the macrophages newly exposed to bacteria.
-  const int n = getMacExposedToMtbDelta(context.previousStats);
-  if (n > 0)
-    _odeInitialConditions[APC] += n * _PARAM(Recruit_ODE_scalingZere) * _PARAM(Recruit_ODE_scalingMDC);
-#else
-  const int n = getDCellsFromLymphatics(context);
-  if (n >= 1)
-    _odeInitialConditions[APC] += _PARAM(Recruit_ODE_scalingZere) * _PARAM(Recruit_ODE_scalingMDC) * n;
-#endif
+  addArrivedAntigen(context);
   stats.setAPC(_odeInitialConditions[APC]);
 }
 
@@ -355,30 +346,6 @@ void RecruitmentLnODE::updateAvailableTcells(bool eligible, double amount, int c
     cumulative += amount;
     list.push_back(std::make_pair(cumulative, code));
   }
-}
-
-void RecruitmentLnODE::updateExtraGranulomaStats(Stats& stats, AgentType type, bool cognate) const
-{
-#if YB_LEGACY
-  // The legacy record keeps no counts outside the granuloma.
-  (void)stats;
-  (void)type;
-  (void)cognate;
-#else
-  const int i = static_cast<int>(type);
-  stats.incNrRecruitedExtraGran(i);
-  if (cognate)
-  {
-    stats.incNrRecruitedCognateExtraGran(i);
-    stats.incNrRecCognateExtraGran(i);
-  }
-  else
-  {
-    stats.incNrRecruitedNonCognateExtraGran(i);
-    stats.incNrRecNonCognateExtraGran(i);
-  }
-  stats.incNrRecExtraGran(i);
-#endif
 }
 
 void RecruitmentLnODE::recruitTcells(const StepContext& context, Stats& stats, bool place)

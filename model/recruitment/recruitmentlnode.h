@@ -92,8 +92,14 @@ public:
   void convertNonCogToCog(Stats& stats);
   void recruitTcells(const StepContext& context, Stats& stats, bool place);
   void updateAvailableTcells(bool eligible, double amount, int code, double& cumulative, CandidateList& list) const;
+  // The counts of a cell recruited outside the granuloma (the legacy record
+  // keeps none; recruitment/recruitmentlnode.cpp in the wings).
   void updateExtraGranulomaStats(Stats& stats, AgentType type, bool cognate) const;
   void updateInitialConditions(const StepContext& context, Stats& stats);
+  // Adds to APC the antigen that reached the lymph node since the last step:
+  // with the dendritic cells out of the lymphatics, in the legacy edition
+  // with the macrophages newly exposed to bacteria (in the wings).
+  void addArrivedAntigen(const StepContext& context);
   // On standard error at precision 20: an empty line, the title, then one
   // "name<TAB>value" line per state.
   void displayOdes(std::string title) const;
