@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 figures=$(
   cat <<'EOF'
-model/agent 50
+model/agent 24
 model/core 4
 model/diffusion 2
 model/drugs 3

@@ -188,29 +188,98 @@ public:
   }
 
   // Plain accessors.
-  std::uint64_t getID() const { return id; }
-  int getBirthTime() const { return birthTime; }
-  int getDeathTime() const { return deathTime; }
-  const Pos2D& getPosition() const { return pos; }
-  void setPosition(const Pos2D& p) { pos = p; }
-  int getDeactivationTime() const { return deactivationTime; }
-  bool getTrackMolecularDynamics() const { return trackMolecularDynamics; }
-  void setTrackMolecularDynamics(bool track) { trackMolecularDynamics = track; }
-  bool getExitedZere() const { return exitedZere; }
-  bool getMolecularScaleSolved() const { return molecularScaleSolved; }
-  void setMolecularScaleSolved(bool solved) { molecularScaleSolved = solved; }
-  double getCumulativeBoundTGFB() const { return cumulativeBoundTGFB; }
-  double getSurfTNFR1() const { return surfTNFR1; }
-  double getSurfTNFR2() const { return surfTNFR2; }
-  double getSurfIL10R() const { return surfIL10R; }
-  double getSurfBoundTNFR1() const { return surfBoundTNFR1; }
-  double getSurfBoundIL10R() const { return surfBoundIL10R; }
-  double getM1M2Ratio() const { return M1M2Ratio; }
-  void setM1M2Ratio(double ratio) { M1M2Ratio = ratio; }
-  double getLastTimestep() const { return _lasttimestep; }
-  void setLastTimestep(double h) { _lasttimestep = h; }
-  std::valarray<double>& getOdeState() { return odeState; }
-  const std::valarray<double>& getOdeState() const { return odeState; }
+  std::uint64_t getID() const
+  {
+    return id;
+  }
+  int getBirthTime() const
+  {
+    return birthTime;
+  }
+  int getDeathTime() const
+  {
+    return deathTime;
+  }
+  const Pos2D& getPosition() const
+  {
+    return pos;
+  }
+  void setPosition(const Pos2D& p)
+  {
+    pos = p;
+  }
+  int getDeactivationTime() const
+  {
+    return deactivationTime;
+  }
+  bool getTrackMolecularDynamics() const
+  {
+    return trackMolecularDynamics;
+  }
+  void setTrackMolecularDynamics(bool track)
+  {
+    trackMolecularDynamics = track;
+  }
+  bool getExitedZere() const
+  {
+    return exitedZere;
+  }
+  bool getMolecularScaleSolved() const
+  {
+    return molecularScaleSolved;
+  }
+  void setMolecularScaleSolved(bool solved)
+  {
+    molecularScaleSolved = solved;
+  }
+  double getCumulativeBoundTGFB() const
+  {
+    return cumulativeBoundTGFB;
+  }
+  double getSurfTNFR1() const
+  {
+    return surfTNFR1;
+  }
+  double getSurfTNFR2() const
+  {
+    return surfTNFR2;
+  }
+  double getSurfIL10R() const
+  {
+    return surfIL10R;
+  }
+  double getSurfBoundTNFR1() const
+  {
+    return surfBoundTNFR1;
+  }
+  double getSurfBoundIL10R() const
+  {
+    return surfBoundIL10R;
+  }
+  double getM1M2Ratio() const
+  {
+    return M1M2Ratio;
+  }
+  void setM1M2Ratio(double ratio)
+  {
+    M1M2Ratio = ratio;
+  }
+  double getLastTimestep() const
+  {
+    return _lasttimestep;
+  }
+  void setLastTimestep(double h)
+  {
+    _lasttimestep = h;
+  }
+  std::valarray<double>& getOdeState()
+  {
+    return odeState;
+  }
+  const std::valarray<double>& getOdeState() const
+  {
+    return odeState;
+  }
 
   // --- Intracellular system: integration and signalling outcomes ----------
   // (agent_molecular.cpp; the equations and their layouts are ZereFunc's)
@@ -293,6 +362,11 @@ protected:
   bool molecularScaleSolved;       // not saved
   double _lasttimestep;            // the adaptive integrator's next trial step, s
   std::valarray<double> odeState;  // not saved
+
+  // The level of a fixed-rate TNF release: bound TGF-beta (with TGF-beta
+  // dynamics) lowers it down to half, never further. The legacy edition has
+  // no TGF-beta: the level itself (agent/tgfb.cpp in the wings).
+  double tgfbLimitedLevel(double level, TgfbrDynamicsMethod tgfbrDynamics) const;
 
   // The numbers of block B to (from) the block's entries v (agent_molecular.cpp).
   template <OdeBlock B>

@@ -41,14 +41,7 @@ void Agent::secTNF(YbGrid& grid, double dt, double level, Pos2D p, bool tnfrDyna
   }
   else
   {
-    s = level;
-#if YB_LEGACY
-    (void)tgfbrDynamics;  // no TGF-beta
-#else
-    // Bound TGF-beta lowers the level down to half of it, never further.
-    if (tgfbrDynamics != TGFB_NONE)
-      s = std::max(0.0, std::max(0.5, (par.Core_Mac_TGFBmax - cumulativeBoundTGFB) / par.Core_Mac_TGFBmax) * level);
-#endif
+    s = tgfbLimitedLevel(level, tgfbrDynamics);
   }
 
   const bool suppressed = tnfDepletion && !depletionActive;
@@ -127,15 +120,6 @@ void Agent::secNFkB(double chemBase, double tnfBase, double chemTNFBase, double&
   c1rTNFOut = tnfBase * f + tnfBase * extra;
   c1rrChemTNFOut = f * chemTNFBase + chemTNFBase * extra;
 }
-
-#if !YB_LEGACY
-void Agent::bindTGFB(YbGrid& grid, double bindingRate, double dt)
-{
-  const double b = std::min(grid.getTGFBActive(pos), bindingRate * dt);
-  grid.incTGFBActive(pos, -b);
-  cumulativeBoundTGFB += b;
-}
-#endif
 
 Agent::UptakeRates Agent::uptakeRates()
 {

@@ -99,15 +99,6 @@ void Tcell::moveTcell(YbGrid& grid, bool ccl2, bool ccl5, bool cxcl9)
 void Tcell::checkMacInteraction(YbGrid& grid, Stats& stats)
 {
   const Pos2D& dim = grid.getRange();
-#if YB_LEGACY
-  // The legacy record keeps no interaction counts; the cell's own do.
-  (void)stats;
-  int all[StatsIndexTraits<MacStateIndex>::size] = {};
-  int exposed[StatsIndexTraits<MacStateIndex>::size] = {};
-#else
-  std::vector<int>& all = stats.getTcellMacInteraction();
-  std::vector<int>& exposed = stats.getTcellExposedMacInteraction();
-#endif
   bool metMac = false;
   bool metExposed = false;
   for (int x = pos.x - CONTACT_RADIUS; x <= pos.x + CONTACT_RADIUS; ++x)
@@ -120,25 +111,17 @@ void Tcell::checkMacInteraction(YbGrid& grid, Stats& stats)
       const int s = mac->getState();
       metMac = true;
       ++macInteractionStat[s];
-      ++all[s];
-      if (mac->getExposedToMtb())
+      const bool exposed = mac->getExposedToMtb();
+      countContact(stats, s, exposed);
+      if (exposed)
       {
         metExposed = true;
         ++exposedMacInteractionStat[s];
         ++totalExposedMacInteractions;
-        ++exposed[s];
       }
     }
   }
-#if !YB_LEGACY
-  if (metMac)
-    stats.incNrTcellsInteractWithMacs();
-  if (metExposed)
-    stats.incNrTcellsInteractWithExposedMacs();
-#else
-  (void)metMac;
-  (void)metExposed;
-#endif
+  countContacts(stats, metMac, metExposed);
 }
 
 bool Tcell::exposedMacInMoore(const YbGrid& grid) const
@@ -177,19 +160,9 @@ void Tcell::checkProliferation(const StepContext& context, int time, const YbGri
     return;
   const Params& par = *ZereParam::getInstance();
 
-#if YB_LEGACY
-  (void)tgfbrDynamics;
-#else
   // Bound TGF-beta holds back both scheduling and division.
-  if (tgfbrDynamics != TGFB_NONE)
-  {
-    double p = (par.Core_Tcell_TGFBmax - cumulativeBoundTGFB) / par.Core_Tcell_TGFBmax;
-    if (p < 0)
-      p = 0;
-    if (!(p > g_Rand.getReal()))
-      return;
-  }
-#endif
+  if (!tgfbAllowsDivision(tgfbrDynamics))
+    return;
 
   if (proliferationTime == -1)
   {
@@ -268,13 +241,6 @@ bool Tcell::diesThisStep(const Step& step)
   return true;
 }
 
-#if !YB_LEGACY
-bool Tcell::exhausted() const
-{
-  return totalExposedMacInteractions >= _PARAM(Core_Tcell_exhaustionThreshold);
-}
-#endif
-
 Tcell::EffectorStart Tcell::startEffectorStep(const StepContext& context, const Step& step, bool countAsTnfProducer,
                                               void (Stats::*incTnfProducing)(int), bool mayProliferate)
 {
@@ -289,11 +255,7 @@ Tcell::EffectorStart Tcell::startEffectorStep(const StepContext& context, const 
   if (mayProliferate)
     checkProliferation(context, step.time, step.grid, step.stats, step.tgfbrDynamics);
   checkMacInteraction(step.grid, step.stats);
-#if YB_LEGACY
-  return EffectorStart::STATE_RULE;
-#else
   return exhausted() ? EffectorStart::EXHAUSTED : EffectorStart::STATE_RULE;
-#endif
 }
 
 SecretionPlan Tcell::planSecretion(const YbGrid&, bool, TgfbrDynamicsMethod, TcellSecretionRecipe&) const

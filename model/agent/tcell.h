@@ -129,21 +129,18 @@ protected:
   // killed and one killing in the compartment); one real draw unless the
   // cell is past its death step.
   bool diesThisStep(const Step& step);
-#if !YB_LEGACY
   // Whether the contacts with exposed macrophages have reached exhaustion
-  // (the legacy edition's cells never tire).
+  // (the legacy edition's cells never tire: false; agent/tcellexhaustion.cpp
+  // in the wings).
   bool exhausted() const;
-#endif
 
   // How the part of a next-state step that Tgam and Tcyt share ended.
   enum class EffectorStart
   {
     DIES,         // dead already, or dies this step
     NOT_COGNATE,  // a non-cognate cell keeps its state
-#if !YB_LEGACY
-    EXHAUSTED,  // its contacts with exposed macrophages have tired it
-#endif
-    STATE_RULE  // the kind's rule for its current state decides
+    EXHAUSTED,    // its contacts with exposed macrophages have tired it
+    STATE_RULE    // the kind's rule for its current state decides
   };
   // That shared part: a dead cell stays dead; a TNF producer (as the kind
   // tells by countAsTnfProducer) is counted through incTnfProducing; the cell
@@ -151,9 +148,9 @@ protected:
   // mayProliferate), counts its macrophage contacts and may be exhausted.
   EffectorStart startEffectorStep(const StepContext& context, const Step& step, bool countAsTnfProducer,
                                   void (Stats::*incTnfProducing)(int), bool mayProliferate);
-  // Puts the state the shared part settled into next (dead or exhausted);
-  // true when the kind's state rule is still to run.
-#if YB_LEGACY
+  // Puts dead into next when the shared part settled that the cell dies;
+  // true when the kind's state rule is still to run (the kind itself tires
+  // a cell that the shared part found exhausted).
   template <class State>
   static bool stateRuleRuns(EffectorStart start, State& next, State dead)
   {
@@ -161,17 +158,18 @@ protected:
       next = dead;
     return start == EffectorStart::STATE_RULE;
   }
-#else
-  template <class State>
-  static bool stateRuleRuns(EffectorStart start, State& next, State dead, State exhaustedState)
-  {
-    if (start == EffectorStart::DIES)
-      next = dead;
-    else if (start == EffectorStart::EXHAUSTED)
-      next = exhaustedState;
-    return start == EffectorStart::STATE_RULE;
-  }
-#endif
+
+  // TGF-beta, which the legacy edition does not have (agent/tgfb.cpp in the
+  // wings): with TGF-beta dynamics bound TGF-beta holds back a division (one
+  // real draw, true when it may go on; always true without), and the cell
+  // binds active TGF-beta at Core.Tcell.tgfbBindingRate.
+  bool tgfbAllowsDivision(TgfbrDynamicsMethod tgfbrDynamics);
+  void takeUpTGFB(YbGrid& grid, const StepSwitches& sw, double dt);
+  // The step's counts of the contact with a macrophage of state s and of a
+  // cell that met macrophages (exposed ones) in its square; the legacy
+  // record keeps none (agent/tcellcontacts.cpp in the wings).
+  static void countContact(Stats& stats, int s, bool exposed);
+  static void countContacts(Stats& stats, bool metMac, bool metExposed);
 
   // Down-regulated cells and cells secreting nothing zero their rates.
   void secreteNothing(YbGrid& grid, const StepSwitches& sw, double dt);

@@ -11,19 +11,12 @@
 #include <ostream>
 #include <stdexcept>
 
-#if YB_LEGACY
-const char* const Tcyt::_tcytStrings[Tcyt::STATE_COUNT] = {"Active", "Down Regulated", "Dead"};
-#else
-const char* const Tcyt::_tcytStrings[Tcyt::STATE_COUNT] = {"Active", "Down Regulated", "Exhausted", "Dead"};
-#endif
+const char* const Tcyt::_tcytStrings[Tcyt::STATE_COUNT] = {"Active", "Down Regulated",
+                                                           YB_ROW_IN(SIM, "Exhausted", ) "Dead"};
 
 namespace
 {
-#if YB_LEGACY
-const char* const printWords[Tcyt::STATE_COUNT] = {"active", "down-regulated", "dead"};
-#else
-const char* const printWords[Tcyt::STATE_COUNT] = {"active", "down-regulated", "exhausted", "dead"};
-#endif
+const char* const printWords[Tcyt::STATE_COUNT] = {"active", "down-regulated", YB_ROW_IN(SIM, "exhausted", ) "dead"};
 
 const Tcell::StateCounters& counters()
 {
@@ -90,26 +83,23 @@ void Tcyt::computeNextState(const StepContext& context)
 {
   const Step step(context);
   const bool countAsTnfProducer = TNFProducer && deactivationTime == -1;
-#if YB_LEGACY
-  const bool mayProliferate = state != TCYT_DOWN_REGULATED;
+  const bool mayProliferate = state != TCYT_DOWN_REGULATED && !isExhausted(state);
   const EffectorStart start =
       startEffectorStep(context, step, countAsTnfProducer, &Stats::incTNFProducingTcyt, mayProliferate);
+  if (start == EffectorStart::EXHAUSTED)
+    tire();
   if (!stateRuleRuns(start, nextState, TCYT_DEAD))
     return;
-#else
-  const bool mayProliferate = state != TCYT_DOWN_REGULATED && state != TCYT_EXHAUSTED;
-  const EffectorStart start =
-      startEffectorStep(context, step, countAsTnfProducer, &Stats::incTNFProducingTcyt, mayProliferate);
-  if (!stateRuleRuns(start, nextState, TCYT_DEAD, TCYT_EXHAUSTED))
+  // An exhausted cell stays exhausted.
+  if (isExhausted(state))
+  {
+    nextState = state;
     return;
-#endif
+  }
   switch (state)
   {
     case TCYT_ACTIVE: handleActive(context, step.time, step.grid, step.stats, step.drugsActive); break;
     case TCYT_DOWN_REGULATED: handleDownRegulated(step.time, step.grid, step.stats); break;
-#if !YB_LEGACY
-    case TCYT_EXHAUSTED: nextState = TCYT_EXHAUSTED; break;
-#endif
     default: throw std::runtime_error("Unknown Tcyt state");
   }
 }
@@ -122,15 +112,7 @@ void Tcyt::handleActive(const StepContext& context, int time, YbGrid& grid, Stat
   // for good: bound TGF-beta must not bring it back as down-regulated.
   if (isDeadNext())
     return;
-#if YB_LEGACY
-  (void)time;
-#else
-  if (context.switches.tgfbrDynamics != TGFB_NONE && cumulativeBoundTGFB > _PARAM(Core_Tcell_Tcyt_tgfbDownRegThreshold))
-  {
-    state = nextState = TCYT_DOWN_REGULATED;
-    deactivationTime = time;
-  }
-#endif
+  tgfbDownRegulation(context, time);
 }
 
 void Tcyt::handleDownRegulated(int time, YbGrid&, Stats&)
@@ -207,10 +189,7 @@ void Tcyt::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
   if (!cognate)
     return;
   const Params& par = *ZereParam::getInstance();
-#if !YB_LEGACY
-  if (sw.tgfbrDynamics != TGFB_NONE)
-    bindTGFB(grid, par.Core_Tcell_tgfbBindingRate, dt);
-#endif
+  takeUpTGFB(grid, sw, dt);
   if (deactivationTime != -1)
   {
     secreteNothing(grid, sw, dt);

@@ -3,6 +3,7 @@
 
 #include "model/agent/tcell.h"
 #include "model/core/archivefwd.h"
+#include "model/core/edition.h"
 
 #include <iosfwd>
 
@@ -34,12 +35,8 @@ public:
   {
     TCYT_ACTIVE = 0,
     TCYT_DOWN_REGULATED = 1,
-#if YB_LEGACY
-    TCYT_DEAD = 2
-#else
-    TCYT_EXHAUSTED = 2,
-    TCYT_DEAD = 3
-#endif
+    YB_ROW_IN(SIM, TCYT_EXHAUSTED = 2, )  // the simulator's cells only
+    TCYT_DEAD                             // the last one: 2 in the legacy edition, 3 in the simulator
   };
   static constexpr int STATE_COUNT = TCYT_DEAD + 1;
   static const char* const _tcytStrings[STATE_COUNT];
@@ -83,6 +80,15 @@ private:
 
   void handleActive(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool drugsActive);
   void handleDownRegulated(int time, YbGrid& grid, Stats& stats);
+  // Exhaustion: whether s is the exhausted state, and the next state
+  // exhausted. The legacy edition's cells never tire: it has no such state
+  // (agent/tcellexhaustion.cpp in the wings).
+  static bool isExhausted(State s);
+  void tire();
+  // An active cell that has bound more TGF-beta than
+  // Core.Tcell.Tcyt.tgfbDownRegThreshold is down-regulated at once (with
+  // TGF-beta dynamics; the legacy edition has none: agent/tgfb.cpp in the wings).
+  void tgfbDownRegulation(const StepContext& context, int time);
 
   State state;
   State nextState;

@@ -13,23 +13,13 @@
 #include <ostream>
 #include <stdexcept>
 
-#if YB_LEGACY
 const char* const Tgam::_tgamStrings[Tgam::STATE_COUNT] = {"Active", "Down Regulated", "Active Double",
-                                                           "Induced Regulatory", "Dead"};
-#else
-const char* const Tgam::_tgamStrings[Tgam::STATE_COUNT] = {
-    "Active", "Down Regulated", "Active Double", "Induced Regulatory", "Exhausted", "Dead"};
-#endif
+                                                           "Induced Regulatory", YB_ROW_IN(SIM, "Exhausted", ) "Dead"};
 
 namespace
 {
-#if YB_LEGACY
 const char* const printWords[Tgam::STATE_COUNT] = {"active", "down-regulated", "active-double", "induced-regulatory",
-                                                   "dead"};
-#else
-const char* const printWords[Tgam::STATE_COUNT] = {
-    "active", "down-regulated", "active-double", "induced-regulatory", "exhausted", "dead"};
-#endif
+                                                   YB_ROW_IN(SIM, "exhausted", ) "dead"};
 
 const Tcell::StateCounters& counters()
 {
@@ -132,19 +122,19 @@ void Tgam::computeNextState(const StepContext& context)
 {
   const Step step(context);
   const bool countAsTnfProducer = TNFProducer && state != TGAM_DOWN_REGULATED;
-#if YB_LEGACY
-  const bool mayProliferate = state != TGAM_DOWN_REGULATED;
+  const bool mayProliferate = state != TGAM_DOWN_REGULATED && !isExhausted(state);
   const EffectorStart start =
       startEffectorStep(context, step, countAsTnfProducer, &Stats::incTNFProducingTgam, mayProliferate);
+  if (start == EffectorStart::EXHAUSTED)
+    tire();
   if (!stateRuleRuns(start, nextState, TGAM_DEAD))
     return;
-#else
-  const bool mayProliferate = state != TGAM_DOWN_REGULATED && state != TGAM_EXHAUSTED;
-  const EffectorStart start =
-      startEffectorStep(context, step, countAsTnfProducer, &Stats::incTNFProducingTgam, mayProliferate);
-  if (!stateRuleRuns(start, nextState, TGAM_DEAD, TGAM_EXHAUSTED))
+  // An exhausted cell stays exhausted.
+  if (isExhausted(state))
+  {
+    nextState = state;
     return;
-#endif
+  }
   switch (state)
   {
     case TGAM_ACTIVE:
@@ -156,9 +146,6 @@ void Tgam::computeNextState(const StepContext& context)
       handleActiveDouble(context, step.time, step.grid, step.stats, step.m1m2Dynamics, step.drugsActive);
       break;
     case TGAM_INDUCED_REG: handleInducedReg(step.time, step.grid, step.stats); break;
-#if !YB_LEGACY
-    case TGAM_EXHAUSTED: nextState = TGAM_EXHAUSTED; break;
-#endif
     default: throw std::runtime_error("Unknown Tgam state");
   }
 }
@@ -329,11 +316,7 @@ SecretionPlan Tgam::planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDyna
     return SecretionPlan::CALL;
   if (!cognate)
     return SecretionPlan::NOTHING;
-#if YB_LEGACY
-  const bool quietState = state == TGAM_DEAD;
-#else
-  const bool quietState = state == TGAM_EXHAUSTED || state == TGAM_DEAD;
-#endif
+  const bool quietState = isExhausted(state) || state == TGAM_DEAD;
   if (tgfbrDynamics == TGFB_NONE && deactivationTime == -1 && quietState)
     return SecretionPlan::NOTHING;
   if (!fixedRates)
@@ -358,15 +341,15 @@ void Tgam::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
   if (!cognate)
     return;
   const Params& par = *ZereParam::getInstance();
-#if !YB_LEGACY
-  if (sw.tgfbrDynamics != TGFB_NONE)
-    bindTGFB(grid, par.Core_Tcell_tgfbBindingRate, dt);
-#endif
+  takeUpTGFB(grid, sw, dt);
   if (deactivationTime != -1 || state == TGAM_DOWN_REGULATED)
   {
     secreteNothing(grid, sw, dt);
     return;
   }
+  // An exhausted cell secretes nothing.
+  if (isExhausted(state))
+    return;
 
   double il10Level;
   double il10Rate;
@@ -384,9 +367,6 @@ void Tgam::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
       il10Level = 1.0;
       il10Rate = par.Core_Tcell_Treg_dIL10;
       break;
-#if !YB_LEGACY
-    case TGAM_EXHAUSTED:
-#endif
     case TGAM_DEAD: return;
     default: throw std::runtime_error("Secretion Function - Invalid Tgam State");
   }

@@ -3,6 +3,7 @@
 
 #include "model/agent/tcell.h"
 #include "model/core/archivefwd.h"
+#include "model/core/edition.h"
 
 #include <iosfwd>
 
@@ -39,12 +40,8 @@ public:
     TGAM_DOWN_REGULATED = 1,
     TGAM_ACTIVE_DOUBLE = 2,
     TGAM_INDUCED_REG = 3,
-#if YB_LEGACY
-    TGAM_DEAD = 4
-#else
-    TGAM_EXHAUSTED = 4,
-    TGAM_DEAD = 5
-#endif
+    YB_ROW_IN(SIM, TGAM_EXHAUSTED = 4, )  // the simulator's cells only
+    TGAM_DEAD                             // the last one: 4 in the legacy edition, 5 in the simulator
   };
   static constexpr int STATE_COUNT = TGAM_DEAD + 1;
   static const char* const _tgamStrings[STATE_COUNT];
@@ -110,6 +107,11 @@ private:
   void handleActiveDouble(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
                           bool drugsActive);
   void handleInducedReg(int time, YbGrid& grid, Stats& stats);
+  // Exhaustion: whether s is the exhausted state, and the next state
+  // exhausted. The legacy edition's cells never tire: it has no such state
+  // (agent/tcellexhaustion.cpp in the wings).
+  static bool isExhausted(State s);
+  void tire();
   // The Fas/FasL draw and IFN-gamma, shared by Active and Active Double.
   void actOnMacrophages(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
                         bool drugsActive);

@@ -191,11 +191,5 @@ void Treg::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
   const Params& par = *ZereParam::getInstance();
   secIL10(grid, dt, 1.0, pos, sw.il10rDynamics, sw.il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell,
           par.Core_Tcell_Treg_dIL10, kISynth, false, 0.0, 0.0);
-#if !YB_LEGACY
-  if (sw.tgfbrDynamics == TGFB_NONE)
-    return;
-  bindTGFB(grid, par.Core_Tcell_tgfbBindingRate, dt);
-  if (!sw.tgfbDepletion)
-    grid.incTGFBInactive(pos, dt * par.Core_Tcell_Treg_dTGFBtreg);
-#endif
+  secreteTGFB(grid, sw, dt);
 }

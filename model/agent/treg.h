@@ -72,6 +72,10 @@ private:
   // The agents of the Moore block that the rule visits, in order.
   template <class Visit>
   void forEachEligible(YbGrid& grid, Visit visit);
+  // With TGF-beta dynamics: binds active TGF-beta and, unless depleted,
+  // secretes inactive TGF-beta (the legacy edition has none: agent/tgfb.cpp
+  // in the wings).
+  void secreteTGFB(YbGrid& grid, const StepSwitches& sw, double dt);
 
   State state;
   State nextState;
