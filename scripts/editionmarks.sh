@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 figures=$(
   cat <<'EOF'
-model/agent 24
+model/agent 14
 model/core 4
 model/diffusion 2
 model/drugs 3
@@ -22,7 +22,7 @@ model/engine 101
 model/grid 4
 model/mtb 5
 model/params 4
-model/recruitment 2
+model/recruitment 1
 model/state 41
 model/stats 16
 app 45

@@ -210,12 +210,7 @@ void Mac::deepCopy(Mac* target) const
 
 void Mac::updateAntibioticConcentrationLists(const std::vector<AntibioticSimulationGrid*>& drugs)
 {
-#if YB_LEGACY
-  const AgentType type = AgentType::Mac;
-#else
-  const AgentType type = getMonocyteType() == 1 ? AgentType::DCellZere : AgentType::Mac;
-#endif
-  AntibioticConcentration::updateAntibioticConcentrationList(abxConcentrationList, drugs, type, id);
+  AntibioticConcentration::updateAntibioticConcentrationList(abxConcentrationList, drugs, concentrationListType(), id);
   repointParticles(drugs);
   if (intMtb)
     MtbAgentGroup::repointDrugEntries(*intMtb, drugs);

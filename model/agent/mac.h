@@ -6,11 +6,13 @@
 #include "model/core/archivefwd.h"
 #include "model/mtb/nutrients.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
 
 class AntibioticConcentration;
+class AntibioticGrid;
 class AntibioticSimulationGrid;
 class Delivery;
 class MtbGroup;
@@ -145,7 +147,8 @@ public:
   void doSTAT3(YbGrid& grid, int time, bool counterForm, bool il10rDynamics);
   void doSTAT1(YbGrid& grid, int time, bool counterForm);
   // Starts or ends the period of halved TGF-beta secretion that a nearby
-  // IFN-gamma T cell causes (neighbours off the grid are not looked at).
+  // IFN-gamma T cell causes (neighbours off the grid are not looked at);
+  // nothing in the legacy edition, which has no TGF-beta.
   void checkInactiveTGFBSecretionReduction(YbGrid& grid, int time, TgfbrDynamicsMethod tgfbrDynamics);
   // Stores the nine values in this order; no model step uses it.
   void setDeactivationVariables(bool stat1_, bool NFkB_, int stat1Counter_, int stat3Counter_, int nfkbCounter_,
@@ -186,6 +189,9 @@ public:
 
   // --- Statistics ----------------------------------------------------------
   void updateMonocyteStatistics(Stats& stats) const;
+  // Counts the bacteria of a cell just made and listed in the statistics
+  // (the legacy record gathers them at the cells' state update instead).
+  void countBacteriaAsNew(Stats& stats) const;
 
   // --- Read access for the other cells, the engine and the views ------------
   State getNextState() const { return nextState; }
@@ -348,6 +354,29 @@ private:
   void createIntMtb(double count, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba, int mtbBirthTime,
                     YbGrid& grid);
   int movementPeriod() const;
+
+  // --- What the editions do differently (agent/mac_tgfb.cpp and
+  // agent/mac_bacteria.cpp in the wings) -----------------------------------
+  // TGF-beta: bound to the cell and secreted inactive (halved while a nearby
+  // IFN-gamma T cell reduces it), it lowers the killing of extracellular
+  // bacteria by a resting cell (the factor on Core.Mac.probKillExtMtbRest).
+  // The legacy edition has no TGF-beta: nothing secreted, the factor 1.
+  void secreteTGFB(YbGrid& grid, const StepSwitches& sw, double dt);
+  double restingKillFactor() const;
+  // The drug entries' kind: a dendritic cell's own, else a macrophage's (the
+  // legacy edition has no dendritic cells).
+  AgentType concentrationListType() const;
+  // Adds the drug bound to the epithelium at plain index i of g to amount,
+  // the drug in a compartment of that volume (the legacy edition binds none
+  // there).
+  static void addEpithelialBound(double& amount, const AntibioticGrid& g, std::size_t i, double volume);
+  // The bacteria's efflux pumps under the drugs, the resistant and efflux
+  // counts, and the statistics of the bacteria by the cell's state s (the
+  // legacy edition's bacteria never turn resistant nor pump drugs out, and
+  // its record keeps no counts by state).
+  void updateEffluxPumps(bool drugsActive, int time);
+  void countResistantAndEfflux() const;
+  void countIntMtbByState(Stats& stats, int s, double n) const;
 
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;

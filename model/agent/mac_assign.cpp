@@ -1,7 +1,4 @@
 #include "model/agent/mac.h"
-#if !YB_LEGACY
-#include "model/agent/dcellzere.h"
-#endif
 
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/delivery.h"
@@ -75,13 +72,3 @@ void Mac::assignOwned(const Mac& o)
   particles.swap(intDelivery);
   deleteParticles(particles);
 }
-
-#if !YB_LEGACY
-void DCellZere::assign(const DCellZere& o)
-{
-  Mac::assign(o);
-  _stimulated = o._stimulated;
-  _exitTime = o._exitTime;
-  _stressProfile = o._stressProfile;
-}
-#endif

@@ -169,9 +169,7 @@ void Mac::updateIntracellularAndTotalGrids()
     const double cc = g._casBnd_grid[i];
     d.getIntracellularGrid()[i] = ci;
     double amount = MAC_VOLUME * ci + COMPARTMENT_VOLUME * cf + COMPARTMENT_VOLUME * cc;
-#if !YB_LEGACY
-    amount += COMPARTMENT_VOLUME * g._epithBnd_grid[i];
-#endif
+    addEpithelialBound(amount, g, i, COMPARTMENT_VOLUME);
     d.getTotalGrid()[i] = amount / 1.285e-11;
   }
 }

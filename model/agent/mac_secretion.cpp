@@ -39,17 +39,7 @@ void Mac::secrete(YbGrid& grid, const StepSwitches& step, double dt)
     return;
   }
 
-#if !YB_LEGACY
-  if (step.tgfbrDynamics != TGFB_NONE)
-  {
-    bindTGFB(grid, p.Core_Mac_tgfbBindingRate, dt);
-    if (!step.tgfbDepletion)
-    {
-      const double factor = reducedTGFBSecretionEndTimestep != -1 ? 0.5 : 1.0;
-      grid.incTGFBInactive(pos, p.Core_Mac_dTGFBInactive * dt * factor);
-    }
-  }
-#endif
+  secreteTGFB(grid, step, dt);
 
   // From the TNF there is before this call adds any.
   const double T = grid.getTNF(pos);

@@ -185,41 +185,6 @@ void Mac::deactivate(int time, Stats& stats)
   stats.incMacDeactivation(state);
 }
 
-void Mac::checkInactiveTGFBSecretionReduction(YbGrid& grid, int time, TgfbrDynamicsMethod tgfbrDynamics)
-{
-  if (tgfbrDynamics == TGFB_NONE)
-    return;
-  if (reducedTGFBSecretionEndTimestep != -1)
-  {
-    if (reducedTGFBSecretionEndTimestep <= time)
-      reducedTGFBSecretionEndTimestep = -1;
-    return;
-  }
-
-  const Pos2D& dim = grid.getRange();
-  const int slots = static_cast<int>(grid.getMaxAgents());
-  for (int x = pos.x - 1; x <= pos.x + 1; ++x)
-  {
-    for (int y = pos.y - 1; y <= pos.y + 1; ++y)
-    {
-      // Compartments beyond the edge are not neighbours here.
-      if (x < 0 || y < 0 || x >= dim.x || y >= dim.y)
-        continue;
-      const Pos2D q(x, y);
-      for (int k = 0; k < slots; ++k)
-      {
-        if (grid.slotHolds(q, k, AgentType::Tgam))
-        {
-#if !YB_LEGACY
-          reducedTGFBSecretionEndTimestep = time + ZereParam::getInstance()->Core_tgfbSecretionReductionInterval;
-#endif
-          return;
-        }
-      }
-    }
-  }
-}
-
 void Mac::setDeactivationVariables(bool stat1_, bool NFkB_, int stat1Counter_, int stat3Counter_, int nfkbCounter_,
                                    int stat1Time_, int stat3Time_, int nfkbTime_, int deactivationTime_)
 {

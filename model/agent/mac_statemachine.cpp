@@ -161,13 +161,7 @@ void Mac::handleResting(int time, YbGrid& grid, Stats& stats, const StepSwitches
   }
   else
   {
-#if YB_LEGACY
-    double prob = p.Core_Mac_probKillExtMtbRest;
-#else
-    // Bound TGF-beta lowers the killing probability down to half, never further.
-    const double f = std::max(0.5, (p.Core_Mac_TGFBmax - cumulativeBoundTGFB) / p.Core_Mac_TGFBmax);
-    double prob = f * p.Core_Mac_probKillExtMtbRest;
-#endif
+    double prob = restingKillFactor() * p.Core_Mac_probKillExtMtbRest;
     if (stat1 || NFkB)
       prob = prob * (p.Core_Mac_fKillExtMtbRest + 1);
     prob = std::min(prob, 1.0);
@@ -193,9 +187,7 @@ void Mac::handleInfected(int time, YbGrid& grid, Stats& stats, const StepSwitche
   addInfectedDrugSums();
   intMtb->decay();
   stats.incTotDrugKill(intMtb->drugKillingIntraCellular(drugs, abxConcentrationList));
-#if !YB_LEGACY
-  intMtb->updateEffluxPumpsIntracellular(drugs, time, abxConcentrationList);
-#endif
+  updateEffluxPumps(drugs, time);
   intMtbTime += 1;
   if (intMtb->getCount(MtbStateDef::MTB_ACTIVE) < 1.0)
     stats.incTotDrugKill(intMtb->killAll());

@@ -22,9 +22,7 @@ void Mac::updateMonocyteStatistics(Stats& stats) const
   const int s = getState();
   const double n = intMtb->getCount(MtbStateDef::MTB_ACTIVE);
 
-#if !YB_LEGACY
-  stats.getMacIntMtbByState(s)(n);
-#endif
+  countIntMtbByState(stats, s, n);
   if (!intDelivery.empty())
   {
     stats.incMacIntDelivery(s);
@@ -46,11 +44,7 @@ void Mac::updateMonocyteStatistics(Stats& stats) const
         d.incIntMtbOverMIC(n);
       }
     }
-#if !YB_LEGACY
-    // (The legacy edition's bacteria never turn resistant nor pump drugs out.)
-    intMtb->updateResistantCounts();
-    intMtb->updateEffluxCounts();
-#endif
+    countResistantAndEfflux();
   }
 
   if (NFkB)

@@ -266,12 +266,7 @@ Mac* RecruitmentProb::recruitMac(const StepContext& context, const Pos2D& source
   Mac* mac = listAndPlace(context.macs, std::move(cell), grid, source, "mac");
   Stats& stats = context.stats;
   mac->updateStatistics(stats);
-  // The legacy record gathers the macrophages' bacteria at their state
-  // update; the reset after the recruitment would clear them here.
-#if !YB_LEGACY
-  mac->getIntMtb()->updateMtbStats(stats, stats.getMtbStatsIntra());
-  mac->getIntMtb()->updateCumulativeResistantCounts();
-#endif
+  mac->countBacteriaAsNew(stats);
   return mac;
 }
 

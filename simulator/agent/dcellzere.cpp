@@ -69,3 +69,11 @@ void DCellZere::incTotalMonocyteStat(Stats& stats, Mac::State s) const
 {
   stats.incTotalDCell(s);
 }
+
+void DCellZere::assign(const DCellZere& o)
+{
+  Mac::assign(o);
+  _stimulated = o._stimulated;
+  _exitTime = o._exitTime;
+  _stressProfile = o._stressProfile;
+}
