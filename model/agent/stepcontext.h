@@ -37,31 +37,15 @@ struct StepContext
   // The grid every agent operation is given, and the step's statistics.
   YbGrid& grid;
   Stats& stats;
-#if YB_LEGACY
-  // The record as the previous step left it (the lymph-node recruitment
-  // reads its exposed macrophages), and how the step's bacteria are binned.
-  const Stats& previousStats;
-  const MtbStat& mtbStat;
-#endif
   int time;
   const ModelSwitches& switches;
   StepSwitches stepSwitches;
-#if !YB_LEGACY
-  // The latch a dividing fibroblast sets (the same value as in switches).
-  bool& fibroblastProliferationBegun;
-#endif
 
   // The listed agents; the model owns every one.
   std::vector<Mac*>& macs;
-#if !YB_LEGACY
-  std::vector<DCellZere*>& dcells;
-#endif
   std::vector<Tgam*>& tgams;
   std::vector<Tcyt*>& tcyts;
   std::vector<Treg*>& tregs;
-#if !YB_LEGACY
-  std::vector<Fibroblast*>& fibroblasts;
-#endif
 
   // Birth queues, emptied within the step: the daughters that the model
   // lists and places after the next states, with the compartments' slots
@@ -70,30 +54,39 @@ struct StepContext
   std::vector<Tgam*>& newTgams;
   std::vector<Tcyt*>& newTcyts;
   std::vector<Treg*>& newTregs;
-#if !YB_LEGACY
-  std::vector<Fibroblast*>& newFibroblasts;
-#endif
   std::map<Pos2D, int>& proliferationSlots;  // same type as Agent::ProliferationMap
   std::vector<Delivery*>& deliveryQueue;
-#if !YB_LEGACY
-  // Where stimulated dendritic cells go (null: nowhere, a model without one).
-  LymphaticsZere* lymphatics;
-#endif
 
   // Create, list and place one cell at pos, at the context's time, and
   // count it in the statistics; they throw "Attempt to add ... which has no
   // room." when the compartment refuses it, the cell then staying listed.
   // state is the class's State value.
   Mac* createMac(const Pos2D& pos, int birthTime, int state, int intMtb) const;
-#if !YB_LEGACY
-  DCellZere* createDCellZere(const Pos2D& pos, int birthTime, int state) const;
-  Fibroblast* createFibroblast(const Pos2D& pos, int birthTime, int state) const;
-#endif
   // T cells entering at a source: state Active, Tgam and Tcyt with their
   // producer flags from cognate.
   Tgam* createTgam(const Pos2D& pos, int birthTime, bool cognate) const;
   Treg* createTreg(const Pos2D& pos, int birthTime) const;
   Tcyt* createTcyt(const Pos2D& pos, int birthTime, bool cognate) const;
+  // Counts the bacteria of a macrophage createMac made in the statistics.
+  void countNewMacBacteria(const Mac& mac) const;
+
+#if YB_LEGACY
+  // The record as the previous step left it (the lymph-node recruitment
+  // reads its exposed macrophages), and how the step's bacteria are binned.
+  const Stats& previousStats;
+  const MtbStat& mtbStat;
+#else
+  // The latch a dividing fibroblast sets (the same value as in switches).
+  bool& fibroblastProliferationBegun;
+  std::vector<DCellZere*>& dcells;
+  std::vector<Fibroblast*>& fibroblasts;
+  std::vector<Fibroblast*>& newFibroblasts;
+  // Where stimulated dendritic cells go (null: nowhere, a model without one).
+  LymphaticsZere* lymphatics;
+
+  DCellZere* createDCellZere(const Pos2D& pos, int birthTime, int state) const;
+  Fibroblast* createFibroblast(const Pos2D& pos, int birthTime, int state) const;
+#endif
 };
 
 #endif

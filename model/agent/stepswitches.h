@@ -15,24 +15,12 @@ struct StepSwitches
   bool tnfrDynamics = false;
   bool nfkbDynamics = false;
   bool il10rDynamics = false;
-#if YB_LEGACY
-  // The legacy edition has no TGF-beta dynamics: what tests them is settled
-  // when it is compiled.
-  static constexpr TgfbrDynamicsMethod tgfbrDynamics = TGFB_NONE;
-#else
-  TgfbrDynamicsMethod tgfbrDynamics = TGFB_NONE;
-#endif
   bool m1m2Dynamics = false;
   bool useInterpolationLookup = false;
   bool randomizeGrowthRate = false;
   // Of this step.
   bool tnfDepletion = false;
   bool il10Depletion = false;
-#if YB_LEGACY
-  static constexpr bool tgfbDepletion = false;
-#else
-  bool tgfbDepletion = false;
-#endif
   bool drugsActive = false;
   bool deliveryActive = false;
   bool fft = false;
@@ -44,8 +32,21 @@ struct StepSwitches
   // with a dosage above 0).
   bool etanercept = false;
   bool infliximab = false;
+  // The run's TGF-beta dynamics and this step's TGF-beta depletion. The
+  // legacy edition has no TGF-beta: what tests them is settled when it is
+  // compiled.
+#if YB_LEGACY
+  static constexpr TgfbrDynamicsMethod tgfbrDynamics = TGFB_NONE;
+  static constexpr bool tgfbDepletion = false;
+#else
+  TgfbrDynamicsMethod tgfbrDynamics = TGFB_NONE;
+  bool tgfbDepletion = false;
+#endif
 
-  OdeBlocks odeBlocks() const { return OdeBlocks{tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab}; }
+  OdeBlocks odeBlocks() const
+  {
+    return OdeBlocks{tnfrDynamics, il10rDynamics, nfkbDynamics, etanercept, infliximab};
+  }
 };
 
 #endif

@@ -9,8 +9,6 @@ StepContext YbSimulation::stepContext()
 #if YB_LEGACY
   return StepContext{getCurrentGrid(),
                      _stats,
-                     _statsPrevious,
-                     _mtbStat,
                      _time,
                      _switches,
                      stepSwitches(),
@@ -22,30 +20,28 @@ StepContext YbSimulation::stepContext()
                      _tcytListNew,
                      _tregListNew,
                      _proliferationMap,
-                     _deliveryListQueue};
+                     _deliveryListQueue,
+                     _statsPrevious,
+                     _mtbStat};
 #else
   return StepContext{getCurrentGrid(),
                      _stats,
-#if YB_LEGACY
-                     _statsPrevious,
-                     _mtbStat,
-#endif
                      _time,
                      _switches,
                      stepSwitches(),
-                     _switches.fibroblastProliferationBegun,
                      _agents.macs,
-                     _agents.dcells,
                      _agents.tgams,
                      _agents.tcyts,
                      _agents.tregs,
-                     _agents.fibroblasts,
                      _tgamListNew,
                      _tcytListNew,
                      _tregListNew,
-                     _fibroblastListNew,
                      _proliferationMap,
                      _deliveryListQueue,
+                     _switches.fibroblastProliferationBegun,
+                     _agents.dcells,
+                     _agents.fibroblasts,
+                     _fibroblastListNew,
                      _pLymphatics};
 #endif
 }
