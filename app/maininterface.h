@@ -4,7 +4,7 @@
 #include "model/core/edition.h"
 #include "model/core/pos2d.h"
 #if YB_LEGACY
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #endif
 #include "vis/agentsvisualization.h"
 #include "vis/scalargrid.h"

@@ -6,7 +6,7 @@
 #include "model/core/rand.h"
 #include "vis/displaycopy.h"
 #if YB_LEGACY
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #endif
 
 #include <QMutex>

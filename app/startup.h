@@ -11,7 +11,7 @@
 #include <optional>
 
 #if YB_LEGACY
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #endif
 
 class ParamFileHandler;

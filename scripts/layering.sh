@@ -51,16 +51,15 @@ done
 # shrinks.
 pending=$(
   cat <<'EOF'
-app/maininterface.h legacy/engine/mtbstat.h
-app/simulation.h legacy/engine/mtbstat.h
+app/maininterface.h legacy/stats/mtbstat.h
+app/simulation.h legacy/stats/mtbstat.h
 app/startup.cpp legacy/params/growthratewarning.h
 app/startup.cpp legacy/params/infohandler.h
 app/startup.cpp legacy/params/jsonhandler.h
-app/startup.h legacy/engine/mtbstat.h
-legacy/mtb/mtbgroup_legacyhistograms.cpp legacy/engine/mtbstat.h
-model/engine/ybsimulationvalues.h legacy/engine/mtbstat.h
-model/stats/stats.h legacy/engine/mtbstat.h
-tests/model/state/savedstatetestsupport.h legacy/engine/mtbstat.h
+app/startup.h legacy/stats/mtbstat.h
+model/engine/ybsimulationvalues.h legacy/stats/mtbstat.h
+model/stats/stats.h legacy/stats/mtbstat.h
+tests/model/state/savedstatetestsupport.h legacy/stats/mtbstat.h
 EOF
 )
 declare -A waived=()

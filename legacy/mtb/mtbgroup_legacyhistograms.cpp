@@ -1,6 +1,6 @@
 // The legacy record's growth-rate, biomass and reserve histograms, as each
 // bacteria representation adds itself to them once a step.
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbagentgroup.h"
 #include "model/mtb/mtbgroup.h"

@@ -1,4 +1,4 @@
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #include "model/state/archive.h"
 
 template <class Archive>

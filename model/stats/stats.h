@@ -7,7 +7,7 @@
 #include "model/stats/statsindex.h"
 #include "model/stats/ybstatus.h"
 #if YB_LEGACY
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #else
 #include "model/stats/granulomaextent.h"
 #include "model/stats/mtbstats.h"

@@ -3,7 +3,7 @@
 // samples read back after updates.
 #include "gui/graphcontroller.h"
 #include "gui/statwidget.h"
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #include "model/stats/stats.h"
 #include "tests/app/run/allocationcount.h"
 #include "tests/gui/guitest.h"

@@ -2,7 +2,7 @@
 // program without an X display and compares what it writes and how it ends.
 
 #include "app/startup.h"
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #include "tests/app/programrun.h"
 
 #include <QtGlobal>

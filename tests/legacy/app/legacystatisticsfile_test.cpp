@@ -1,7 +1,7 @@
 // The legacy edition's statistics file: its own columns from the one column
 // walk, read back cell by cell.
 #include "app/generalstats.h"
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ybsimulation.h"
 #include "tests/app/csvcells.h"

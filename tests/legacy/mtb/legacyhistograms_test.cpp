@@ -1,4 +1,4 @@
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbagentgroup.h"

@@ -1,6 +1,6 @@
 // The legacy edition's saved forms of the records it shares with the
 // simulator: shorter element lists in their own order, read back whole.
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"

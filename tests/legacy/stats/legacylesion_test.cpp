@@ -1,7 +1,7 @@
 // The legacy grid walk's PET-hot score and granuloma counts, the lesion size
 // and the spread of the bacteria-holding compartments.
 
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #include "model/agent/mac.h"
 #include "model/agent/tgam.h"
 #include "model/engine/ybsimulation.h"

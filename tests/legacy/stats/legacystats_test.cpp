@@ -1,4 +1,4 @@
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #include "model/stats/stats.h"
 #include "tests/support/modeltest.h"
 

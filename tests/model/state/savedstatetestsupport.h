@@ -7,7 +7,7 @@
 #include "model/core/edition.h"
 #include "model/engine/ybsimulation.h"
 #if YB_LEGACY
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #endif
 #include "model/recruitment/recruitmentmethod.h"
 #include "model/state/randtext.h"

@@ -1,5 +1,5 @@
-#ifndef YB_LEGACY_ENGINE_MTBSTAT_H
-#define YB_LEGACY_ENGINE_MTBSTAT_H
+#ifndef YB_LEGACY_STATS_MTBSTAT_H
+#define YB_LEGACY_STATS_MTBSTAT_H
 
 #include "model/core/archivefwd.h"
 

@@ -1,4 +1,4 @@
-#include "legacy/engine/mtbstat.h"
+#include "legacy/stats/mtbstat.h"
 #include "model/params/zereparam.h"
 #include "tests/support/errorof.h"
 #include "tests/support/modeltest.h"
