@@ -147,7 +147,7 @@ void MtbAgentGroup::updateMtbStats(Stats& stats, MtbStat stat, int location)
 }
 
 // Defined here, not beside the record: the statistics sit below the bacteria.
-void Stats::updateMtbStatistics(MtbGroup* group, MtbStat stat, int location)
+void Stats::updateMtbStatistics(MtbGroup* group, const MtbStat& stat, int location)
 {
   group->updateMtbStats(*this, stat, location);
 }

@@ -3,15 +3,11 @@
 
 #include "model/core/archivefwd.h"
 #include "model/core/edition.h"
+#include "model/stats/granulomaextent.h"
+#include "model/stats/mtbstats.h"
 #include "model/stats/statsaccumulator.h"
 #include "model/stats/statsindex.h"
 #include "model/stats/ybstatus.h"
-#if YB_LEGACY
-#include "legacy/stats/mtbstat.h"
-#else
-#include "model/stats/granulomaextent.h"
-#include "model/stats/mtbstats.h"
-#endif
 
 #include <array>
 #include <cstdint>
@@ -20,6 +16,7 @@
 class AreaCellDensityExtent;
 class MtbExtent;
 class MtbGroup;
+class MtbStat;
 
 // The nine bacterial histograms of the legacy record: member, accessor.
 #define YB_STATS_LEGACY_HISTOGRAMS(X)       \
@@ -59,28 +56,6 @@ public:
   struct group_type
   {
   };
-
-  // Checks the counts (growthRateSamples >= 0; with mtbAsAgents
-  // biomassSamples >= 0; with useFba reserveSamples >= 1), each failure
-  // writing its "*** ERROR: invalid mtb number of ..." message to stderr and
-  // throwing std::runtime_error("Fatal error"); Core.Mac.nrIntMtbBurstCInf
-  // below -1 throws too. Reads Mtb.Numbers.growthRate{Int,Ext}Mtb{Min,Max},
-  // Mtb.minGrowthBin / maxGrowthBin (with useFba) and Core.Mac.nrIntMtbBurstCInf.
-  // A negative biomass or reserve count let through (its switch off) gives
-  // that histogram no bins. Without mtbAsAgents "biomassSamples" is 0, without
-  // useFba "reserveSamples" is 0.
-#if YB_LEGACY
-  // Every field 0, fresh accumulators, intMtbFreq of
-  // Core.Mac.nrIntMtbBurstCInf + 1 zeros (below -1 throws), and the growth,
-  // biomass and reserve histograms of stat's sample counts in zeros (a count
-  // below 1 gives none). The record keeps no copy of stat.
-  explicit Stats(MtbStat stat);
-#else
-  Stats(int growthRateSamples, bool useFba, bool mtbAsAgents, int biomassSamples, int reserveSamples);
-  Stats(const Stats& other);
-  Stats& operator=(const Stats& other);
-  ~Stats();
-#endif
 
 #define YB_STATS_GROUP(title)
 #define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
@@ -133,40 +108,6 @@ public:
   // oxygen and STAT1/STAT3 accumulators, intMtbFreq, "TimePerStep" and the extents.
   void clear();
 
-#if !YB_LEGACY
-  StatsAccumulator& getMacIntMtbByState(int state)
-  {
-    return _macIntMtbByState[state];
-  }
-  const StatsAccumulator& getMacIntMtbByState(int state) const
-  {
-    return _macIntMtbByState[state];
-  }
-  MtbStats& getMtbStatsIntra()
-  {
-    return _mtbStatsIntra;
-  }
-  MtbStats& getMtbStatsExtra()
-  {
-    return _mtbStatsExtra;
-  }
-  MtbStats& getMtbStatsTotal()
-  {
-    return _mtbStatsTotal;
-  }
-  const MtbStats& getMtbStatsIntra() const
-  {
-    return _mtbStatsIntra;
-  }
-  const MtbStats& getMtbStatsExtra() const
-  {
-    return _mtbStatsExtra;
-  }
-  const MtbStats& getMtbStatsTotal() const
-  {
-    return _mtbStatsTotal;
-  }
-#endif
   StatsAccumulator& getO2WholeGrid()
   {
     return _o2WholeGrid;
@@ -216,7 +157,60 @@ public:
   {
     return _macStat1Stat3NotResting;
   }
+
+  // Walks the visible fields in table order: per group v.visit(title,
+  // group_type(), ""), then per field v.visit(name, value, description), arrays
+  // as v.visit(name, const std::array<T, n>&, description, Index()); in "Misc"
+  // the three MtbStats visit themselves (text entries v.visit(name, const
+  // char*, "")), then per extent its CompartmentCount (int), DiameterMM and
+  // ScalingFactor (double). Names and texts are valid during the call.
+  template <class Visitor>
+  void visit(Visitor& v) const;
+
+private:
+  // Saved state: the stored visible fields in table order, the three MtbStats,
+  // intMtbFreq, the interaction vectors and the extents. Reading frees the
+  // record's own extents; "TimePerStep" and the accumulators keep their values.
+  // A file whose interaction vectors are not one entry per Mac state, whose
+  // "Status" is not a YbStatus, or whose extents are not the three of the
+  // record is refused with InvalidSavedState, freeing what was read.
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& ar, const unsigned int version);
+
+#define YB_STATS_SCALAR(type, name, Acc, desc, reset) type _##name;
+#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) std::array<type, StatsIndexTraits<Index>::size> _##name;
+#include "model/stats/stats.def"
+#undef YB_STATS_EXTENTS
+#undef YB_STATS_MTB_STATS
+#undef YB_STATS_ARRAY
+#undef YB_STATS_SCALAR
+#undef YB_STATS_GROUP
+
+  // This edition's own saved elements, after the table's; its own part of
+  // resetAgentStats and of clear. Each edition defines them beside its
+  // constructors (simulator/, legacy/).
+  template <class Archive>
+  void serializeOwn(Archive& ar);
+  void resetOwnAgentStats();
+  void clearOwn();
+
+  StatsAccumulator _o2WholeGrid;
+  StatsAccumulator _o2NormalTissue;
+  StatsAccumulator _o2Granuloma;
+  std::vector<std::uint32_t> _intMtbFreq;
+  StatsAccumulator _macStat1Stat3All;
+  StatsAccumulator _macStat1Stat3NotResting;
+
+  // What one edition's record has of its own.
 #if YB_LEGACY
+public:
+  // Every field 0, fresh accumulators, intMtbFreq of
+  // Core.Mac.nrIntMtbBurstCInf + 1 zeros (below -1 throws), and the growth,
+  // biomass and reserve histograms of stat's sample counts in zeros (a count
+  // below 1 gives none). The record keeps no copy of stat.
+  explicit Stats(MtbStat stat);
+
 #define YB_STATS_HISTOGRAM_ACCESS(member, Acc) \
   std::vector<double>& get##Acc()              \
   {                                            \
@@ -231,8 +225,61 @@ public:
 
   // Hands this record to group's histogram update (MtbGroup::updateMtbStats)
   // with stat and location (1 inside a macrophage, else a compartment).
-  void updateMtbStatistics(MtbGroup* group, MtbStat stat, int location);
+  void updateMtbStatistics(MtbGroup* group, const MtbStat& stat, int location);
+
+private:
+#define YB_STATS_HISTOGRAM_MEMBER(member, Acc) std::vector<double> _##member;
+  YB_STATS_LEGACY_HISTOGRAMS(YB_STATS_HISTOGRAM_MEMBER)
+#undef YB_STATS_HISTOGRAM_MEMBER
 #else
+public:
+  // Checks the counts (growthRateSamples >= 0; with mtbAsAgents
+  // biomassSamples >= 0; with useFba reserveSamples >= 1), each failure
+  // writing its "*** ERROR: invalid mtb number of ..." message to stderr and
+  // throwing std::runtime_error("Fatal error"); Core.Mac.nrIntMtbBurstCInf
+  // below -1 throws too. Reads Mtb.Numbers.growthRate{Int,Ext}Mtb{Min,Max},
+  // Mtb.minGrowthBin / maxGrowthBin (with useFba) and Core.Mac.nrIntMtbBurstCInf.
+  // A negative biomass or reserve count let through (its switch off) gives
+  // that histogram no bins. Without mtbAsAgents "biomassSamples" is 0, without
+  // useFba "reserveSamples" is 0.
+  Stats(int growthRateSamples, bool useFba, bool mtbAsAgents, int biomassSamples, int reserveSamples);
+  Stats(const Stats& other);
+  Stats& operator=(const Stats& other);
+  ~Stats();
+
+  StatsAccumulator& getMacIntMtbByState(int state)
+  {
+    return _macIntMtbByState[state];
+  }
+  const StatsAccumulator& getMacIntMtbByState(int state) const
+  {
+    return _macIntMtbByState[state];
+  }
+  MtbStats& getMtbStatsIntra()
+  {
+    return _mtbStatsIntra;
+  }
+  MtbStats& getMtbStatsExtra()
+  {
+    return _mtbStatsExtra;
+  }
+  MtbStats& getMtbStatsTotal()
+  {
+    return _mtbStatsTotal;
+  }
+  const MtbStats& getMtbStatsIntra() const
+  {
+    return _mtbStatsIntra;
+  }
+  const MtbStats& getMtbStatsExtra() const
+  {
+    return _mtbStatsExtra;
+  }
+  const MtbStats& getMtbStatsTotal() const
+  {
+    return _mtbStatsTotal;
+  }
+
   // Nine elements by Mac state.
   std::vector<int>& getTcellMacInteraction()
   {
@@ -275,28 +322,7 @@ public:
   static double extentDiameterMM(int count);
   static double extentScalingFactor(int count);
 
-#endif
-
-  // Walks the visible fields in table order: per group v.visit(title,
-  // group_type(), ""), then per field v.visit(name, value, description), arrays
-  // as v.visit(name, const std::array<T, n>&, description, Index()); in "Misc"
-  // the three MtbStats visit themselves (text entries v.visit(name, const
-  // char*, "")), then per extent its CompartmentCount (int), DiameterMM and
-  // ScalingFactor (double). Names and texts are valid during the call.
-  template <class Visitor>
-  void visit(Visitor& v) const;
-
 private:
-  // Saved state: the stored visible fields in table order, the three MtbStats,
-  // intMtbFreq, the interaction vectors and the extents. Reading frees the
-  // record's own extents; "TimePerStep" and the accumulators keep their values.
-  // A file whose interaction vectors are not one entry per Mac state, whose
-  // "Status" is not a YbStatus, or whose extents are not the three of the
-  // record is refused with InvalidSavedState, freeing what was read.
-  friend class boost::serialization::access;
-  template <class Archive>
-  void serialize(Archive& ar, const unsigned int version);
-#if !YB_LEGACY
   template <class Archive>
   void serializeExtents(Archive& ar);
 
@@ -304,42 +330,24 @@ private:
   // Core.Mac.nrIntMtbBurstCInf.
   Stats(int burstCount, int growthRateSamples, bool useFba, bool mtbAsAgents, int biomassSamples, int reserveSamples);
   template <class Visitor>
-  void visitExtents(Visitor& v) const;
+  void visitExtents(Visitor& v) const
+  {
+    for (const GranulomaExtent* extent : _granulomaExtent)
+    {
+      const int count = extent->getCompartmentCount();
+      v.visit((extent->getName() + "CompartmentCount").c_str(), count, "");
+      v.visit((extent->getName() + "DiameterMM").c_str(), extentDiameterMM(count), "");
+      v.visit((extent->getName() + "ScalingFactor").c_str(), extentScalingFactor(count), "");
+    }
+  }
   void createExtents();
   static std::vector<GranulomaExtent*> cloneExtents(const std::vector<GranulomaExtent*>& extents);
   void freeExtents();
-#endif
 
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) type _##name;
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) std::array<type, StatsIndexTraits<Index>::size> _##name;
-#include "model/stats/stats.def"
-#undef YB_STATS_EXTENTS
-#undef YB_STATS_MTB_STATS
-#undef YB_STATS_ARRAY
-#undef YB_STATS_SCALAR
-#undef YB_STATS_GROUP
-
-#if YB_LEGACY
-  StatsAccumulator _o2WholeGrid;
-  StatsAccumulator _o2NormalTissue;
-  StatsAccumulator _o2Granuloma;
-  std::vector<std::uint32_t> _intMtbFreq;
-#define YB_STATS_HISTOGRAM_MEMBER(member, Acc) std::vector<double> _##member;
-  YB_STATS_LEGACY_HISTOGRAMS(YB_STATS_HISTOGRAM_MEMBER)
-#undef YB_STATS_HISTOGRAM_MEMBER
-  StatsAccumulator _macStat1Stat3All;
-  StatsAccumulator _macStat1Stat3NotResting;
-#else
   std::array<StatsAccumulator, StatsIndexTraits<MacStateIndex>::size> _macIntMtbByState;
   MtbStats _mtbStatsIntra;
   MtbStats _mtbStatsExtra;
   MtbStats _mtbStatsTotal;
-  StatsAccumulator _o2WholeGrid;
-  StatsAccumulator _o2NormalTissue;
-  StatsAccumulator _o2Granuloma;
-  std::vector<std::uint32_t> _intMtbFreq;
-  StatsAccumulator _macStat1Stat3All;
-  StatsAccumulator _macStat1Stat3NotResting;
   std::vector<int> _tcellMacInteraction;
   std::vector<int> _tcellExposedMacInteraction;
   std::vector<GranulomaExtent*> _granulomaExtent;
@@ -366,19 +374,5 @@ void Stats::visit(Visitor& v) const
 #undef YB_STATS_SCALAR
 #undef YB_STATS_GROUP
 }
-
-#if !YB_LEGACY
-template <class Visitor>
-void Stats::visitExtents(Visitor& v) const
-{
-  for (const GranulomaExtent* extent : _granulomaExtent)
-  {
-    const int count = extent->getCompartmentCount();
-    v.visit((extent->getName() + "CompartmentCount").c_str(), count, "");
-    v.visit((extent->getName() + "DiameterMM").c_str(), extentDiameterMM(count), "");
-    v.visit((extent->getName() + "ScalingFactor").c_str(), extentScalingFactor(count), "");
-  }
-}
-#endif
 
 #endif

@@ -31,18 +31,14 @@ enum class TgamStateIndex : int
   DownRegulated,
   ActiveDouble,
   InducedRegulatory,
-#if !YB_LEGACY
-  Exhausted,
-#endif
+  YB_ROW_IN(SIM, Exhausted, )
   Dead
 };
 enum class TcytStateIndex : int
 {
   Active,
   DownRegulated,
-#if !YB_LEGACY
-  Exhausted,
-#endif
+  YB_ROW_IN(SIM, Exhausted, )
   Dead
 };
 enum class TregStateIndex : int
@@ -82,14 +78,10 @@ struct StatsIndexTraits;
 YB_STATS_INDEX_TRAITS(AgentType, AGENT_TYPE_COUNT, YB_AGENT_TYPE_NAMES)
 YB_STATS_INDEX_TRAITS(MacStateIndex, 9, "Resting", "Infected", "Chronically Infected", "Active", "M0", "M1", "M2",
                       "M1M2", "Dead")
-#if YB_LEGACY
-YB_STATS_INDEX_TRAITS(TgamStateIndex, 5, "Active", "Down Regulated", "Active Double", "Induced Regulatory", "Dead")
-YB_STATS_INDEX_TRAITS(TcytStateIndex, 3, "Active", "Down Regulated", "Dead")
-#else
-YB_STATS_INDEX_TRAITS(TgamStateIndex, 6, "Active", "Down Regulated", "Active Double", "Induced Regulatory", "Exhausted",
-                      "Dead")
-YB_STATS_INDEX_TRAITS(TcytStateIndex, 4, "Active", "Down Regulated", "Exhausted", "Dead")
-#endif
+YB_STATS_INDEX_TRAITS(TgamStateIndex, YB_EDITION_TOKEN(6, 5), "Active", "Down Regulated", "Active Double",
+                      "Induced Regulatory", YB_ROW_IN(SIM, "Exhausted", ) "Dead")
+YB_STATS_INDEX_TRAITS(TcytStateIndex, YB_EDITION_TOKEN(4, 3), "Active", "Down Regulated",
+                      YB_ROW_IN(SIM, "Exhausted", ) "Dead")
 YB_STATS_INDEX_TRAITS(TregStateIndex, 2, "Active", "Dead")
 YB_STATS_INDEX_TRAITS(FibroblastStateIndex, 3, "Active", "Myo", "Dead")
 YB_STATS_INDEX_TRAITS(DeliveryStateIndex, 3, "Ext", "Int", "Dead")
