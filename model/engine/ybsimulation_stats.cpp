@@ -12,6 +12,7 @@
 #include "model/core/farthestpair.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "model/engine/simulationextentview.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
 #if !YB_LEGACY
@@ -208,7 +209,7 @@ void YbSimulation::updateGridStats()
   MtbStats& extraStats = _stats.getMtbStatsExtra();
   // The densities the extents' recount of this step took, when there was one.
   const AreaCellDensityExtent* area = _stats.getAreaCellDensityExtent();
-  const OccupiedNeighbourCounts* counts = area ? area->getCounts(*this) : nullptr;
+  const OccupiedNeighbourCounts* counts = area ? area->getCounts(SimulationExtentView(*this)) : nullptr;
 
   Pos2D p;
   for (p.x = 0; p.x < dim.x; ++p.x)
@@ -592,8 +593,9 @@ void YbSimulation::updateStats()
   // wait for the first step.
   updateGridStats();
 #else
+  const SimulationExtentView extentView(*this);
   for (GranulomaExtent* extent : _stats.getGranulomaExtent())
-    extent->defineCompartmentCount(*this);
+    extent->defineCompartmentCount(extentView);
   updateIntracellularAndTotalGrids();
   updateGridStats();
   updateDrugConcentrationStats();

@@ -23,6 +23,7 @@
 #endif
 #include "model/drugs/delivery.h"
 #include "model/engine/compartmentsort.h"
+#include "model/engine/simulationextentview.h"
 #include "model/grid/blockprefetch.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
@@ -124,8 +125,9 @@ void YbSimulation::solve(bool lastStep)
 #if YB_LEGACY
   calculateMinMtbRadius();
 #else
+  const SimulationExtentView extentView(*this);
   for (GranulomaExtent* extent : _stats.getGranulomaExtent())
-    extent->defineCompartmentCount(*this);
+    extent->defineCompartmentCount(extentView);
 #endif
   updateIntracellularAndTotalGrids();
   updateGridStats();

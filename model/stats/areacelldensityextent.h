@@ -5,10 +5,8 @@
 #include "model/stats/granulomaextent.h"
 #include "model/stats/occupiedneighbourcounts.h"
 
-class YbGrid;
-
 // Granuloma extent by cell density: the compartment's cell density is at or above the
-// simulation's area threshold, or the compartment is caseated (killing count
+// model's area threshold, or the compartment is caseated (killing count
 // at the grid's caseation count, or trapped caseum).
 //
 // The recount takes every compartment's density from one pass over the grid
@@ -26,14 +24,14 @@ public:
   {
   }
 
-  bool isInGranuloma(const Pos2D& pos, const YbSimulation& sim) const override;
+  bool isInGranuloma(const Pos2D& pos, const ExtentView& view) const override;
   GranulomaExtent* clone() const override { return new AreaCellDensityExtent(*this); }
-  void defineCompartmentCount(const YbSimulation& sim) override;
+  void defineCompartmentCount(const ExtentView& view) override;
 
   // The occupied-neighbour counts of the last recount when it was made on
-  // sim's current grid at sim's present time step, else null. Valid while
-  // no cell, caseum or bacterium has changed since.
-  const OccupiedNeighbourCounts* getCounts(const YbSimulation& sim) const;
+  // the grid view shows at view's time step, else null. Valid while no
+  // cell, caseum or bacterium has changed since.
+  const OccupiedNeighbourCounts* getCounts(const ExtentView& view) const;
 
 private:
   AreaCellDensityExtent(const AreaCellDensityExtent& other)
@@ -45,11 +43,11 @@ private:
   }
 
   // The rule, given pos's cell density.
-  bool isInGranuloma(const Pos2D& pos, const YbSimulation& sim, double density) const;
+  bool isInGranuloma(const Pos2D& pos, const ExtentView& view, double density) const;
 
   OccupiedNeighbourCounts _counts;
   int _countedTime;
-  const YbGrid* _countedGrid;
+  const void* _countedGrid;
 
   // Only the base element: the rule has no state of its own.
   friend class boost::serialization::access;

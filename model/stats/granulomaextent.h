@@ -5,30 +5,28 @@
 
 #include <string>
 
+class ExtentView;
 struct Pos2D;
-class YbSimulation;
 
 // One measure of what counts as granuloma: a rule that decides for one
 // compartment whether it belongs to the granuloma, and the number of
 // compartments for which the rule held at the last recount (0 at
-// construction). The statistics record owns its extents. The rules read the
-// whole simulation, so they and the recount are defined in model/engine/
-// (granulomaextent.cpp, mtbextent.cpp, ...); the record only holds, copies and
-// saves them.
+// construction). The statistics record owns its extents. The rules read a
+// model through an ExtentView of its current grid.
 class GranulomaExtent
 {
 public:
   explicit GranulomaExtent(std::string name);
   virtual ~GranulomaExtent();
 
-  // Whether pos, on the current grid of sim, belongs to the granuloma by this
-  // measure. Reads the simulation only.
-  virtual bool isInGranuloma(const Pos2D& pos, const YbSimulation& sim) const = 0;
+  // Whether pos, on the grid viewed, belongs to the granuloma by this
+  // measure. Reads the view only.
+  virtual bool isInGranuloma(const Pos2D& pos, const ExtentView& view) const = 0;
   // A new object of the same class with the same name and count; the caller owns it.
   virtual GranulomaExtent* clone() const = 0;
 
-  // Recounts over the current grid of sim, x outer, y inner.
-  virtual void defineCompartmentCount(const YbSimulation& sim);
+  // Recounts over the grid viewed, x outer, y inner.
+  virtual void defineCompartmentCount(const ExtentView& view);
 
   const std::string& getName() const { return _name; }
   int getCompartmentCount() const { return _compartmentCount; }

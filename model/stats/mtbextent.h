@@ -12,7 +12,7 @@ public:
   MtbExtent() : GranulomaExtent("") {}
   explicit MtbExtent(const std::string& name) : GranulomaExtent(name) {}
 
-  bool isInGranuloma(const Pos2D& pos, const YbSimulation& sim) const override;
+  bool isInGranuloma(const Pos2D& pos, const ExtentView& view) const override;
   GranulomaExtent* clone() const override { return new MtbExtent(*this); }
 
 private:

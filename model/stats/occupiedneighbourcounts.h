@@ -5,23 +5,22 @@
 
 #include <vector>
 
-class YbGrid;
+class ExtentView;
 
-// Every compartment's YbGrid::getOccupiedNeighborCount at once: each
-// compartment's occupancy is tested once, and the wrapped Moore blocks are
-// summed from those, instead of nine tests per compartment. The storage is
-// kept for the next recount. No draws, no errors. Defined in model/engine/,
-// where the grid it reads is known.
+// Every compartment's count of occupied compartments in its wrapped Moore
+// block (itself included) at once: each compartment's occupancy is tested
+// once, and the blocks are summed from those, instead of nine tests per
+// compartment. The storage is kept for the next recount. No draws, no errors.
 class OccupiedNeighbourCounts
 {
 public:
   OccupiedNeighbourCounts() : _dim(0, 0), _occupied(), _counts() {}
 
-  // Counts over grid as it stands.
-  void recount(const YbGrid& grid);
+  // Counts over the grid viewed as it stands.
+  void recount(const ExtentView& view);
 
   // The count at p of the last recount (0 ... 9) and the cell density
-  // YbGrid::getCellDensity gives from it.
+  // ExtentView::getCellDensity gives from it.
   int at(const Pos2D& p) const { return _counts[static_cast<std::size_t>(p.x) * _dim.y + p.y]; }
   double density(const Pos2D& p) const { return at(p) / 9.0; }
   // The size of the grid last counted ((0, 0) before the first recount).

@@ -11,7 +11,7 @@ public:
   TcellExtent() : GranulomaExtent("") {}
   explicit TcellExtent(const std::string& name) : GranulomaExtent(name) {}
 
-  bool isInGranuloma(const Pos2D& pos, const YbSimulation& sim) const override;
+  bool isInGranuloma(const Pos2D& pos, const ExtentView& view) const override;
   GranulomaExtent* clone() const override { return new TcellExtent(*this); }
 
 private:

@@ -1,5 +1,6 @@
 #include "model/stats/granulomaextent.h"
 
+#include "model/engine/simulationextentview.h"
 #include "model/engine/ybsimulation.h"
 #include "tests/model/engine/simulationtestsupport.h"
 
@@ -31,7 +32,7 @@ protected:
   {
     std::string in;
     for (const GranulomaExtent* extent : extents())
-      in += extent->isInGranuloma(p, *sim) ? "1" : "0";
+      in += extent->isInGranuloma(p, SimulationExtentView(*sim)) ? "1" : "0";
     return in;
   }
 
@@ -119,7 +120,7 @@ TEST_F(ExtentTest, DensityThresholdAndRecount)
   sim->setAreaThresholdCellDensity(0.5);
 
   for (GranulomaExtent* extent : extents())
-    extent->defineCompartmentCount(*sim);
+    extent->defineCompartmentCount(SimulationExtentView(*sim));
   // (4, 4) alone; (3, 4), (4, 3), (4, 5), (5, 4) each see 4 of 9.
   EXPECT_EQ(extents()[0]->getCompartmentCount(), 1);
   EXPECT_EQ(extents()[1]->getCompartmentCount(), 0);

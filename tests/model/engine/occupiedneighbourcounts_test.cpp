@@ -1,5 +1,6 @@
 #include "model/stats/occupiedneighbourcounts.h"
 
+#include "model/engine/simulationextentview.h"
 #include "model/engine/ybsimulation.h"
 #include "model/stats/areacelldensityextent.h"
 #include "tests/model/engine/simulationtestsupport.h"
@@ -64,7 +65,7 @@ TEST_F(OccupiedNeighbourCountsTest, EveryCountIsTheGridsOwn)
     std::unique_ptr<YbSimulation> sim = model(dim);
     populate(*sim);
     const YbGrid& grid = sim->getCurrentGrid();
-    counts.recount(grid);
+    counts.recount(SimulationExtentView(*sim));
     ASSERT_EQ(counts.getRange(), dim);
     int occupied = 0;
     for (int x = 0; x < dim.x; ++x)
@@ -86,22 +87,22 @@ TEST_F(OccupiedNeighbourCountsTest, TheAreaExtentKeepsItsCountsForTheStepOnly)
   populate(*sim);
   sim->setAreaThresholdCellDensity(5.0 / 9.0);
   AreaCellDensityExtent& area = *sim->getStats().getAreaCellDensityExtent();
-  EXPECT_EQ(area.getCounts(*sim), nullptr);
+  EXPECT_EQ(area.getCounts(SimulationExtentView(*sim)), nullptr);
 
-  area.defineCompartmentCount(*sim);
+  area.defineCompartmentCount(SimulationExtentView(*sim));
   int expected = 0;
   for (int x = 0; x < 9; ++x)
     for (int y = 0; y < 9; ++y)
-      expected += area.isInGranuloma(Pos2D(x, y), *sim);
+      expected += area.isInGranuloma(Pos2D(x, y), SimulationExtentView(*sim));
   EXPECT_EQ(area.getCompartmentCount(), expected);
   EXPECT_GT(expected, 0);
   EXPECT_LT(expected, 81);
-  ASSERT_NE(area.getCounts(*sim), nullptr);
+  ASSERT_NE(area.getCounts(SimulationExtentView(*sim)), nullptr);
 
   // Not for another step, another grid or a copy.
   std::unique_ptr<YbSimulation> copy(sim->clone(nullptr));
-  EXPECT_EQ(copy->getStats().getAreaCellDensityExtent()->getCounts(*copy), nullptr);
-  EXPECT_EQ(area.getCounts(*copy), nullptr);
+  EXPECT_EQ(copy->getStats().getAreaCellDensityExtent()->getCounts(SimulationExtentView(*copy)), nullptr);
+  EXPECT_EQ(area.getCounts(SimulationExtentView(*copy)), nullptr);
   sim->setTime(sim->getTime() + 1);
-  EXPECT_EQ(area.getCounts(*sim), nullptr);
+  EXPECT_EQ(area.getCounts(SimulationExtentView(*sim)), nullptr);
 }

@@ -1,7 +1,7 @@
 #include "model/stats/granulomaextent.h"
 
 #include "model/core/pos2d.h"
-#include "model/engine/ybsimulation.h"
+#include "model/stats/extentview.h"
 
 #include <utility>
 
@@ -9,15 +9,15 @@ GranulomaExtent::GranulomaExtent(std::string name) : _name(std::move(name)), _co
 
 GranulomaExtent::~GranulomaExtent() {}
 
-void GranulomaExtent::defineCompartmentCount(const YbSimulation& sim)
+void GranulomaExtent::defineCompartmentCount(const ExtentView& view)
 {
-  const Pos2D dim = sim.getCurrentGrid().getRange();
+  const Pos2D dim = view.getRange();
   _compartmentCount = 0;
   for (int x = 0; x < dim.x; ++x)
   {
     for (int y = 0; y < dim.y; ++y)
     {
-      if (isInGranuloma(Pos2D(x, y), sim))
+      if (isInGranuloma(Pos2D(x, y), view))
         ++_compartmentCount;
     }
   }

@@ -1,10 +1,10 @@
 #include "model/stats/occupiedneighbourcounts.h"
 
-#include "model/grid/ybgrid.h"
+#include "model/stats/extentview.h"
 
-void OccupiedNeighbourCounts::recount(const YbGrid& grid)
+void OccupiedNeighbourCounts::recount(const ExtentView& view)
 {
-  _dim = grid.getRange();
+  _dim = view.getRange();
   const int nx = _dim.x, ny = _dim.y;
   const std::size_t stride = static_cast<std::size_t>(ny) + 2;
   _occupied.assign((static_cast<std::size_t>(nx) + 2) * stride, 0);
@@ -15,7 +15,7 @@ void OccupiedNeighbourCounts::recount(const YbGrid& grid)
   { return _occupied[static_cast<std::size_t>(bx + 1) * stride + static_cast<std::size_t>(by + 1)]; };
   for (int x = 0; x < nx; ++x)
     for (int y = 0; y < ny; ++y)
-      cell(x, y) = grid.isOccupied(Pos2D(x, y));
+      cell(x, y) = view.isOccupied(Pos2D(x, y));
   // Rows and columns -1 and n hold the wrapped compartments n - 1 and 0.
   for (int bx = -1; bx <= nx; ++bx)
     for (int by = -1; by <= ny; ++by)
