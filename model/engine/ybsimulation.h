@@ -487,6 +487,29 @@ private:
   void deleteUnlistedAgents();
   void takeLoaded(YbSimulation& loaded);
   void takeLoadedSettings(const YbSimulation& loaded);
+  // One edition's own part of the saved state, defined in simulator/state/
+  // and legacy/state/: its elements at each point of the shared order, the
+  // model a load reads into (built: the switches the construction fixes),
+  // what a load frees before reading, the records it keeps besides _stats,
+  // what it rebuilds of the model read before checking it and completes
+  // after, and what it takes of that model besides the shared values.
+  enum class SavedPoint
+  {
+    afterMacClass,
+    afterDeliveryClass,
+    afterMacList,
+    afterVascular,
+    afterBuildSwitches,
+    beforeStats
+  };
+  template <class Archive>
+  void serializeOwn(Archive& ar, SavedPoint point);
+  YbSimulation* newOwnForLoad(const ModelSwitches& built) const;
+  void releaseOwnForLoad();
+  void copyOwnStatsFrom(const YbSimulation& other);
+  void rebuildUnsavedLists();
+  void completeOwnLoad();
+  void takeOwnLoaded(YbSimulation& loaded);
 
   // _time, the birth queues, the thresholds, _switches and the sample
   // counts are YbSimulationValues.
