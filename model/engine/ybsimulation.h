@@ -480,9 +480,6 @@ private:
   YbSimulation* newForLoad() const;
   void releaseForLoad();
   void readSavedState(std::istream& is, std::uintmax_t mostBytes);
-#if !YB_LEGACY
-  void rebuildFibroblastList();
-#endif
   void checkLoadedState() const;
   void deleteUnlistedAgents();
   void takeLoaded(YbSimulation& loaded);

@@ -4,9 +4,6 @@
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#if !YB_LEGACY
-#include "model/drugs/drugmtbstat.h"
-#endif
 
 #include <string_view>
 
@@ -84,17 +81,6 @@ void AntibioticGrid::serialize(Archive& ar, const unsigned int)
 #endif
   }
 }
-
-#if !YB_LEGACY
-template <class Archive>
-void DrugMtbStat::serialize(Archive& ar, const unsigned int)
-{
-  ar& make_nvp("_extMtb", _extMtb);
-  ar& make_nvp("_nonrepExtMtb", _nonrepExtMtb);
-  ar& make_nvp("_intMtb", _intMtb);
-  ar& make_nvp("_totMtb", _totMtb);
-}
-#endif
 
 template <class Archive>
 void AntibioticSimulationGrid::serialize(Archive& ar, const unsigned int)
@@ -177,8 +163,5 @@ void AntibioticConcentration::serialize(Archive& ar, const unsigned int)
 }
 
 YB_INSTANTIATE_ARCHIVES(AntibioticGrid)
-#if !YB_LEGACY
-YB_INSTANTIATE_ARCHIVES(DrugMtbStat)
-#endif
 YB_INSTANTIATE_ARCHIVES(AntibioticSimulationGrid)
 YB_INSTANTIATE_ARCHIVES(AntibioticConcentration)

@@ -1,8 +1,5 @@
 #include "model/agent/mac.h"
 #include "model/core/edition.h"
-#if !YB_LEGACY
-#include "model/agent/dcellzere.h"
-#endif
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/delivery.h"
 #include "model/mtb/mtbgroup.h"
@@ -28,20 +25,4 @@ void Mac::serialize(Archive& ar, const unsigned int)
       intMtb->setLocation(MTB_INTRACELLULAR);
 }
 
-#if !YB_LEGACY
-template <class Archive>
-void DCellZere::serialize(Archive& ar, const unsigned int)
-{
-  using boost::serialization::make_nvp;
-  ar& make_nvp("Mac", boost::serialization::base_object<Mac>(*this));
-  ar& make_nvp("_stimulated", _stimulated);
-  ar& make_nvp("_exitTime", _exitTime);
-  ar& make_nvp("_stressProfile", _stressProfile);
-}
-
-#endif
-
 YB_INSTANTIATE_ARCHIVES(Mac)
-#if !YB_LEGACY
-YB_INSTANTIATE_ARCHIVES(DCellZere)
-#endif

@@ -1,21 +1,17 @@
-// The blood side of a saved state: the recruitment strategy, the vascular
-// sources' blood values and particles, and the lymphatics queue. They share
+// The blood side of a saved state: the recruitment strategy and the vascular
+// sources' blood values and particles (the simulator's lymphatics queue is
+// in simulator/state/lymphaticszere_archive.cpp). They share
 // one file so that the strategies' export keys are linked with the model
 // whenever the root writes the vascular side.
 #include "model/state/archive.h"
 
 #include "model/agent/agent.h"
-#if !YB_LEGACY
-#include "model/agent/lymphaticszere.h"
-#endif
 #include "model/drugs/delivery.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/recruitment/recruitmentln.h"
 #include "model/recruitment/recruitmentlnode.h"
 #include "model/recruitment/recruitmentprob.h"
 #include "model/vascular/vascular.h"
-
-#include <boost/serialization/deque.hpp>
 
 BOOST_CLASS_EXPORT_KEY2(RecruitmentLn, "RecruitmentLn")
 BOOST_CLASS_EXPORT_KEY2(RecruitmentLnODE, "RecruitmentLnODE")
@@ -93,51 +89,8 @@ void Vascular::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("_intDeliveryList", _intDeliveryList);
 }
 
-namespace
-{
-// The queue as the archive reads and writes it (the model holds its cells as const).
-typedef std::deque<std::pair<Agent*, int>> SavedQueue;
-}  // namespace
-
-#if !YB_LEGACY
-template <class Archive>
-void LymphaticsZere::serialize(Archive& ar, const unsigned int)
-{
-  SavedQueue queue;
-  if constexpr (Archive::is_saving::value)
-  {
-    for (const Entry& entry : _agents)
-      queue.emplace_back(const_cast<Agent*>(entry.first), entry.second);
-    ar& make_nvp("_agents", queue);
-  }
-  else
-  {
-    try
-    {
-      ar& make_nvp("_agents", queue);
-      for (const SavedQueue::value_type& entry : queue)
-        if (entry.first == nullptr)
-          throw InvalidSavedState("_pLymphatics _agents holds a null agent");
-    }
-    catch (...)
-    {
-      for (const SavedQueue::value_type& entry : queue)
-        delete entry.first;
-      throw;
-    }
-    for (const Entry& entry : _agents)
-      delete entry.first;
-    _agents.assign(queue.begin(), queue.end());
-  }
-  ar& make_nvp("_travelTime", _travelTime);
-}
-#endif
-
 YB_INSTANTIATE_ARCHIVES(RecruitmentBase)
 YB_INSTANTIATE_ARCHIVES(RecruitmentProb)
 YB_INSTANTIATE_ARCHIVES(RecruitmentLn)
 YB_INSTANTIATE_ARCHIVES(RecruitmentLnODE)
 YB_INSTANTIATE_ARCHIVES(Vascular)
-#if !YB_LEGACY
-YB_INSTANTIATE_ARCHIVES(LymphaticsZere)
-#endif

@@ -1,10 +1,5 @@
 #include "model/state/ybsimulationversion.h"
 
-#if !YB_LEGACY
-#include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
-#include "model/agent/lymphaticszere.h"
-#endif
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
@@ -29,45 +24,20 @@
 
 namespace
 {
-// The class ids in a file follow this order, so it is part of the format.
-template <class Archive>
-void registerClasses(Archive& ar)
-{
-  ar.template register_type<Mac>();
-#if !YB_LEGACY
-  ar.template register_type<DCellZere>();
-#endif
-  ar.template register_type<Tgam>();
-  ar.template register_type<Tcyt>();
-  ar.template register_type<Treg>();
-  ar.template register_type<Delivery>();
-#if !YB_LEGACY
-  ar.template register_type<Fibroblast>();
-#endif
-  ar.template register_type<MtbNumberGroup>();
-  ar.template register_type<MtbAgentGroup>();
-  ar.template register_type<MtbNumberFbaGroup>();
-  ar.template register_type<MtbAgentFbaGroup>();
-}
-
-// The values a saved enumeration switch may hold.
-#if !YB_LEGACY
-std::pair<TgfbrDynamicsMethod, TgfbrDynamicsMethod> savedRange(TgfbrDynamicsMethod)
+// The values a saved enumeration switch may hold (the TGF-beta method is
+// the simulator's switch alone).
+constexpr std::pair<TgfbrDynamicsMethod, TgfbrDynamicsMethod> savedRange(TgfbrDynamicsMethod)
 {
   return {TGFB_NONE, TGFB_ODE};
 }
-#endif
 // 9 stands for "no method chosen".
-std::pair<ODESolvers::ODEMethod, ODESolvers::ODEMethod> savedRange(ODESolvers::ODEMethod)
+constexpr std::pair<ODESolvers::ODEMethod, ODESolvers::ODEMethod> savedRange(ODESolvers::ODEMethod)
 {
   return {ODESolvers::FORWARD_EULER, ODESolvers::ODEMethod(9)};
 }
 
-#if YB_LEGACY
-constexpr DiffusionMethod LAST_DIFFUSION_METHOD = DIFF_FFT_EXHAUSTIVE;
-#else
-constexpr DiffusionMethod LAST_DIFFUSION_METHOD = DIFF_FFT_ESTIMATE;
-#endif
+// The legacy edition has no spectral method with estimated plans.
+constexpr DiffusionMethod LAST_DIFFUSION_METHOD = YB_EDITION_TOKEN(DIFF_FFT_ESTIMATE, DIFF_FFT_EXHAUSTIVE);
 
 // A row of the run's switches: a plain element, or an enumeration as an int.
 template <class Archive, class T>
@@ -90,10 +60,7 @@ void YbSimulation::releaseForLoad()
   delete _pVascular;
   _pRecruitment = nullptr;
   _pVascular = nullptr;
-#if !YB_LEGACY
-  delete _pLymphatics;
-  _pLymphatics = nullptr;
-#endif
+  releaseOwnForLoad();
 }
 
 template <class Archive>
@@ -112,13 +79,22 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   constexpr yb_archive::ProgramEdition other = yb_archive::OTHER_EDITION;
   if (Archive::is_loading::value && version == other.stateVersion)
     throw OtherProgramsState(other.program, other.revision, version, yb_archive::YB_STATE_VERSION);
-  registerClasses(ar);
+  // The class ids in a file follow this order, so it is part of the format.
+  ar.template register_type<Mac>();
+  serializeOwn(ar, SavedPoint::afterMacClass);
+  ar.template register_type<Tgam>();
+  ar.template register_type<Tcyt>();
+  ar.template register_type<Treg>();
+  ar.template register_type<Delivery>();
+  serializeOwn(ar, SavedPoint::afterDeliveryClass);
+  ar.template register_type<MtbNumberGroup>();
+  ar.template register_type<MtbAgentGroup>();
+  ar.template register_type<MtbNumberFbaGroup>();
+  ar.template register_type<MtbAgentFbaGroup>();
   ar& make_nvp("_time", _time);
   ar& make_nvp("_grid", _grid);
   ar& make_nvp("_macList", _agents.macs);
-#if !YB_LEGACY
-  ar& make_nvp("_dcellList", _agents.dcells);
-#endif
+  serializeOwn(ar, SavedPoint::afterMacList);
   ar& make_nvp("_deliveryList", _agents.deliveries);
   ar& make_nvp("_deliveryListQueue", _deliveryListQueue);
   ar& make_nvp("_tgamList", _agents.tgams);
@@ -146,9 +122,7 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   }
   ar& make_nvp("_pRecruitment", _pRecruitment);
   ar& make_nvp("_pVascular", _pVascular);
-#if !YB_LEGACY
-  ar& make_nvp("_pLymphatics", _pLymphatics);
-#endif
+  serializeOwn(ar, SavedPoint::afterVascular);
   // The switches the construction fixes come first in the table; the legacy
   // edition saves its histogram settings between them and the others.
 #define YB_BUILD_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, "_switches." #name, _switches.name);
@@ -156,18 +130,13 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
 #include "model/agent/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH
-#if YB_LEGACY
-  ar& make_nvp("_mtbStat", _mtbStat);
-#endif
+  serializeOwn(ar, SavedPoint::afterBuildSwitches);
 #define YB_BUILD_SWITCH(type, name, initial, Accessor)
 #define YB_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, "_switches." #name, _switches.name);
 #include "model/agent/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH
-#if YB_LEGACY
-  // The record the lymph-node recruitment reads: the previous step's.
-  ar& make_nvp("_statsPrevious", _statsPrevious);
-#endif
+  serializeOwn(ar, SavedPoint::beforeStats);
   ar& make_nvp("_stats", _stats);
   ar& make_nvp("nextID", Agent::_nextID);
   ar& make_nvp("center", Agent::_center);

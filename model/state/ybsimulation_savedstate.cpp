@@ -12,9 +12,6 @@
 #include "model/drugs/delivery.h"
 #include "model/engine/ttest.h"
 #include "model/engine/ybsimulation.h"
-#if YB_LEGACY
-#include "model/mtb/mtb.h"
-#endif
 #include "model/mtb/mtbgroup.h"
 #include "model/state/archive.h"
 #include "model/state/archivenumget.h"
@@ -91,27 +88,6 @@ private:
   bool _keep = false;
 };
 
-#if YB_LEGACY
-// A legacy state keeps no drug entries per bacterium: there they hold
-// nothing of their own (no resistance, no pumps), so every bacterium read
-// takes fresh ones, one per drug record, as it held when it was saved.
-void giveBacteriaTheirDrugEntries(YbSimulation& model)
-{
-  YbGrid& grid = model.getCurrentGrid();
-  const auto give = [&grid](MtbGroup* group)
-  {
-    if (!group)
-      return;
-    for (MtbStateDef::State s : {MtbStateDef::MTB_ACTIVE, MtbStateDef::MTB_DEAD})
-      for (Mtb* m : group->getMtbList(s))
-        grid.defineAntibioticConcentrationList(m->getAbxConcentrationList());
-  };
-  for (MtbGroup* group : grid.getExtMtbList())
-    give(group);
-  for (Mac* mac : model.getMacList())
-    give(mac->getIntMtb());
-}
-#endif
 }  // namespace
 
 void YbSimulation::save(std::ostream& os) const
@@ -139,7 +115,6 @@ void YbSimulation::readSavedState(std::istream& is, std::uintmax_t mostBytes)
 
 YbSimulation* YbSimulation::newForLoad() const
 {
-  const YbGrid& grid = getCurrentGrid();
   // What the construction fixes; the file gives every switch.
   ModelSwitches built;
   built.randomizeGrowthRate = _switches.randomizeGrowthRate;
@@ -147,12 +122,7 @@ YbSimulation* YbSimulation::newForLoad() const
   built.useFba = _switches.useFba;
   built.useInterpolationLookup = _switches.useInterpolationLookup;
   built.immunoMod = _switches.immunoMod;
-#if YB_LEGACY
-  return new YbSimulation(grid.getRange(), static_cast<int>(grid.getMaxAgents()), built, _mtbStat);
-#else
-  return new YbSimulation(grid.getRange(), static_cast<int>(grid.getMaxAgents()), built, _growthRateSamples,
-                          _biomassSamples, _reserveSamples);
-#endif
+  return newOwnForLoad(built);
 }
 
 void YbSimulation::load(std::istream& is, const std::function<void(const YbSimulation&)>& check,
@@ -163,20 +133,14 @@ void YbSimulation::load(std::istream& is, const std::function<void(const YbSimul
   // What a state does not carry ("TimePerStep", the accumulators, the
   // statuses after a short list) keeps this record's values.
   loaded->_stats = _stats;
-#if YB_LEGACY
-  loaded->_statsPrevious = _statsPrevious;
-#endif
+  loaded->copyOwnStatsFrom(*this);
   try
   {
     loaded->readSavedState(is, mostBytes);
     loaded->timestepSync();
-#if !YB_LEGACY
-    loaded->rebuildFibroblastList();
-#endif
+    loaded->rebuildUnsavedLists();
     loaded->checkLoadedState();
-#if YB_LEGACY
-    giveBacteriaTheirDrugEntries(*loaded);
-#endif
+    loaded->completeOwnLoad();
     if (check)
       check(*loaded);
   }
@@ -188,26 +152,6 @@ void YbSimulation::load(std::istream& is, const std::function<void(const YbSimul
   takeLoaded(*loaded);
   processState.keep();
 }
-
-#if !YB_LEGACY
-void YbSimulation::rebuildFibroblastList()
-{
-  // No list of fibroblasts is saved: take them from the current grid's slots.
-  _agents.fibroblasts.clear();
-  const YbGrid& grid = getCurrentGrid();
-  const Pos2D dim = grid.getRange();
-  std::unordered_set<const Agent*> seen;
-  for (int x = 0; x < dim.x; ++x)
-    for (int y = 0; y < dim.y; ++y)
-      for (unsigned k = 0; k < grid.getMaxAgents(); ++k)
-      {
-        Agent* agent = grid.getAgent(Pos2D(x, y), static_cast<int>(k));
-        Fibroblast* fibroblast = dynamic_cast<Fibroblast*>(agent);
-        if (fibroblast && seen.insert(fibroblast).second)
-          _agents.fibroblasts.push_back(fibroblast);
-      }
-}
-#endif
 
 namespace
 {
@@ -317,9 +261,7 @@ void YbSimulation::takeLoaded(YbSimulation& loaded)
 {
   // Copying the statistics is the one step that may throw: do it first.
   _stats = loaded._stats;
-#if YB_LEGACY
-  _statsPrevious = loaded._statsPrevious;
-#endif
+  copyOwnStatsFrom(loaded);
   std::swap(_time, loaded._time);
   _grid.exchange(loaded._grid);
   AgentLists::inSavedOrder([](auto& mine, auto& theirs) { mine.swap(theirs); }, _agents, loaded._agents);
@@ -327,16 +269,11 @@ void YbSimulation::takeLoaded(YbSimulation& loaded)
   _tgamListNew.swap(loaded._tgamListNew);
   _tcytListNew.swap(loaded._tcytListNew);
   _tregListNew.swap(loaded._tregListNew);
-#if !YB_LEGACY
-  _fibroblastListNew.swap(loaded._fibroblastListNew);
-#endif
   _proliferationMap.swap(loaded._proliferationMap);
   std::swap(_pDiffusion, loaded._pDiffusion);
   std::swap(_pRecruitment, loaded._pRecruitment);
   std::swap(_pVascular, loaded._pVascular);
-#if !YB_LEGACY
-  std::swap(_pLymphatics, loaded._pLymphatics);
-#endif
+  takeOwnLoaded(loaded);
   // The outcome tests are not saved: this model keeps its own, without the
   // samples of the run it replaced.
   for (TTest* test : _pTTest)
@@ -352,7 +289,4 @@ void YbSimulation::takeLoadedSettings(const YbSimulation& loaded)
   _areaThresholdTNF = loaded._areaThresholdTNF;
   _areaThresholdCellDensity = loaded._areaThresholdCellDensity;
   _switches = loaded._switches;
-#if YB_LEGACY
-  _mtbStat = loaded._mtbStat;
-#endif
 }
