@@ -1,24 +1,18 @@
 // The statistics gathered from the grid at the end of a step (and of the
-// initialisation): one row-major walk over the compartments, then the drug
-// concentration histories and the derived ratios.
+// initialisation): one row-major walk over the compartments (each edition's
+// own, in simulator/engine/ and legacy/engine/), then the drug concentration
+// histories and the derived ratios.
 
 #include "model/engine/ybsimulation.h"
 
 #if !YB_LEGACY
 #include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
 #endif
 #include "model/agent/mac.h"
-#include "model/core/farthestpair.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/engine/simulationextentview.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
-#if !YB_LEGACY
-#include "model/stats/areacelldensityextent.h"
-#include "model/stats/granulomaextent.h"
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -51,41 +45,6 @@ int petHotTnf(double tnf)
   return tnf >= 30.0 ? 30 : static_cast<int>(tnf);
 }
 
-bool isMonocyte(const Agent& agent)
-{
-  return agent.getAgentType() == AgentType::Mac;
-}
-
-#if !YB_LEGACY
-int monocyteType(const Agent& agent)
-{
-  return static_cast<const Mac&>(agent).getMonocyteType();
-}
-#endif
-
-bool isTcell(const Agent& agent)
-{
-  const AgentType t = agent.getAgentType();
-  return t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg;
-}
-
-#if !YB_LEGACY
-bool isFibroblast(const Agent& agent)
-{
-  return agent.getAgentType() == AgentType::Fibroblast;
-}
-#endif
-
-// The exposure windows restart every interval, counted from the start of
-// dosing: whether this step starts one, and whether it ends one.
-void exposureWindow(int time, bool drugExposure, bool& starts, bool& ends)
-{
-  const int interval = _PARAM(Drugs_drugConcentrationStatInterval);
-  const int dosageStart = _PARAM(Drugs_dosageStartTime);
-  starts = drugExposure && interval > 0 && (time - dosageStart) % interval == 0;
-  ends = drugExposure && interval > 0 && (time + 1 - dosageStart) % interval == 0;
-}
-
 double maxOf(const std::vector<double>& v)
 {
   return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
@@ -108,133 +67,6 @@ bool YbSimulation::drugsActive() const
          (_switches.ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime));
 }
 
-#if YB_LEGACY
-// One walk, x outer and y inner, per compartment: molecule totals, PET-hot
-// score, TNF area, granuloma counts and lesion size, drug exposure, oxygen,
-// anti-TNF sums. The extracellular groups add themselves while the step
-// handles them, not here.
-void YbSimulation::updateGridStats()
-{
-  YbGrid& grid = getCurrentGrid();
-  const Pos2D dim = grid.getRange();
-  const bool drugExposure = drugsActive();
-  ExposurePass exposure;
-  exposureWindow(_time, drugExposure, exposure.resetExposure, exposure.evaluateRisk);
-  const bool etanercept = _switches.immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
-  const bool infliximab = _switches.immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
-
-  Pos2D p;
-  for (p.x = 0; p.x < dim.x; ++p.x)
-    for (p.y = 0; p.y < dim.y; ++p.y)
-    {
-      const bool caseated = grid.isCaseated(p);
-      const bool inGranuloma = caseated || grid.getCellDensity(p) >= _areaThresholdCellDensity;
-      gridStatsMolecules(grid, p);
-      gridStatsPetHotAndArea(grid, p);
-      gridStatsLesion(grid, p, inGranuloma);
-      if (drugExposure)
-        gridStatsDrugExposure(grid, p, inGranuloma, caseated, grid.getExtMtb(p)->getCount(MtbStateDef::MTB_ACTIVE),
-                              exposure);
-      gridStatsOxygenAndAntiTnf(grid, p, inGranuloma, etanercept, infliximab);
-    }
-}
-
-void YbSimulation::gridStatsLesion(const YbGrid& grid, const Pos2D& p, bool inGranuloma)
-{
-  if (inGranuloma)
-  {
-    _stats.incAreaCellDensity();
-    bool mac = false;
-    bool tcell = false;
-    for (unsigned k = 0; k < grid.getMaxAgents(); ++k)
-      if (const Agent* a = grid.getAgent(p, static_cast<int>(k)))
-      {
-        mac = mac || isMonocyte(*a);
-        tcell = tcell || isTcell(*a);
-      }
-    if (mac)
-      _stats.incNrOfMacsInGran();
-    if (tcell)
-      _stats.incNrOfTcellsInGran();
-  }
-  // The diameter in mm of a disc of the granuloma's compartments so far.
-  const int area = _stats.getAreaCellDensity() * GridSpecBase::MICROCMPT_FACE_AREA_MICRONS_SQUARED;
-  const double radius = std::sqrt(area * GridSpecBase::MICRON_SQUARED_TO_MILLIMETER_SQUARED / 3.141592653);
-  _stats.setLesionSize(radius + radius);
-}
-
-bool YbSimulation::holdsBacteria(const YbGrid& grid, const Pos2D& p) const
-{
-  if (grid.getExtMtb(p)->getCount(MtbStateDef::MTB_ACTIVE) > 0.0)
-    return true;
-  for (unsigned k = 0; k < grid.getMaxAgents(); ++k)
-  {
-    const Agent* a = grid.getAgent(p, static_cast<int>(k));
-    if (a && a->getAgentType() == AgentType::Mac &&
-        (a->getState() == Mac::MAC_INFECTED || a->getState() == Mac::MAC_CINFECTED))
-      return true;
-  }
-  return false;
-}
-
-void YbSimulation::calculateMinMtbRadius()
-{
-  const YbGrid& grid = getCurrentGrid();
-  const Pos2D dim = grid.getRange();
-  std::vector<Pos2D>& held = _mtbCompartments;
-  held.clear();
-  Pos2D p;
-  for (p.x = 0; p.x < dim.x; ++p.x)
-    for (p.y = 0; p.y < dim.y; ++p.y)
-      if (!grid.isCaseated(p) && holdsBacteria(grid, p))
-        held.push_back(p);
-  const int k = static_cast<int>(held.size());
-  // The hull's farthest pair is the farthest of all pairs, exactly.
-  const long long d = farthestpair::squaredDiameter(held, _mtbHull);
-  _stats.setRadialMtbSF(std::sqrt(static_cast<double>(d)) * 0.5);
-  const int area = k * GridSpecBase::MICROCMPT_FACE_AREA_MICRONS_SQUARED;
-  _stats.setCompressedMtbSF(std::sqrt(area * GridSpecBase::MICRON_SQUARED_TO_MILLIMETER_SQUARED / 3.141592653) * 4.0 /
-                            (3 * GridSpecBase::MICROCMPT_LENGTH_MICRONS * GridSpecBase::MICRON_TO_MILLIMETER));
-}
-#else
-void YbSimulation::updateGridStats()
-{
-  YbGrid& grid = getCurrentGrid();
-  const Pos2D dim = grid.getRange();
-  const bool drugExposure = drugsActive();
-  ExposurePass exposure;
-  exposureWindow(_time, drugExposure, exposure.resetExposure, exposure.evaluateRisk);
-  const bool etanercept = _switches.immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
-  const bool infliximab = _switches.immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
-  MtbStats& extraStats = _stats.getMtbStatsExtra();
-  // The densities the extents' recount of this step took, when there was one.
-  const AreaCellDensityExtent* area = _stats.getAreaCellDensityExtent();
-  const OccupiedNeighbourCounts* counts = area ? area->getCounts(SimulationExtentView(*this)) : nullptr;
-
-  Pos2D p;
-  for (p.x = 0; p.x < dim.x; ++p.x)
-    for (p.y = 0; p.y < dim.y; ++p.y)
-    {
-      const bool caseated = grid.isCaseated(p);
-      const bool inGranuloma =
-          caseated || (counts ? counts->density(p) : grid.getCellDensity(p)) >= _areaThresholdCellDensity;
-      MtbGroup* ext = grid.getExtMtb(p);
-      const double nExt = ext->getCount(MtbStateDef::MTB_ACTIVE);
-
-      gridStatsMolecules(grid, p);
-      gridStatsExtMtb(grid, p, *ext, nExt, caseated);
-      ext->updateMtbStats(_stats, extraStats);
-
-      gridStatsPetHotAndArea(grid, p);
-      gridStatsGranuloma(grid, p, inGranuloma);
-      if (drugExposure)
-        gridStatsDrugExposure(grid, p, inGranuloma, caseated, nExt, exposure);
-      gridStatsOxygenAndAntiTnf(grid, p, inGranuloma, etanercept, infliximab);
-    }
-}
-
-#endif
-
 void YbSimulation::gridStatsExtMtb(const YbGrid& grid, const Pos2D& p, const MtbGroup& ext, double nExt, bool caseated)
 {
   if (caseated)
@@ -249,15 +81,6 @@ void YbSimulation::gridStatsExtMtb(const YbGrid& grid, const Pos2D& p, const Mtb
   _stats.incTotGlc(nutrients._glucose);
   _stats.incTotTag(nutrients._tag);
 }
-
-#if YB_LEGACY
-void YbSimulation::addExtMtbStats(const YbGrid& grid, const Pos2D& p)
-{
-  MtbGroup* ext = grid.getExtMtb(p);
-  gridStatsExtMtb(grid, p, *ext, ext->getCount(MtbStateDef::MTB_ACTIVE), grid.isCaseated(p));
-  ext->updateMtbStats(_stats, _mtbStat, 2);
-}
-#endif
 
 void YbSimulation::gridStatsMolecules(const YbGrid& grid, const Pos2D& p)
 {
@@ -290,60 +113,6 @@ void YbSimulation::gridStatsPetHotAndArea(const YbGrid& grid, const Pos2D& p)
     _stats.incAreaTNF();
 }
 
-#if !YB_LEGACY
-void YbSimulation::gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranuloma)
-{
-  // The map freezes once fibroblasts have begun to divide.
-  if (!_switches.fibroblastProliferationBegun)
-    grid.setInGran(p, inGranuloma ? 1 : 0);
-  const unsigned slots = grid.getMaxAgents();
-  if (inGranuloma)
-    for (unsigned k = 0; k < slots; ++k)
-    {
-      const Agent* a = grid.getAgent(p, static_cast<int>(k));
-      if (!a)
-        continue;
-      if (isMonocyte(*a))
-      {
-        if (monocyteType(*a) == 0)
-          _stats.incNrOfMacsInGran();
-        else
-          _stats.incNrOfDCellsInGran();
-      }
-      else if (isTcell(*a))
-        _stats.incNrOfTcellsInGran();
-#if !YB_LEGACY
-      else if (isFibroblast(*a))
-      {
-        if (a->getState() == Fibroblast::FIB_ACTIVE)
-          _stats.incNrOfFibroblastsInGran();
-        else if (a->getState() == Fibroblast::FIB_MYO)
-          _stats.incNrOfMyoFibroblastsInGran();
-      }
-#endif
-    }
-  if (grid.getInGran(p) == 0)
-    return;
-  for (unsigned k = 0; k < slots; ++k)
-  {
-    const Agent* a = grid.getAgent(p, static_cast<int>(k));
-    if (!a)
-      continue;
-    if (isMonocyte(*a) && monocyteType(*a) == 0)
-      _stats.incNrOfMacsInPreFibrosisGran();
-#if !YB_LEGACY
-    else if (isFibroblast(*a))
-    {
-      if (a->getState() == Fibroblast::FIB_ACTIVE)
-        _stats.incNrOfFibroblastsInPreFibrosisGran();
-      else if (a->getState() == Fibroblast::FIB_MYO)
-        _stats.incNrOfMyoFibroblastsInPreFibrosisGran();
-    }
-#endif
-  }
-}
-#endif
-
 void YbSimulation::gridStatsOxygenAndAntiTnf(const YbGrid& grid, const Pos2D& p, bool inGranuloma, bool etanercept,
                                              bool infliximab)
 {
@@ -368,16 +137,6 @@ void YbSimulation::gridStatsOxygenAndAntiTnf(const YbGrid& grid, const Pos2D& p,
     _stats.incIfx2sTNF(grid.getIfx2TNF(p));
     _stats.incIfx3sTNF(grid.getIfx3TNF(p));
   }
-}
-
-// The compartments counted as granuloma this step.
-int YbSimulation::granulomaCompartmentCount() const
-{
-#if YB_LEGACY
-  return _stats.getAreaCellDensity();
-#else
-  return _stats.getAreaCellDensityExtent()->getCompartmentCount();
-#endif
 }
 
 void YbSimulation::gridStatsDrugExposure(const YbGrid& grid, const Pos2D& p, bool inGranuloma, bool caseated,
@@ -582,23 +341,5 @@ void YbSimulation::updateIntracellularAndTotalGrids()
 #if !YB_LEGACY
   for (DCellZere* cell : _agents.dcells)
     cell->updateIntracellularAndTotalGrids();
-#endif
-}
-
-void YbSimulation::updateStats()
-{
-#if YB_LEGACY
-  // The legacy initial record holds the grid walk alone: the bacteria's
-  // spread, the totals of the extracellular bacteria and the derived ratios
-  // wait for the first step.
-  updateGridStats();
-#else
-  const SimulationExtentView extentView(*this);
-  for (GranulomaExtent* extent : _stats.getGranulomaExtent())
-    extent->defineCompartmentCount(extentView);
-  updateIntracellularAndTotalGrids();
-  updateGridStats();
-  updateDrugConcentrationStats();
-  updateOtherStats();
 #endif
 }
