@@ -6,6 +6,7 @@
 
 #include "model/agent/mac.h"
 #include "model/core/farthestpair.h"
+#include "model/drugs/antibioticgrid.h"
 #include "model/engine/gridstatsrules.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
@@ -123,3 +124,24 @@ void YbSimulation::updateStats()
   // wait for the first step.
   updateGridStats();
 }
+
+int gridstatsrules::monocyteCount(const Stats& stats, int state)
+{
+  return stats.getNrOfMacs(state);
+}
+
+int gridstatsrules::monocyteTotal(const Stats& stats, int state)
+{
+  return stats.getTotalMac(state);
+}
+
+// The legacy record totals no TGF-beta and no collagen.
+void gridstatsrules::addOwnMolecules(Stats&, const YbGrid&, const Pos2D&) {}
+
+double gridstatsrules::totalDrugAt(const AntibioticGrid& grid, const Pos2D& p, std::size_t i)
+{
+  return grid.getFreeConcentration(p) + grid._casBnd_grid[i];
+}
+
+// The legacy edition has no dendritic cells.
+void gridstatsrules::updateOwnCellDrugGrids(YbSimulation&) {}

@@ -4,11 +4,31 @@
 #include "model/agent/agent.h"
 #include "model/params/zereparam.h"
 
+#include <cstddef>
+
+class AntibioticGrid;
+class Stats;
+class YbGrid;
+class YbSimulation;
+
 // What both editions' grid walks of the statistics ask of an agent and of
 // the time step (model/engine/ybsimulation_stats.cpp and the editions' own
-// walks beside it).
+// walks beside it), and what each edition counts in its own way.
 namespace gridstatsrules
 {
+// Defined by each edition (ybsimulation_stats.cpp of simulator/engine/ and
+// legacy/engine/). The monocytes of a state in the record, now and over the
+// run: the macrophages, and the simulator's dendritic cells too.
+int monocyteCount(const Stats& stats, int state);
+int monocyteTotal(const Stats& stats, int state);
+// Adds the molecules the record totals only in the simulator (TGF-beta, collagen) at p.
+void addOwnMolecules(Stats& stats, const YbGrid& grid, const Pos2D& p);
+// The total drug at p (plain index i): free and caseum-bound, and in the
+// simulator the epithelium-bound form added to that.
+double totalDrugAt(const AntibioticGrid& grid, const Pos2D& p, std::size_t i);
+// The drug grids of the cells other than the macrophages (the simulator's dendritic cells).
+void updateOwnCellDrugGrids(YbSimulation& sim);
+
 inline bool isMonocyte(const Agent& agent)
 {
   return agent.getAgentType() == AgentType::Mac;

@@ -5,12 +5,10 @@
 
 #include "model/engine/ybsimulation.h"
 
-#if !YB_LEGACY
-#include "model/agent/dcellzere.h"
-#endif
 #include "model/agent/mac.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "model/engine/gridstatsrules.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
 
@@ -90,11 +88,7 @@ void YbSimulation::gridStatsMolecules(const YbGrid& grid, const Pos2D& p)
   _stats.incTotCCL5(grid.getCCL5(p));
   _stats.incTotCXCL9(grid.getCXCL9(p));
   _stats.incTotMacAttractant(grid.getMacAttractant(p));
-#if !YB_LEGACY
-  _stats.incTotTGFBActive(grid.getTGFBActive(p));
-  _stats.incTotTGFBInactive(grid.getTGFBInactive(p));
-  _stats.incCollagen(grid.getCollagen(p));
-#endif
+  gridstatsrules::addOwnMolecules(_stats, grid, p);
 }
 
 void YbSimulation::gridStatsPetHotAndArea(const YbGrid& grid, const Pos2D& p)
@@ -241,12 +235,8 @@ void YbSimulation::updateDrugConcentrationStats()
   const std::size_t k = interval > 0 ? static_cast<std::size_t>(_time % interval) : 0;
   // A zero divisor stores 0, as the areas and peaks below treat it.
   const auto ratio = [](double a, double b) { return b != 0.0 ? a / b : 0.0; };
-#if YB_LEGACY
-  const double infected = _stats.getNrOfMacs(Mac::MAC_INFECTED) + _stats.getNrOfMacs(Mac::MAC_CINFECTED);
-#else
-  const double infected = _stats.getNrOfMacs(Mac::MAC_INFECTED) + _stats.getNrOfMacs(Mac::MAC_CINFECTED) +
-                          _stats.getNrOfDCells(Mac::MAC_INFECTED) + _stats.getNrOfDCells(Mac::MAC_CINFECTED);
-#endif
+  const double infected = gridstatsrules::monocyteCount(_stats, Mac::MAC_INFECTED) +
+                          gridstatsrules::monocyteCount(_stats, Mac::MAC_CINFECTED);
   for (AntibioticSimulationGrid* d : drugs)
   {
     if (k >= d->getDrugConcentration().size())
@@ -283,11 +273,7 @@ void YbSimulation::updateOtherStats()
   _stats.setTotMtb(_stats.getTotExtMtb() + _stats.getTotIntMtb());
   if (_time == 0)
     _stats.setFixedMtbCEQ(1.0);
-#if YB_LEGACY
-  const auto total = [&](int s) { return static_cast<double>(_stats.getTotalMac(s)); };
-#else
-  const auto total = [&](int s) { return static_cast<double>(_stats.getTotalMac(s)) + _stats.getTotalDCell(s); };
-#endif
+  const auto total = [&](int s) { return static_cast<double>(gridstatsrules::monocyteTotal(_stats, s)); };
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   // An int in the legacy record: the whole number of steps.
   using AvgTime = decltype(_stats.getAvgIntMtbTime());
@@ -330,16 +316,10 @@ void YbSimulation::updateIntracellularAndTotalGrids()
       {
         const std::size_t i = g.plainIndex(p);
         intra[i] = 0.0;
-        total[i] = g.getFreeConcentration(p) + g._casBnd_grid[i];
-#if !YB_LEGACY
-        total[i] += g._epithBnd_grid[i];
-#endif
+        total[i] = gridstatsrules::totalDrugAt(g, p, i);
       }
   }
   for (Mac* mac : _agents.macs)
     mac->updateIntracellularAndTotalGrids();
-#if !YB_LEGACY
-  for (DCellZere* cell : _agents.dcells)
-    cell->updateIntracellularAndTotalGrids();
-#endif
+  gridstatsrules::updateOwnCellDrugGrids(*this);
 }

@@ -4,8 +4,10 @@
 
 #include "model/engine/ybsimulation.h"
 
+#include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
+#include "model/drugs/antibioticgrid.h"
 #include "model/engine/gridstatsrules.h"
 #include "model/engine/simulationextentview.h"
 #include "model/mtb/mtbgroup.h"
@@ -128,4 +130,34 @@ void YbSimulation::updateStats()
   updateGridStats();
   updateDrugConcentrationStats();
   updateOtherStats();
+}
+
+int gridstatsrules::monocyteCount(const Stats& stats, int state)
+{
+  return stats.getNrOfMacs(state) + stats.getNrOfDCells(state);
+}
+
+int gridstatsrules::monocyteTotal(const Stats& stats, int state)
+{
+  return stats.getTotalMac(state) + stats.getTotalDCell(state);
+}
+
+void gridstatsrules::addOwnMolecules(Stats& stats, const YbGrid& grid, const Pos2D& p)
+{
+  stats.incTotTGFBActive(grid.getTGFBActive(p));
+  stats.incTotTGFBInactive(grid.getTGFBInactive(p));
+  stats.incCollagen(grid.getCollagen(p));
+}
+
+double gridstatsrules::totalDrugAt(const AntibioticGrid& grid, const Pos2D& p, std::size_t i)
+{
+  double total = grid.getFreeConcentration(p) + grid._casBnd_grid[i];
+  total += grid._epithBnd_grid[i];
+  return total;
+}
+
+void gridstatsrules::updateOwnCellDrugGrids(YbSimulation& sim)
+{
+  for (DCellZere* cell : sim.getDcellList())
+    cell->updateIntracellularAndTotalGrids();
 }
