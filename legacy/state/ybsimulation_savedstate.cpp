@@ -4,6 +4,7 @@
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbgroup.h"
+#include "model/state/loadedlistcheck.h"
 
 YbSimulation* YbSimulation::newOwnForLoad(const ModelSwitches& built) const
 {
@@ -43,3 +44,7 @@ void YbSimulation::takeOwnLoaded(YbSimulation& loaded)
 {
   _mtbStat = loaded._mtbStat;
 }
+
+// The legacy edition has no dendritic cells and no fibroblasts.
+void loadedlistcheck::checkOwnListsAfterMacs(const YbSimulation&, const Pos2D&, AgentSet&) {}
+void loadedlistcheck::checkOwnListsAfterTcells(const YbSimulation&, const Pos2D&, AgentSet&) {}

@@ -1,5 +1,6 @@
 #include "model/state/ybsimulationversion.h"
 
+// deleteUnlistedAgents walks every list, the simulator's own cells' too.
 #if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
@@ -16,6 +17,7 @@
 #include "model/state/archive.h"
 #include "model/state/archivenumget.h"
 #include "model/state/archivenumput.h"
+#include "model/state/loadedlistcheck.h"
 
 #include <boost/archive/codecvt_null.hpp>
 
@@ -155,40 +157,10 @@ void YbSimulation::load(std::istream& is, const std::function<void(const YbSimul
 
 namespace
 {
-typedef std::unordered_set<const Agent*> AgentSet;
-
-void requireOnGrid(const std::string& what, const Pos2D& p, const Pos2D& dim)
-{
-  statecheck::requireRange(what + " x", p.x, 0, dim.x - 1);
-  statecheck::requireRange(what + " y", p.y, 0, dim.y - 1);
-}
-
-void requireStates(const std::string& what, int state, int nextState, int count)
-{
-  statecheck::requireRange(what + " state", state, 0, count - 1);
-  statecheck::requireRange(what + " nextState", nextState, 0, count - 1);
-}
-
-// Every entry of a list: present, listed once, on the grid, its states in range.
-template <class List, class CheckStates>
-void checkList(const char* name, const List& list, const Pos2D& dim, AgentSet& listed, CheckStates checkStates)
-{
-  for (std::size_t i = 0; i < list.size(); ++i)
-  {
-    const std::string what = std::string(name) + " entry " + std::to_string(i);
-    if (!list[i])
-      throw InvalidSavedState(what + " is empty");
-    if (!listed.insert(list[i]).second)
-      throw InvalidSavedState(what + " is listed twice");
-    requireOnGrid(what + " position", list[i]->getPosition(), dim);
-    checkStates(*list[i], what);
-  }
-}
-
-void checkMacStates(const Mac& mac, const std::string& what)
-{
-  requireStates(what, mac.getState(), mac.getNextState(), Mac::NSTATES);
-}
+using loadedlistcheck::AgentSet;
+using loadedlistcheck::checkList;
+using loadedlistcheck::checkMacStates;
+using loadedlistcheck::requireStates;
 
 template <class Cell>
 void checkCellStates(const Cell& cell, const std::string& what)
@@ -220,15 +192,7 @@ void YbSimulation::checkLoadedState() const
   const Pos2D dim = getCurrentGrid().getRange();
   AgentSet listed;
   checkList("_macList", _agents.macs, dim, listed, checkMacStates);
-#if !YB_LEGACY
-  checkList("_dcellList", _agents.dcells, dim, listed,
-            [](const DCellZere& cell, const std::string& what)
-            {
-    checkMacStates(cell, what);
-    // -1 until the cell is stimulated.
-    statecheck::requireRange(what + " _stressProfile", cell.getStressProfile(), -1, 2);
-  });
-#endif
+  loadedlistcheck::checkOwnListsAfterMacs(*this, dim, listed);
   auto checkDelivery = [](const Delivery& d, const std::string& what)
   { requireStates(what, d.getState(), d.getNextState(), Delivery::NSTATES); };
   checkList("_deliveryList", _agents.deliveries, dim, listed, checkDelivery);
@@ -236,11 +200,7 @@ void YbSimulation::checkLoadedState() const
   checkList("_tgamList", _agents.tgams, dim, listed, checkCellStates<Tgam>);
   checkList("_tregList", _agents.tregs, dim, listed, checkCellStates<Treg>);
   checkList("_tcytList", _agents.tcyts, dim, listed, checkCellStates<Tcyt>);
-#if !YB_LEGACY
-  checkList("fibroblasts", _agents.fibroblasts, dim, listed,
-            [](const Fibroblast& f, const std::string& what)
-            { requireStates(what, f.getState(), f.getNextState(), Fibroblast::NSTATES); });
-#endif
+  loadedlistcheck::checkOwnListsAfterTcells(*this, dim, listed);
   checkSlotsListed("CurrentGrid", getCurrentGrid(), listed);
   checkSlotsListed("NextGrid", getNextGrid(), listed);
 }

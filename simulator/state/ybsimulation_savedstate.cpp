@@ -1,6 +1,8 @@
+#include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
+#include "model/state/loadedlistcheck.h"
 
 #include <unordered_set>
 
@@ -39,4 +41,22 @@ void YbSimulation::takeOwnLoaded(YbSimulation& loaded)
 {
   _fibroblastListNew.swap(loaded._fibroblastListNew);
   std::swap(_pLymphatics, loaded._pLymphatics);
+}
+
+void loadedlistcheck::checkOwnListsAfterMacs(const YbSimulation& sim, const Pos2D& dim, AgentSet& listed)
+{
+  checkList("_dcellList", sim.getDcellList(), dim, listed,
+            [](const DCellZere& cell, const std::string& what)
+            {
+    checkMacStates(cell, what);
+    // -1 until the cell is stimulated.
+    statecheck::requireRange(what + " _stressProfile", cell.getStressProfile(), -1, 2);
+  });
+}
+
+void loadedlistcheck::checkOwnListsAfterTcells(const YbSimulation& sim, const Pos2D& dim, AgentSet& listed)
+{
+  checkList("fibroblasts", sim.getFibroblastList(), dim, listed,
+            [](const Fibroblast& f, const std::string& what)
+            { requireStates(what, f.getState(), f.getNextState(), Fibroblast::NSTATES); });
 }
