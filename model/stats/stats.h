@@ -49,6 +49,9 @@ class MtbStat;
 //
 // Ownership: the record owns its extents. A copy clones them, so a copy shares
 // no extent with its source; the destructor frees them.
+//
+// The constructors, and the accessors and members of one edition alone, stand
+// in the edition block at the end of the class.
 class Stats
 {
 public:
@@ -187,9 +190,9 @@ private:
 #undef YB_STATS_SCALAR
 #undef YB_STATS_GROUP
 
-  // This edition's own saved elements, after the table's; its own part of
-  // resetAgentStats and of clear. Each edition defines them beside its
-  // constructors (simulator/, legacy/).
+  // This edition's own saved elements, after the table's (stats_archive.cpp
+  // of its state wing); its own part of resetAgentStats and of clear (stats.cpp
+  // of its stats wing, beside its constructors).
   template <class Archive>
   void serializeOwn(Archive& ar);
   void resetOwnAgentStats();
