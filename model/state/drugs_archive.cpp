@@ -4,6 +4,7 @@
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "model/state/druggridlayers.h"
 
 #include <string_view>
 
@@ -63,9 +64,7 @@ void AntibioticGrid::serialize(Archive& ar, const unsigned int)
   layerElement(ar, "_u_grid", _u_grid);
   layerElement(ar, "_v_grid", _v_grid);
   layerElement(ar, "_casBnd_grid", _casBnd_grid);
-#if !YB_LEGACY
-  layerElement(ar, "_epithBnd_grid", _epithBnd_grid);
-#endif
+  druggridlayers::serializeOwn(ar, *this);
   ar& make_nvp("_dim", _dim);
   if constexpr (Archive::is_loading::value)
   {
@@ -76,9 +75,7 @@ void AntibioticGrid::serialize(Archive& ar, const unsigned int)
     statecheck::requireCount("AntibioticGrid _u_grid", _u_grid.size(), n);
     statecheck::requireCount("AntibioticGrid _v_grid", _v_grid.size(), n);
     statecheck::requireCount("AntibioticGrid _casBnd_grid", _casBnd_grid.size(), n);
-#if !YB_LEGACY
-    statecheck::requireCount("AntibioticGrid _epithBnd_grid", _epithBnd_grid.size(), n);
-#endif
+    druggridlayers::checkOwn(*this, n);
   }
 }
 
