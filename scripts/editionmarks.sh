@@ -14,7 +14,8 @@ cd "$(dirname "$0")/.."
 
 figures=$(
   cat <<'EOF'
-model/agent 50
+model/agent 40
+model/agentbase 10
 model/core 4
 model/diffusion 27
 model/drugs 19

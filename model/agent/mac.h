@@ -1,8 +1,8 @@
 #ifndef YB_MODEL_AGENT_MAC_H
 #define YB_MODEL_AGENT_MAC_H
 
-#include "model/agent/agent.h"
-#include "model/agent/modelswitches.h"
+#include "model/agentbase/agent.h"
+#include "model/agentbase/modelswitches.h"
 #include "model/core/archivefwd.h"
 #include "model/mtb/nutrients.h"
 

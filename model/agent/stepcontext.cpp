@@ -1,7 +1,7 @@
 // The creators of the step context: a new cell is listed first, then placed,
 // then counted.
 
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/stepcontext.h"
 
 #if !YB_LEGACY
 #include "model/agent/dcellzere.h"

@@ -1,6 +1,6 @@
 #include "model/engine/ybsimulation.h"
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"

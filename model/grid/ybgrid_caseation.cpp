@@ -3,9 +3,9 @@
 
 #include "model/grid/ybgrid.h"
 
-#include "model/agent/agent.h"
 #include "model/agent/mac.h"
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/agent.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/core/grid2d.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"

@@ -5,8 +5,8 @@
 
 #include "model/grid/ybgrid.h"
 
-#include "model/agent/agent.h"
 #include "model/agent/mac.h"
+#include "model/agentbase/agent.h"
 #include "model/core/rand.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"

@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_MTB_MTB_H
 #define YB_MODEL_MTB_MTB_H
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/core/archivefwd.h"
 #include "model/mtb/mtbgrouplocation.h"
 #include "model/mtb/mtbstate.h"

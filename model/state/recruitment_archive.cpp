@@ -4,7 +4,7 @@
 // whenever the root writes the vascular side.
 #include "model/state/archive.h"
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #if !YB_LEGACY
 #include "model/agent/lymphaticszere.h"
 #endif

@@ -153,7 +153,7 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   // edition saves its histogram settings between them and the others.
 #define YB_BUILD_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, "_switches." #name, _switches.name);
 #define YB_SWITCH(type, name, initial, Accessor)
-#include "model/agent/modelswitches.def"
+#include "model/agentbase/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH
 #if YB_LEGACY
@@ -161,7 +161,7 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
 #endif
 #define YB_BUILD_SWITCH(type, name, initial, Accessor)
 #define YB_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, "_switches." #name, _switches.name);
-#include "model/agent/modelswitches.def"
+#include "model/agentbase/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH
 #if YB_LEGACY
