@@ -4,6 +4,7 @@
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #endif
+#include "model/agent/delivery.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcell.h"
 #include "model/agent/tcyt.h"
@@ -11,7 +12,6 @@
 #include "model/agent/treg.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/drugs/delivery.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
 #include "vis/recruitmentreach.h"

@@ -82,6 +82,12 @@ Agent::Agent(int birthTime_, int deathTime_, Pos2D pos_, double meanTNFR1, doubl
 
 Agent::~Agent() {}
 
+double Agent::killInCaseum(const StepContext&, YbGrid&, bool)
+{
+  kill();
+  return 0.0;
+}
+
 void Agent::exit(const StepContext& context)
 {
   exitedZere = true;

@@ -3,8 +3,8 @@
 #include "model/agent/dcellzere.h"
 #endif
 
+#include "model/agent/delivery.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/drugs/delivery.h"
 #include "model/mtb/mtbgroupcopy.h"
 
 #include <typeinfo>

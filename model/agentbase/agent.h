@@ -83,6 +83,10 @@ public:
   virtual AgentType getAgentType() const = 0;
   virtual int getState() const = 0;
   virtual Agent* clone() const = 0;
+  // Killed as its compartment turns to caseum (drugsActive: the drugs are
+  // being dosed): kill(); a macrophage releases its bacteria too and answers
+  // the count released, every other kind 0.
+  virtual double killInCaseum(const StepContext& context, YbGrid& grid, bool drugsActive);
 
   // Marks the agent as gone from the lung, clears its slot in the
   // context's grid (if it holds one) and takes it off the grid.

@@ -8,8 +8,8 @@
 #include "model/core/ybaccumulator.h"
 #include "model/drugs/antibioticgrid.h"
 #if !YB_LEGACY
+#include "model/core/mtbgrouplocation.h"
 #include "model/drugs/drugmtbstat.h"
-#include "model/mtb/mtbgrouplocation.h"
 #endif
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -21,7 +21,7 @@
 #include <vector>
 
 class AntibioticConcentration;
-class YbDiffusion;
+class PropagationFactorSource;
 class YbGrid;
 
 // The record of one drug: its name, its parameters (read from the drug's
@@ -68,7 +68,7 @@ public:
   // loadParameters(tree), calculatePmat(diffusion), initFromParameterFile(tree).
   // Their errors propagate; nothing built is left behind.
   AntibioticSimulationGrid(const std::string& name, const Pos2D& dim, const boost::property_tree::ptree& tree,
-                           const YbDiffusion* diffusion);
+                           const PropagationFactorSource* diffusion);
   // A record of the given size and diffusion constants that reads no file
   // (name empty, every other parameter 0), for driving the solvers alone.
   explicit AntibioticSimulationGrid(const Pos2D& dim, double diffusivity = 0.0, double degRateConst = 0.0);
@@ -114,7 +114,7 @@ public:
   // Recomputes the propagation factors for a spectral solver (methods 5 and
   // 6); other methods leave them. A solver of method 5 or 6 that is not a
   // YbDiffusionFFT throws, naming the method.
-  void calculatePmat(const YbDiffusion* diffusion);
+  void calculatePmat(const PropagationFactorSource* diffusion);
 
 #if !YB_LEGACY
   // --- Drug partitioning (antibioticpartitioning.cpp) ----------------------

@@ -6,12 +6,12 @@
 #include "model/agent/fibroblast.h"
 #include "model/agent/lymphaticszere.h"
 #endif
+#include "model/agent/delivery.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/diffusion/ybdiffusionadeswap.h"
-#include "model/drugs/delivery.h"
 #include "model/engine/ttest.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentbase.h"

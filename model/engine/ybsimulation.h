@@ -8,6 +8,7 @@
 #include "model/agentbase/stepswitches.h"
 #include "model/agentbase/tgfbrdynamicsmethod.h"
 #include "model/core/archivefwd.h"
+#include "model/core/mtbgrouplocation.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
 #include "model/engine/agentlists.h"
@@ -17,7 +18,6 @@
 #include "model/engine/ybsimulationvalues.h"
 #include "model/engine/stepphasetimes.h"
 #include "model/grid/ybsimulationgrid.h"
-#include "model/mtb/mtbgrouplocation.h"
 #include "model/recruitment/recruitmentmethod.h"
 #include "model/stats/stats.h"
 

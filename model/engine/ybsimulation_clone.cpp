@@ -6,8 +6,8 @@
 #include "model/agent/fibroblast.h"
 #include "model/agent/lymphaticszere.h"
 #endif
+#include "model/agent/delivery.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/drugs/delivery.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"

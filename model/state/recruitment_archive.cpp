@@ -8,7 +8,7 @@
 #if !YB_LEGACY
 #include "model/agent/lymphaticszere.h"
 #endif
-#include "model/drugs/delivery.h"
+#include "model/agent/delivery.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/recruitment/recruitmentln.h"
 #include "model/recruitment/recruitmentlnode.h"

@@ -5,12 +5,12 @@
 #include "model/agent/fibroblast.h"
 #include "model/agent/lymphaticszere.h"
 #endif
+#include "model/agent/delivery.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/core/rand.h"
-#include "model/drugs/delivery.h"
 #include "model/engine/ybsimulation.h"
 #include "model/mtb/mtbagentfbagroup.h"
 #include "model/mtb/mtbagentgroup.h"

@@ -1,4 +1,4 @@
-#include "model/drugs/delivery.h"
+#include "model/agent/delivery.h"
 #include "tests/model/drugs/deliverytestsupport.h"
 #include "tests/support/errorof.h"
 

@@ -1,4 +1,4 @@
-#include "model/drugs/delivery.h"
+#include "model/agent/delivery.h"
 #include "model/engine/ybsimulation.h"
 #include "model/stats/stats.h"
 #include "tests/model/drugs/deliverytestsupport.h"

@@ -1,8 +1,8 @@
 #include "model/vascular/vascular.h"
 
+#include "model/agent/delivery.h"
 #include "model/core/rand.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/drugs/delivery.h"
 #include "model/engine/ybsimulation.h"
 #include "tests/model/drugs/deliverytestsupport.h"
 #include "tests/support/errorof.h"

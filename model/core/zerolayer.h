@@ -1,8 +1,8 @@
-#ifndef YB_MODEL_DIFFUSION_ZEROLAYER_H
-#define YB_MODEL_DIFFUSION_ZEROLAYER_H
+#ifndef YB_MODEL_CORE_ZEROLAYER_H
+#define YB_MODEL_CORE_ZEROLAYER_H
 
+#include "model/core/pairofdoubles.h"
 #include "model/core/pos2d.h"
-#include "model/diffusion/pairofdoubles.h"
 
 #include <cstddef>
 

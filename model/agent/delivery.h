@@ -1,5 +1,5 @@
-#ifndef YB_MODEL_DRUGS_DELIVERY_H
-#define YB_MODEL_DRUGS_DELIVERY_H
+#ifndef YB_MODEL_AGENT_DELIVERY_H
+#define YB_MODEL_AGENT_DELIVERY_H
 
 #include "model/agentbase/agent.h"
 #include "model/core/archivefwd.h"
