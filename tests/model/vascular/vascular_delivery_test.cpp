@@ -4,7 +4,7 @@
 #include "model/core/rand.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/engine/ybsimulation.h"
-#include "tests/model/drugs/deliverytestsupport.h"
+#include "tests/model/agent/deliverytestsupport.h"
 #include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>

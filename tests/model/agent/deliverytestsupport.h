@@ -1,5 +1,5 @@
-#ifndef YB_TESTS_MODEL_DRUGS_DELIVERYTESTSUPPORT_H
-#define YB_TESTS_MODEL_DRUGS_DELIVERYTESTSUPPORT_H
+#ifndef YB_TESTS_MODEL_AGENT_DELIVERYTESTSUPPORT_H
+#define YB_TESTS_MODEL_AGENT_DELIVERYTESTSUPPORT_H
 
 #include "model/agent/delivery.h"
 #include "model/drugs/antibioticconcentration.h"
