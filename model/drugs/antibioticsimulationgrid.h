@@ -117,9 +117,10 @@ public:
   void calculatePmat(const PropagationFactorSource* diffusion);
 
 #if !YB_LEGACY
-  // --- Drug partitioning (antibioticpartitioning.cpp) ----------------------
+  // --- Drug partitioning (simulator/agent/antibioticpartitioning.cpp) ------
   // Between the free drug, caseum, epithelium and the compartment's
-  // macrophage. (The legacy edition's partitions are caseumpartition.h.)
+  // macrophage, whose drug entries it reads, so it is defined on the floor of
+  // the cells. (The legacy edition's partitions are agent/caseumpartition.h.)
   void partitionAntibiotic(YbGrid& grid, unsigned int drugIndex, int nMolecularSteps, ODESolvers::ODEMethod method);
   void partitionAntibioticSteadyState(YbGrid& grid, unsigned int drugIndex);
   void partitionAntibioticDynamic(YbGrid& grid, unsigned int drugIndex, int nMolecularSteps,
