@@ -15,7 +15,7 @@
 // enumerations (agent types, T-cell states), so a column keeps its name and
 // may read another index in the other edition.
 
-#include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/agentbase/tgfbrdynamicsmethod.h"
 #include "model/core/edition.h"
 #include "model/core/grid2d.h"
 #include "model/drugs/antibioticsimulationgrid.h"

@@ -11,7 +11,7 @@
 #include "gui/agentswidget.h"
 #include "gui/mainwindow.h"
 #include "gui/paramwindow.h"
-#include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/agentbase/tgfbrdynamicsmethod.h"
 #include "model/core/rand.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"

@@ -1,6 +1,6 @@
 #include "app/simulation.h"
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/engine/ybsimulation.h"
 #include "model/mtb/mtbgroup.h"
 

@@ -14,19 +14,18 @@ cd "$(dirname "$0")/.."
 
 figures=$(
   cat <<'EOF'
-model/agent 14
-model/core 4
-model/diffusion 2
-model/drugs 3
-model/engine 101
-model/grid 4
-model/mtb 5
-model/params 4
-model/recruitment 1
-model/state 41
-model/stats 16
 app 45
 gui 6
+model/agentbase 3
+model/core 2
+model/diffusion 2
+model/drugs 3
+model/engine 83
+model/grid 4
+model/mtb 5
+model/recruitment 1
+model/state 3
+model/stats 1
 vis 1
 EOF
 )

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Checks the floors of model/: every include between two of its folders must
-# point to the folder's own floor or one below, in the order model/floors.txt
-# gives (lowest first, one floor a line, the folders of a floor separated by
-# spaces; "#" starts a comment). Nothing under model/ may include a Qt header
-# (<Q...>) or anything of app/, gui/ or vis/.
+# Checks the floors of model/: every folder is a floor of its own, and every
+# include between two of its folders must point to a lower floor, in the order
+# model/floors.txt gives (lowest first, one folder a line; "#" starts a
+# comment), so no two folders include each other. Nothing under model/ may
+# include a Qt header (<Q...>) or anything of app/, gui/ or vis/.
 # The editions' own code lives in two wings, simulator/ and legacy/, in
 # folders named as those of model/ (or app, gui, vis). Only the legacy wing
 # (legacy/ and the tests of a legacy/ folder under tests/) includes legacy/...,
@@ -11,7 +11,8 @@
 # folder stands on that folder's floor, as a file of the folder does.
 # Prints the includes between folders (count per pair), then each fault as
 # file:line with both folders; exits 1 on a fault, 2 when the floors file is
-# missing, names no floor or leaves a folder of model/ out.
+# missing, names no floor, puts two folders on one line, names a folder twice
+# or leaves a folder of model/ out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,15 +29,24 @@ fi
 
 declare -A floor_of=()
 n=0
+status=0
 IFS='|' read -r -a groups <<<"$floors"
 for group in "${groups[@]}"; do
-  for folder in $group; do
+  read -r -a folders <<<"$group"
+  if ((${#folders[@]} != 1)); then
+    echo "layering: $floors_file puts ${folders[*]} on one floor: one folder a floor" >&2
+    status=2
+  fi
+  for folder in "${folders[@]}"; do
+    if [[ -n "${floor_of[$folder]+set}" ]]; then
+      echo "layering: $floors_file names $folder twice" >&2
+      status=2
+    fi
     floor_of[$folder]=$n
   done
   n=$((n + 1))
 done
 
-status=0
 for dir in model/*/; do
   folder=$(basename "$dir")
   if [[ -z "${floor_of[$folder]+set}" ]]; then

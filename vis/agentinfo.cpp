@@ -1,5 +1,6 @@
 #include "vis/agentinfo.h"
 
+#include "model/agent/delivery.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcell.h"
 #include "model/agent/tcyt.h"
@@ -7,7 +8,6 @@
 #include "model/agent/treg.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/drugs/delivery.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
 #include "vis/agentinfosections.h"

@@ -1,7 +1,7 @@
 // The legacy edition's count of a new macrophage's bacteria: binned as the
 // step's bacteria are.
 
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/stepcontext.h"
 
 #include "model/agent/mac.h"
 #include "model/stats/stats.h"

@@ -1,7 +1,7 @@
 // The legacy edition has no TGF-beta: no cell binds or secretes it, and it
 // lowers, holds back or down-regulates nothing.
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/agent/tcell.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/treg.h"

@@ -1,8 +1,8 @@
 #include "model/diffusion/celldensitydiffusion.h"
 
 #include "model/core/grid2d.h"
+#include "model/core/pairofdoubles.h"
 #include "model/diffusion/adesweep.h"
-#include "model/diffusion/pairofdoubles.h"
 #include "model/diffusion/ybdiffusionadeswap.h"
 #include "model/params/zereparam.h"
 

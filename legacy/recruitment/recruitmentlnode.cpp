@@ -4,7 +4,7 @@
 
 #include "model/recruitment/recruitmentlnode.h"
 
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/params/zereparam.h"
 
 void RecruitmentLnODE::addArrivedAntigen(const StepContext& context)

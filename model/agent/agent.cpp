@@ -1,6 +1,6 @@
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/core/rand.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
@@ -81,6 +81,12 @@ Agent::Agent(int birthTime_, int deathTime_, Pos2D pos_, double meanTNFR1, doubl
 }
 
 Agent::~Agent() {}
+
+double Agent::killInCaseum(const StepContext&, YbGrid&, bool)
+{
+  kill();
+  return 0.0;
+}
 
 void Agent::exit(const StepContext& context)
 {

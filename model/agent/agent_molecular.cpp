@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "model/agent/agent.h"
 #include "model/agent/zerefunc.h"
+#include "model/agentbase/agent.h"
 #include "model/core/odesolvers.h"
 #include "model/core/rand.h"
 #include "model/core/sigfigcmp.h"
@@ -91,7 +91,7 @@ void Agent::numbersInto(double* v) const
   if constexpr (OdeBlock::block == B)                             \
     v[index] = member;
 #define YB_AGENT_ODE_LAYER(block, index, Name)
-#include "model/agent/agentnumbers.def"
+#include "model/agentbase/agentnumbers.def"
 }
 
 template <Agent::OdeBlock B>
@@ -101,7 +101,7 @@ void Agent::numbersFrom(const double* v)
   if constexpr (OdeBlock::block == B)                             \
     member = v[index];
 #define YB_AGENT_ODE_LAYER(block, index, Name)
-#include "model/agent/agentnumbers.def"
+#include "model/agentbase/agentnumbers.def"
 }
 
 namespace
@@ -114,7 +114,7 @@ void layersInto(const YbGrid& grid, const Pos2D& p, double* v)
 #define YB_AGENT_ODE_LAYER(block, index, Name) \
   if constexpr (Agent::OdeBlock::block == B)   \
     v[index] = grid.get##Name(p);
-#include "model/agent/agentnumbers.def"
+#include "model/agentbase/agentnumbers.def"
 }
 
 // Through the set rule, which moves both scratch copies of the layer by the
@@ -126,7 +126,7 @@ void layersFrom(YbGrid& grid, const Pos2D& p, const double* v)
 #define YB_AGENT_ODE_LAYER(block, index, Name) \
   if constexpr (Agent::OdeBlock::block == B)   \
     grid.set##Name(p, v[index]);
-#include "model/agent/agentnumbers.def"
+#include "model/agentbase/agentnumbers.def"
 }
 }  // namespace
 

@@ -3,7 +3,7 @@
 // Every change to a molecule layer goes through the grid's inc/set writers,
 // so the two scratch copies move with the layer.
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"

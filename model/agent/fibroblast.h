@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_AGENT_FIBROBLAST_H
 #define YB_MODEL_AGENT_FIBROBLAST_H
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/core/archivefwd.h"
 #include "model/core/ode/odebase.h"
 

@@ -1,8 +1,9 @@
 #ifndef YB_MODEL_AGENT_MAC_H
 #define YB_MODEL_AGENT_MAC_H
 
-#include "model/agent/agent.h"
-#include "model/agent/modelswitches.h"
+#include "model/agentbase/agent.h"
+#include "model/agentbase/macstate.h"
+#include "model/agentbase/modelswitches.h"
 #include "model/core/archivefwd.h"
 #include "model/mtb/nutrients.h"
 
@@ -40,21 +41,9 @@ struct SecretionRecipe;
 //
 // Errors: std::runtime_error naming the operation; the constructor's and
 // the state machine's texts are the ones the model reports.
-class Mac : public Agent
+class Mac : public Agent, public MacStateDef
 {
 public:
-  enum State : std::int32_t
-  {
-    MAC_RESTING = 0,
-    MAC_INFECTED = 1,
-    MAC_CINFECTED = 2,  // chronically infected
-    MAC_ACTIVE = 3,
-    MAC_M0 = 4,
-    MAC_M1 = 5,
-    MAC_M2 = 6,
-    MAC_M1M2 = 7,
-    MAC_DEAD = 8
-  };
   static constexpr int NSTATES = 9;
   // "Resting", "Infected", "Chronically Infected", "Active", "M0", "M1",
   // "M2", "M1M2", "Dead".
@@ -120,6 +109,11 @@ public:
   AgentType getAgentType() const override { return AgentType::Mac; }
   int getState() const override { return state; }
   Agent* clone() const override;
+  // kill(context, grid, 1.0, drugsActive).
+  double killInCaseum(const StepContext& context, YbGrid& grid, bool drugsActive) override
+  {
+    return kill(context, grid, 1.0, drugsActive);
+  }
 
   // 1 to TotalMac[s] (a dendritic cell counts in TotalDCell).
   virtual void incTotalMonocyteStat(Stats& stats, State s) const;

@@ -1,7 +1,7 @@
 #include "model/agent/mac.h"
 
+#include "model/agent/delivery.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/drugs/delivery.h"
 #include "model/mtb/mtbgroupcopy.h"
 
 #include <typeinfo>

@@ -4,7 +4,7 @@
 
 #include "model/agent/mac.h"
 
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
 

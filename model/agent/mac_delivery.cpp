@@ -4,11 +4,11 @@
 
 #include "model/agent/mac.h"
 
-#include "model/agent/stepcontext.h"
+#include "model/agent/delivery.h"
+#include "model/agent/deliveryuptake.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/core/grid2d.h"
 #include "model/core/rand.h"
-#include "model/drugs/delivery.h"
-#include "model/drugs/deliveryuptake.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 

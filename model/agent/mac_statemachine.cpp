@@ -4,7 +4,7 @@
 
 #include "model/agent/mac.h"
 
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/core/grid2d.h"
 #include "model/core/rand.h"
 #include "model/drugs/antibioticconcentration.h"

@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_AGENT_MONOCYTE_H
 #define YB_MODEL_AGENT_MONOCYTE_H
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 
 // An abstract cell kind with no behaviour or members of its own beyond the
 // agent base; nothing creates one.

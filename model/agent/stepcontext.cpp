@@ -1,7 +1,7 @@
 // The creators of the step context that both editions have: a new cell is
 // listed first, then placed, then counted.
 
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/stepcontext.h"
 
 #include "model/agent/listandplace.h"
 #include "model/agent/mac.h"

@@ -1,7 +1,7 @@
 #include "model/agent/tcell.h"
 
 #include "model/agent/mac.h"
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/core/rand.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"

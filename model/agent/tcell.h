@@ -1,8 +1,8 @@
 #ifndef YB_MODEL_AGENT_TCELL_H
 #define YB_MODEL_AGENT_TCELL_H
 
-#include "model/agent/agent.h"
 #include "model/agent/tcellsecretionrecipe.h"
+#include "model/agentbase/agent.h"
 #include "model/core/archivefwd.h"
 
 #include <vector>

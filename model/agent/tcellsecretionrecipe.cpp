@@ -1,6 +1,6 @@
 #include "model/agent/tcellsecretionrecipe.h"
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/core/odesolvers.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"

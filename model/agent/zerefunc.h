@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/agent/odeblocks.h"
+#include "model/agentbase/odeblocks.h"
 #include "model/core/ode/odebase.h"
 
 class Agent;

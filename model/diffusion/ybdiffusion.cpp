@@ -1,7 +1,7 @@
 #include "model/diffusion/ybdiffusion.h"
 
-#include "model/diffusion/pairofdoubles.h"
-#include "model/diffusion/zerolayer.h"
+#include "model/core/pairofdoubles.h"
+#include "model/core/zerolayer.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/params/zereparam.h"
@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace
@@ -72,6 +73,16 @@ std::ostream& operator<<(std::ostream& os, DiffusionMethod method)
 }
 
 YbDiffusion::~YbDiffusion() = default;
+
+void YbDiffusion::setupPropagationFactors(std::vector<double>&, double, double) const
+{
+  const DiffusionMethod method = getMethod();
+  if (!isFFTMethod(method))
+    return;
+  throw std::runtime_error(std::string("AntibioticSimulationGrid::AntibioticsimulationGrid: Can't dynamic cast "
+                                       "YbDiffusion* to YbDiffusionFFT*, diffusion method: ") +
+                           diffusionMethodText(method) + "\n");
+}
 
 const YbDiffusion::Modulator YbDiffusion::MODULATORS[6] = {
     {YbGrid::ETANERCEPT, &Params::Mod_Etanercept_diffusivity, &Params::Mod_Etanercept_degRateConst,

@@ -2,12 +2,14 @@
 #define YB_MODEL_DIFFUSION_YBDIFFUSION_H
 
 #include "model/core/edition.h"
+#include "model/drugs/propagationfactorsource.h"
 #include "model/grid/ybgrid.h"
 
 #include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <utility>
+#include <vector>
 
 class AntibioticGrid;
 class Params;
@@ -42,7 +44,7 @@ std::ostream& operator<<(std::ostream& os, DiffusionMethod method);
 //
 // Values a stencil or transform leaves at or below the solver's cut-off
 // (1e-12), negative ones and NaN included, are stored as 0.
-class YbDiffusion
+class YbDiffusion : public PropagationFactorSource
 {
 public:
   YbDiffusion() = default;
@@ -58,6 +60,9 @@ public:
   virtual DiffusionMethod getMethod() const = 0;
   // A new solver of the same kind and state, owned by the caller.
   virtual YbDiffusion* clone() const = 0;
+  // A solver that is not the spectral one: a method of 5 or 6 throws, any
+  // other leaves pMat as it is.
+  void setupPropagationFactors(std::vector<double>& pMat, double diffusivity, double degRateConst) const override;
 
   // Whether the next diffuse must leave in the next grid the fields no
   // diffusion sub-step reads, which its sources only add to and a step's end

@@ -1,11 +1,11 @@
 #include "model/diffusion/ybdiffusionadeswap.h"
 
 #include "model/core/grid2d.h"
+#include "model/core/pairofdoubles.h"
 #include "model/core/vectorlanes.h"
+#include "model/core/zerolayer.h"
 #include "model/diffusion/adesweep.h"
 #include "model/diffusion/adewide.h"
-#include "model/diffusion/pairofdoubles.h"
-#include "model/diffusion/zerolayer.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"

@@ -1,7 +1,7 @@
 #include "model/diffusion/ybdiffusionfft.h"
 
 #include "model/core/grid2d.h"
-#include "model/diffusion/zerolayer.h"
+#include "model/core/zerolayer.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
@@ -92,6 +92,12 @@ YbDiffusionFFT::~YbDiffusionFFT() = default;
 YbDiffusion* YbDiffusionFFT::clone() const
 {
   return new YbDiffusionFFT(*this);
+}
+
+void YbDiffusionFFT::setupPropagationFactors(std::vector<double>& pMat, double diffusivity, double degRateConst) const
+{
+  if (isFFTMethod(_method))
+    setupPMATNoFlux(pMat, diffusivity, _PARAM(Core_timestepDiffusion), degRateConst);
 }
 
 namespace

@@ -48,6 +48,9 @@ public:
   void smoother(YbSimulationGrid& grid, int time, bool diffuseO2, bool diffuseMod, bool diffuseDrugs) override;
   DiffusionMethod getMethod() const override { return _method; }
   YbDiffusion* clone() const override;
+  // setupPMATNoFlux over one diffusion step (Core.timestepDiffusion) for
+  // methods 5 and 6.
+  void setupPropagationFactors(std::vector<double>& pMat, double diffusivity, double degRateConst) const override;
 
   // Fills the 13 factor tables from the parameters.
   void calcAllPMat();

@@ -1,7 +1,7 @@
 #include "model/diffusion/ybdiffusionftcsswap.h"
 
 #include "model/core/grid2d.h"
-#include "model/diffusion/pairofdoubles.h"
+#include "model/core/pairofdoubles.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"

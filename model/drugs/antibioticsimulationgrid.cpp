@@ -1,6 +1,6 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 
-#include "model/diffusion/ybdiffusionfft.h"
+#include "model/drugs/propagationfactorsource.h"
 #include "model/params/zereparam.h"
 
 #include <memory>
@@ -21,7 +21,7 @@ std::size_t paddedSize(const Pos2D& dim)
 
 AntibioticSimulationGrid::AntibioticSimulationGrid(const std::string& name, const Pos2D& dim,
                                                    const boost::property_tree::ptree& tree,
-                                                   const YbDiffusion* diffusion)
+                                                   const PropagationFactorSource* diffusion)
   : AntibioticSimulationGrid()
 {
   // The delegated constructor has completed: should a step throw, the
@@ -143,15 +143,7 @@ void AntibioticSimulationGrid::sizeFields()
     h->assign(history, 0.0);
 }
 
-void AntibioticSimulationGrid::calculatePmat(const YbDiffusion* diffusion)
+void AntibioticSimulationGrid::calculatePmat(const PropagationFactorSource* diffusion)
 {
-  const DiffusionMethod method = diffusion->getMethod();
-  if (!isFFTMethod(method))
-    return;
-  const YbDiffusionFFT* fft = dynamic_cast<const YbDiffusionFFT*>(diffusion);
-  if (!fft)
-    throw std::runtime_error(std::string("AntibioticSimulationGrid::AntibioticsimulationGrid: Can't dynamic cast "
-                                         "YbDiffusion* to YbDiffusionFFT*, diffusion method: ") +
-                             diffusionMethodText(method) + "\n");
-  fft->setupPMATNoFlux(_pMat, _diffusivity, _PARAM(Core_timestepDiffusion), _degRateConst);
+  diffusion->setupPropagationFactors(_pMat, _diffusivity, _degRateConst);
 }

@@ -7,8 +7,8 @@
 #include "model/core/pos2d.h"
 #include "model/core/ybaccumulator.h"
 #include "model/drugs/antibioticgrid.h"
+#include "model/core/mtbgrouplocation.h"
 #include "model/drugs/drugmtbstat.h"
-#include "model/mtb/mtbgrouplocation.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 #include <array>
@@ -19,7 +19,7 @@
 #include <vector>
 
 class AntibioticConcentration;
-class YbDiffusion;
+class PropagationFactorSource;
 class YbGrid;
 
 // The record of one drug: its name, its parameters (read from the drug's
@@ -66,7 +66,7 @@ public:
   // loadParameters(tree), calculatePmat(diffusion), initFromParameterFile(tree).
   // Their errors propagate; nothing built is left behind.
   AntibioticSimulationGrid(const std::string& name, const Pos2D& dim, const boost::property_tree::ptree& tree,
-                           const YbDiffusion* diffusion);
+                           const PropagationFactorSource* diffusion);
   // A record of the given size and diffusion constants that reads no file
   // (name empty, every other parameter 0), for driving the solvers alone.
   explicit AntibioticSimulationGrid(const Pos2D& dim, double diffusivity = 0.0, double degRateConst = 0.0);
@@ -105,17 +105,18 @@ public:
   // Recomputes the propagation factors for a spectral solver (methods 5 and
   // 6); other methods leave them. A solver of method 5 or 6 that is not a
   // YbDiffusionFFT throws, naming the method.
-  void calculatePmat(const YbDiffusion* diffusion);
+  void calculatePmat(const PropagationFactorSource* diffusion);
 
 #if !YB_LEGACY
-  // --- Drug partitioning (antibioticpartitioning.cpp) ----------------------
+  // --- Drug partitioning (simulator/agent/antibioticpartitioning.cpp) ------
   // The partitioning's solver and right-hand side, shared by every record:
   // one solver per method and system length; the rate equations of
   // GridAntibioticPartitioningFunc.
   virtual ODESolvers::Stepper* getStepper(ODESolvers::ODEMethod method, int dim);
   virtual ODESolvers::DerivativeFunc* getDerivFunc();
   // Between the free drug, caseum, epithelium and the compartment's
-  // macrophage. (The legacy edition's partitions are caseumpartition.h.)
+  // macrophage, whose drug entries it reads, so it is defined on the floor of
+  // the cells. (The legacy edition's partitions are agent/caseumpartition.h.)
   void partitionAntibiotic(YbGrid& grid, unsigned int drugIndex, int nMolecularSteps, ODESolvers::ODEMethod method);
   void partitionAntibioticSteadyState(YbGrid& grid, unsigned int drugIndex);
   void partitionAntibioticDynamic(YbGrid& grid, unsigned int drugIndex, int nMolecularSteps,

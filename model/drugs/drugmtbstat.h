@@ -2,7 +2,7 @@
 #define YB_MODEL_DRUGS_DRUGMTBSTAT_H
 
 #include "model/core/archivefwd.h"
-#include "model/mtb/mtbgrouplocation.h"
+#include "model/core/mtbgrouplocation.h"
 
 // Bacteria of one resistance or efflux status for one drug, counted by where
 // they live. Every count adds 1 to the total; a location other than the three

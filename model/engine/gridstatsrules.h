@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_ENGINE_GRIDSTATSRULES_H
 #define YB_MODEL_ENGINE_GRIDSTATSRULES_H
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/params/zereparam.h"
 
 #include <cstddef>

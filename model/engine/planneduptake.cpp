@@ -1,6 +1,6 @@
 #include "model/engine/planneduptake.h"
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/core/vectorlanes.h"
 #include "model/engine/compartmentsort.h"
 #include "model/engine/uptakelanes.h"

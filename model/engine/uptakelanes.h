@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_ENGINE_UPTAKELANES_H
 #define YB_MODEL_ENGINE_UPTAKELANES_H
 
-#include "model/agent/coarseuptake.h"
+#include "model/agentbase/coarseuptake.h"
 
 #include <cstddef>
 

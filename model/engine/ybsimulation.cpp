@@ -1,17 +1,17 @@
 #include "model/engine/ybsimulation.h"
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/lymphaticszere.h"
 #endif
+#include "model/agent/delivery.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/diffusion/ybdiffusionadeswap.h"
-#include "model/drugs/delivery.h"
 #include "model/engine/ttest.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentbase.h"

@@ -1,13 +1,14 @@
 #ifndef YB_MODEL_ENGINE_YBSIMULATION_H
 #define YB_MODEL_ENGINE_YBSIMULATION_H
 
-#include "model/agent/modelswitches.h"
 #include "model/agent/secretionrecipe.h"
-#include "model/agent/stepcontext.h"
-#include "model/agent/stepswitches.h"
 #include "model/agent/tcellsecretionrecipe.h"
-#include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/agentbase/modelswitches.h"
+#include "model/agentbase/stepcontext.h"
+#include "model/agentbase/stepswitches.h"
+#include "model/agentbase/tgfbrdynamicsmethod.h"
 #include "model/core/archivefwd.h"
+#include "model/core/mtbgrouplocation.h"
 #include "model/core/ode/odebase.h"
 #include "model/core/pos2d.h"
 #include "model/engine/agentlists.h"
@@ -17,7 +18,6 @@
 #include "model/engine/ybsimulationvalues.h"
 #include "model/engine/stepphasetimes.h"
 #include "model/grid/ybsimulationgrid.h"
-#include "model/mtb/mtbgrouplocation.h"
 #include "model/recruitment/recruitmentmethod.h"
 #include "model/stats/stats.h"
 
@@ -347,7 +347,7 @@ public:
   {                                              \
     _switches.name = value;                      \
   }
-#include "model/agent/modelswitches.def"
+#include "model/agentbase/modelswitches.def"
 #undef YB_SWITCH
 #undef YB_BUILD_SWITCH
 

@@ -8,12 +8,12 @@
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #endif
+#include "model/agent/delivery.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/core/rand.h"
-#include "model/drugs/delivery.h"
 #include "model/grid/blockprefetch.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"

@@ -1,13 +1,13 @@
 #include "model/engine/ybsimulation.h"
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #if !YB_LEGACY
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/lymphaticszere.h"
 #endif
+#include "model/agent/delivery.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/drugs/delivery.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"

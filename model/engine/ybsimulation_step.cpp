@@ -19,9 +19,9 @@
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #if YB_LEGACY
-#include "model/drugs/caseumpartition.h"
+#include "model/agent/caseumpartition.h"
 #endif
-#include "model/drugs/delivery.h"
+#include "model/agent/delivery.h"
 #include "model/engine/compartmentsort.h"
 #include "model/engine/simulationextentview.h"
 #include "model/grid/blockprefetch.h"

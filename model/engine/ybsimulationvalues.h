@@ -1,7 +1,7 @@
 #ifndef YB_MODEL_ENGINE_YBSIMULATIONVALUES_H
 #define YB_MODEL_ENGINE_YBSIMULATIONVALUES_H
 
-#include "model/agent/modelswitches.h"
+#include "model/agentbase/modelswitches.h"
 #include "model/core/edition.h"
 #include "model/core/pos2d.h"
 #if YB_LEGACY

@@ -1,6 +1,6 @@
 #include "model/grid/ybgrid.h"
 
-#include "model/diffusion/zerolayer.h"
+#include "model/core/zerolayer.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
 

@@ -5,6 +5,7 @@
 #include "model/core/archivefwd.h"
 #include "model/core/borderedlayer.h"
 #include "model/core/pos2d.h"
+#include "model/mtb/mtbtissue.h"
 #include "model/mtb/nutrients.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -20,7 +21,7 @@ class AntibioticConcentration;
 class AntibioticSimulationGrid;
 class Mac;
 class MtbGroup;
-class YbDiffusion;
+class PropagationFactorSource;
 struct StepContext;
 
 // The tissue: dimX x dimY compartments of 20 um and everything the model
@@ -52,7 +53,9 @@ struct StepContext;
 // molecule writers (set..., inc..., setIndexedValue), which move both scratch
 // copies by the same amount as the layer. Border entries are never written
 // here.
-class YbGrid
+//
+// The bacteria groups see the grid as their MtbTissue (mtbtissue.h).
+class YbGrid final : public MtbTissue
 {
 public:
   // The named layers; the printed name of each is what operator<< writes and
@@ -178,7 +181,7 @@ public:
   void exchangeMolecule(YbGrid& other, GRID_IDX idx);
 
   // --- Grid-wide members ---------------------------------------------------
-  const Pos2D& getRange() const { return _dim; }
+  const Pos2D& getRange() const final { return _dim; }
   unsigned int getMaxAgents() const { return _maxAgents; }
   std::vector<Pos2D>& getSources() { return _sources; }
   const std::vector<Pos2D>& getSources() const { return _sources; }
@@ -216,7 +219,7 @@ public:
     return _nKillings[i] >= _nCaseation || _trappedCaseation[i] == 1;
   }
 
-  MtbGroup* getExtMtb(const Pos2D& p) const { return _extMtb[plainIndex(p)]; }
+  MtbGroup* getExtMtb(const Pos2D& p) const final { return _extMtb[plainIndex(p)]; }
   // Every compartment's group in plain-index order.
   std::vector<MtbGroup*>& getExtMtbList() { return _extMtb; }
   const std::vector<MtbGroup*>& getExtMtbList() const { return _extMtb; }
@@ -310,11 +313,11 @@ public:
 
   // --- Drug records, in drug order (ybgrid_drugs.cpp) ---------------------
   // Each record's calculatePmat(solver); errors propagate.
-  void calculateAntibioticPmats(const YbDiffusion* solver);
+  void calculateAntibioticPmats(const PropagationFactorSource* solver);
   // Each record's loadParameters(tree); errors propagate.
   void loadAntibioticParameters(const boost::property_tree::ptree& tree);
   // Appends a new entry per record to list; the caller owns the entries.
-  void defineAntibioticConcentrationList(std::vector<AntibioticConcentration*>& list) const;
+  void defineAntibioticConcentrationList(std::vector<AntibioticConcentration*>& list) const final;
 
   // --- Diagnostics ---------------------------------------------------------
   // One line per pair: the time, then ",value" for every compartment in
@@ -342,8 +345,17 @@ public:
   int hasAgentType(AgentType type, const Pos2D& p) const;
   int hasAgentType(AgentType type, int state, const Pos2D& p) const;
   bool hasAgentBig(const Pos2D& p) const;
-  // The first macrophage (or dendritic cell) in slot order, or null.
-  Mac* getMac(const Pos2D& p) const;
+  // The first macrophage (or dendritic cell) in slot order, or null. A
+  // template only so that the grid needs no macrophage header: M is Mac,
+  // complete where the caller asks.
+  template <class M = Mac>
+  M* getMac(const Pos2D& p) const
+  {
+    for (unsigned k = 0; k < _maxAgents; ++k)
+      if (slotHolds(p, static_cast<int>(k), AgentType::Mac))
+        return static_cast<M*>(getAgent(p, static_cast<int>(k)));
+    return nullptr;
+  }
   // Macrophages, T cells and fibroblasts; particles and bacteria do not count.
   int getNumberofCells(const Pos2D& p) const;
   // M: macrophages and fibroblasts, T: T cells, P: delivery particles.

@@ -3,9 +3,9 @@
 
 #include "model/grid/ybgrid.h"
 
-#include "model/agent/agent.h"
-#include "model/agent/mac.h"
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/agent.h"
+#include "model/agentbase/macstate.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/core/grid2d.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
@@ -49,7 +49,7 @@ void YbGrid::killCompartment(const Pos2D& p, const StepContext& context, bool sk
       continue;
     const AgentType type = a->getAgentType();
     if (type == AgentType::Mac)
-      context.stats.incTotCaseatKill(static_cast<Mac*>(a)->kill(context, *this, 1.0, disperse));
+      context.stats.incTotCaseatKill(a->killInCaseum(context, *this, disperse));
     else
       a->kill();
     // A delivery particle is not a cell and does not die (its kill() does
@@ -114,7 +114,7 @@ int YbGrid::caseumAround(const Pos2D& p, int& caseatedNeighbours) const
       for (unsigned k = 0; k < _maxAgents; ++k)
       {
         if (slotHolds(c, static_cast<int>(k), AgentType::Mac) &&
-            getAgent(c, static_cast<int>(k))->getState() == Mac::MAC_CINFECTED)
+            getAgent(c, static_cast<int>(k))->getState() == MacStateDef::MAC_CINFECTED)
         {
           ++chronic;
           break;

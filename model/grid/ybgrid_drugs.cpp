@@ -4,7 +4,7 @@
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 
-void YbGrid::calculateAntibioticPmats(const YbDiffusion* solver)
+void YbGrid::calculateAntibioticPmats(const PropagationFactorSource* solver)
 {
   for (AntibioticSimulationGrid* record : _antibioticSimulationGridList)
     record->calculatePmat(solver);

@@ -5,8 +5,7 @@
 
 #include "model/grid/ybgrid.h"
 
-#include "model/agent/agent.h"
-#include "model/agent/mac.h"
+#include "model/agentbase/agent.h"
 #include "model/core/rand.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
@@ -136,14 +135,6 @@ int YbGrid::hasAgentType(AgentType type, int state, const Pos2D& p) const
 bool YbGrid::hasAgentBig(const Pos2D& p) const
 {
   return countKinds(slotKinds(p), _maxAgents, SLOT_BIG, SLOT_BIG) > 0;
-}
-
-Mac* YbGrid::getMac(const Pos2D& p) const
-{
-  for (unsigned k = 0; k < _maxAgents; ++k)
-    if (slotHolds(p, static_cast<int>(k), AgentType::Mac))
-      return static_cast<Mac*>(getAgent(p, static_cast<int>(k)));
-  return nullptr;
 }
 
 int YbGrid::getNumberofCells(const Pos2D& p) const

@@ -2,7 +2,7 @@
 // bacteria groups and a text picture of agent placement.
 #include "model/grid/ybgrid.h"
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/mtb/mtbgroup.h"
 

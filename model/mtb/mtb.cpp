@@ -2,9 +2,9 @@
 
 #include "model/core/rand.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/grid/ybgrid.h"
 #include "model/mtb/mtbfba.h"
 #include "model/mtb/mtbgrowthlaw.h"
+#include "model/mtb/mtbtissue.h"
 #include "model/mtb/nutrients.h"
 #include "model/params/zereparam.h"
 
@@ -49,7 +49,7 @@ Mtb::Mtb()
 {
 }
 
-Mtb::Mtb(int birthTime_, Pos2D pos_, State s, YbGrid& grid)
+Mtb::Mtb(int birthTime_, Pos2D pos_, State s, MtbTissue& grid)
   : Agent(birthTime_, -1, pos_, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0),
     state(s),
     nextState(s),
@@ -73,7 +73,7 @@ Mtb::Mtb(int birthTime_, Pos2D pos_, State s, YbGrid& grid)
   grid.defineAntibioticConcentrationList(abxConcentrationList);
 }
 
-Mtb::Mtb(int birthTime_, Pos2D pos_, State s, bool randomize, double min, double max, double rate, YbGrid& grid)
+Mtb::Mtb(int birthTime_, Pos2D pos_, State s, bool randomize, double min, double max, double rate, MtbTissue& grid)
   : Mtb(birthTime_, pos_, s, grid)
 {
   // The stored value is the chosen rate minus 1.0.

@@ -1,15 +1,16 @@
 #ifndef YB_MODEL_MTB_MTB_H
 #define YB_MODEL_MTB_MTB_H
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/core/archivefwd.h"
-#include "model/mtb/mtbgrouplocation.h"
+#include "model/core/mtbgrouplocation.h"
 #include "model/mtb/mtbstate.h"
 
 #include <cstdint>
 #include <vector>
 
 class AntibioticConcentration;
+class MtbTissue;
 class Nutrients;
 
 // One bacterium held as an agent by the agent representations of a bacteria
@@ -31,10 +32,10 @@ public:
   Mtb();
   // A new bacterium of state s: initial biomass and reserve, stored growth
   // rate 0, one fresh drug entry per drug record of the grid.
-  Mtb(int birthTime, Pos2D pos, State s, YbGrid& grid);
+  Mtb(int birthTime, Pos2D pos, State s, MtbTissue& grid);
   // The same, with stored growth rate (uniform real in [min, max) when
   // randomize, else rate) minus 1.0.
-  Mtb(int birthTime, Pos2D pos, State s, bool randomize, double min, double max, double rate, YbGrid& grid);
+  Mtb(int birthTime, Pos2D pos, State s, bool randomize, double min, double max, double rate, MtbTissue& grid);
   Mtb& operator=(const Mtb&) = delete;
   ~Mtb() override;
 

@@ -4,7 +4,7 @@
 
 MtbAgentFbaGroup::MtbAgentFbaGroup() : MtbAgentGroup() {}
 
-MtbAgentFbaGroup::MtbAgentFbaGroup(int count, int time, YbGrid& grid, MtbGroupLocation location)
+MtbAgentFbaGroup::MtbAgentFbaGroup(int count, int time, MtbTissue& grid, MtbGroupLocation location)
   : MtbAgentGroup(location)
 {
   for (int i = 0; i < count; ++i)

@@ -17,7 +17,7 @@ class MtbAgentFbaGroup : public MtbAgentGroup
 public:
   MtbAgentFbaGroup();
   // count new active bacteria of birth time time, position (-1, -1).
-  MtbAgentFbaGroup(int count, int time, YbGrid& grid, MtbGroupLocation location);
+  MtbAgentFbaGroup(int count, int time, MtbTissue& grid, MtbGroupLocation location);
 
   // Mean table growth rate of the active bacteria (0 without any).
   double getGrowthRate(const Nutrients& n, bool interpolate, double volume) const override;

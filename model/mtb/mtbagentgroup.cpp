@@ -4,8 +4,8 @@
 #include "model/core/grid2d.h"
 #include "model/core/rand.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/grid/ybgrid.h"
 #include "model/mtb/mtb.h"
+#include "model/mtb/mtbtissue.h"
 #include "model/params/zereparam.h"
 #include "model/stats/mtbextent.h"
 #include "model/stats/stats.h"
@@ -18,7 +18,7 @@ MtbAgentGroup::MtbAgentGroup() : MtbGroup(MTB_AGENTS, MTB_EXTRACELLULAR) {}
 MtbAgentGroup::MtbAgentGroup(MtbGroupLocation location) : MtbGroup(MTB_AGENTS, location) {}
 
 MtbAgentGroup::MtbAgentGroup(int count, bool randomizeGrowthRate, double minRate, double maxRate, double rate, int time,
-                             YbGrid& grid, MtbGroupLocation location)
+                             MtbTissue& grid, MtbGroupLocation location)
   : MtbGroup(MTB_AGENTS, location)
 {
   for (int i = 0; i < count; ++i)

@@ -24,7 +24,7 @@ public:
   // count new active bacteria (Mtb's randomising constructor, position
   // (-1, -1), birth time time).
   MtbAgentGroup(int count, bool randomizeGrowthRate, double minRate, double maxRate, double rate, int time,
-                YbGrid& grid, MtbGroupLocation location);
+                MtbTissue& grid, MtbGroupLocation location);
   MtbAgentGroup& operator=(const MtbAgentGroup&) = delete;
   ~MtbAgentGroup() override;
 
@@ -48,11 +48,11 @@ public:
   void intGrow(int time, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
   void extGrow(int time, int caseatedNeighbours, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
   void uptake(MtbGroup* source, double n) override;
-  double disperse(YbGrid& grid, Pos2D pos, double fraction) override;
+  double disperse(MtbTissue& grid, Pos2D pos, double fraction) override;
   // trunc(n x fraction) bacteria go, in near-equal parts, to up to nine
   // shuffled cells of the block; the rest are destroyed and their number
   // returned.
-  double disperse(State s, YbGrid& grid, Pos2D pos, double fraction) override;
+  double disperse(State s, MtbTissue& grid, Pos2D pos, double fraction) override;
   void releaseAll(MtbGroup* dest) override;
   void release(State s, MtbGroup* dest, double n) override;
   double drugKillingExtraCellular(bool drugsActive, const std::vector<AntibioticSimulationGrid*>& drugs,
@@ -68,7 +68,7 @@ public:
   void transferTo(State s, MtbGroup* dest, double n) override;
   void transferFrom(State s, MtbGroup* source, double n) override;
   void setMtbTracking(std::vector<Mtb*>& list, bool on) override;
-  void inc(State s, double n, YbGrid& grid) override;
+  void inc(State s, double n, MtbTissue& grid) override;
   void inc(State, double) override {}
   MtbGroup* clone() const override;
 

@@ -6,8 +6,8 @@
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/grid/ybgrid.h"
 #include "model/mtb/mtb.h"
+#include "model/mtb/mtbtissue.h"
 #include "model/params/zereparam.h"
 
 #include <algorithm>
@@ -47,14 +47,14 @@ void MtbAgentGroup::uptake(MtbGroup* source, double n)
   transferFrom(MtbStateDef::MTB_ACTIVE, source, n);
 }
 
-double MtbAgentGroup::disperse(YbGrid& grid, Pos2D pos, double fraction)
+double MtbAgentGroup::disperse(MtbTissue& grid, Pos2D pos, double fraction)
 {
   const double destroyed = disperse(MtbStateDef::MTB_ACTIVE, grid, pos, fraction);
   disperse(MtbStateDef::MTB_DEAD, grid, pos, fraction);
   return destroyed;
 }
 
-double MtbAgentGroup::disperse(State s, YbGrid& grid, Pos2D pos, double fraction)
+double MtbAgentGroup::disperse(State s, MtbTissue& grid, Pos2D pos, double fraction)
 {
   std::vector<Mtb*>& list = mtb[s];
   const std::size_t n = list.size();
@@ -197,7 +197,7 @@ void MtbAgentGroup::setMtbTracking(std::vector<Mtb*>& list, bool on)
     m->setMtbTracking(on);
 }
 
-void MtbAgentGroup::inc(State s, double n, YbGrid& grid)
+void MtbAgentGroup::inc(State s, double n, MtbTissue& grid)
 {
   for (double i = 0; i + 1.0 <= n; i += 1.0)
     mtb[s].push_back(new Mtb(0, Pos2D(-1, -1), s, grid));

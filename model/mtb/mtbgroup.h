@@ -3,8 +3,8 @@
 
 #include "model/core/archivefwd.h"
 #include "model/core/edition.h"
+#include "model/core/mtbgrouplocation.h"
 #include "model/core/pos2d.h"
-#include "model/mtb/mtbgrouplocation.h"
 #include "model/mtb/mtbstate.h"
 
 #include <cstdint>
@@ -18,7 +18,7 @@ class MtbStat;
 class MtbStats;
 class Nutrients;
 class Stats;
-class YbGrid;
+class MtbTissue;
 
 // All bacteria of one place (a grid compartment or a macrophage) behind one
 // interface; the representations keep them as counts or as bacterium agents,
@@ -92,9 +92,9 @@ public:
   // Empties the group: the fraction of each state goes to the extracellular
   // groups of the 3 x 3 block around pos (wrapped); returns the active rest,
   // which the caller places.
-  virtual double disperse(YbGrid& grid, Pos2D pos, double fraction) = 0;
+  virtual double disperse(MtbTissue& grid, Pos2D pos, double fraction) = 0;
   // The same for one state; returns what was not dispersed.
-  virtual double disperse(State s, YbGrid& grid, Pos2D pos, double fraction) = 0;
+  virtual double disperse(State s, MtbTissue& grid, Pos2D pos, double fraction) = 0;
   // Moves every bacterium of both states, and the whole reserve, into dest.
   virtual void releaseAll(MtbGroup* dest) = 0;
   // Moves n bacteria of state s into dest.
@@ -124,7 +124,7 @@ public:
   virtual void setMtbTracking(std::vector<Mtb*>& list, bool on) = 0;
   // Adds n new bacteria of state s; agent groups create agents carrying the
   // grid's drug list, count groups add to the count.
-  virtual void inc(State s, double n, YbGrid& grid) = 0;
+  virtual void inc(State s, double n, MtbTissue& grid) = 0;
   // Adds n to the count of state s (counts only).
   virtual void inc(State s, double n) = 0;
   // A deep copy of the group, its bacteria included; the caller owns it.

@@ -129,7 +129,7 @@ double MtbNumberFbaGroup::kill(double n)
   return n;
 }
 
-void MtbNumberFbaGroup::inc(State s, double n, YbGrid&)
+void MtbNumberFbaGroup::inc(State s, double n, MtbTissue&)
 {
   MtbNumberGroup::inc(s, n);
   reserve += n * _PARAM(Mtb_Agents_initialReserve);

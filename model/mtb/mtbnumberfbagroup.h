@@ -48,7 +48,7 @@ public:
   double kill(double n) override;
   void setMtbTracking(std::vector<Mtb*>&, bool) override {}
   // Adds the count and Mtb.Agents.initialReserve of reserve per bacterium.
-  void inc(State s, double n, YbGrid& grid) override;
+  void inc(State s, double n, MtbTissue& grid) override;
   MtbGroup* clone() const override;
   // The destination (source) must be a metabolic count group; any other
   // throws std::runtime_error.

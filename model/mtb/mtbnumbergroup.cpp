@@ -2,7 +2,7 @@
 
 #include "model/core/grid2d.h"
 #include "model/core/rand.h"
-#include "model/grid/ybgrid.h"
+#include "model/mtb/mtbtissue.h"
 #include "model/params/zereparam.h"
 
 #include <algorithm>
@@ -30,14 +30,14 @@ void MtbNumberGroup::uptake(MtbGroup* source, double n)
   transferReserveFrom(source, n / r);
 }
 
-double MtbNumberGroup::disperse(YbGrid& grid, Pos2D pos, double fraction)
+double MtbNumberGroup::disperse(MtbTissue& grid, Pos2D pos, double fraction)
 {
   const double rest = disperse(MtbStateDef::MTB_ACTIVE, grid, pos, fraction);
   disperse(MtbStateDef::MTB_DEAD, grid, pos, fraction);
   return rest;
 }
 
-double MtbNumberGroup::disperse(State s, YbGrid& grid, Pos2D pos, double fraction)
+double MtbNumberGroup::disperse(State s, MtbTissue& grid, Pos2D pos, double fraction)
 {
   const double n = getCount(s);
   if (n == 0.0)
@@ -131,7 +131,7 @@ void MtbNumberGroup::transferFrom(State s, MtbGroup* source, double n)
   mtb[s] += x;
 }
 
-void MtbNumberGroup::inc(State s, double n, YbGrid&)
+void MtbNumberGroup::inc(State s, double n, MtbTissue&)
 {
   inc(s, n);
 }

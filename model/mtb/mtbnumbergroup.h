@@ -61,12 +61,12 @@ public:
   // The same with the extracellular law (extracellularGrowthRate).
   void extGrow(int time, int caseatedNeighbours, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
   void uptake(MtbGroup* source, double n) override;
-  double disperse(YbGrid& grid, Pos2D pos, double fraction) override;
+  double disperse(MtbTissue& grid, Pos2D pos, double fraction) override;
   // Fraction 0 empties the state and returns its count. Otherwise T =
   // fraction x count goes in equal parts to k = floor(T) (1 to 9) cells of
   // the block around pos: all nine in order, or the first k of a shuffled
   // list (eight draws). Returns (1 - fraction) x count.
-  double disperse(State s, YbGrid& grid, Pos2D pos, double fraction) override;
+  double disperse(State s, MtbTissue& grid, Pos2D pos, double fraction) override;
   void releaseAll(MtbGroup* dest) override;
   void release(State s, MtbGroup* dest, double n) override;
   // The strongest drug decides: E = activity C^h / (C50^h + C^h), the free
@@ -90,7 +90,7 @@ public:
   // any other throws std::runtime_error.
   void transferFrom(State s, MtbGroup* source, double n) override;
   void setMtbTracking(std::vector<Mtb*>&, bool) override {}
-  void inc(State s, double n, YbGrid& grid) override;
+  void inc(State s, double n, MtbTissue& grid) override;
   void inc(State s, double n) override { mtb[s] += n; }
   MtbGroup* clone() const override;
 

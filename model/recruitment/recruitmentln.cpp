@@ -1,7 +1,7 @@
 #include "model/recruitment/recruitmentln.h"
 
 #include "model/agent/mac.h"
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/core/agenttype.h"
 #include "model/core/rand.h"
 #include "model/core/sigfigcmp.h"

@@ -1,6 +1,6 @@
 #include "model/recruitment/recruitmentlnode.h"
 
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/core/rand.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"

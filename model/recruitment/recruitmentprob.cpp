@@ -1,9 +1,9 @@
 #include "model/recruitment/recruitmentprob.h"
 
-#include "model/agent/stepcontext.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/core/rand.h"
 #include "model/grid/blockprefetch.h"
 #include "model/grid/ybgrid.h"

@@ -1,7 +1,7 @@
 #include "model/state/archive.h"
 
+#include "model/agent/delivery.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/drugs/delivery.h"
 
 using boost::serialization::make_nvp;
 

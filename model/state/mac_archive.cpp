@@ -1,7 +1,7 @@
+#include "model/agent/delivery.h"
 #include "model/agent/mac.h"
 #include "model/core/edition.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/drugs/delivery.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/state/archive.h"
 

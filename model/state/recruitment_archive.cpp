@@ -5,8 +5,8 @@
 // whenever the root writes the vascular side.
 #include "model/state/archive.h"
 
-#include "model/agent/agent.h"
-#include "model/drugs/delivery.h"
+#include "model/agentbase/agent.h"
+#include "model/agent/delivery.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/recruitment/recruitmentln.h"
 #include "model/recruitment/recruitmentlnode.h"

@@ -1,4 +1,4 @@
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"

@@ -1,11 +1,11 @@
 #include "model/state/ybsimulationversion.h"
 
+#include "model/agent/delivery.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
 #include "model/core/rand.h"
-#include "model/drugs/delivery.h"
 #include "model/engine/ybsimulation.h"
 #include "model/mtb/mtbagentfbagroup.h"
 #include "model/mtb/mtbagentgroup.h"
@@ -127,13 +127,13 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   // edition saves its histogram settings between them and the others.
 #define YB_BUILD_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, "_switches." #name, _switches.name);
 #define YB_SWITCH(type, name, initial, Accessor)
-#include "model/agent/modelswitches.def"
+#include "model/agentbase/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH
   serializeOwn(ar, SavedPoint::afterBuildSwitches);
 #define YB_BUILD_SWITCH(type, name, initial, Accessor)
 #define YB_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, "_switches." #name, _switches.name);
-#include "model/agent/modelswitches.def"
+#include "model/agentbase/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH
   serializeOwn(ar, SavedPoint::beforeStats);

@@ -1,6 +1,6 @@
 #include "model/vascular/vascular.h"
 
-#include "model/drugs/delivery.h"
+#include "model/agent/delivery.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 
 #include "model/vascular/vascular.h"
 
-#include "model/drugs/delivery.h"
-#include "model/drugs/deliveryuptake.h"
+#include "model/agent/delivery.h"
+#include "model/agent/deliveryuptake.h"
 #include "model/params/zereparam.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "model/vascular/vascular.h"
 
-#include "model/agent/modelswitches.h"
+#include "model/agentbase/modelswitches.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybgrid.h"

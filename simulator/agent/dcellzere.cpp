@@ -1,7 +1,7 @@
 #include "model/agent/dcellzere.h"
 
 #include "model/agent/lymphaticszere.h"
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "model/stats/stats.h"

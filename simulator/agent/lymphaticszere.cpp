@@ -1,7 +1,7 @@
 #include "model/agent/lymphaticszere.h"
 
-#include "model/agent/agent.h"
 #include "model/agent/mac.h"
+#include "model/agentbase/agent.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"

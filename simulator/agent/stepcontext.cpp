@@ -1,7 +1,7 @@
 // The simulator's own part of the step context: the creators of dendritic
 // cells and fibroblasts, and how a new macrophage's bacteria are counted.
 
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/stepcontext.h"
 
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"

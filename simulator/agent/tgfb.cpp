@@ -3,8 +3,8 @@
 // down-regulates cytotoxic T cells; regulatory T cells secrete it inactive.
 // (The macrophage's part is in mac_tgfb.cpp.)
 
-#include "model/agent/agent.h"
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/agent.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/agent/tcell.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/treg.h"

@@ -2,8 +2,8 @@
 // epithelium-bound drug.
 #include "model/diffusion/ybdiffusion.h"
 
-#include "model/diffusion/pairofdoubles.h"
-#include "model/diffusion/zerolayer.h"
+#include "model/core/pairofdoubles.h"
+#include "model/core/zerolayer.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/params/zereparam.h"
 

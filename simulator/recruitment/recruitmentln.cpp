@@ -6,7 +6,7 @@
 
 #include "model/agent/lymphaticszere.h"
 #include "model/agent/mac.h"
-#include "model/agent/stepcontext.h"
+#include "model/agentbase/stepcontext.h"
 #include "model/core/agenttype.h"
 #include "model/core/rand.h"
 #include "model/grid/ybgrid.h"

@@ -1,4 +1,4 @@
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/agent/lymphaticszere.h"
 #include "model/state/archive.h"
 

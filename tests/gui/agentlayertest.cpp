@@ -1,6 +1,6 @@
 #include "tests/gui/agentlayertest.h"
 
-#include "model/drugs/delivery.h"
+#include "model/agent/delivery.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/mtb/mtbnumbergroup.h"
 #include "model/params/zereparam.h"

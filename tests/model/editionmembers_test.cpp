@@ -3,8 +3,8 @@
 // fibroblasts. Built into both model test programs, so every check below is
 // seen to hold both ways: each detector finds its member in the simulator.
 
-#include "model/agent/modelswitches.h"
-#include "model/agent/stepswitches.h"
+#include "model/agentbase/modelswitches.h"
+#include "model/agentbase/stepswitches.h"
 #include "model/core/edition.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticgrid.h"

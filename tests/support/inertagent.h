@@ -1,7 +1,7 @@
 #ifndef YB_TESTS_SUPPORT_INERTAGENT_H
 #define YB_TESTS_SUPPORT_INERTAGENT_H
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 
 // An agent whose every step does nothing and that is never dead: what tests
 // and benchmarks need to reach the base class's own code. Subclasses name

@@ -1,7 +1,7 @@
 #ifndef YB_TESTS_SUPPORT_MODELSWITCHESFOR_H
 #define YB_TESTS_SUPPORT_MODELSWITCHESFOR_H
 
-#include "model/agent/modelswitches.h"
+#include "model/agentbase/modelswitches.h"
 
 // A run's switches with everything off but the kind of bacteria groups:
 // what the tests that build models vary.

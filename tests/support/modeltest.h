@@ -1,7 +1,7 @@
 #ifndef YB_TESTS_SUPPORT_MODELTEST_H
 #define YB_TESTS_SUPPORT_MODELTEST_H
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/core/pos2d.h"
 #include "model/core/rand.h"
 #include "model/core/sigfigcmp.h"

@@ -1,7 +1,7 @@
 #ifndef YB_TESTS_SUPPORT_STEPSWITCHESFOR_H
 #define YB_TESTS_SUPPORT_STEPSWITCHESFOR_H
 
-#include "model/agent/stepswitches.h"
+#include "model/agentbase/stepswitches.h"
 
 // A step's switches with everything off but the TGF-beta method and its
 // depletion: what most secretion tests vary.

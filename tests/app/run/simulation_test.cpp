@@ -3,7 +3,7 @@
 #include "app/runmodel.h"
 #include "app/simulation.h"
 #include "app/snapshot.h"
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/engine/mtbtest.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/engine/ybsimulation.h"

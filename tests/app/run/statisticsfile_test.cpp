@@ -1,5 +1,5 @@
 #include "app/generalstats.h"
-#include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/agentbase/tgfbrdynamicsmethod.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ybsimulation.h"
 #include "model/stats/areacelldensityextent.h"

@@ -1,4 +1,4 @@
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 
 #include "model/core/rand.h"
 #include "model/params/zereparam.h"

@@ -1,9 +1,9 @@
 #include "model/agent/mac.h"
 
+#include "model/agent/delivery.h"
 #include "model/core/rand.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/drugs/delivery.h"
 #include "tests/model/agent/mactestsupport.h"
 #include "tests/model/agent/testagents.h"
 #include "tests/support/errorof.h"

@@ -137,14 +137,14 @@ public:
     source->inc(MtbStateDef::MTB_ACTIVE, -n);
     count[0] += n;
   }
-  double disperse(YbGrid&, Pos2D, double fraction) override
+  double disperse(MtbTissue&, Pos2D, double fraction) override
   {
     calls.push_back("disperse");
     lastFraction = fraction;
     count[0] = count[1] = 0.0;
     return dispersed;
   }
-  double disperse(State, YbGrid&, Pos2D, double) override { return 0.0; }
+  double disperse(State, MtbTissue&, Pos2D, double) override { return 0.0; }
   void releaseAll(MtbGroup* dest) override
   {
     calls.push_back("releaseAll");
@@ -193,7 +193,7 @@ public:
   void transferTo(State, MtbGroup*, double) override {}
   void transferFrom(State, MtbGroup*, double) override {}
   void setMtbTracking(std::vector<Mtb*>&, bool) override {}
-  void inc(State s, double n, YbGrid&) override { count[s] += n; }
+  void inc(State s, double n, MtbTissue&) override { count[s] += n; }
   void inc(State s, double n) override { count[s] += n; }
   MtbGroup* clone() const override { return new FakeGroup(*this); }
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "model/agent/agent.h"
 #include "model/agent/zerefunc.h"
+#include "model/agentbase/agent.h"
 #include "model/core/odesolvers.h"
 #include "model/core/rand.h"
 #include "model/core/sigfigcmp.h"

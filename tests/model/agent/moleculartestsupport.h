@@ -8,8 +8,8 @@
 #include <valarray>
 #include <vector>
 
-#include "model/agent/agent.h"
 #include "model/agent/zerefunc.h"
+#include "model/agentbase/agent.h"
 #include "model/core/odesolvers.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"

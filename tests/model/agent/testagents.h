@@ -5,8 +5,8 @@
 // agent operations. Each answers a chosen agent type and has a live and a
 // dead state; its members are opened up so tests can set and read them.
 
-#include "model/agent/agent.h"
 #include "model/agent/mac.h"
+#include "model/agentbase/agent.h"
 #include "model/mtb/mtbnumbergroup.h"
 
 namespace testagents

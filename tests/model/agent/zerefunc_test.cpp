@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/core/odesolvers.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"

@@ -1,10 +1,10 @@
 #include "model/engine/ybsimulation.h"
 
+#include "model/agent/delivery.h"
 #include "model/agent/mac.h"
 #include "model/core/rand.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/drugs/delivery.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbagentgroup.h"
 #include "model/vascular/vascular.h"

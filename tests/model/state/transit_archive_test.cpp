@@ -3,11 +3,11 @@
 // the grid, and dendritic cells travelling in the lymphatics.
 
 #include "model/agent/dcellzere.h"
+#include "model/agent/delivery.h"
 #include "model/agent/lymphaticszere.h"
 #include "model/agent/mac.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/drugs/delivery.h"
 #include "model/vascular/vascular.h"
 #include "tests/model/state/savedstatetestsupport.h"
 

@@ -1,6 +1,6 @@
+#include "model/agent/delivery.h"
 #include "model/agent/fibroblast.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/drugs/delivery.h"
 #include "model/engine/ttest.h"
 #include "tests/model/grid/slotqueries.h"
 #include "tests/model/state/savedstatetestsupport.h"

@@ -1,10 +1,10 @@
 #include "model/vascular/vascular.h"
 
+#include "model/agent/delivery.h"
 #include "model/core/rand.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/drugs/delivery.h"
 #include "model/engine/ybsimulation.h"
-#include "tests/model/drugs/deliverytestsupport.h"
+#include "tests/model/agent/deliverytestsupport.h"
 #include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "model/diffusion/zerolayer.h"
+#include "model/core/zerolayer.h"
 
 #include <gtest/gtest.h>
 

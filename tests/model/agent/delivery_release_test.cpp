@@ -1,5 +1,5 @@
-#include "model/drugs/delivery.h"
-#include "tests/model/drugs/deliverytestsupport.h"
+#include "model/agent/delivery.h"
+#include "tests/model/agent/deliverytestsupport.h"
 #include "tests/support/errorof.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "model/diffusion/zerolayer.h"
+#include "model/core/zerolayer.h"
 
-#include "model/diffusion/pairofdoubles.h"
+#include "model/core/pairofdoubles.h"
 
 #include <cstdint>
 #include <cstring>

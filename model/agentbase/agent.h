@@ -1,10 +1,10 @@
-#ifndef YB_MODEL_AGENT_AGENT_H
-#define YB_MODEL_AGENT_AGENT_H
+#ifndef YB_MODEL_AGENTBASE_AGENT_H
+#define YB_MODEL_AGENTBASE_AGENT_H
 
-#include "model/agent/coarseuptake.h"
-#include "model/agent/odeblocks.h"
-#include "model/agent/stepswitches.h"
-#include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/agentbase/coarseuptake.h"
+#include "model/agentbase/odeblocks.h"
+#include "model/agentbase/stepswitches.h"
+#include "model/agentbase/tgfbrdynamicsmethod.h"
 #include "model/core/agenttype.h"
 #include "model/core/archivefwd.h"
 #include "model/core/grid2d.h"
@@ -83,6 +83,10 @@ public:
   virtual AgentType getAgentType() const = 0;
   virtual int getState() const = 0;
   virtual Agent* clone() const = 0;
+  // Killed as its compartment turns to caseum (drugsActive: the drugs are
+  // being dosed): kill(); a macrophage releases its bacteria too and answers
+  // the count released, every other kind 0.
+  virtual double killInCaseum(const StepContext& context, YbGrid& grid, bool drugsActive);
 
   // Marks the agent as gone from the lung, clears its slot in the
   // context's grid (if it holds one) and takes it off the grid.
@@ -121,7 +125,7 @@ public:
   static constexpr int PROPERTY_COUNT = 1
 #define YB_AGENT_NUMBER(member, saved, block, index, description) +1
 #define YB_AGENT_ODE_LAYER(block, index, Name)
-#include "model/agent/agentnumbers.def"
+#include "model/agentbase/agentnumbers.def"
       ;
   // Calls visitor.visit(name, value, description) for the properties in
   // table order: the receptor, NF-kB and drug doubles (agentnumbers.def),
@@ -357,7 +361,7 @@ protected:
   // run in its order (the property table and the saved state walk them so).
 #define YB_AGENT_NUMBER(member, saved, block, index, description) double member = 0;
 #define YB_AGENT_ODE_LAYER(block, index, Name)
-#include "model/agent/agentnumbers.def"
+#include "model/agentbase/agentnumbers.def"
 
   bool molecularScaleSolved;       // not saved
   double _lasttimestep;            // the adaptive integrator's next trial step, s
@@ -385,7 +389,7 @@ void Agent::visitProperties(Visitor& visitor) const
 {
 #define YB_AGENT_NUMBER(member, saved, block, index, description) visitor.visit(saved, member, description);
 #define YB_AGENT_ODE_LAYER(block, index, Name)
-#include "model/agent/agentnumbers.def"
+#include "model/agentbase/agentnumbers.def"
   // Differences are taken as ints before the conversion.
   const int dx = pos.x - _center.x;
   const int dy = pos.y - _center.y;

@@ -1,6 +1,6 @@
-#include "model/drugs/deliveryuptake.h"
+#include "model/agent/deliveryuptake.h"
 
-#include "model/drugs/delivery.h"
+#include "model/agent/delivery.h"
 #include "model/params/zereparam.h"
 
 #include <algorithm>

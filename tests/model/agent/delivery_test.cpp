@@ -1,7 +1,7 @@
-#include "model/drugs/delivery.h"
+#include "model/agent/delivery.h"
 #include "model/engine/ybsimulation.h"
 #include "model/stats/stats.h"
-#include "tests/model/drugs/deliverytestsupport.h"
+#include "tests/model/agent/deliverytestsupport.h"
 #include "tests/support/errorof.h"
 
 #include <cmath>

@@ -1,15 +1,16 @@
-#ifndef YB_MODEL_DIFFUSION_ZEROLAYER_H
-#define YB_MODEL_DIFFUSION_ZEROLAYER_H
+#ifndef YB_MODEL_CORE_ZEROLAYER_H
+#define YB_MODEL_CORE_ZEROLAYER_H
 
+#include "model/core/pairofdoubles.h"
 #include "model/core/pos2d.h"
-#include "model/diffusion/pairofdoubles.h"
 
 #include <cstddef>
 
-// Tests and fills the solvers use to pass over fields that are exactly zero.
-// A field whose sources and neighbours are all zero stays zero through every
-// stencil (the cut-off stores any zero, NaN included, as +0), so a solver
-// that finds its inputs zero can write the known result instead of sweeping.
+// Tests and fills the solvers and the grid use to pass over fields that are
+// exactly zero. A field whose sources and neighbours are all zero stays zero
+// through every stencil (the cut-off stores any zero, NaN included, as +0),
+// so a solver that finds its inputs zero can write the known result instead
+// of sweeping.
 // "Zero" here is the bit pattern of +0: a -0 or anything else counts as
 // nonzero, so a test that fails only costs the full computation. Bordered
 // arrays have (dim.x + 2) (dim.y + 2) values. Draws nothing, throws nothing.

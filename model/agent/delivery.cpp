@@ -1,4 +1,4 @@
-#include "model/drugs/delivery.h"
+#include "model/agent/delivery.h"
 
 #include "model/core/rand.h"
 #include "model/drugs/antibioticconcentration.h"

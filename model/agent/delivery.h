@@ -1,7 +1,7 @@
-#ifndef YB_MODEL_DRUGS_DELIVERY_H
-#define YB_MODEL_DRUGS_DELIVERY_H
+#ifndef YB_MODEL_AGENT_DELIVERY_H
+#define YB_MODEL_AGENT_DELIVERY_H
 
-#include "model/agent/agent.h"
+#include "model/agentbase/agent.h"
 #include "model/core/archivefwd.h"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-#ifndef YB_MODEL_AGENT_TGFBRDYNAMICSMETHOD_H
-#define YB_MODEL_AGENT_TGFBRDYNAMICSMETHOD_H
+#ifndef YB_MODEL_AGENTBASE_TGFBRDYNAMICSMETHOD_H
+#define YB_MODEL_AGENTBASE_TGFBRDYNAMICSMETHOD_H
 
 // How TGF-beta receptor dynamics are modelled in a run.
 enum TgfbrDynamicsMethod : unsigned

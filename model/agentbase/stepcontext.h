@@ -1,8 +1,8 @@
-#ifndef YB_MODEL_AGENT_STEPCONTEXT_H
-#define YB_MODEL_AGENT_STEPCONTEXT_H
+#ifndef YB_MODEL_AGENTBASE_STEPCONTEXT_H
+#define YB_MODEL_AGENTBASE_STEPCONTEXT_H
 
-#include "model/agent/modelswitches.h"
-#include "model/agent/stepswitches.h"
+#include "model/agentbase/modelswitches.h"
+#include "model/agentbase/stepswitches.h"
 #include "model/core/edition.h"
 #include "model/core/pos2d.h"
 

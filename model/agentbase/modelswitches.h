@@ -1,7 +1,7 @@
-#ifndef YB_MODEL_AGENT_MODELSWITCHES_H
-#define YB_MODEL_AGENT_MODELSWITCHES_H
+#ifndef YB_MODEL_AGENTBASE_MODELSWITCHES_H
+#define YB_MODEL_AGENTBASE_MODELSWITCHES_H
 
-#include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/agentbase/tgfbrdynamicsmethod.h"
 #include "model/core/edition.h"
 #include "model/core/ode/odebase.h"
 
@@ -14,7 +14,7 @@ struct ModelSwitches
 {
 #define YB_SWITCH(type, name, initial, Accessor) type name = initial;
 #define YB_BUILD_SWITCH(type, name, initial, Accessor) type name = initial;
-#include "model/agent/modelswitches.def"
+#include "model/agentbase/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH
 };

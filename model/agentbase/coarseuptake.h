@@ -1,5 +1,5 @@
-#ifndef YB_MODEL_AGENT_COARSEUPTAKE_H
-#define YB_MODEL_AGENT_COARSEUPTAKE_H
+#ifndef YB_MODEL_AGENTBASE_COARSEUPTAKE_H
+#define YB_MODEL_AGENTBASE_COARSEUPTAKE_H
 
 // The coarse TNF and IL-10 uptake of a cell whose receptor numbers no model
 // moves. Templates only, on D = double or a GCC vector of doubles: a list of

@@ -1,5 +1,5 @@
-#ifndef YB_MODEL_AGENT_ODEBLOCKS_H
-#define YB_MODEL_AGENT_ODEBLOCKS_H
+#ifndef YB_MODEL_AGENTBASE_ODEBLOCKS_H
+#define YB_MODEL_AGENTBASE_ODEBLOCKS_H
 
 // Which blocks an agent's intracellular system carries: TNF receptors, IL-10
 // receptors, NF-kB signalling (macrophage class only), etanercept and

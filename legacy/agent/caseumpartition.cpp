@@ -1,4 +1,4 @@
-#include "model/drugs/caseumpartition.h"
+#include "model/agent/caseumpartition.h"
 
 #include "model/agent/mac.h"
 #include "model/drugs/antibioticconcentration.h"

@@ -1,8 +1,8 @@
-#ifndef YB_MODEL_AGENT_STEPSWITCHES_H
-#define YB_MODEL_AGENT_STEPSWITCHES_H
+#ifndef YB_MODEL_AGENTBASE_STEPSWITCHES_H
+#define YB_MODEL_AGENTBASE_STEPSWITCHES_H
 
-#include "model/agent/odeblocks.h"
-#include "model/agent/tgfbrdynamicsmethod.h"
+#include "model/agentbase/odeblocks.h"
+#include "model/agentbase/tgfbrdynamicsmethod.h"
 #include "model/core/edition.h"
 
 // What the phases of one agent step and the agents in them test: the run's

@@ -1,6 +1,6 @@
 // Drug release from a delivery particle: surface erosion, diffusion through
 // the shells, bulk erosion, the three entry points and the four deposits.
-#include "model/drugs/delivery.h"
+#include "model/agent/delivery.h"
 
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"

@@ -1,9 +1,9 @@
-#ifndef YB_TESTS_MODEL_DRUGS_DELIVERYTESTSUPPORT_H
-#define YB_TESTS_MODEL_DRUGS_DELIVERYTESTSUPPORT_H
+#ifndef YB_TESTS_MODEL_AGENT_DELIVERYTESTSUPPORT_H
+#define YB_TESTS_MODEL_AGENT_DELIVERYTESTSUPPORT_H
 
+#include "model/agent/delivery.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#include "model/drugs/delivery.h"
 #include "model/grid/ybgrid.h"
 #include "tests/model/drugs/drugtestsupport.h"
 #include "tests/model/grid/groupsowner.h"
