@@ -18,7 +18,7 @@ model/agent 50
 model/core 4
 model/diffusion 27
 model/drugs 19
-model/engine 101
+model/engine 21
 model/grid 7
 model/mtb 17
 model/params 4

@@ -60,7 +60,6 @@ app/startup.h legacy/engine/mtbstat.h
 gui/paramwindow.cpp legacy/params/infohandler.h
 gui/paramwindow.cpp legacy/params/jsonhandler.h
 legacy/mtb/mtbgroup_legacyhistograms.cpp legacy/engine/mtbstat.h
-model/engine/ybsimulationvalues.h legacy/engine/mtbstat.h
 model/stats/stats.h legacy/engine/mtbstat.h
 tests/model/state/savedstatetestsupport.h legacy/engine/mtbstat.h
 EOF

@@ -157,7 +157,7 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH
 #if YB_LEGACY
-  ar& make_nvp("_mtbStat", _mtbStat);
+  ar& make_nvp("_mtbStat", _mtbStat.get());
 #endif
 #define YB_BUILD_SWITCH(type, name, initial, Accessor)
 #define YB_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, "_switches." #name, _switches.name);
