@@ -20,7 +20,7 @@ model/agentbase 3
 model/core 2
 model/diffusion 2
 model/drugs 3
-model/engine 83
+model/engine 5
 model/grid 4
 model/mtb 5
 model/recruitment 1

@@ -67,7 +67,6 @@ app/startup.cpp legacy/params/growthratewarning.h
 app/startup.cpp legacy/params/infohandler.h
 app/startup.cpp legacy/params/jsonhandler.h
 app/startup.h legacy/stats/mtbstat.h
-model/engine/ybsimulationvalues.h legacy/stats/mtbstat.h
 tests/model/state/savedstatetestsupport.h legacy/stats/mtbstat.h
 EOF
 )

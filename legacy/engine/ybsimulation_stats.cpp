@@ -4,6 +4,7 @@
 
 #include "model/engine/ybsimulation.h"
 
+#include "legacy/stats/mtbstat.h"
 #include "model/agent/mac.h"
 #include "model/core/farthestpair.h"
 #include "model/drugs/antibioticgrid.h"

@@ -10,7 +10,7 @@ void YbSimulation::serializeOwn(Archive& ar, SavedPoint point)
   using boost::serialization::make_nvp;
   switch (point)
   {
-    case SavedPoint::afterBuildSwitches: ar& make_nvp("_mtbStat", _mtbStat); break;
+    case SavedPoint::afterBuildSwitches: ar& make_nvp("_mtbStat", _mtbStat.get()); break;
     // The record the lymph-node recruitment reads: the previous step's.
     case SavedPoint::beforeStats: ar& make_nvp("_statsPrevious", _statsPrevious); break;
     case SavedPoint::afterMacClass:

@@ -22,15 +22,37 @@ class Treg;
 struct AgentLists
 {
   std::vector<Mac*> macs;
-#if !YB_LEGACY
-  std::vector<DCellZere*> dcells;
-#endif
   std::vector<Delivery*> deliveries;
   std::vector<Tgam*> tgams;
   std::vector<Tcyt*> tcyts;
   std::vector<Treg*> tregs;
-#if !YB_LEGACY
+
+  // The lists of the kinds only the simulator has, each walked as the walks
+  // below walk a list (f handed the holders' lists side by side); in the
+  // legacy edition, which has none of them, these walks visit nothing.
+#if YB_LEGACY
+  template <class F, class... Holders>
+  static void dendriticCellsOf(F&&, Holders&...)
+  {
+  }
+  template <class F, class... Holders>
+  static void fibroblastsOf(F&&, Holders&...)
+  {
+  }
+#else
+  std::vector<DCellZere*> dcells;
   std::vector<Fibroblast*> fibroblasts;
+
+  template <class F, class... Holders>
+  static void dendriticCellsOf(F&& f, Holders&... h)
+  {
+    f(h.dcells...);
+  }
+  template <class F, class... Holders>
+  static void fibroblastsOf(F&& f, Holders&... h)
+  {
+    f(h.fibroblasts...);
+  }
 #endif
 
   // Every list in the saved state's order: macrophages, dendritic cells,
@@ -41,16 +63,12 @@ struct AgentLists
   static void inSavedOrder(F&& f, Holders&... h)
   {
     f(h.macs...);
-#if !YB_LEGACY
-    f(h.dcells...);
-#endif
+    dendriticCellsOf(f, h...);
     f(h.deliveries...);
     f(h.tgams...);
     f(h.tregs...);
     f(h.tcyts...);
-#if !YB_LEGACY
-    f(h.fibroblasts...);
-#endif
+    fibroblastsOf(f, h...);
   }
   template <class F>
   void forEach(F&& f)
@@ -69,13 +87,18 @@ struct AgentLists
   void forEachCellInStepOrder(F&& f)
   {
     f(macs);
-#if !YB_LEGACY
-    f(dcells);
-#endif
+    dendriticCellsOf(f, *this);
     forEachTcellList(f);
-#if !YB_LEGACY
-    f(fibroblasts);
-#endif
+    fibroblastsOf(f, *this);
+  }
+
+  // The lists whose cells are born in a step, in the step's order: Tgam,
+  // Tcyt, Treg, fibroblasts.
+  template <class F>
+  void forEachProliferatingList(F&& f)
+  {
+    forEachTcellList(f);
+    fibroblastsOf(f, *this);
   }
 
   // The cells with receptor models, in the step's order: macrophages, Tgam,

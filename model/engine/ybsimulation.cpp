@@ -1,23 +1,13 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/agentbase/agent.h"
-#if !YB_LEGACY
-#include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
-#include "model/agent/lymphaticszere.h"
-#endif
-#include "model/agent/delivery.h"
-#include "model/agent/mac.h"
-#include "model/agent/tcyt.h"
-#include "model/agent/tgam.h"
-#include "model/agent/treg.h"
 #include "model/diffusion/ybdiffusionadeswap.h"
+#include "model/engine/listedagents.h"
 #include "model/engine/ttest.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/vascular/vascular.h"
 
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -46,42 +36,15 @@ void deleteList(std::vector<T*>& list)
 }
 }  // namespace
 
-#if YB_LEGACY
-YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, MtbStat mtbStat)
-  : YbSimulationValues(switches, mtbStat),
-#else
-YbSimulation::YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, int growthRateSamples,
-                           int biomassSamples, int reserveSamples)
-  : YbSimulationValues(switches, growthRateSamples, biomassSamples, reserveSamples),
-#endif
-    _grid(dim, maxAgents, switches.randomizeGrowthRate, switches.mtbAsAgents, switches.useFba),
-    _pDiffusion(nullptr),
-    _pTTest{nullptr, nullptr},
-    _pRecruitment(nullptr),
-    _pVascular(nullptr),
-#if !YB_LEGACY
-    _pLymphatics(nullptr),
-#endif
-#if YB_LEGACY
-    _statsPrevious(mtbStat),
-    _stats(mtbStat)
-#else
-    _stats(growthRateSamples, switches.useFba, switches.mtbAsAgents, biomassSamples, reserveSamples)
-#endif
+void YbSimulation::setUp()
 {
   const double dtDiffusion = positiveTimestep(_PARAM(Core_timestepDiffusion), "Core.timestepDiffusion");
   const double dtMolecular = positiveTimestep(_PARAM(Core_timestepMolecular), "Core.timestepMolecular");
 
   std::unique_ptr<YbDiffusion> diffusion(new YbDiffusionADE_Swap());
   std::unique_ptr<Vascular> vascular(new Vascular());
-#if !YB_LEGACY
-  std::unique_ptr<LymphaticsZere> lymphatics(new LymphaticsZere());
-#endif
   _pDiffusion = diffusion.release();
   _pVascular = vascular.release();
-#if !YB_LEGACY
-  _pLymphatics = lymphatics.release();
-#endif
 
   const Pos2D& size = _grid.getCurrentGrid().getRange();
   Agent::_center = Pos2D(size.x / 2, size.y / 2);
@@ -99,18 +62,13 @@ void YbSimulation::deleteOwned()
 {
   delete _pRecruitment;
   delete _pVascular;
-#if !YB_LEGACY
-  delete _pLymphatics;
-#endif
+  deleteEditionOwned();
   delete _pDiffusion;
   delete _pTTest[0];
   delete _pTTest[1];
   _pTTest[0] = _pTTest[1] = nullptr;
   _pRecruitment = nullptr;
   _pVascular = nullptr;
-#if !YB_LEGACY
-  _pLymphatics = nullptr;
-#endif
   _pDiffusion = nullptr;
 }
 
@@ -138,18 +96,3 @@ std::ostream& operator<<(std::ostream& os, AgentType type)
 {
   return os << agentTypeName(type);
 }
-
-#if !YB_LEGACY
-std::string tgfbrDynamicsToStr(unsigned value)
-{
-  static const char* const names[] = {"TGFB_NONE", "TGFB_COARSE", "TGFB_ODE"};
-  if (value > TGFB_ODE)
-  {
-    std::cerr << "\n*** ERROR: Invalid TGFBR Dynamics setting: " << value << "\n\n";
-    throw std::runtime_error("Fatal error");
-  }
-  std::ostringstream s;
-  s << names[value] << "(" << value << ")";
-  return s.str();
-}
-#endif

@@ -57,6 +57,9 @@ class Vascular;
 // solver, both outcome tests, the recruitment strategy, the vascular and the
 // lymphatics object. The legacy edition has no dendritic cells, fibroblasts
 // or lymphatics, no TGF-beta and no resistance seeding. Grid slots point at listed agents without owning them.
+// Each edition's own members stand together at the end of the class; the
+// functions whose work differs between the editions are declared once here
+// and defined in each edition's wing (simulator/engine/, legacy/engine/).
 // The delivery queue, the four new-cell lists and the proliferation map are
 // filled and emptied within a step; they are empty between steps.
 //
@@ -82,16 +85,8 @@ public:
   // three sample counts size the bacterial growth histograms of the
   // statistics. The sub-step counts come from Core.timestepDiffusion and
   // Core.timestepMolecular, which must both be > 0 (throws
-  // std::runtime_error naming the parameter otherwise).
-#if YB_LEGACY
-  // The legacy form: mtbStat bins the statistics' bacterial histograms; the
-  // model keeps it, and builds the previous step's record and then the
-  // step's record from it.
-  YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, MtbStat mtbStat);
-#else
-  YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, int growthRateSamples,
-               int biomassSamples, int reserveSamples);
-#endif
+  // std::runtime_error naming the parameter otherwise). Each edition has a
+  // constructor of its own (see the end of the class).
   YbSimulation& operator=(const YbSimulation&) = delete;
   // Deletes everything the model owns (agents first, then the grids with
   // their bacteria groups and drug records).
@@ -144,10 +139,6 @@ public:
   // no room." when the compartment refuses it, the cell staying listed.
   // state is the class's State value; the T cells enter in state Active.
   Mac* createMac(const Pos2D& pos, int birthTime, int state, int intMtb);
-#if !YB_LEGACY
-  DCellZere* createDCellZere(const Pos2D& pos, int birthTime, int state);
-  Fibroblast* createFibroblast(const Pos2D& pos, int birthTime, int state);
-#endif
   Tgam* createTgam(const Pos2D& pos, int birthTime, bool cognate);
   Treg* createTreg(const Pos2D& pos, int birthTime);
   Tcyt* createTcyt(const Pos2D& pos, int birthTime, bool cognate);
@@ -158,12 +149,6 @@ public:
   void updateDrugConcentrationStats();
   void updateOtherStats();
   void updateStats();
-#if YB_LEGACY
-  // RadialMtbSF, half the largest distance (in compartments) between two
-  // compartments that hold bacteria and are not caseated, and
-  // CompressedMtbSF, (4/3) sqrt(k / pi) for k such compartments.
-  void calculateMinMtbRadius();
-#endif
   // Intracellular drug grids to 0, total drug grids from the free and bound
   // forms, then the drugs inside macrophages and dendritic cells.
   void updateIntracellularAndTotalGrids();
@@ -212,9 +197,8 @@ public:
   // others, compartment by compartment (see _tcellPlan).
   void planTcellSecretion();
   void secreteFromTcellsAgain(const StepSwitches& sw, double dt);
-#if !YB_LEGACY
+  // The fibroblasts' secretion (the legacy edition has none).
   void secreteFromFibroblasts(const StepSwitches& sw, double dt);
-#endif
   void secreteFromDelivery(const StepSwitches& sw, double dt);
   // Caseated compartments release chemokines and attractant (into every
   // copy); they are the ones collectStepCompartments listed.
@@ -225,11 +209,13 @@ public:
   // collectStepCompartments, never more than the compartment holds.
   void consumeDrugsExtMtb(YbGrid& grid, double dt);
   void adjustFauxDegradation(double dt);
+  // The drugs' partition between their pools in every compartment, as the
+  // edition does it (defined in each edition's wing).
   void partitionAntibiotics();
   void updateVascularStats();
-#if !YB_LEGACY
+  // Latent TGF-beta activated by the macrophages (the legacy edition, which
+  // has no TGF-beta, does nothing).
   void activateTGFB(bool tnfrDynamics);
-#endif
   // T-cell recruitment begins once the bacteria (intra- and extracellular)
   // exceed Recruit.Prob.mtbRecEnabled, or, when that is not above 0, at the
   // step _tcellActualRecEnabled; once begun it stays so.
@@ -248,27 +234,15 @@ public:
   void addDeliveryDoseToGrid();
   void solveMolecularScale(double dt, const StepSwitches& sw);
   void solveMolecularScaleAdaptive(double dt, const StepSwitches& sw);
-#if !YB_LEGACY
+  // The fibroblasts' TGF-beta receptor equations.
   void solveMolecularScaleTgfb(double dt, bool tgfbDepletion);
-#endif
   void initMolecularTracking(const std::vector<unsigned long>& ids);
   void initMolecularTracking(double radius);
   void initMtbTracking();
 
-#if !YB_LEGACY
   // Resistance seeding at the first drug step (bacterium agents only; the
-  // legacy edition's bacteria never turn resistant).
-  typedef std::vector<std::pair<Mtb*, MtbGroupLocation>> ResistanceCandidates;
+  // legacy edition's bacteria never turn resistant, it seeds nothing).
   void addRandomResistantBugs();
-  void addRandomMultiDrugResistantBugs(int n);
-  void addRandomMonoResistantBugs();
-  void getNonResistantMtbList(ResistanceCandidates& list);
-  void turnAllBugsMultiDrugResistant(ResistanceCandidates& list);
-  void turnRandomBugsMultiDrugResistant(ResistanceCandidates& list, int n);
-  void turnAllBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug);
-  void turnRandomBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug);
-  void printBugStatus(Mtb* mtb);
-#endif
   static bool testHighRiskOfResistance(double a, double b, double lo, double hi);
   void printAbxGrids();
 
@@ -286,10 +260,6 @@ public:
 
   MacList& getMacList() { return _agents.macs; }
   const MacList& getMacList() const { return _agents.macs; }
-#if !YB_LEGACY
-  DCellList& getDcellList() { return _agents.dcells; }
-  const DCellList& getDcellList() const { return _agents.dcells; }
-#endif
   DeliveryList& getDeliveryList() { return _agents.deliveries; }
   const DeliveryList& getDeliveryList() const { return _agents.deliveries; }
   DeliveryList& getDeliveryListQueue() { return _deliveryListQueue; }
@@ -306,12 +276,6 @@ public:
   const TregList& getTregList() const { return _agents.tregs; }
   TregList& getTregListNew() { return _tregListNew; }
   const TregList& getTregListNew() const { return _tregListNew; }
-#if !YB_LEGACY
-  FibroblastList& getFibroblastList() { return _agents.fibroblasts; }
-  const FibroblastList& getFibroblastList() const { return _agents.fibroblasts; }
-  FibroblastList& getFibroblastListNew() { return _fibroblastListNew; }
-  const FibroblastList& getFibroblastListNew() const { return _fibroblastListNew; }
-#endif
   ProliferationMap& getProliferationMap() { return _proliferationMap; }
   const ProliferationMap& getProliferationMap() const { return _proliferationMap; }
   // The same map, under the name the cell classes use for the slots claimed.
@@ -330,9 +294,6 @@ public:
   // one is deleted. For the saved-state reader and the tests.
   void setRecruitment(RecruitmentBase* strategy);
   Vascular* getVascular() const { return _pVascular; }
-#if !YB_LEGACY
-  LymphaticsZere* getLymphatics() const { return _pLymphatics; }
-#endif
 
   // The run's switches, one getter (and setter) per row of modelswitches.def.
   const ModelSwitches& getSwitches() const { return _switches; }
@@ -359,17 +320,6 @@ public:
   {
     return _stats;
   }
-#if YB_LEGACY
-  // The record as the last finished step left it (its wall time aside).
-  const Stats& getStatsPrevious() const
-  {
-    return _statsPrevious;
-  }
-  const MtbStat& getMtbStat() const
-  {
-    return _mtbStat;
-  }
-#endif
   // Attaches the phase clock solve adds its phase times to (null: none, the
   // default). Not owned, not copied by clone, not saved.
   void setPhaseTimes(StepPhaseTimes* times)
@@ -390,8 +340,17 @@ private:
       _pPhaseTimes->lap(phase);
   }
   bool isFirstDrugStep() const;
+  // Whether a depletion set for step is due by now (-1: never).
+  bool isDue(int step) const;
   bool isDeliveryDoseStep() const;
   void resetStepStats();
+  // The step's phases that differ between the editions (defined in each
+  // edition's wing): the TGF-beta switches of the step (the legacy edition's
+  // stay off), the granuloma's measures, and what the step's record leaves
+  // behind once the step is done.
+  void setTgfbStepSwitches(StepSwitches& sw) const;
+  void measureGranuloma();
+  void keepStepRecord();
   void storeCellDensities();
   // quietLevelsFit (for the first half) and the answer (of the second): the
   // IL-10 levels are as an uptake left them and known fit (see
@@ -407,50 +366,65 @@ private:
   // Whether the last pass was an uptake that left the IL-10 levels known fit.
   bool molecularIterations(const StepSwitches& sw, double h, int from, int to);
   void moveAgents(const StepSwitches& sw);
+  // A macrophage's bacteria added to the step's histograms, binned as the
+  // edition bins them.
+  void addIntMtbStats(MtbGroup* group);
+  // The bacteria of a compartment that follow their resistance: at the
+  // placement of the initial ones, and after each growth and drug killing
+  // of the step (the legacy edition's follow none).
+  void countInitialResistance(MtbGroup& group);
+  void updateResistance(MtbGroup& group, bool drugsActive, const Pos2D& pos);
   void countMacsExposedToMtb();
   bool caseumKills() const;
   void updateDeliveryStates(YbGrid& grid);
   template <class List>
   void updateProliferationList(List& list, List& newList);
+  // The birth queue of a list's kind.
+  TgamList& bornInStep(TgamList&)
+  {
+    return _tgamListNew;
+  }
+  TcytList& bornInStep(TcytList&)
+  {
+    return _tcytListNew;
+  }
+  TregList& bornInStep(TregList&)
+  {
+    return _tregListNew;
+  }
   void placeNewCells();
   void solveLungDelivery(double dt);
   void placeDeliveryDose(int n);
   void addLungDeliveryDose();
   template <class F>
   void visitReceptorLists(F f);
-#if !YB_LEGACY
-  static void shuffleCandidates(ResistanceCandidates& list);
-#endif
-  // Steps of the initialisation and of the grid walk.
-#if !YB_LEGACY
-  void placeInitFibroblasts(const boost::property_tree::ptree& init, bool attributes, const char* kind,
-                            const char* prefix, const char* word, int state);
-#endif
+  // One drug layer on standard error, rows from x = dimX - 1 down; returns
+  // the sum of the printed values.
+  static double printDrugLayer(const double* layer, const Pos2D& dim, bool bordered);
+  // printAbxGrids' part for the epithelium-bound layers, which only the
+  // simulator's drug records keep; line ends each title.
+  void printEpithelialBoundLayers(const AntibioticSimulationGrid& drug, const char* line);
+  // Steps of the initialisation and of the grid walk. The fibroblasts of the
+  // section, and the random dendritic cells and fibroblasts, are placed by
+  // the simulator only (the legacy edition has neither kind).
+  void placeInitFibroblasts(const boost::property_tree::ptree& init, bool attributes);
+  void placeRandomDendriticCellsAndFibroblasts(int& remaining, int maxAge);
   Pos2D drawFreePosition(bool (YbGrid::*accepts)(const Pos2D&) const, const char* kind, int placed);
   bool anyAccepting(bool (YbGrid::*accepts)(const Pos2D&) const) const;
   void placeRandomMacrophages(int& remaining, int maxAge);
-#if !YB_LEGACY
-  void placeRandomDendriticCells(int& remaining, int maxAge);
-  void placeRandomFibroblasts(int remaining);
-#endif
   void gridStatsMolecules(const YbGrid& grid, const Pos2D& p);
   // Caseated compartments, the extracellular bacteria, their reserve and
   // the nutrients of one compartment.
   void gridStatsExtMtb(const YbGrid& grid, const Pos2D& p, const MtbGroup& ext, double nExt, bool caseated);
-#if YB_LEGACY
-  // What a compartment's extracellular bacteria add to the step's record
-  // once they have been handled: the totals and the histograms.
+  // What a compartment's extracellular bacteria add to the legacy step's
+  // record once they have been handled: the totals and the histograms (the
+  // simulator's record takes them from its grid walk, so adds nothing here).
   void addExtMtbStats(const YbGrid& grid, const Pos2D& p);
-#endif
   void gridStatsPetHotAndArea(const YbGrid& grid, const Pos2D& p);
   void gridStatsGranuloma(YbGrid& grid, const Pos2D& p, bool inGranuloma);
   void gridStatsOxygenAndAntiTnf(const YbGrid& grid, const Pos2D& p, bool inGranuloma, bool etanercept,
                                  bool infliximab);
   int granulomaCompartmentCount() const;
-#if YB_LEGACY
-  void gridStatsLesion(const YbGrid& grid, const Pos2D& p, bool inGranuloma);
-  bool holdsBacteria(const YbGrid& grid, const Pos2D& p) const;
-#endif
   // What the drug-exposure statistics of this step do besides adding up:
   // start a new interval, judge the resistance risk at the end of one.
   struct ExposurePass
@@ -464,6 +438,10 @@ private:
                                bool caseated, double nExt, double interval);
   // A deep copy (see clone); only clone makes one.
   YbSimulation(const YbSimulation& other);
+  // What both editions' constructions do once the members are built: the
+  // sub-step counts (checking the time steps), the ADE solver, the vascular
+  // object, Agent::_center.
+  void setUp();
 
   struct Staged;
   void stageCopies(const YbSimulation& source, Staged& staged) const;
@@ -471,6 +449,10 @@ private:
   void placeClones(const YbSimulation& source);
   void repointDrugStates();
   void copySettings(const YbSimulation& source);
+  // A copy's and a deletion's part for what only one edition's model owns
+  // or keeps (defined in each edition's wing).
+  void copyEditionParts(const YbSimulation& source);
+  void deleteEditionOwned();
   void deleteAgents();
   void deleteOwned();
   void forgetAgentSlots();
@@ -512,27 +494,14 @@ private:
   // counts are YbSimulationValues.
   YbSimulationGrid _grid;
   AgentLists _agents;
-  YbDiffusion* _pDiffusion;
-  TTest* _pTTest[2];
-  RecruitmentBase* _pRecruitment;
-  Vascular* _pVascular;
-#if !YB_LEGACY
-  LymphaticsZere* _pLymphatics;
-#endif
-#if YB_LEGACY
-  // The record of the last finished step: the step's record as the step
-  // ended, but for its wall time (the lymph-node recruitment reads it).
-  Stats _statsPrevious;
-#endif
+  YbDiffusion* _pDiffusion = nullptr;
+  TTest* _pTTest[2] = {nullptr, nullptr};
+  RecruitmentBase* _pRecruitment = nullptr;
+  Vascular* _pVascular = nullptr;
   Stats _stats;
   // Scratch of one step (not part of the model state): the caseated
   // compartments, and those with active extracellular bacteria and their count.
   std::vector<Pos2D> _caseatedCompartments;
-#if YB_LEGACY
-  // The compartments calculateMinMtbRadius measures, and their hull.
-  std::vector<Pos2D> _mtbCompartments;
-  std::vector<Pos2D> _mtbHull;
-#endif
   std::vector<std::pair<Pos2D, double>> _extMtbCompartments;
   // The later secretion calls of the step's macrophages (planMacSecretion),
   // in the order of their compartments' bordered index j, and in list order
@@ -582,6 +551,80 @@ private:
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
+
+  // --- One edition's own ----------------------------------------------------
+#if YB_LEGACY
+public:
+  // mtbStat bins the statistics' bacterial histograms; the model keeps it,
+  // and builds the step's record and the previous step's from it.
+  YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, MtbStat mtbStat);
+
+  // RadialMtbSF, half the largest distance (in compartments) between two
+  // compartments that hold bacteria and are not caseated, and
+  // CompressedMtbSF, (4/3) sqrt(k / pi) for k such compartments.
+  void calculateMinMtbRadius();
+
+  // The record as the last finished step left it (its wall time aside).
+  const Stats& getStatsPrevious() const
+  {
+    return _statsPrevious;
+  }
+  const MtbStat& getMtbStat() const
+  {
+    return _mtbStat;
+  }
+
+private:
+  void gridStatsLesion(const YbGrid& grid, const Pos2D& p, bool inGranuloma);
+  bool holdsBacteria(const YbGrid& grid, const Pos2D& p) const;
+
+  // The record of the last finished step: the step's record as the step
+  // ended, but for its wall time (the lymph-node recruitment reads it); a
+  // new model's is its fresh record.
+  Stats _statsPrevious{_stats};
+  // The compartments calculateMinMtbRadius measures, and their hull.
+  std::vector<Pos2D> _mtbCompartments;
+  std::vector<Pos2D> _mtbHull;
+#else
+public:
+  YbSimulation(const Pos2D& dim, int maxAgents, const ModelSwitches& switches, int growthRateSamples,
+               int biomassSamples, int reserveSamples);
+
+  DCellZere* createDCellZere(const Pos2D& pos, int birthTime, int state);
+  Fibroblast* createFibroblast(const Pos2D& pos, int birthTime, int state);
+
+  typedef std::vector<std::pair<Mtb*, MtbGroupLocation>> ResistanceCandidates;
+  void addRandomMultiDrugResistantBugs(int n);
+  void addRandomMonoResistantBugs();
+  void getNonResistantMtbList(ResistanceCandidates& list);
+  void turnAllBugsMultiDrugResistant(ResistanceCandidates& list);
+  void turnRandomBugsMultiDrugResistant(ResistanceCandidates& list, int n);
+  void turnAllBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug);
+  void turnRandomBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug);
+  void printBugStatus(Mtb* mtb);
+
+  DCellList& getDcellList() { return _agents.dcells; }
+  const DCellList& getDcellList() const { return _agents.dcells; }
+  FibroblastList& getFibroblastList() { return _agents.fibroblasts; }
+  const FibroblastList& getFibroblastList() const { return _agents.fibroblasts; }
+  FibroblastList& getFibroblastListNew() { return _fibroblastListNew; }
+  const FibroblastList& getFibroblastListNew() const { return _fibroblastListNew; }
+  LymphaticsZere* getLymphatics() const { return _pLymphatics; }
+
+private:
+  static void shuffleCandidates(ResistanceCandidates& list);
+  void placeInitFibroblasts(const boost::property_tree::ptree& init, bool attributes, const char* kind,
+                            const char* prefix, const char* word, int state);
+  void placeRandomDendriticCells(int& remaining, int maxAge);
+  void placeRandomFibroblasts(int remaining);
+  void rebuildFibroblastList();
+  FibroblastList& bornInStep(FibroblastList&)
+  {
+    return _fibroblastListNew;
+  }
+
+  LymphaticsZere* _pLymphatics = nullptr;
+#endif
 };
 
 // The type's name (agentTypeName): "Mac", "DCellZere", "Tgam", "Tcyt",

@@ -4,16 +4,8 @@
 
 #include "model/engine/ybsimulation.h"
 
-#if !YB_LEGACY
-#include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
-#endif
-#include "model/agent/delivery.h"
-#include "model/agent/mac.h"
-#include "model/agent/tcyt.h"
-#include "model/agent/tgam.h"
-#include "model/agent/treg.h"
 #include "model/core/rand.h"
+#include "model/engine/listedagents.h"
 #include "model/grid/blockprefetch.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
@@ -83,34 +75,18 @@ void computeMonocyteNextStates(List& list, const StepContext& context)
       blockprefetch::extMtbBlock);
 }
 
-// A macrophage's bacteria join the step's histograms once its state and its
-// own statistics are final.
-#if YB_LEGACY
-using IntMtbBinning = MtbStat;
-void addIntMtbStats(MtbGroup* group, Stats& stats, const MtbStat& stat)
-{
-  group->updateMtbStats(stats, stat, 1);
-}
-#else
-struct IntMtbBinning
-{
-};
-void addIntMtbStats(MtbGroup* group, Stats& stats, const IntMtbBinning&)
-{
-  group->updateMtbStats(stats, stats.getMtbStatsIntra());
-}
-#endif
-
-template <class List>
-void updateMonocytes(List& list, Stats& stats, YbGrid& grid, const IntMtbBinning& binning)
+// A macrophage's bacteria join the step's histograms (addIntMtbStats) once
+// its state and its own statistics are final.
+template <class List, class AddIntMtbStats>
+void updateMonocytes(List& list, Stats& stats, YbGrid& grid, AddIntMtbStats addIntMtbStats)
 {
   blockprefetch::forEachWithSurroundings(
       list, grid,
-      [&stats, &binning](auto* a)
+      [&stats, &addIntMtbStats](auto* a)
       {
     a->updateState();
     a->updateStatistics(stats);
-    addIntMtbStats(a->getIntMtb(), stats, binning);
+    addIntMtbStats(a->getIntMtb());
       },
       blockprefetch::nothingNear);
   removeDeadOrExited(list, grid);
@@ -185,11 +161,7 @@ void YbSimulation::updateStates()
       [this, &grid](auto& list)
       {
     if constexpr (holdsMonocytes<std::decay_t<decltype(list)>>())
-#if YB_LEGACY
-      updateMonocytes(list, _stats, grid, _mtbStat);
-#else
-      updateMonocytes(list, _stats, grid, IntMtbBinning());
-#endif
+      updateMonocytes(list, _stats, grid, [this](MtbGroup* group) { addIntMtbStats(group); });
     else
       updateCells(list, _stats, grid);
   });
@@ -261,12 +233,7 @@ void YbSimulation::updateProliferationList(List& list, List& newList)
 
 void YbSimulation::placeNewCells()
 {
-  updateProliferationList(_agents.tgams, _tgamListNew);
-  updateProliferationList(_agents.tcyts, _tcytListNew);
-  updateProliferationList(_agents.tregs, _tregListNew);
-#if !YB_LEGACY
-  updateProliferationList(_agents.fibroblasts, _fibroblastListNew);
-#endif
+  _agents.forEachProliferatingList([this](auto& list) { updateProliferationList(list, bornInStep(list)); });
   _proliferationMap.clear();
 }
 
@@ -279,10 +246,9 @@ void YbSimulation::shuffleCells()
 {
   // The dendritic cells keep their order.
   shuffleList(_agents.macs);
-  _agents.forEachTcellList([](auto& list) { shuffleList(list); });
-#if !YB_LEGACY
-  shuffleList(_agents.fibroblasts);
-#endif
+  const auto shuffle = [](auto& list) { shuffleList(list); };
+  _agents.forEachTcellList(shuffle);
+  AgentLists::fibroblastsOf(shuffle, _agents);
   if (_switches.ddtsDynamics)
     shuffleList(_agents.deliveries);
 }
@@ -391,13 +357,16 @@ void YbSimulation::solveMolecularScaleAdaptive(double dt, const StepSwitches& sw
   visitReceptorLists([](Agent* a) { a->setMolecularScaleSolved(false); });
 }
 
-#if !YB_LEGACY
 void YbSimulation::solveMolecularScaleTgfb(double dt, bool tgfbDepletion)
 {
-  for (Fibroblast* f : _agents.fibroblasts)
-    f->solveMolecularScale(getCurrentGrid(), 0.0, dt, _switches.odeSolver, tgfbDepletion);
+  AgentLists::fibroblastsOf(
+      [&](auto& list)
+      {
+    for (auto* f : list)
+      f->solveMolecularScale(getCurrentGrid(), 0.0, dt, _switches.odeSolver, tgfbDepletion);
+      },
+      _agents);
 }
-#endif
 
 void YbSimulation::initMolecularTracking(const std::vector<unsigned long>& ids)
 {

@@ -1,17 +1,9 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/agentbase/agent.h"
-#if !YB_LEGACY
-#include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
-#include "model/agent/lymphaticszere.h"
-#endif
-#include "model/agent/delivery.h"
 #include "model/drugs/antibioticconcentration.h"
-#include "model/agent/mac.h"
-#include "model/agent/tcyt.h"
-#include "model/agent/tgam.h"
-#include "model/agent/treg.h"
+#include "model/engine/agentassign.h"
+#include "model/engine/listedagents.h"
 #include "model/engine/ttest.h"
 #include "model/mtb/mtbagentgroup.h"
 #include "model/recruitment/recruitmentbase.h"
@@ -19,7 +11,7 @@
 
 #include <algorithm>
 #include <memory>
-#include <typeinfo>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -43,48 +35,37 @@ void clearSlots(YbGrid& grid)
 }
 
 // The agent classes whose copy can be assigned into an existing agent of
-// exactly the same class; any other pair is copied by clone.
-template <class Exact, class T>
-bool bothExactly(const T& to, const T& from)
+// exactly the same class (see agentassign); any other pair is copied by
+// clone. A class with an assign of its own is assigned by it.
+template <class T, class = void>
+struct hasOwnAssign : std::false_type
 {
-  return typeid(to) == typeid(Exact) && typeid(from) == typeid(Exact);
-}
+};
+template <class T>
+struct hasOwnAssign<T, std::void_t<decltype(std::declval<T&>().assign(std::declval<const T&>()))>> : std::true_type
+{
+};
 template <class T>
 bool assignsInPlace(const T& to, const T& from)
 {
-  return bothExactly<T>(to, from);
+  return agentassign::bothExactly<T>(to, from);
 }
 template <class T>
 void assignInPlace(T& to, const T& from)
 {
-  to = from;
-}
-#if YB_LEGACY
-bool assignsInPlace(const Mac& to, const Mac& from)
-{
-  return bothExactly<Mac>(to, from);
-}
-void assignInPlace(Mac& to, const Mac& from)
-{
-  to.assign(from);
-}
-#else
-bool assignsInPlace(const Mac& to, const Mac& from)
-{
-  return bothExactly<Mac>(to, from) || bothExactly<DCellZere>(to, from);
-}
-void assignInPlace(Mac& to, const Mac& from)
-{
-  if (typeid(to) == typeid(DCellZere))
-    static_cast<DCellZere&>(to).assign(static_cast<const DCellZere&>(from));
-  else
+  if constexpr (hasOwnAssign<T>::value)
     to.assign(from);
+  else
+    to = from;
 }
-void assignInPlace(DCellZere& to, const DCellZere& from)
+bool assignsInPlace(const Mac& to, const Mac& from)
 {
-  to.assign(from);
+  return agentassign::macAssignsInPlace(to, from);
 }
-#endif
+void assignInPlace(Mac& to, const Mac& from)
+{
+  agentassign::assignMacInPlace(to, from);
+}
 // Particles are few; they are always cloned.
 bool assignsInPlace(const Delivery&, const Delivery&)
 {
@@ -178,16 +159,6 @@ struct YbSimulation::Staged
 YbSimulation::YbSimulation(const YbSimulation& other)
   : YbSimulationValues(other),
     _grid(other._grid),
-    _pDiffusion(nullptr),
-    _pTTest{nullptr, nullptr},
-    _pRecruitment(nullptr),
-    _pVascular(nullptr),
-#if !YB_LEGACY
-    _pLymphatics(nullptr),
-#endif
-#if YB_LEGACY
-    _statsPrevious(other._statsPrevious),
-#endif
     _stats(other._stats)
 {
   // The grid pair's copy already made the groups and drug records; the rest
@@ -271,20 +242,9 @@ void YbSimulation::commitCopy(const YbSimulation& source, Staged& staged)
     _pTTest[i] = test;
   }
 
-#if !YB_LEGACY
-  // The queued cells' drug states must point at this model's records, so the
-  // queue is cloned once the grid holds them.
-  std::unique_ptr<LymphaticsZere> lymphatics(source._pLymphatics ? source._pLymphatics->clone(&getCurrentGrid())
-                                                                 : nullptr);
-  delete _pLymphatics;
-  _pLymphatics = lymphatics.release();
-#endif
-
   repointDrugStates();
   copySettings(source);
-#if YB_LEGACY
-  _statsPrevious = source._statsPrevious;
-#endif
+  copyEditionParts(source);
   _stats = source._stats;
 }
 
@@ -332,9 +292,7 @@ void YbSimulation::repointDrugStates()
 {
   const std::vector<AntibioticSimulationGrid*>& records = getCurrentGrid().getAntibioticSimulationGridList();
   repointCells(_agents.macs, records);
-#if !YB_LEGACY
-  repointCells(_agents.dcells, records);
-#endif
+  AgentLists::dendriticCellsOf([&records](const auto& cells) { repointCells(cells, records); }, _agents);
   repointParticles(_agents.deliveries, records);
   if (_pVascular)
   {

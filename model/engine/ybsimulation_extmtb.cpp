@@ -1,7 +1,7 @@
 // Extracellular bacteria and caseum: growth limited by caseation, killing by
-// caseum and by drugs, efflux and resistance bookkeeping, decay, healing and
-// glucose; caseum as a source of chemokines; resistance seeding at the first
-// drug step.
+// caseum and by drugs, decay, healing and glucose; caseum as a source of
+// chemokines. (The simulator's efflux and resistance bookkeeping and its
+// resistance seeding are in its wing.)
 
 #include "model/engine/ybsimulation.h"
 
@@ -114,9 +114,7 @@ void YbSimulation::handleExtMtb()
       grid.healCaseation(p, _time);
       grid.getNutrients(p)._glucose += glucose;
       grid.getExtMtb(p)->decay();
-#if YB_LEGACY
       addExtMtbStats(grid, p);
-#endif
     }
   for (AntibioticSimulationGrid* d : drugs)
   {
@@ -158,168 +156,15 @@ void YbSimulation::reallyHandleExtMtb(std::vector<AntibioticSimulationGrid*>& dr
     _stats.incTotCaseatKill(g->caseatedKilling());
   const bool active = drugsActive();
   _stats.incTotDrugKill(g->drugKillingExtraCellular(active, drugs, pos));
-#if !YB_LEGACY
-  g->updateEffluxPumpsExtracellular(active, _time, pos);
-  g->updateResistantCounts();
-  g->updateEffluxCounts();
-#endif
+  updateResistance(*g, active, pos);
 }
-
-// --- Resistance seeding ------------------------------------------------------
-#if !YB_LEGACY
-// (The legacy edition's bacteria never turn resistant.)
-
-void YbSimulation::addRandomResistantBugs()
-{
-  const int multi = _PARAM(Drugs_numberOfRandomMultiResistantBugsToAdd);
-  if (multi < 0)
-    throw std::runtime_error("YbSimulation::addRandomResistantBugs: Drugs.numberOfRandomMultiResistantBugsToAdd "
-                             "must not be negative, it is " +
-                             std::to_string(multi));
-  if (multi != 0)
-    addRandomMultiDrugResistantBugs(multi);
-  addRandomMonoResistantBugs();
-}
-
-void YbSimulation::getNonResistantMtbList(ResistanceCandidates& list)
-{
-  YbGrid& grid = getCurrentGrid();
-  const Pos2D dim = grid.getRange();
-  Pos2D p;
-  for (p.x = 0; p.x < dim.x; ++p.x)
-    for (p.y = 0; p.y < dim.y; ++p.y)
-    {
-      MtbGroup* g = grid.getExtMtb(p);
-      for (Mtb* mtb : g->getMtbList(MtbStateDef::MTB_ACTIVE))
-        if (!mtb->isResistant())
-          list.emplace_back(mtb, g->getLocation());
-    }
-  for (Mac* mac : _agents.macs)
-  {
-    MtbGroup* g = mac->getIntMtb();
-    for (Mtb* mtb : g->getMtbList(MtbStateDef::MTB_ACTIVE))
-      if (!mtb->isResistant())
-        list.emplace_back(mtb, g->getLocation());
-  }
-}
-
-void YbSimulation::shuffleCandidates(ResistanceCandidates& list)
-{
-  for (std::size_t i = 1; i < list.size(); ++i)
-  {
-    const std::size_t r = static_cast<std::size_t>(g_Rand.getInt(0, static_cast<int>(i)));
-    std::swap(list[i], list[r]);
-  }
-}
-
-void YbSimulation::addRandomMultiDrugResistantBugs(int n)
-{
-  ResistanceCandidates list;
-  getNonResistantMtbList(list);
-  const int m = static_cast<int>(list.size());
-  if (m == 0 || n == 0)
-    return;
-  if (m <= n)
-    turnAllBugsMultiDrugResistant(list);
-  else
-    turnRandomBugsMultiDrugResistant(list, n);
-}
-
-void YbSimulation::addRandomMonoResistantBugs()
-{
-  for (AntibioticSimulationGrid* drug : getCurrentGrid().getAntibioticSimulationGridList())
-  {
-    const int k = drug->getNumberOfRandomMonoResistantBugsToAdd();
-    if (k < 0)
-      throw std::runtime_error("YbSimulation::addRandomMonoResistantBugs: " + drug->getName() +
-                               ".numberOfRandomMonoResistantBugsToAdd must not be negative, it is " +
-                               std::to_string(k));
-    ResistanceCandidates list;
-    getNonResistantMtbList(list);
-    const int m = static_cast<int>(list.size());
-    if (m == 0)
-      return;
-    if (k == 0)
-      continue;
-    if (k < m)
-      turnRandomBugsMonoResistant(list, drug);
-    else
-      turnAllBugsMonoResistant(list, drug);
-  }
-}
-
-static void turnMulti(const std::pair<Mtb*, MtbGroupLocation>& c)
-{
-  for (AntibioticConcentration* entry : c.first->getAbxConcentrationList())
-    c.first->changeMtbToResistant(*entry);
-  c.first->updateCumulativeResistanceStats(c.second);
-}
-
-static void turnMono(const std::pair<Mtb*, MtbGroupLocation>& c, AntibioticSimulationGrid* drug)
-{
-  for (AntibioticConcentration* entry : c.first->getAbxConcentrationList())
-    if (entry->getAbxgrid() == drug)
-    {
-      c.first->changeMtbToResistant(*entry);
-      c.first->updateCumulativeResistanceStats(c.second);
-      return;
-    }
-  throw std::runtime_error("YbSimulation::turnAllBugsMonoResistant: Invalid antibiotic ");
-}
-
-void YbSimulation::turnAllBugsMultiDrugResistant(ResistanceCandidates& list)
-{
-  for (const auto& c : list)
-    turnMulti(c);
-}
-
-void YbSimulation::turnRandomBugsMultiDrugResistant(ResistanceCandidates& list, int n)
-{
-  shuffleCandidates(list);
-  for (int i = 0; i < n && i < static_cast<int>(list.size()); ++i)
-    turnMulti(list[i]);
-}
-
-void YbSimulation::turnAllBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug)
-{
-  for (const auto& c : list)
-    turnMono(c, drug);
-}
-
-void YbSimulation::turnRandomBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug)
-{
-  shuffleCandidates(list);
-  const int k = drug->getNumberOfRandomMonoResistantBugsToAdd();
-  for (int i = 0; i < k && i < static_cast<int>(list.size()); ++i)
-    turnMono(list[i], drug);
-}
-
-void YbSimulation::printBugStatus(Mtb* mtb)
-{
-  for (AntibioticConcentration* e : mtb->getAbxConcentrationList())
-  {
-    std::cout << "----------------" << std::endl
-              << "BugID: " << mtb->getID() << std::endl
-              << "Abx: " << e->getAbxgrid()->getName() << std::endl
-              << "Is resistant?: " << (e->getIsGeneticallyResistant() ? 1 : 0) << std::endl
-              << "Stored growth: " << mtb->getStoredGrowthRate() << std::endl
-              << "C50 extra: " << e->getMtbSpecificC50Extra() << std::endl
-              << "C50 intra: " << e->getMtbSpecificC50Intra() << std::endl
-              << "C50 nonrep: " << e->getMtbSpecificC50Nonrep() << std::endl;
-  }
-}
-#endif
 
 bool YbSimulation::testHighRiskOfResistance(double a, double b, double lo, double hi)
 {
   return lo <= a / b && a / b <= hi;
 }
 
-namespace
-{
-// One drug layer on standard error, rows from x = dimX - 1 down; returns the
-// sum of the printed values.
-double printDrugLayer(const double* layer, const Pos2D& dim, bool bordered)
+double YbSimulation::printDrugLayer(const double* layer, const Pos2D& dim, bool bordered)
 {
   std::cerr << std::endl
             << "ABX"
@@ -344,7 +189,6 @@ double printDrugLayer(const double* layer, const Pos2D& dim, bool bordered)
   std::cerr.precision(precision);
   return total;
 }
-}  // namespace
 
 void YbSimulation::printAbxGrids()
 {
@@ -361,12 +205,7 @@ void YbSimulation::printAbxGrids()
     printDrugLayer(d->getCurrentGrid()->_casBnd_grid.data(), dim, false);
     std::cout << "Next CasBnd Grid" << line << std::endl << std::endl << std::endl;
     printDrugLayer(d->getNextGrid()->_casBnd_grid.data(), dim, false);
-#if !YB_LEGACY
-    std::cout << "Current Epith Bnd Grid" << line << std::endl;
-    printDrugLayer(d->getCurrentGrid()->_epithBnd_grid.data(), dim, false);
-    std::cout << "Next Epith Bnd Grid" << line << std::endl;
-    printDrugLayer(d->getNextGrid()->_epithBnd_grid.data(), dim, false);
-#endif
+    printEpithelialBoundLayers(*d, line);
   }
   std::cout << std::endl << std::endl;
 }

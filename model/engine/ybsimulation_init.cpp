@@ -4,14 +4,11 @@
 
 #include "model/engine/ybsimulation.h"
 
-#if !YB_LEGACY
-#include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
-#endif
 #include "model/agent/mac.h"
 #include "model/core/rand.h"
 #include "model/drugs/antibioticnames.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "model/engine/initplacement.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentbase.h"
@@ -24,37 +21,8 @@
 
 using boost::property_tree::ptree;
 
-namespace
-{
-// The position of one placement element: its attributes (or its children).
-Pos2D readPosition(const ptree& element, bool attributes, const Pos2D& dim)
-{
-  const ptree& values = attributes ? element.get_child("<xmlattr>") : element;
-  return Pos2D(values, Pos2D(dim.x / 2, dim.y / 2), dim);
-}
-
-// Runs place for every element named kind, in document order. A failure of
-// one element prints the kind's prefix and its text, then ends the
-// initialisation with "Fatal error".
-template <class Place>
-void placeEach(const ptree& init, const char* kind, const char* prefix, Place place)
-{
-  for (const auto& element : init)
-  {
-    if (element.first != kind)
-      continue;
-    try
-    {
-      place(element.second);
-    }
-    catch (const std::exception& e)
-    {
-      std::cerr << prefix << e.what() << std::endl;
-      throw std::runtime_error("Fatal error");
-    }
-  }
-}
-}  // namespace
+using initplacement::placeEach;
+using initplacement::readPosition;
 
 void YbSimulation::init(const ptree& tree, bool attributes, const std::string& antibiotics)
 {
@@ -121,11 +89,7 @@ void YbSimulation::initSectionInit(const ptree& tree, bool attributes)
     const Pos2D p = readPosition(e, attributes, dim);
     MtbGroup* group = grid.getExtMtb(p);
     group->inc(MtbStateDef::MTB_ACTIVE, 1.0, grid);
-#if !YB_LEGACY
-    group->updateResistantCounts();
-    group->updateCumulativeResistantCounts();
-    group->updateEffluxCounts();
-#endif
+    countInitialResistance(*group);
   });
   placeEach(init, "Source", "init Source ",
             [&](const ptree& e)
@@ -139,43 +103,15 @@ void YbSimulation::initSectionInit(const ptree& tree, bool attributes)
     }
     sources.push_back(p);
   });
-#if !YB_LEGACY
-  placeInitFibroblasts(init, attributes, "Fibroblast", "Init Fibroblast ", "fibroblast", Fibroblast::FIB_ACTIVE);
-  placeInitFibroblasts(init, attributes, "Myofibroblast", "Init Myofibroblast ", "myofibroblast", Fibroblast::FIB_MYO);
-#endif
+  placeInitFibroblasts(init, attributes);
 
   grid.initSources();
   int remaining = dim.x * dim.y;
   placeRandomMacrophages(remaining, maxAge);
-#if !YB_LEGACY
-  placeRandomDendriticCells(remaining, maxAge);
-  placeRandomFibroblasts(remaining);
-#endif
+  placeRandomDendriticCellsAndFibroblasts(remaining, maxAge);
   grid.initNonAgentGrids(init, attributes);
   updateStats();
 }
-
-#if !YB_LEGACY
-void YbSimulation::placeInitFibroblasts(const ptree& init, bool attributes, const char* kind, const char* prefix,
-                                        const char* word, int state)
-{
-  const Pos2D dim = getCurrentGrid().getRange();
-  placeEach(init, kind, prefix,
-            [&](const ptree& e)
-            {
-    const Pos2D p = readPosition(e, attributes, dim);
-    if (_switches.tgfbrDynamics == TGFB_ODE)
-    {
-      const int birth = g_Rand.getInt(-144, 0);
-      createFibroblast(p, birth, state);
-    }
-    else
-      std::cerr << "Ignoring placement of " << word << " at position " << p
-                << " since TGFB ODE receptor dynamics not enabled."
-                << " TGFBR Dynamics setting is " << tgfbrDynamicsToStr(_switches.tgfbrDynamics) << "." << std::endl;
-  });
-}
-#endif
 
 Pos2D YbSimulation::drawFreePosition(bool (YbGrid::*accepts)(const Pos2D&) const, const char* kind, int placed)
 {
@@ -234,58 +170,3 @@ void YbSimulation::placeRandomMacrophages(int& remaining, int maxAge)
     --remaining;
   }
 }
-
-#if !YB_LEGACY
-void YbSimulation::placeRandomDendriticCells(int& remaining, int maxAge)
-{
-  if (!_pRecruitment || (_pRecruitment->getMethod() != RECR_LN_ODE && _pRecruitment->getMethod() != RECR_LN_ABM))
-    return;
-  const int d = static_cast<int>(_PARAM(Core_Mac_initNumber) * _PARAM(Core_DCellZere_percentOfMacInitNumber));
-  const int m = 0;  // every random macrophage is placed by now
-  if (m + d > remaining)
-  {
-    std::cerr << "The number of initial dendritic cells and initial macrophages to place on the grid, " << (m + d)
-              << "(" << m << ", " << d << "), is > the number of grid compartments, " << remaining << "." << std::endl;
-    throw std::runtime_error("Fatal error");
-  }
-  for (int i = 0; i < d; ++i)
-  {
-    const Pos2D p = drawFreePosition(&YbGrid::canAddMac, "dendritic cell", i);
-    const int birth = g_Rand.getInt(-maxAge, -2);
-    if (_switches.m1m2Dynamics)
-      createDCellZere(p, birth, Mac::MAC_M0);
-    else
-    {
-      createDCellZere(p, birth, Mac::MAC_RESTING);
-      _stats.incTotalDCell(Mac::MAC_RESTING);
-    }
-    --remaining;
-  }
-}
-
-void YbSimulation::placeRandomFibroblasts(int remaining)
-{
-  const int n = _PARAM(Core_Fibroblast_initNumber);
-  if (n <= 0)
-    return;
-  if (_switches.tgfbrDynamics != TGFB_ODE)
-  {
-    std::cerr << "Ignoring random placement of " << n << " initial fibroblasts"
-              << " since TGFB ODE receptor dynamics not enabled."
-              << " TGFBR Dynamics setting is " << tgfbrDynamicsToStr(_switches.tgfbrDynamics) << "." << std::endl;
-    return;
-  }
-  if (remaining < n)
-  {
-    std::cerr << "The number of initial fibroblasts to place on the grid, " << n
-              << ", is > the number of remaining available grid slice compartments, " << remaining << "." << std::endl;
-    throw std::runtime_error("Fatal error");
-  }
-  for (int i = 0; i < n; ++i)
-  {
-    const Pos2D p = drawFreePosition(&YbGrid::canAddFibroblast, "fibroblast", i);
-    const int birth = g_Rand.getInt(-144, 0);
-    createFibroblast(p, birth, Fibroblast::FIB_ACTIVE);
-  }
-}
-#endif

@@ -43,11 +43,9 @@ double accuracyFactor(DiffusionMethod method)
   {
     case DIFF_REC_EQ_SWAP: return 0.5;
     case DIFF_ADE_SWAP: return 2.0;
-    case DIFF_FFT_EXHAUSTIVE:
-#if !YB_LEGACY
-    case DIFF_FFT_ESTIMATE:
-#endif
-      return 10000.0;
+    default:
+      if (isFFTMethod(method))
+        return 10000.0;
   }
   throw std::runtime_error("Invalid Diffusion Method - Checking Timesteps");
 }
@@ -144,18 +142,14 @@ void YbSimulation::setDiffusionMethod(DiffusionMethod method)
                   << std::endl;
       solver.reset(new YbDiffusionADE_Swap());
       break;
-    case DIFF_FFT_EXHAUSTIVE:
-#if !YB_LEGACY
-    case DIFF_FFT_ESTIMATE:
-#endif
-      solver.reset(new YbDiffusionFFT(getCurrentGrid().getRange(), method));
-      break;
     default:
-    {
-      std::ostringstream msg;
-      msg << "Invalid diffusion method: " << static_cast<int>(method);
-      throw std::runtime_error(msg.str());
-    }
+      if (!isFFTMethod(method))
+      {
+        std::ostringstream msg;
+        msg << "Invalid diffusion method: " << static_cast<int>(method);
+        throw std::runtime_error(msg.str());
+      }
+      solver.reset(new YbDiffusionFFT(getCurrentGrid().getRange(), method));
   }
   delete _pDiffusion;
   _pDiffusion = solver.release();

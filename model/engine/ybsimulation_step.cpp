@@ -5,30 +5,17 @@
 
 #include "model/engine/ybsimulation.h"
 
-#if !YB_LEGACY
-#include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
-#endif
-#include "model/agent/mac.h"
 #include "model/agent/secretionrecipe.h"
 #include "model/agent/tcell.h"
-#include "model/agent/tcyt.h"
-#include "model/agent/tgam.h"
-#include "model/agent/treg.h"
 #include "model/core/prefetch.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
-#if YB_LEGACY
-#include "model/agent/caseumpartition.h"
-#endif
-#include "model/agent/delivery.h"
 #include "model/engine/compartmentsort.h"
-#include "model/engine/simulationextentview.h"
+#include "model/engine/listedagents.h"
 #include "model/grid/blockprefetch.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
 #include "model/recruitment/recruitmentbase.h"
-#include "model/stats/granulomaextent.h"
 #include "model/vascular/vascular.h"
 
 #include <algorithm>
@@ -42,30 +29,25 @@ StepSwitches YbSimulation::stepSwitches() const
   sw.tnfrDynamics = _switches.tnfrDynamics;
   sw.nfkbDynamics = _switches.nfkbDynamics;
   sw.il10rDynamics = _switches.il10rDynamics;
-#if !YB_LEGACY
-  sw.tgfbrDynamics = _switches.tgfbrDynamics;
-#endif
   sw.m1m2Dynamics = _switches.m1m2Dynamics;
   sw.useInterpolationLookup = _switches.useInterpolationLookup;
   sw.randomizeGrowthRate = _switches.randomizeGrowthRate;
-  const auto due = [this](int step) { return step >= 0 && step <= _time; };
-  sw.tnfDepletion = due(_switches.tnfDepletionTimeStep);
-  sw.il10Depletion = due(_switches.il10DepletionTimeStep);
-#if !YB_LEGACY
-  sw.tgfbDepletion = due(_switches.tgfbDepletionTimeStep);
-#endif
+  sw.tnfDepletion = isDue(_switches.tnfDepletionTimeStep);
+  sw.il10Depletion = isDue(_switches.il10DepletionTimeStep);
+  setTgfbStepSwitches(sw);
   sw.drugsActive = drugsActive();
   sw.deliveryActive = _switches.ddtsDynamics && _time >= _PARAM(DDTS_dosageStartTime);
-#if YB_LEGACY
-  sw.fft = _pDiffusion->getMethod() == DIFF_FFT_EXHAUSTIVE;
-#else
-  sw.fft = _pDiffusion->getMethod() == DIFF_FFT_EXHAUSTIVE || _pDiffusion->getMethod() == DIFF_FFT_ESTIMATE;
-#endif
+  sw.fft = isFFTMethod(_pDiffusion->getMethod());
   sw.receptorModels = _switches.nfkbDynamics || _switches.tnfrDynamics || _switches.il10rDynamics;
   sw.modulators = _switches.immunoMod && _time >= _PARAM(Mod_dosageStartTime);
   sw.etanercept = _switches.immunoMod && _PARAM(Mod_Etanercept_dosage) > 0;
   sw.infliximab = _switches.immunoMod && _PARAM(Mod_Infliximab_dosage) > 0;
   return sw;
+}
+
+bool YbSimulation::isDue(int step) const
+{
+  return step >= 0 && step <= _time;
 }
 
 bool YbSimulation::isFirstDrugStep() const
@@ -89,10 +71,8 @@ void YbSimulation::solve(bool lastStep)
   if (_pPhaseTimes)
     _pPhaseTimes->start();
   getNextGrid() = getCurrentGrid();
-#if !YB_LEGACY
   if (isFirstDrugStep())
     addRandomResistantBugs();
-#endif
   resetStepStats();
   const StepSwitches sw = stepSwitches();
   if (sw.drugsActive)
@@ -105,10 +85,8 @@ void YbSimulation::solve(bool lastStep)
   bool quietLevelsFit = false;
   for (int i = 0; i < _switches.numDiffusionPerAgent; ++i)
     quietLevelsFit = diffusionSubStep(sw, i, quietLevelsFit);
-#if !YB_LEGACY
-  if (_switches.tgfbrDynamics != TGFB_NONE)
+  if (sw.tgfbrDynamics != TGFB_NONE)
     activateTGFB(_switches.tnfrDynamics);
-#endif
   moveAgents(sw);
   getCurrentGrid().shuffleSources();
   _pRecruitment->recruit(stepContext(), _time, _switches.m1m2Dynamics, lastStep);
@@ -122,13 +100,7 @@ void YbSimulation::solve(bool lastStep)
     addDeliveryDoseToGrid();
   countMacsExposedToMtb();
   lapPhase(StepPhaseTimes::OTHER_AGENTS);
-#if YB_LEGACY
-  calculateMinMtbRadius();
-#else
-  const SimulationExtentView extentView(*this);
-  for (GranulomaExtent* extent : _stats.getGranulomaExtent())
-    extent->defineCompartmentCount(extentView);
-#endif
+  measureGranuloma();
   updateIntracellularAndTotalGrids();
   updateGridStats();
   updateDrugConcentrationStats();
@@ -137,9 +109,7 @@ void YbSimulation::solve(bool lastStep)
   if (_time % 6 == 0)
     shuffleCells();
   updateT_Test();
-#if YB_LEGACY
-  _statsPrevious = _stats;
-#endif
+  keepStepRecord();
   lapPhase(StepPhaseTimes::STATISTICS);
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   _stats.setTimePerStep(static_cast<double>(micros.count()) * 1e-6);
@@ -211,9 +181,7 @@ void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstH
     secreteFromTcells(sw, h);
   else
     secreteFromTcellsAgain(sw, h);
-#if !YB_LEGACY
   secreteFromFibroblasts(sw, h);
-#endif
   secreteFromCaseations(h);
   if (sw.deliveryActive)
   {
@@ -229,18 +197,6 @@ void YbSimulation::halfStepSources(const StepSwitches& sw, double h, bool firstH
     consumeDrugsMac(h);
     partitionAntibiotics();
   }
-}
-
-bool YbSimulation::drugUptakeDue(const StepSwitches& sw) const
-{
-#if YB_LEGACY
-  // The legacy step takes up and partitions the drugs from their own dosing
-  // start, whatever the delivery particles do.
-  (void)sw;
-  return _time >= _PARAM(Drugs_dosageStartTime);
-#else
-  return sw.drugsActive;
-#endif
 }
 
 bool YbSimulation::exchangeAtSources(const StepSwitches& sw, double h, int subStep)
@@ -278,14 +234,11 @@ bool YbSimulation::molecularIterations(const StepSwitches& sw, double h, int fro
     if (sw.receptorModels)
       solveMolecularScale(dtMol, sw);
     levelsFit = !bothReceptorModels && degradeInSubStep(sw, dtMol);
-#if !YB_LEGACY
-    if (_switches.tgfbrDynamics == TGFB_ODE)
+    if (sw.tgfbrDynamics == TGFB_ODE)
     {
-      for (Fibroblast* f : _agents.fibroblasts)
-        f->solveMolecularScale(getCurrentGrid(), 0.0, dtMol, _switches.odeSolver, sw.tgfbDepletion);
+      solveMolecularScaleTgfb(dtMol, sw.tgfbDepletion);
       levelsFit = false;
     }
-#endif
   }
   return levelsFit;
 }
@@ -302,17 +255,16 @@ void YbSimulation::moveAgents(const StepSwitches& sw)
     blockprefetch::layerBlock(g, YbGrid::CXCL9, p);
     blockprefetch::layerBlock(g, YbGrid::MAC_ATTRACTANT, p);
   };
+  const auto moveEach = [&move](auto& list)
+  {
+    for (auto* a : list)
+      move(a);
+  };
   blockprefetch::forEachWithSurroundings(_agents.macs, grid, move, chemokines);
-#if !YB_LEGACY
-  for (DCellZere* a : _agents.dcells)
-    a->move(grid, _time);
-#endif
+  AgentLists::dendriticCellsOf(moveEach, _agents);
   _agents.forEachTcellList([&](auto& list) { blockprefetch::forEachWithSurroundings(list, grid, move, chemokines); });
-#if !YB_LEGACY
-  if (_switches.tgfbrDynamics == TGFB_ODE)
-    for (Fibroblast* a : _agents.fibroblasts)
-      a->move(grid, _time);
-#endif
+  if (sw.tgfbrDynamics == TGFB_ODE)
+    AgentLists::fibroblastsOf(moveEach, _agents);
   if (sw.deliveryActive)
     for (Delivery* a : _agents.deliveries)
       a->move(grid, _time);
@@ -538,12 +490,10 @@ void YbSimulation::secreteFromTcellsAgain(const StepSwitches& sw, double dt)
   }
 }
 
-#if !YB_LEGACY
 void YbSimulation::secreteFromFibroblasts(const StepSwitches& sw, double dt)
 {
-  secreteAll(_agents.fibroblasts, getCurrentGrid(), sw, dt);
+  AgentLists::fibroblastsOf([&](auto& list) { secreteAll(list, getCurrentGrid(), sw, dt); }, _agents);
 }
-#endif
 
 void YbSimulation::secreteFromDelivery(const StepSwitches& sw, double dt)
 {
@@ -618,51 +568,11 @@ bool YbSimulation::degradeInSubStep(const StepSwitches& sw, double dt)
   return false;
 }
 
-void YbSimulation::partitionAntibiotics()
-{
-  // The drug records are shared by every grid of the model: the partition
-  // writes into them through the current grid itself, no copy needed.
-  YbGrid& grid = getCurrentGrid();
-  const std::vector<AntibioticSimulationGrid*>& drugs = grid.getAntibioticSimulationGridList();
-#if YB_LEGACY
-  // The legacy edition sets each compartment's free, caseum-bound and
-  // macrophage pools to their equilibrium.
-  if (!drugs.empty())
-    partitionAntibioticsSteadyState(grid);
-#else
-  for (unsigned k = 0; k < drugs.size(); ++k)
-    drugs[k]->partitionAntibiotic(grid, k, _switches.numMolecularPerDiffusion, _switches.odeSolver);
-#endif
-}
-
 void YbSimulation::updateVascularStats()
 {
   _stats.setBloodConcEtan(_pVascular->getBloodConcentrationEtan());
   _stats.setBloodConcIfx(_pVascular->getBloodConcentrationInfliximab());
 }
-
-#if !YB_LEGACY
-void YbSimulation::activateTGFB(bool tnfrDynamics)
-{
-  if (_switches.tgfbrDynamics == TGFB_NONE)
-    return;
-  YbGrid& grid = getCurrentGrid();
-  const double f = _PARAM(Core_Mac_tgfbActivationFraction);
-  for (Mac* mac : _agents.macs)
-  {
-    const double surf = mac->getSurfTNFR1();
-    // No receptors means no occupancy; a fraction above 1 would make
-    // inactive TGF-beta negative.
-    double occupancy = surf > 0 ? mac->getSignalingBoundTNFR1(grid, tnfrDynamics) / surf : 0.0;
-    occupancy = std::min(1.0, std::max(0.0, occupancy));
-    const double fraction = std::min(1.0, std::max(0.0, (1.0 - f) * occupancy + f));
-    const Pos2D& p = mac->getPosition();
-    const double amount = fraction * grid.getTGFBInactive(p);
-    grid.incTGFBInactive(p, -amount);
-    grid.incTGFBActive(p, amount);
-  }
-}
-#endif
 
 void YbSimulation::transferO2gridToNutrients()
 {

@@ -4,15 +4,14 @@
 #include "model/agentbase/modelswitches.h"
 #include "model/core/edition.h"
 #include "model/core/pos2d.h"
-#if YB_LEGACY
-#include "legacy/stats/mtbstat.h"
-#endif
+#include "model/engine/heldvalue.h"
 
 #include <map>
 #include <vector>
 
 class Delivery;
 class Fibroblast;
+class MtbStat;
 class Tcyt;
 class Tgam;
 class Treg;
@@ -24,8 +23,24 @@ class Treg;
 // (agents, grids, strategies, statistics) is not here.
 struct YbSimulationValues
 {
+  int _time = 0;
+  // Cells born in a step, placed at its end.
+  std::vector<Delivery*> _deliveryListQueue;
+  std::vector<Tgam*> _tgamListNew;
+  std::vector<Tcyt*> _tcytListNew;
+  std::vector<Treg*> _tregListNew;
+  std::map<Pos2D, int> _proliferationMap;
+  double _areaThresholdTNF = 0.5;
+  double _areaThresholdCellDensity = 0.5;
+  ModelSwitches _switches;
+
 #if YB_LEGACY
-  YbSimulationValues(const ModelSwitches& switches, MtbStat mtbStat) : _switches(switches), _mtbStat(mtbStat) {}
+  // Defined in the legacy wing, where MtbStat is whole.
+  YbSimulationValues(const ModelSwitches& switches, const MtbStat& mtbStat);
+
+  // How this model's statistics bin the bacteria (a load builds the model it
+  // reads into with it).
+  HeldValue<MtbStat> _mtbStat;
 #else
   YbSimulationValues(const ModelSwitches& switches, int growthRateSamples, int biomassSamples, int reserveSamples)
     : _switches(switches),
@@ -34,26 +49,8 @@ struct YbSimulationValues
       _reserveSamples(reserveSamples)
   {
   }
-#endif
 
-  int _time = 0;
-  // Cells born in a step, placed at its end.
-  std::vector<Delivery*> _deliveryListQueue;
-  std::vector<Tgam*> _tgamListNew;
-  std::vector<Tcyt*> _tcytListNew;
-  std::vector<Treg*> _tregListNew;
-#if !YB_LEGACY
   std::vector<Fibroblast*> _fibroblastListNew;
-#endif
-  std::map<Pos2D, int> _proliferationMap;
-  double _areaThresholdTNF = 0.5;
-  double _areaThresholdCellDensity = 0.5;
-  ModelSwitches _switches;
-#if YB_LEGACY
-  // How this model's statistics bin the bacteria (a load builds the model it
-  // reads into with it).
-  MtbStat _mtbStat;
-#else
   // The sample counts this model was built with (a load builds the model it
   // reads into with them).
   int _growthRateSamples;

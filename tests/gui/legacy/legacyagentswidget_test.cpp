@@ -1,6 +1,7 @@
 // The legacy agent display panel, shown and driven as a person drives it:
 // its own form, its "Agents" transparency slider, its settings keys without
 // colours; the agent layer read back after each action.
+#include "legacy/stats/mtbstat.h"
 #include "model/engine/ybsimulation.h"
 #include "model/params/lungparams.h"
 #include "model/params/zereparam.h"

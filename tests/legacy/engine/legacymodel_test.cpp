@@ -1,3 +1,4 @@
+#include "legacy/stats/mtbstat.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"

@@ -1,3 +1,4 @@
+#include "legacy/stats/mtbstat.h"
 #include "model/core/odesolvers.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"

@@ -53,6 +53,15 @@ TEST(AgentListsTest, EachWalkHandsItsListsOnceInItsOwnOrder)
       {"forEachTcellList",
        [](AgentLists& l, std::vector<const void*>& s) { l.forEachTcellList(record(s)); },
        {"tgam", "tcyt", "treg"}},
+      {"forEachProliferatingList",
+       [](AgentLists& l, std::vector<const void*>& s) { l.forEachProliferatingList(record(s)); },
+       {"tgam", "tcyt", "treg", "fibroblast"}},
+      {"dendriticCellsOf",
+       [](AgentLists& l, std::vector<const void*>& s) { AgentLists::dendriticCellsOf(record(s), l); },
+       {"dcell"}},
+      {"fibroblastsOf",
+       [](AgentLists& l, std::vector<const void*>& s) { AgentLists::fibroblastsOf(record(s), l); },
+       {"fibroblast"}},
   };
   for (const WalkCase& c : cases)
   {
