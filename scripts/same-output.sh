@@ -27,7 +27,8 @@
 #     limit needs the 3 s diffusion and molecular time steps, so dosing from
 #     day 2 keeps those runs short;
 #   - plain: ADE, 30 days without drugs, a state and a grid dump every 10 days;
-#   and seed 1 only: fft (--diffusion 5, as ade-drugs) and resume (the
+#   and seed 1 only: fft (--diffusion 5, as ade-drugs; its states compared to
+#   6 significant figures, as FFTW times the algorithms it chooses) and resume (the
 #   ade-drugs day-5 state of the same build loaded and run on to day 10).
 # About 8 minutes for the simulator's cases and 14 for the legacy edition's
 # (29 CPU minutes in all) on a machine others load to 15-20, builds from the
@@ -157,6 +158,11 @@ export base_build="$worktree/build-same" work_build="$top/$build_dir"
 echo "Running ${#cases[@]} cases, $jobs at a time"
 printf '%s\n' "${cases[@]}" | xargs -P "$jobs" -I{} bash -c 'run_case "$@"' _ {}
 
+six_figures()
+{
+  perl -pe 's/(-?\d+\.\d+(?:e[-+]?\d+)?)/sprintf("%.6g", $1)/ge'
+}
+
 # Compares one output file of the base with the working tree's; a saved state
 # by the XML inside its gzip.
 compare()
@@ -167,7 +173,14 @@ compare()
     return 1
   fi
   local line
-  if [[ "$a" == *.gz ]]; then
+  if [[ "$rel" == legacy/fft-*.state.gz ]]; then
+    # Method 5 lets FFTW choose its algorithm by timing it, so two runs of one
+    # build can differ in the last digits of a saved field (the CSV and the
+    # dumps do not show them): these states are compared to 6 significant
+    # figures.
+    cmp -s <(zcat "$a" | six_figures) <(zcat "$b" | six_figures) && return 0
+    line=$(cmp <(zcat "$a" | six_figures) <(zcat "$b" | six_figures) 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
+  elif [[ "$a" == *.gz ]]; then
     cmp -s <(zcat "$a") <(zcat "$b") && return 0
     line=$(cmp <(zcat "$a") <(zcat "$b") 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
   else
