@@ -1,6 +1,7 @@
 #include "app/generalstats.h"
 
 #include "app/csvcolumns.h"
+#include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ybsimulation.h"
 
 #include <cerrno>
@@ -12,13 +13,13 @@
 namespace
 {
 // Writes the header: every column's name as a text cell.
-class HeaderSink
+class HeaderSink final : public CsvColumnSink
 {
 public:
   explicit HeaderSink(oCSVStream& out) : _out(out) {}
-  void integer(std::string_view name, std::string_view suffix, long long) { text(name, suffix); }
-  void real(std::string_view name, std::string_view suffix, double) { text(name, suffix); }
-  void count(std::string_view name, std::string_view suffix, std::uint64_t) { text(name, suffix); }
+  void integer(std::string_view name, std::string_view suffix, long long) override { text(name, suffix); }
+  void real(std::string_view name, std::string_view suffix, double) override { text(name, suffix); }
+  void count(std::string_view name, std::string_view suffix, std::uint64_t) override { text(name, suffix); }
 
 private:
   void text(std::string_view name, std::string_view suffix)
@@ -32,19 +33,18 @@ private:
 };
 
 // Writes a row: every column's value as a cell of its kind.
-class RowSink
+class RowSink final : public CsvColumnSink
 {
 public:
   explicit RowSink(oCSVStream& out) : _out(out) {}
-  void integer(std::string_view, std::string_view, long long v)
+  void integer(std::string_view, std::string_view, long long v) override
   {
     // Counts of the record fit an int.
     const int cell = static_cast<int>(v);
     _out.write(cell);
   }
-  void real(std::string_view, std::string_view, double v) { _out.write(v); }
-  // A number of samples, unsigned 64-bit.
-  void count(std::string_view, std::string_view, std::uint64_t v) { _out.write(v); }
+  void real(std::string_view, std::string_view, double v) override { _out.write(v); }
+  void count(std::string_view, std::string_view, std::uint64_t v) override { _out.write(v); }
 
 private:
   oCSVStream& _out;
@@ -80,33 +80,14 @@ GeneralStats::Layout GeneralStats::layoutOf(const YbSimulation& sim)
   Layout layout;
   for (const AntibioticSimulationGrid* drug : sim.getCurrentGrid().getAntibioticSimulationGridList())
     layout.drugs.push_back(drug->getName());
-#if !YB_LEGACY
   layout.tgfbOde = csvTgfbOde(sim);
-  for (const GranulomaExtent* extent : sim.getStats().getGranulomaExtent())
-    layout.extents.push_back(extent->getName());
-#endif
+  layout.extents = csvExtentNames(sim);
   return layout;
 }
 
 bool GeneralStats::sameLayout(const Layout& layout, const YbSimulation& sim)
 {
-  const auto& drugs = sim.getCurrentGrid().getAntibioticSimulationGridList();
-  if (drugs.size() != layout.drugs.size())
-    return false;
-  for (std::size_t i = 0; i < drugs.size(); ++i)
-    if (drugs[i]->getName() != layout.drugs[i])
-      return false;
-#if !YB_LEGACY
-  if (layout.tgfbOde != csvTgfbOde(sim))
-    return false;
-  const auto& extents = sim.getStats().getGranulomaExtent();
-  if (extents.size() != layout.extents.size())
-    return false;
-  for (std::size_t i = 0; i < extents.size(); ++i)
-    if (extents[i]->getName() != layout.extents[i])
-      return false;
-#endif
-  return true;
+  return layoutOf(sim) == layout;
 }
 
 void GeneralStats::outputHeader(const YbSimulation& sim)

@@ -6,14 +6,8 @@
 #include "vis/fixed.h"
 #include "vis/rainbow.h"
 
-#if YB_LEGACY
-MainInterface::MainInterface(const Pos2D& dim, unsigned int maxAgents, MtbStat mtbStat, bool randomizeGrowthRate,
-                             bool mtbAsAgents, bool fba, bool interpolateLookup, bool immunoMod)
-#else
 MainInterface::MainInterface(const Pos2D& dim, unsigned int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents,
-                             bool fba, bool interpolateLookup, bool immunoMod, int growthRateSamples,
-                             int biomassSamples, int reserveSamples)
-#endif
+                             bool fba, bool interpolateLookup, bool immunoMod, const StatsSampleCounts& samples)
   : _smokeNormalizer(0, 1),
     _glyphNormalizer(0, 1),
     _isolinesNormalizer(0, 1),
@@ -41,13 +35,8 @@ MainInterface::MainInterface(const Pos2D& dim, unsigned int maxAgents, bool rand
                              &_scalarHeightColorGrid, new VectorGradientDataset(&_scalarHeightGrid)),
     _granulomaVisualization(dim.x, &_granulomaNormalizer, &_scalarGranulomaGrid),
     _petHotVisualization(dim.x, &_smokeNormalizer, &_scalarSmokeGrid),
-#if YB_LEGACY
     _pSimulation(
-        new Simulation(dim, maxAgents, mtbStat, randomizeGrowthRate, mtbAsAgents, fba, interpolateLookup, immunoMod)),
-#else
-    _pSimulation(new Simulation(dim, maxAgents, fba, interpolateLookup, immunoMod, randomizeGrowthRate, mtbAsAgents,
-                                growthRateSamples, biomassSamples, reserveSamples)),
-#endif
+        new Simulation(dim, maxAgents, fba, interpolateLookup, immunoMod, randomizeGrowthRate, mtbAsAgents, samples)),
     _pScalarSmokeDataset(new ScalarIndexedDataset(YbGrid::TNF)),
     _pScalarGlyphDataset(new ScalarIndexedDataset(YbGrid::TNF)),
     _pScalarGlyphDatasetForVectorGlyphGrid(new ScalarIndexedDataset(YbGrid::TNF)),

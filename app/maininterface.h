@@ -3,9 +3,6 @@
 
 #include "model/core/edition.h"
 #include "model/core/pos2d.h"
-#if YB_LEGACY
-#include "legacy/engine/mtbstat.h"
-#endif
 #include "vis/agentsvisualization.h"
 #include "vis/scalargrid.h"
 #include "vis/glscene.h"
@@ -24,6 +21,7 @@
 class ColorMap;
 class ScalarDataset;
 class Simulation;
+struct StatsSampleCounts;
 
 // How the windows reach the model: it owns the simulation thread (with the
 // model and display copies) and turns the display copy into the grids that
@@ -33,27 +31,14 @@ class MainInterface : public GLScene
 public:
   // The switches in the model's own order; the thread takes them in the
   // command line's order and builds both copies with them.
-#if YB_LEGACY
-  // The legacy form: the statistics' sampling record in place of the three
-  // sample counts; each model copy keeps a copy of it.
-  MainInterface(const Pos2D& dim, unsigned int maxAgents, MtbStat mtbStat, bool randomizeGrowthRate, bool mtbAsAgents,
-                bool fba, bool interpolateLookup, bool immunoMod);
-#else
   MainInterface(const Pos2D& dim, unsigned int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool fba,
-                bool interpolateLookup, bool immunoMod, int growthRateSamples, int biomassSamples, int reserveSamples);
-#endif
+                bool interpolateLookup, bool immunoMod, const StatsSampleCounts& samples);
   ~MainInterface() override;
   MainInterface(const MainInterface&) = delete;
   MainInterface& operator=(const MainInterface&) = delete;
 
-  Simulation& getSimulation()
-  {
-    return *_pSimulation;
-  }
-  const Simulation& getSimulation() const
-  {
-    return *_pSimulation;
-  }
+  Simulation& getSimulation() { return *_pSimulation; }
+  const Simulation& getSimulation() const { return *_pSimulation; }
 
   // Evaluates the grids of the enabled layers from the display copy (under
   // Simulation::lock()), then re-ranges the normalisers that are not fixed.
@@ -79,58 +64,25 @@ public:
   // The colour maps of the smoke (and hot spots), glyph, iso-line and height
   // layers; each setter deletes the map it replaces. The border's map (opaque
   // red) is never replaced.
-  ColorMap* getSmokeColorMap() const
-  {
-    return _pSmokeColorMap;
-  }
-  ColorMap* getGlyphColorMap() const
-  {
-    return _pGlyphColorMap;
-  }
-  ColorMap* getIsolinesColorMap() const
-  {
-    return _pIsolinesColorMap;
-  }
-  ColorMap* getHeightColorMap() const
-  {
-    return _pHeightColorMap;
-  }
-  ColorMap* getGranulomaColorMap() const
-  {
-    return _pGranulomaColorMap;
-  }
-  const ScalarDataset* getScalarGranulomaDataset() const
-  {
-    return _pScalarGranulomaDataset;
-  }
+  ColorMap* getSmokeColorMap() const { return _pSmokeColorMap; }
+  ColorMap* getGlyphColorMap() const { return _pGlyphColorMap; }
+  ColorMap* getIsolinesColorMap() const { return _pIsolinesColorMap; }
+  ColorMap* getHeightColorMap() const { return _pHeightColorMap; }
+  ColorMap* getGranulomaColorMap() const { return _pGranulomaColorMap; }
+  const ScalarDataset* getScalarGranulomaDataset() const { return _pScalarGranulomaDataset; }
   void setSmokeColorMap(ColorMap* m);
   void setGlyphColorMap(ColorMap* m);
   void setIsolinesColorMap(ColorMap* m);
   void setHeightColorMap(ColorMap* m);
 
   // The agent layer, for the agent panel; never null.
-  AgentsVisualization* getAgentsVisualization() const
-  {
-    return _pAgentsVisualization.get();
-  }
+  AgentsVisualization* getAgentsVisualization() const { return _pAgentsVisualization.get(); }
 
-  int getElapsedTime() const override
-  {
-    return _elapsedTime;
-  }
-  void addElapsedTime(int ms)
-  {
-    _elapsedTime += ms;
-  }
+  int getElapsedTime() const override { return _elapsedTime; }
+  void addElapsedTime(int ms) { _elapsedTime += ms; }
   // The slice the main window shows.
-  int getSlice() const override
-  {
-    return _slice;
-  }
-  void setSlice(int slice)
-  {
-    _slice = slice;
-  }
+  int getSlice() const override { return _slice; }
+  void setSlice(int slice) { _slice = slice; }
 
   ScalarNormalizer _smokeNormalizer;
   ScalarNormalizer _glyphNormalizer;

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include "app/startupparts.h"
 #include "gui/scalardatasetnames.h"
 
 #include <boost/program_options/value_semantic.hpp>
@@ -73,11 +74,7 @@ void addProgramOptions(po::options_description& group, StartupSettings& s)
        "Ignored unless built and running with the lymph abm")
     ("tnfr-dynamics", "Use molecular level TNF/TNFR dynamics in the model")
     ("il10r-dynamics", "Use molecular level IL10/IL10R dynamics in the model");
-#if !YB_LEGACY
-  group.add_options()
-    ("tgfbr-dynamics", po::value<unsigned int>(&s.tgfbrDynamics)->default_value(0),
-       "Use molecular level TGFB/TGFBR dynamics in the model: 0 - don't use, 1 - coarse grained, 2 - odes");
-#endif
+  startupdetail::addTgfbrDynamicsOption(group, s);
   group.add_options()
     ("NFkB-dynamics", "Use molecular level intracellular NFkB dynamics in the model")
     ("rand-growth", "For mtb as numbers, randomize intra- and extra-cellular bacteria growth rates")
@@ -107,11 +104,7 @@ void addProgramOptions(po::options_description& group, StartupSettings& s)
        "The time step at which to stop secreting tnf, including by tnfr dynamics. -1: no depletion")
     ("il10-depletion", po::value<int>(&s.il10DepletionTimeStep)->default_value(-1),
        "The time step at which to stop secreting il10, including by il10r dynamics. -1: no depletion");
-#if !YB_LEGACY
-  group.add_options()
-    ("tgfb-depletion", po::value<int>(&s.tgfbDepletionTimeStep)->default_value(-1),
-       "The time step at which to stop secreting tgfb.  -1: no depletion");
-#endif
+  startupdetail::addTgfbDepletionOption(group, s);
   group.add_options()
     ("ln-ode", po::value<std::string>(), "Lymph node application")
     ("ln-ode-temp", po::value<std::string>(), "Lymph node temp file")

@@ -37,9 +37,6 @@ struct StartupSettings
   std::string resolution = "512x512";
   std::string savedState;  // --load-state and --snapshot both write it
   unsigned int recruitmentMethod = 0;
-#if !YB_LEGACY
-  unsigned int tgfbrDynamics = 0;
-#endif
   std::string lookupFile = "simulation/Lookup.txt.gz";
   unsigned int randGrowthSamples = 10;
   unsigned int biomassSamples = 10;
@@ -48,6 +45,8 @@ struct StartupSettings
   int tnfDepletionTimeStep = -1;
   int il10DepletionTimeStep = -1;
 #if !YB_LEGACY
+  // The TGF-beta switches, the simulator's only.
+  unsigned int tgfbrDynamics = 0;
   int tgfbDepletionTimeStep = -1;
 #endif
 

@@ -24,16 +24,10 @@ namespace
 const char* const cutShort = "it is cut short, corrupt or not a saved state";
 }  // namespace
 
-#if YB_LEGACY
-RunControl::RunControl(MainInterface* itfc)
-#else
-RunControl::RunControl(MainInterface* itfc, const boost::property_tree::ptree& paramTree)
-#endif
+RunControl::RunControl(MainInterface* itfc, const boost::property_tree::ptree* paramTree)
   : QObject(nullptr),
     _pItfc(itfc),
-#if !YB_LEGACY
     _paramTree(paramTree),
-#endif
     _status(SIM_STOPPED),
     _holdsLock(false),
     _pSnapshot(nullptr),
@@ -296,9 +290,7 @@ void RunControl::loadState(const std::string& fileName)
   {
     QMutexLocker model(&sim.getModelMutex());
     YbSimulation& m = sim.getModelSimulation();
-#if !YB_LEGACY
-    m.getCurrentGrid().loadAntibioticParameters(_paramTree);
-#endif
+    reloadDrugParameters(m);
     m.getCurrentGrid().calculateAntibioticPmats(m.getDiffusion());
   }
   update();

@@ -15,6 +15,7 @@
 
 class MainInterface;
 class Snapshot;
+class YbSimulation;
 
 // The run state of the program.
 enum SimStatus
@@ -126,13 +127,17 @@ public slots:
   void onFailed();
 
 private:
+  // Each edition's constructor (simulator/app/run/, legacy/app/run/)
+  // delegates here; the legacy edition has no tree (null).
+  RunControl(MainInterface* itfc, const boost::property_tree::ptree* paramTree);
   void writeOutputs(int t, bool skipWritten);
   void addRunTime();
+  // After a saved state is loaded: the simulator's drug records read their
+  // parameters from the tree again; the legacy edition's keep the state's.
+  void reloadDrugParameters(YbSimulation& model) const;
 
   MainInterface* _pItfc;
-#if !YB_LEGACY
-  const boost::property_tree::ptree& _paramTree;
-#endif
+  const boost::property_tree::ptree* _paramTree;
   SimStatus _status;
   bool _holdsLock;
   QElapsedTimer _runTime;

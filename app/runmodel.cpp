@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "app/platform.h"
 #include "app/runcontrol.h"
+#include "app/runmodelparts.h"
 #include "app/simulation.h"
 #include "app/simulationparamlocks.h"
 #include "app/snapshot.h"
@@ -11,7 +12,6 @@
 #include "gui/agentswidget.h"
 #include "gui/mainwindow.h"
 #include "gui/paramwindow.h"
-#include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/core/rand.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
@@ -35,35 +35,38 @@
 #include <stdexcept>
 
 namespace po = boost::program_options;
+using namespace runmodeldetail;
 
-namespace
-{
-// The model's TNF area threshold on a fresh start in script mode.
-constexpr double FRESH_AREA_THRESHOLD_TNF = 0.5;
-
-bool given(const po::variables_map& values, const char* name)
+bool runmodeldetail::given(const po::variables_map& values, const char* name)
 {
   return values.count(name) > 0;
 }
 
-// What follows a start-up error: the one-line hint, or in the legacy edition
-// the whole usage text.
-void printUsageHint(const std::string& programName, StartupArguments& args)
+void runmodeldetail::printUsageHint(const std::string& programName, StartupArguments& args)
 {
   std::string name = programName;
   ::printUsageHint(name.data(), args._options);
 }
 
-// A start-up error after the argument block: its text, then status 1.
-struct StartupExit
-{
-  int status;
-};
-
-void printError(const std::string& text)
+void runmodeldetail::printError(const std::string& text)
 {
   std::cerr << std::endl << "*** ERROR: " << text << std::endl << std::endl;
 }
+
+void runmodeldetail::warnMismatch(const char* what, int loaded, int commandLine)
+{
+  if (loaded == commandLine)
+    return;
+  std::cerr << std::endl
+            << "*** WARNING: " << what << " mismatch, loaded setting: " << loaded
+            << " command line setting: " << commandLine << std::endl
+            << std::endl;
+}
+
+namespace
+{
+// The model's TNF area threshold on a fresh start in script mode.
+constexpr double FRESH_AREA_THRESHOLD_TNF = 0.5;
 
 std::string gridText(const Pos2D& size)
 {
@@ -134,28 +137,13 @@ void copySwitches(YbSimulation& model, StartupArguments& args, const std::string
   const po::variables_map& v = args._values;
   model.setTnfrDynamics(given(v, "tnfr-dynamics") || given(v, "NFkB-dynamics"));
   model.setIl10rDynamics(given(v, "il10r-dynamics"));
-#if YB_LEGACY
-  (void)programName;  // the legacy edition has no TGF-beta switches to check
-#else
-  if (s.tgfbrDynamics > 2)
-  {
-    printError("Invalid TGFBR Dynamics settings: " + std::to_string(s.tgfbrDynamics));
-    printUsageHint(programName, args);
-    throw StartupExit{1};
-  }
-  model.setTgfbrDynamics(static_cast<TgfbrDynamicsMethod>(s.tgfbrDynamics));
-#endif
+  copyTgfbrSwitch(model, args, programName);
   model.setNfkbDynamics(given(v, "NFkB-dynamics"));
   model.setAdaptive(given(v, "adaptive"));
   model.setTnfDepletionTimeStep(s.tnfDepletionTimeStep);
   model.setIl10DepletionTimeStep(s.il10DepletionTimeStep);
   const bool drugDelivery = given(v, "drug-delivery");
-#if !YB_LEGACY
-  model.setTgfbDepletionTimeStep(s.tgfbDepletionTimeStep);
-  if (s.tgfbrDynamics == 2 && drugDelivery)
-    throw std::runtime_error("TGFB receptor dynamics and drug delivery are both specified on the command line, but "
-                             "are not compatible.");
-#endif
+  copyTgfbDepletion(model, args, drugDelivery);
   model.setDDTSDynamics(drugDelivery);
   model.getCurrentGrid().setDDTSDynamics(drugDelivery);
   model.setImmunoMod(given(v, "immuno-mod"));
@@ -163,18 +151,6 @@ void copySwitches(YbSimulation& model, StartupArguments& args, const std::string
   model.setTgammatransition(given(v, "Treg-induction"));
   model.setOdeSolver(static_cast<ODESolvers::ODEMethod>(s.odeSolverMethod));
   model.setDiffusionMethod(static_cast<DiffusionMethod>(s.diffusionMethod));
-}
-
-// One mismatch between the loaded state and the command line: a warning,
-// and the command line's value wins.
-void warnMismatch(const char* what, int loaded, int commandLine)
-{
-  if (loaded == commandLine)
-    return;
-  std::cerr << std::endl
-            << "*** WARNING: " << what << " mismatch, loaded setting: " << loaded
-            << " command line setting: " << commandLine << std::endl
-            << std::endl;
 }
 
 // The checks and warnings after a saved state given with --load-state.
@@ -189,40 +165,12 @@ void checkLoadedState(Simulation& simulation, const StartupArguments& args)
   if (!model.getRecruitment() || model.getRecruitment()->getMethod() != static_cast<int>(s.recruitmentMethod))
     setupRecruitment(simulation, static_cast<int>(s.recruitmentMethod), s.timeSteps);
   QMutexLocker lock(&simulation.getModelMutex());
-#if !YB_LEGACY
-  const bool drugDelivery = given(v, "drug-delivery");
-  if (s.tgfbrDynamics == 2 && model.getDDTSDynamics())
-    throw std::runtime_error("TGFB receptor dynamics is specified on the command line and drug delivery is set in "
-                             "the loaded state, but are not compatible.");
-  if (model.getTgfbrDynamics() == TGFB_ODE && drugDelivery)
-    throw std::runtime_error("TGFB receptor dynamics is set in the loaded state and drug delivery is specified on "
-                             "the command line, but are not compatible.");
-  warnMismatch("TGFBR Dynamics", model.getTgfbrDynamics(), static_cast<int>(s.tgfbrDynamics));
-  model.setTgfbrDynamics(static_cast<TgfbrDynamicsMethod>(s.tgfbrDynamics));
-#endif
+  checkLoadedTgfbr(model, args);
   warnMismatch("TNF Depletion", model.getTnfDepletionTimeStep(), s.tnfDepletionTimeStep);
   model.setTnfDepletionTimeStep(s.tnfDepletionTimeStep);
   warnMismatch("IL10 Depletion", model.getIl10DepletionTimeStep(), s.il10DepletionTimeStep);
   model.setIl10DepletionTimeStep(s.il10DepletionTimeStep);
-  // The legacy edition compares only the two depletion steps.
-#if !YB_LEGACY
-  warnMismatch("TGFB Depletion", model.getTgfbDepletionTimeStep(), s.tgfbDepletionTimeStep);
-  model.setTgfbDepletionTimeStep(s.tgfbDepletionTimeStep);
-  const bool hasDrugs = !model.getCurrentGrid().getAntibioticSimulationGridList().empty();
-  const bool drugsGiven = given(v, "antibiotics-to-include");
-  if (!hasDrugs && drugsGiven)
-    std::cerr << std::endl
-              << "*** WARNING: Antibiotic mismatch. Loading a state without antibiotics, but antibitiotics "
-                 "specified on the command line."
-              << std::endl
-              << std::endl;
-  else if (hasDrugs && !drugsGiven)
-    std::cerr << std::endl
-              << "*** WARNING: Antibiotic mismatch. Loading a state with antibiotics, but antibitiotics not "
-                 "specified on the command line."
-              << std::endl
-              << std::endl;
-#endif
+  checkLoadedTgfbAndDrugs(model, args);
 }
 
 // The output directory of --output: the statistics file (when wanted) and
@@ -306,16 +254,9 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   requireMemoryForGrid(s.gridSize, maxAgents);
   try
   {
-#if YB_LEGACY
-    made._itfc = std::make_unique<MainInterface>(s.gridSize, maxAgents, startupMtbStat(args), given(v, "rand-growth"),
-                                                 given(v, "mtb-as-agents"), given(v, "fba"),
-                                                 given(v, "interpolate-lookup"), given(v, "immuno-mod"));
-#else
     made._itfc = std::make_unique<MainInterface>(
         s.gridSize, maxAgents, given(v, "rand-growth"), given(v, "mtb-as-agents"), given(v, "fba"),
-        given(v, "interpolate-lookup"), given(v, "immuno-mod"), static_cast<int>(s.randGrowthSamples),
-        static_cast<int>(s.biomassSamples), static_cast<int>(s.reserveSamples));
-#endif
+        given(v, "interpolate-lookup"), given(v, "immuno-mod"), startupSampleCounts(args));
   }
   catch (const std::bad_alloc&)
   {
@@ -331,13 +272,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   const QDir paramDir = QFileInfo(QString::fromStdString(s.inputFile)).absoluteDir();
   // Neither window is shown yet.
   made._agentsWidget = new AgentsWidget(itfc->getAgentsVisualization());
-#if YB_LEGACY
-  made._window = std::make_unique<MainWindow>(itfc, made._agentsWidget.data(), made._paramWindow.get(), paramDir,
-                                              s.resWidth, s.resHeight, nullptr);
-#else
-  made._window = std::make_unique<MainWindow>(itfc, made._agentsWidget.data(), made._paramWindow.get(), paramDir,
-                                              s.resWidth, s.resHeight, args._paramTree, nullptr);
-#endif
+  made._window = newMainWindow(itfc, made._agentsWidget.data(), made._paramWindow.get(), paramDir, args);
   MainWindow* window = made._window.get();
   RunControl& control = window->getRunControl();
   checkMethods(args, programName);

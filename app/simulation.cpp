@@ -12,14 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
-#if YB_LEGACY
-Simulation::Simulation(const Pos2D& dim, unsigned int maxAgents, MtbStat mtbStat, bool randomizeGrowthRate,
-                       bool mtbAsAgents, bool fba, bool interpolateLookup, bool immunoMod)
-#else
 Simulation::Simulation(const Pos2D& dim, unsigned int maxAgents, bool fba, bool interpolateLookup, bool immunoMod,
-                       bool randomizeGrowthRate, bool mtbAsAgents, int growthRateSamples, int biomassSamples,
-                       int reserveSamples)
-#endif
+                       bool randomizeGrowthRate, bool mtbAsAgents, const StatsSampleCounts& samples)
   : QThread(nullptr),
     _refresh(0),
     _displayTime(0),
@@ -41,16 +35,7 @@ Simulation::Simulation(const Pos2D& dim, unsigned int maxAgents, bool fba, bool 
   built.useFba = fba;
   built.useInterpolationLookup = interpolateLookup;
   built.immunoMod = immunoMod;
-#if YB_LEGACY
-  std::unique_ptr<YbSimulation> model(new YbSimulation(dim, static_cast<int>(maxAgents), built, mtbStat));
-  _pDisplaySimulation = new YbSimulation(dim, static_cast<int>(maxAgents), built, mtbStat);
-#else
-  std::unique_ptr<YbSimulation> model(
-      new YbSimulation(dim, static_cast<int>(maxAgents), built, growthRateSamples, biomassSamples, reserveSamples));
-  _pDisplaySimulation =
-      new YbSimulation(dim, static_cast<int>(maxAgents), built, growthRateSamples, biomassSamples, reserveSamples);
-#endif
-  _pModelSimulation = model.release();
+  buildCopies(dim, static_cast<int>(maxAgents), built, samples);
   moveToThread(this);
 }
 

@@ -1,13 +1,10 @@
 #ifndef YB_APP_SIMULATION_H
 #define YB_APP_SIMULATION_H
 
-#include "model/core/edition.h"
+#include "app/statssamplecounts.h"
 #include "model/core/pos2d.h"
 #include "model/core/rand.h"
 #include "vis/displaycopy.h"
-#if YB_LEGACY
-#include "legacy/engine/mtbstat.h"
-#endif
 
 #include <QMutex>
 #include <QRecursiveMutex>
@@ -21,6 +18,7 @@
 #include <string>
 
 class YbSimulation;
+struct ModelSwitches;
 
 // The thread that runs the model. It owns the model copy, which only this
 // thread advances (slot step), and the display copy, a deep clone that the
@@ -42,96 +40,32 @@ class Simulation : public QThread, public DisplayCopy
 public:
   // The switches in the order of the command line; both copies are built
   // with them in the model's own argument order.
-#if YB_LEGACY
-  // The legacy form, in MainInterface's order: each copy keeps its own copy
-  // of the statistics' sampling record.
-  Simulation(const Pos2D& dim, unsigned int maxAgents, MtbStat mtbStat, bool randomizeGrowthRate, bool mtbAsAgents,
-             bool fba, bool interpolateLookup, bool immunoMod);
-#else
   Simulation(const Pos2D& dim, unsigned int maxAgents, bool fba, bool interpolateLookup, bool immunoMod,
-             bool randomizeGrowthRate, bool mtbAsAgents, int growthRateSamples, int biomassSamples, int reserveSamples);
-#endif
+             bool randomizeGrowthRate, bool mtbAsAgents, const StatsSampleCounts& samples);
   ~Simulation() override;
 
-  void lock() const override
-  {
-    _displayMutex.lock();
-  }
-  void unlock() const override
-  {
-    _displayMutex.unlock();
-  }
-  QRecursiveMutex& getModelMutex() const
-  {
-    return _modelMutex;
-  }
+  void lock() const override { _displayMutex.lock(); }
+  void unlock() const override { _displayMutex.unlock(); }
+  QRecursiveMutex& getModelMutex() const { return _modelMutex; }
 
-  YbSimulation& getModelSimulation()
-  {
-    return *_pModelSimulation;
-  }
-  const YbSimulation& getModelSimulation() const
-  {
-    return *_pModelSimulation;
-  }
-  YbSimulation& getDisplaySimulation()
-  {
-    return *_pDisplaySimulation;
-  }
-  const YbSimulation& getDisplaySimulation() const override
-  {
-    return *_pDisplaySimulation;
-  }
-  int getDisplayTime() const override
-  {
-    return _displayTime.load();
-  }
-  const Rand& getDisplayRand() const
-  {
-    return _displayValues.rand;
-  }
-  bool isRefreshPending() const
-  {
-    return _refresh.load() != 0;
-  }
-  void clearRefresh()
-  {
-    _refresh.store(0);
-  }
+  YbSimulation& getModelSimulation() { return *_pModelSimulation; }
+  const YbSimulation& getModelSimulation() const { return *_pModelSimulation; }
+  YbSimulation& getDisplaySimulation() { return *_pDisplaySimulation; }
+  const YbSimulation& getDisplaySimulation() const override { return *_pDisplaySimulation; }
+  int getDisplayTime() const override { return _displayTime.load(); }
+  const Rand& getDisplayRand() const { return _displayValues.rand; }
+  bool isRefreshPending() const { return _refresh.load() != 0; }
+  void clearRefresh() { _refresh.store(0); }
 
-  void setDelay(int ms)
-  {
-    _delay.store(ms);
-  }
-  int getDelay() const
-  {
-    return _delay.load();
-  }
-  void setStopTimeStep(int step)
-  {
-    _stopTimeStep.store(step);
-  }
-  int getStopTimeStep() const
-  {
-    return _stopTimeStep.load();
-  }
-  void setStopClearance(bool on)
-  {
-    _stopClearance.store(on ? 1 : 0);
-  }
-  bool getStopClearance() const
-  {
-    return _stopClearance.load() != 0;
-  }
-  bool isStopRequested() const
-  {
-    return _stopRequested;
-  }
+  void setDelay(int ms) { _delay.store(ms); }
+  int getDelay() const { return _delay.load(); }
+  void setStopTimeStep(int step) { _stopTimeStep.store(step); }
+  int getStopTimeStep() const { return _stopTimeStep.load(); }
+  void setStopClearance(bool on) { _stopClearance.store(on ? 1 : 0); }
+  bool getStopClearance() const { return _stopClearance.load() != 0; }
+  bool isStopRequested() const { return _stopRequested; }
   // A step or an update is queued or running: a chain of steps is alive.
-  bool isChainAlive() const
-  {
-    return _chainAlive.load();
-  }
+  bool isChainAlive() const { return _chainAlive.load(); }
 
   // Time-step limit reached, or (when enabled) the infection cleared: no
   // bacteria left and total TNF below ten machine epsilons.
@@ -158,14 +92,8 @@ public:
   static QString getTimeStr(int timeStep, int elapsedMs);
 
   // Set when a step, publication or output failed; the run cannot go on.
-  bool hasFailed() const
-  {
-    return _failed.load();
-  }
-  const std::string& getFailure() const
-  {
-    return _failure;
-  }
+  bool hasFailed() const { return _failed.load(); }
+  const std::string& getFailure() const { return _failure; }
   // Records a failure of the run and stops it (no further step is queued).
   void fail(int timeStep, const std::string& what);
 
@@ -203,6 +131,10 @@ private:
     void install() const;
   };
 
+  // Builds the model copy and the display copy alike, the model copy first
+  // (each edition's own: the legacy edition turns the counts into one
+  // sampling record for both, see MtbStat).
+  void buildCopies(const Pos2D& dim, int maxAgents, const ModelSwitches& built, const StatsSampleCounts& samples);
   bool stopConditionLocked() const;
   void publish();
   void refreshDisplay(bool inChain);

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/platform.h"
+#include "app/startupparts.h"
 #include "model/core/inputfile.h"
 #include "model/core/rand.h"
 #include "model/drugs/antibioticnames.h"
@@ -8,11 +9,6 @@
 #include "model/params/lungparams.h"
 #include "model/params/xmlhandler.h"
 #include "model/params/zereparam.h"
-#if YB_LEGACY
-#include "legacy/params/growthratewarning.h"
-#include "legacy/params/infohandler.h"
-#include "legacy/params/jsonhandler.h"
-#endif
 
 #include <QFile>
 #include <QFileDialog>
@@ -60,13 +56,7 @@ std::unique_ptr<ParamFileHandler> handlerFor(const std::string& ending)
 {
   if (ending == "xml")
     return std::make_unique<XMLHandler>("YB");
-#if YB_LEGACY
-  if (ending == "json")
-    return std::make_unique<JSONHandler>("YB");
-  if (ending == "info")
-    return std::make_unique<INFOHandler>("YB");
-#endif
-  return nullptr;
+  return startupdetail::otherHandlerFor(ending);
 }
 
 void reportBadEnding(const std::string& fileName)
@@ -128,9 +118,7 @@ void loadParameters(const std::string& fileName, StartupArguments& args)
   Params* params = ZereParam::getInstance(args._settings.gridSize);
   if (!loadParamFile(fileName, args._paramTree, *params, *args._paramFileHandler))
     throw std::runtime_error("Unable to get parameters from file, cannot continue...");
-#if YB_LEGACY
-  warnOfGrowthFactors(*params, std::cerr);
-#endif
+  startupdetail::warnOfParameters(*params, std::cerr);
 }
 
 // Reads "%c,%d,%d" (method letter, sample period, test period) into test.
@@ -390,14 +378,11 @@ int reportFailure(const std::string& what, char* programName, po::options_descri
 }
 }  // namespace
 
-#if YB_LEGACY
-MtbStat startupMtbStat(const StartupArguments& args)
+StatsSampleCounts startupSampleCounts(const StartupArguments& args)
 {
   const StartupSettings& s = args._settings;
-  return MtbStat(s.randGrowthSamples, given(args._values, "fba"), given(args._values, "mtb-as-agents"),
-                 s.biomassSamples, s.reserveSamples);
+  return StatsSampleCounts{s.randGrowthSamples, s.biomassSamples, s.reserveSamples};
 }
-#endif
 
 std::optional<int> processArguments(int argc, char** argv, StartupArguments& args)
 {

@@ -2,6 +2,7 @@
 #define YB_APP_STARTUP_H
 
 #include "app/options.h"
+#include "app/statssamplecounts.h"
 
 #include <boost/program_options/options_description.hpp>
 #include <boost/program_options/variables_map.hpp>
@@ -9,10 +10,6 @@
 
 #include <memory>
 #include <optional>
-
-#if YB_LEGACY
-#include "legacy/engine/mtbstat.h"
-#endif
 
 class ParamFileHandler;
 
@@ -43,11 +40,7 @@ public:
 // Needs the QApplication: without a parameter file name it asks in a dialog.
 std::optional<int> processArguments(int argc, char** argv, StartupArguments& args);
 
-#if YB_LEGACY
-// The sampling record of the legacy statistics, from "rand-growth-samples",
-// "fba", "mtb-as-agents", "biomass-samples" and "reserve-samples" in that
-// order; a bad count is reported and throws (see MtbStat).
-MtbStat startupMtbStat(const StartupArguments& args);
-#endif
+// The counts of "rand-growth-samples", "biomass-samples" and "reserve-samples".
+StatsSampleCounts startupSampleCounts(const StartupArguments& args);
 
 #endif

@@ -157,7 +157,7 @@ int main(int argc, char** argv)
   // The shipped killing count that caseates: with the table's 0 every
   // compartment would count as caseum and carry its mark.
   ZereParam::getInstance(Pos2D(100, 100))->Core_nrKillingsCaseation = 5;
-  g_pItfc = new MainInterface(Pos2D(100, 100), 2, false, false, false, false, false, 10, 10, 10);
+  g_pItfc = new MainInterface(Pos2D(100, 100), 2, false, false, false, false, false, StatsSampleCounts{10, 10, 10});
   g_pWindow = new GLWindow(g_pItfc, 512, 512);
   g_pItfc->updateGrids();
   benchmark::RunSpecifiedBenchmarks();

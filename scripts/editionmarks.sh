@@ -26,7 +26,7 @@ model/recruitment 10
 model/state 41
 model/stats 16
 model/vascular 2
-app 45
+app 2
 gui 50
 vis 30
 EOF

@@ -51,12 +51,6 @@ done
 # shrinks.
 pending=$(
   cat <<'EOF'
-app/maininterface.h legacy/engine/mtbstat.h
-app/simulation.h legacy/engine/mtbstat.h
-app/startup.cpp legacy/params/growthratewarning.h
-app/startup.cpp legacy/params/infohandler.h
-app/startup.cpp legacy/params/jsonhandler.h
-app/startup.h legacy/engine/mtbstat.h
 gui/paramwindow.cpp legacy/params/infohandler.h
 gui/paramwindow.cpp legacy/params/jsonhandler.h
 legacy/mtb/mtbgroup_legacyhistograms.cpp legacy/engine/mtbstat.h

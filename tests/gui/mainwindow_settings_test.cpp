@@ -167,7 +167,7 @@ TEST_F(SettingsTest, AStoredStopStepHoldsUntilStartUpSetsItsLimit)
 {
   writeSettings(settingsFile(), {{"Simulation/stopTime", true}, {"Simulation/stopTimeStep", 1440}});
   {
-    MainInterface itfc(Pos2D(20, 20), 2, false, false, false, false, false, 10, 10, 10);
+    MainInterface itfc(Pos2D(20, 20), 2, false, false, false, false, false, StatsSampleCounts{10, 10, 10});
     MainWindow window(&itfc, nullptr, nullptr, QDir(), 300, 300, boost::property_tree::ptree());
     showAndExpose(window);
     Ui_MainWindowClass& ui = window.ui();

@@ -50,7 +50,7 @@ const Pos2D DIM(100, 100);
 // destroyed (as in the program, which keeps it to the end).
 Simulation& simulation()
 {
-  static Simulation* sim = new Simulation(DIM, 2, false, false, false, false, false, 10, 10, 10);
+  static Simulation* sim = new Simulation(DIM, 2, false, false, false, false, false, StatsSampleCounts{10, 10, 10});
   return *sim;
 }
 

@@ -1,0 +1,5 @@
+#include "app/runcontrol.h"
+
+RunControl::RunControl(MainInterface* itfc) : RunControl(itfc, nullptr) {}
+
+void RunControl::reloadDrugParameters(YbSimulation&) const {}
