@@ -1,7 +1,7 @@
 #ifndef YB_APP_GENERALSTATS_H
 #define YB_APP_GENERALSTATS_H
 
-#include "app/csvstream.h"
+#include "app/common/csvstream.h"
 
 #include <cstdint>
 #include <string>

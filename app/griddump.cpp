@@ -1,6 +1,6 @@
 #include "app/griddump.h"
 
-#include "app/atomicfile.h"
+#include "app/common/atomicfile.h"
 #include "app/maininterface.h"
 
 #include <ostream>

@@ -7,7 +7,7 @@
 //   3. building the model and the windows and copying the options into them;
 //   4. the event loop, in window or script mode.
 
-#include "app/platform.h"
+#include "app/common/platform.h"
 #include "app/runmodel.h"
 #include "app/startup.h"
 #include "app/version.h"

@@ -1,6 +1,6 @@
 #include "app/runcontrol.h"
 
-#include "app/gzipfile.h"
+#include "app/common/gzipfile.h"
 #include "app/maininterface.h"
 #include "app/simulation.h"
 #include "app/snapshot.h"

@@ -2,7 +2,7 @@
 
 #include "app/maininterface.h"
 #include "app/options.h"
-#include "app/platform.h"
+#include "app/common/platform.h"
 #include "app/runcontrol.h"
 #include "app/runmodelparts.h"
 #include "app/simulation.h"

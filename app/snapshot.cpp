@@ -1,12 +1,12 @@
 #include "app/snapshot.h"
 
-#include "app/atomicfile.h"
+#include "app/common/atomicfile.h"
 #include "app/generalstats.h"
 #include "app/griddump.h"
-#include "app/gzipfile.h"
+#include "app/common/gzipfile.h"
 #include "app/maininterface.h"
-#include "app/outputfilestream.h"
-#include "app/picturefile.h"
+#include "app/common/outputfilestream.h"
+#include "app/common/picturefile.h"
 #include "app/simulation.h"
 
 #include <QDir>

@@ -47,7 +47,7 @@ public:
   // and counted as lost once; no more rows are written.
   void takeSnapshot(const YbSimulation& sim);
   // Saves the image as "<prefix><stamp>.png" ("-slice%03d.png" with a
-  // slice), whole or not at all (app/picturefile.h); a failed save prints
+  // slice), whole or not at all (app/common/picturefile.h); a failed save prints
   // "Failed to save picture '<path>': <reason>." and is counted as lost.
   void takePicture(int timeStep, const QImage& image, int slice, QString prefix);
   // "<stamp>.dumpgrids.csv", written to a temporary file in the same folder

@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/platform.h"
+#include "app/common/platform.h"
 #include "app/startupparts.h"
 #include "model/core/inputfile.h"
 #include "model/core/rand.h"

@@ -4,7 +4,7 @@
 // in every compartment, and the compartment information's rebuild.
 // Runs on an X server: xvfb-run -a -s "-screen 0 1600x1200x24 +extension GLX".
 #include "app/maininterface.h"
-#include "app/platform.h"
+#include "app/common/platform.h"
 #include "app/simulation.h"
 #include "model/agent/mac.h"
 #include "model/agent/tgam.h"

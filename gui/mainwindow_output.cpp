@@ -2,9 +2,9 @@
 #include "vis/glwindow.h"
 
 #include "app/griddump.h"
-#include "app/gzipfile.h"
+#include "app/common/gzipfile.h"
 #include "app/maininterface.h"
-#include "app/picturefile.h"
+#include "app/common/picturefile.h"
 #include "app/simulation.h"
 #include "app/snapshot.h"
 #include "model/core/rand.h"

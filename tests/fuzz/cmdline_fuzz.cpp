@@ -6,7 +6,7 @@
 // at its default name simulation/Lookup.txt.gz, and an empty folder out.
 #include "tests/fuzz/fuzzsupport.h"
 
-#include "app/platform.h"
+#include "app/common/platform.h"
 #include "app/startup.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "tests/fuzz/fuzzsupport.h"
 
 #include "app/maininterface.h"
-#include "app/platform.h"
+#include "app/common/platform.h"
 #include "app/runcontrol.h"
 #include "app/simulation.h"
 #include "model/grid/ybgrid.h"

@@ -1,4 +1,4 @@
-#include "app/atomicfile.h"
+#include "app/common/atomicfile.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "app/gzipblockreader.h"
+#include "app/common/gzipblockreader.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
-#include "app/picturefile.h"
+#include "app/common/picturefile.h"
 
-#include "app/atomicfile.h"
+#include "app/common/atomicfile.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "app/platform.h"
+#include "app/common/platform.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

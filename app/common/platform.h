@@ -1,5 +1,5 @@
-#ifndef YB_APP_PLATFORM_H
-#define YB_APP_PLATFORM_H
+#ifndef YB_APP_COMMON_PLATFORM_H
+#define YB_APP_COMMON_PLATFORM_H
 
 // Window-system set-up that must happen before the QApplication exists.
 

@@ -1,5 +1,5 @@
-#ifndef YB_APP_GZIPFILE_H
-#define YB_APP_GZIPFILE_H
+#ifndef YB_APP_COMMON_GZIPFILE_H
+#define YB_APP_COMMON_GZIPFILE_H
 
 #include <cstdint>
 #include <functional>

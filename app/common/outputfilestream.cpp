@@ -1,4 +1,4 @@
-#include "app/outputfilestream.h"
+#include "app/common/outputfilestream.h"
 
 #include <ext/stdio_filebuf.h>
 

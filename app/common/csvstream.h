@@ -1,5 +1,5 @@
-#ifndef YB_APP_CSVSTREAM_H
-#define YB_APP_CSVSTREAM_H
+#ifndef YB_APP_COMMON_CSVSTREAM_H
+#define YB_APP_COMMON_CSVSTREAM_H
 
 #include <cstdint>
 #include <ostream>

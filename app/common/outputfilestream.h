@@ -1,5 +1,5 @@
-#ifndef YB_APP_OUTPUTFILESTREAM_H
-#define YB_APP_OUTPUTFILESTREAM_H
+#ifndef YB_APP_COMMON_OUTPUTFILESTREAM_H
+#define YB_APP_COMMON_OUTPUTFILESTREAM_H
 
 #include <memory>
 #include <ostream>

@@ -1,5 +1,5 @@
-#ifndef YB_APP_GZIPBLOCKWRITER_H
-#define YB_APP_GZIPBLOCKWRITER_H
+#ifndef YB_APP_COMMON_GZIPBLOCKWRITER_H
+#define YB_APP_COMMON_GZIPBLOCKWRITER_H
 
 #include <cstddef>
 #include <cstdint>

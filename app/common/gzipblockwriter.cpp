@@ -1,4 +1,4 @@
-#include "app/gzipblockwriter.h"
+#include "app/common/gzipblockwriter.h"
 
 #include <zlib.h>
 

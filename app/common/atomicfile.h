@@ -1,5 +1,5 @@
-#ifndef YB_APP_ATOMICFILE_H
-#define YB_APP_ATOMICFILE_H
+#ifndef YB_APP_COMMON_ATOMICFILE_H
+#define YB_APP_COMMON_ATOMICFILE_H
 
 #include <functional>
 #include <ostream>

@@ -1,8 +1,8 @@
-#include "app/gzipfile.h"
+#include "app/common/gzipfile.h"
 
-#include "app/atomicfile.h"
-#include "app/gzipblockreader.h"
-#include "app/gzipblockwriter.h"
+#include "app/common/atomicfile.h"
+#include "app/common/gzipblockreader.h"
+#include "app/common/gzipblockwriter.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,5 @@
-#ifndef YB_APP_PICTUREFILE_H
-#define YB_APP_PICTUREFILE_H
+#ifndef YB_APP_COMMON_PICTUREFILE_H
+#define YB_APP_COMMON_PICTUREFILE_H
 
 #include <QString>
 
@@ -7,7 +7,7 @@
 
 class QImage;
 
-// Writes image to fileName as states are written (app/atomicfile.h): the
+// Writes image to fileName as states are written (app/common/atomicfile.h): the
 // encoded picture goes to a temporary file beside it, whose close is
 // checked, and is renamed over fileName once whole. A failure (a full disk,
 // a size limit, a missing folder, a null image) leaves no file and nothing

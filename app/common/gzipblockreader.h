@@ -1,5 +1,5 @@
-#ifndef YB_APP_GZIPBLOCKREADER_H
-#define YB_APP_GZIPBLOCKREADER_H
+#ifndef YB_APP_COMMON_GZIPBLOCKREADER_H
+#define YB_APP_COMMON_GZIPBLOCKREADER_H
 
 #include <condition_variable>
 #include <deque>
