@@ -9,8 +9,8 @@
 
 #include "app/common/platform.h"
 #include "app/runmodel.h"
-#include "app/startup.h"
-#include "app/version.h"
+#include "app/startup/startup.h"
+#include "app/startup/version.h"
 #include "model/core/sigfigcmp.h"
 
 #include <QApplication>

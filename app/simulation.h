@@ -1,7 +1,7 @@
 #ifndef YB_APP_SIMULATION_H
 #define YB_APP_SIMULATION_H
 
-#include "app/statssamplecounts.h"
+#include "app/startup/statssamplecounts.h"
 #include "model/core/pos2d.h"
 #include "model/core/rand.h"
 #include "vis/displaycopy.h"

@@ -2,7 +2,7 @@
 
 #include "app/maininterface.h"
 #include "app/simulation.h"
-#include "app/version.h"
+#include "app/startup/version.h"
 #include "gui/agenthistogram.h"
 #include "gui/agentswidget.h"
 #include "gui/graphcontroller.h"

@@ -7,7 +7,7 @@
 #include "tests/fuzz/fuzzsupport.h"
 
 #include "app/common/platform.h"
-#include "app/startup.h"
+#include "app/startup/startup.h"
 
 #include <QApplication>
 

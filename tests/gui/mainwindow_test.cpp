@@ -4,7 +4,7 @@
 #include "app/maininterface.h"
 #include "app/runmodel.h"
 #include "app/simulation.h"
-#include "app/startup.h"
+#include "app/startup/startup.h"
 #include "gui/agenthistogram.h"
 #include "gui/agentswidget.h"
 #include "gui/graphcontroller.h"

@@ -3,7 +3,7 @@
 #include "app/maininterface.h"
 #include "app/runmodel.h"
 #include "app/simulation.h"
-#include "app/startup.h"
+#include "app/startup/startup.h"
 #include "gui/settingsfile.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "app/runmodelparts.h"
-#include "app/startup.h"
+#include "app/startup/startup.h"
 #include "gui/mainwindow.h"
 
 // No TGF-beta switches; a loaded state is compared on the TNF and IL-10

@@ -1,7 +1,7 @@
 #ifndef YB_LEGACY_APP_STARTUP_MTBSTATOF_H
 #define YB_LEGACY_APP_STARTUP_MTBSTATOF_H
 
-#include "app/statssamplecounts.h"
+#include "app/startup/statssamplecounts.h"
 #include "legacy/engine/mtbstat.h"
 
 // The sampling record of the legacy statistics from the command line's

@@ -1,4 +1,4 @@
-#include "app/startupparts.h"
+#include "app/startup/startupparts.h"
 #include "legacy/params/growthratewarning.h"
 #include "legacy/params/infohandler.h"
 #include "legacy/params/jsonhandler.h"

@@ -1,5 +1,5 @@
 #include "app/runmodelparts.h"
-#include "app/startup.h"
+#include "app/startup/startup.h"
 #include "gui/mainwindow.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/engine/ybsimulation.h"

@@ -1,5 +1,5 @@
-#include "app/options.h"
-#include "app/startupparts.h"
+#include "app/startup/options.h"
+#include "app/startup/startupparts.h"
 #include "model/params/paramfilehandler.h"
 
 #include <boost/program_options/value_semantic.hpp>

@@ -1,7 +1,7 @@
 // simulator-legacy's start-up as a user meets it: each case runs the built
 // program without an X display and compares what it writes and how it ends.
 
-#include "app/startup.h"
+#include "app/startup/startup.h"
 #include "legacy/app/startup/mtbstatof.h"
 #include "legacy/engine/mtbstat.h"
 #include "tests/app/programrun.h"

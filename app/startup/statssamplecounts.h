@@ -1,5 +1,5 @@
-#ifndef YB_APP_STATSSAMPLECOUNTS_H
-#define YB_APP_STATSSAMPLECOUNTS_H
+#ifndef YB_APP_STARTUP_STATSSAMPLECOUNTS_H
+#define YB_APP_STARTUP_STATSSAMPLECOUNTS_H
 
 // The bin counts of the statistics' bacterial histograms (growth rate,
 // biomass, reserve), as the command line gives them.

@@ -1,7 +1,7 @@
-#include "app/startup.h"
+#include "app/startup/startup.h"
 
 #include "app/common/platform.h"
-#include "app/startupparts.h"
+#include "app/startup/startupparts.h"
 #include "model/core/inputfile.h"
 #include "model/core/rand.h"
 #include "model/drugs/antibioticnames.h"

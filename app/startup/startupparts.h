@@ -1,5 +1,5 @@
-#ifndef YB_APP_STARTUPPARTS_H
-#define YB_APP_STARTUPPARTS_H
+#ifndef YB_APP_STARTUP_STARTUPPARTS_H
+#define YB_APP_STARTUP_STARTUPPARTS_H
 
 // The argument block's parts that differ between the editions, each defined
 // by both (simulator/app/startup/, legacy/app/startup/). A part whose options

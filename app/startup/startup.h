@@ -1,8 +1,8 @@
-#ifndef YB_APP_STARTUP_H
-#define YB_APP_STARTUP_H
+#ifndef YB_APP_STARTUP_STARTUP_H
+#define YB_APP_STARTUP_STARTUP_H
 
-#include "app/options.h"
-#include "app/statssamplecounts.h"
+#include "app/startup/options.h"
+#include "app/startup/statssamplecounts.h"
 
 #include <boost/program_options/options_description.hpp>
 #include <boost/program_options/variables_map.hpp>

@@ -1,5 +1,5 @@
-#ifndef YB_APP_OPTIONS_H
-#define YB_APP_OPTIONS_H
+#ifndef YB_APP_STARTUP_OPTIONS_H
+#define YB_APP_STARTUP_OPTIONS_H
 
 #include "model/core/edition.h"
 #include "model/core/pos2d.h"

@@ -1,6 +1,6 @@
-#include "app/options.h"
+#include "app/startup/options.h"
 
-#include "app/startupparts.h"
+#include "app/startup/startupparts.h"
 #include "gui/scalardatasetnames.h"
 
 #include <boost/program_options/value_semantic.hpp>

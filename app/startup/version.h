@@ -1,5 +1,5 @@
-#ifndef YB_APP_VERSION_H
-#define YB_APP_VERSION_H
+#ifndef YB_APP_STARTUP_VERSION_H
+#define YB_APP_STARTUP_VERSION_H
 
 #include "model/core/edition.h"
 #include "model/state/ybsimulationversion.h"
