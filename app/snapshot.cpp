@@ -1,7 +1,7 @@
 #include "app/snapshot.h"
 
 #include "app/common/atomicfile.h"
-#include "app/generalstats.h"
+#include "app/csv/generalstats.h"
 #include "app/griddump.h"
 #include "app/common/gzipfile.h"
 #include "app/maininterface.h"

@@ -1,4 +1,4 @@
-#include "app/csvcolumnparts.h"
+#include "app/csv/csvcolumnparts.h"
 #include "model/core/grid2d.h"
 #include "model/engine/ybsimulation.h"
 

@@ -1,4 +1,4 @@
-#include "app/csvcolumnparts.h"
+#include "app/csv/csvcolumnparts.h"
 #include "model/agent/tgfbrdynamicsmethod.h"
 #include "model/engine/ybsimulation.h"
 #include "model/stats/areacelldensityextent.h"

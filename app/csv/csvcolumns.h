@@ -1,5 +1,5 @@
-#ifndef YB_APP_CSVCOLUMNS_H
-#define YB_APP_CSVCOLUMNS_H
+#ifndef YB_APP_CSV_CSVCOLUMNS_H
+#define YB_APP_CSV_CSVCOLUMNS_H
 
 // The columns of the statistics CSV file, in file order, as one walk that a
 // sink receives as (name, suffix, value) calls: the header sink writes the
@@ -10,7 +10,7 @@
 // the rest.
 //
 // Both editions walk this one list. The columns only one edition writes are
-// that edition's parts of the walk (app/csvcolumnparts.h). Arrays are indexed
+// that edition's parts of the walk (app/csv/csvcolumnparts.h). Arrays are indexed
 // by the edition's enumerations (agent types, T-cell states), so a column
 // keeps its name and may read another index in the other edition.
 

@@ -1,12 +1,12 @@
-#ifndef YB_APP_CSVCOLUMNPARTS_H
-#define YB_APP_CSVCOLUMNPARTS_H
+#ifndef YB_APP_CSV_CSVCOLUMNPARTS_H
+#define YB_APP_CSV_CSVCOLUMNPARTS_H
 
 // What the column walk's blocks share with the editions' own parts of it:
 // the column helpers, and the parts that differ, which each edition defines
 // (simulator/app/csv/, legacy/app/csv/). A part whose columns an edition
 // lacks writes none there.
 
-#include "app/csvcolumns.h"
+#include "app/csv/csvcolumns.h"
 #include "model/core/edition.h"
 #include "model/stats/stats.h"
 #include "model/stats/statsindex.h"

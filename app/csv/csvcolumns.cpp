@@ -1,6 +1,6 @@
-#include "app/csvcolumns.h"
+#include "app/csv/csvcolumns.h"
 
-#include "app/csvcolumnparts.h"
+#include "app/csv/csvcolumnparts.h"
 #include "model/core/grid2d.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ybsimulation.h"

@@ -1,6 +1,6 @@
-#include "app/generalstats.h"
+#include "app/csv/generalstats.h"
 
-#include "app/csvcolumns.h"
+#include "app/csv/csvcolumns.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ybsimulation.h"
 

@@ -1,5 +1,5 @@
-#ifndef YB_APP_GENERALSTATS_H
-#define YB_APP_GENERALSTATS_H
+#ifndef YB_APP_CSV_GENERALSTATS_H
+#define YB_APP_CSV_GENERALSTATS_H
 
 #include "app/common/csvstream.h"
 
