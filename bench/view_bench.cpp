@@ -3,9 +3,9 @@
 // (the frame grabbed and written as PNG); then the agent layer over an agent
 // in every compartment, and the compartment information's rebuild.
 // Runs on an X server: xvfb-run -a -s "-screen 0 1600x1200x24 +extension GLX".
-#include "app/maininterface.h"
+#include "app/run/maininterface.h"
 #include "app/common/platform.h"
-#include "app/simulation.h"
+#include "app/run/simulation.h"
 #include "model/agent/mac.h"
 #include "model/agent/tgam.h"
 #include "model/engine/ybsimulation.h"

@@ -7,10 +7,10 @@
 // is 10 x 10, the size of the seed states.
 #include "tests/fuzz/fuzzsupport.h"
 
-#include "app/maininterface.h"
+#include "app/run/maininterface.h"
 #include "app/common/platform.h"
-#include "app/runcontrol.h"
-#include "app/simulation.h"
+#include "app/run/runcontrol.h"
+#include "app/run/simulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/lungparams.h"
 #include "model/params/xmlhandler.h"

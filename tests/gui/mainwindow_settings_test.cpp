@@ -2,8 +2,8 @@
 // as a person meets them: the program started in process on the shipped
 // parameters, its settings file in the fixture's own folder, keys pressed
 // on the active window.
-#include "app/maininterface.h"
-#include "app/simulation.h"
+#include "app/run/maininterface.h"
+#include "app/run/simulation.h"
 #include "gui/helpwindow.h"
 #include "gui/settingsfile.h"
 #include "model/diffusion/ybdiffusion.h"

@@ -1,8 +1,8 @@
 // The parameter editor as a person uses it: a shown window over the live
 // parameter set read from simulation/params.xml, value cells typed into,
 // Save and Load through their real dialogs.
-#include "app/simulation.h"
-#include "app/simulationparamlocks.h"
+#include "app/run/simulation.h"
+#include "app/run/simulationparamlocks.h"
 #include "gui/paramwindow.h"
 #include "model/params/lungparams.h"
 #include "model/params/params.h"

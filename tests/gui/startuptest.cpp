@@ -1,8 +1,8 @@
 #include "tests/gui/startuptest.h"
 
-#include "app/maininterface.h"
+#include "app/run/maininterface.h"
 #include "app/runmodel.h"
-#include "app/simulation.h"
+#include "app/run/simulation.h"
 #include "app/startup/startup.h"
 #include "gui/settingsfile.h"
 

@@ -1,4 +1,4 @@
-#include "app/runcontrol.h"
+#include "app/run/runcontrol.h"
 
 RunControl::RunControl(MainInterface* itfc) : RunControl(itfc, nullptr) {}
 

@@ -1,4 +1,4 @@
-#include "app/simulation.h"
+#include "app/run/simulation.h"
 
 #include "legacy/app/startup/mtbstatof.h"
 #include "model/engine/ybsimulation.h"

@@ -1,4 +1,4 @@
-#include "app/runcontrol.h"
+#include "app/run/runcontrol.h"
 
 #include "model/engine/ybsimulation.h"
 

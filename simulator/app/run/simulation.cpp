@@ -1,4 +1,4 @@
-#include "app/simulation.h"
+#include "app/run/simulation.h"
 
 #include "model/engine/ybsimulation.h"
 

@@ -1,5 +1,5 @@
-#include "app/maininterface.h"
-#include "app/simulation.h"
+#include "app/run/maininterface.h"
+#include "app/run/simulation.h"
 #include "tests/support/modeltest.h"
 #include "vis/colormap.h"
 #include "vis/greenred.h"

@@ -1,13 +1,13 @@
-#include "app/snapshot.h"
+#include "app/run/snapshot.h"
 
 #include "app/common/atomicfile.h"
 #include "app/csv/generalstats.h"
-#include "app/griddump.h"
+#include "app/run/griddump.h"
 #include "app/common/gzipfile.h"
-#include "app/maininterface.h"
+#include "app/run/maininterface.h"
 #include "app/common/outputfilestream.h"
 #include "app/common/picturefile.h"
-#include "app/simulation.h"
+#include "app/run/simulation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/maininterface.h"
+#include "app/run/maininterface.h"
 
-#include "app/simulation.h"
+#include "app/run/simulation.h"
 #include "gui/scalardatasets.h"
 #include "vis/blackwhite.h"
 #include "vis/fixed.h"

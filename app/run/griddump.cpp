@@ -1,7 +1,7 @@
-#include "app/griddump.h"
+#include "app/run/griddump.h"
 
 #include "app/common/atomicfile.h"
-#include "app/maininterface.h"
+#include "app/run/maininterface.h"
 
 #include <ostream>
 

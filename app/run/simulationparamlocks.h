@@ -1,7 +1,7 @@
-#ifndef YB_APP_SIMULATIONPARAMLOCKS_H
-#define YB_APP_SIMULATIONPARAMLOCKS_H
+#ifndef YB_APP_RUN_SIMULATIONPARAMLOCKS_H
+#define YB_APP_RUN_SIMULATIONPARAMLOCKS_H
 
-#include "app/simulation.h"
+#include "app/run/simulation.h"
 #include "gui/paramlocks.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"

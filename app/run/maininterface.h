@@ -1,5 +1,5 @@
-#ifndef YB_APP_MAININTERFACE_H
-#define YB_APP_MAININTERFACE_H
+#ifndef YB_APP_RUN_MAININTERFACE_H
+#define YB_APP_RUN_MAININTERFACE_H
 
 #include "model/core/edition.h"
 #include "model/core/pos2d.h"

@@ -1,5 +1,5 @@
-#ifndef YB_APP_SIMULATION_H
-#define YB_APP_SIMULATION_H
+#ifndef YB_APP_RUN_SIMULATION_H
+#define YB_APP_RUN_SIMULATION_H
 
 #include "app/startup/statssamplecounts.h"
 #include "model/core/pos2d.h"

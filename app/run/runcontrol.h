@@ -1,5 +1,5 @@
-#ifndef YB_APP_RUNCONTROL_H
-#define YB_APP_RUNCONTROL_H
+#ifndef YB_APP_RUN_RUNCONTROL_H
+#define YB_APP_RUN_RUNCONTROL_H
 
 #include "model/core/edition.h"
 

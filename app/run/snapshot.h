@@ -1,5 +1,5 @@
-#ifndef YB_APP_SNAPSHOT_H
-#define YB_APP_SNAPSHOT_H
+#ifndef YB_APP_RUN_SNAPSHOT_H
+#define YB_APP_RUN_SNAPSHOT_H
 
 #include <QImage>
 #include <QString>

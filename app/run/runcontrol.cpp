@@ -1,9 +1,9 @@
-#include "app/runcontrol.h"
+#include "app/run/runcontrol.h"
 
 #include "app/common/gzipfile.h"
-#include "app/maininterface.h"
-#include "app/simulation.h"
-#include "app/snapshot.h"
+#include "app/run/maininterface.h"
+#include "app/run/simulation.h"
+#include "app/run/snapshot.h"
 #include "model/core/inputfile.h"
 #include "model/engine/ybsimulation.h"
 #include "model/state/statecheck.h"

@@ -1,5 +1,5 @@
-#ifndef YB_APP_GRIDDUMP_H
-#define YB_APP_GRIDDUMP_H
+#ifndef YB_APP_RUN_GRIDDUMP_H
+#define YB_APP_RUN_GRIDDUMP_H
 
 #include <string>
 
