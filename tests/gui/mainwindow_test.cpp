@@ -2,7 +2,7 @@
 // program's own start-up on the shipped parameters, with the run driven by
 // clicks and keys inside the event loop that start-up runs.
 #include "app/run/maininterface.h"
-#include "app/runmodel.h"
+#include "app/program/runmodel.h"
 #include "app/run/simulation.h"
 #include "app/startup/startup.h"
 #include "gui/agenthistogram.h"

@@ -1,7 +1,7 @@
 #include "tests/gui/startuptest.h"
 
 #include "app/run/maininterface.h"
-#include "app/runmodel.h"
+#include "app/program/runmodel.h"
 #include "app/run/simulation.h"
 #include "app/startup/startup.h"
 #include "gui/settingsfile.h"

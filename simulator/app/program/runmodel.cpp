@@ -1,4 +1,4 @@
-#include "app/runmodelparts.h"
+#include "app/program/runmodelparts.h"
 #include "app/startup/startup.h"
 #include "gui/mainwindow.h"
 #include "model/agent/tgfbrdynamicsmethod.h"

@@ -1,6 +1,6 @@
 #include "app/run/maininterface.h"
 #include "app/run/runcontrol.h"
-#include "app/runmodel.h"
+#include "app/program/runmodel.h"
 #include "app/run/simulation.h"
 #include "app/run/snapshot.h"
 #include "model/agent/agent.h"

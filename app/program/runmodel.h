@@ -1,5 +1,5 @@
-#ifndef YB_APP_RUNMODEL_H
-#define YB_APP_RUNMODEL_H
+#ifndef YB_APP_PROGRAM_RUNMODEL_H
+#define YB_APP_PROGRAM_RUNMODEL_H
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "app/runmodel.h"
+#include "app/program/runmodel.h"
 
 #include "app/run/maininterface.h"
 #include "app/startup/options.h"
 #include "app/common/platform.h"
 #include "app/run/runcontrol.h"
-#include "app/runmodelparts.h"
+#include "app/program/runmodelparts.h"
 #include "app/run/simulation.h"
 #include "app/run/simulationparamlocks.h"
 #include "app/run/snapshot.h"

@@ -1,5 +1,5 @@
-#ifndef YB_APP_RUNMODELPARTS_H
-#define YB_APP_RUNMODELPARTS_H
+#ifndef YB_APP_PROGRAM_RUNMODELPARTS_H
+#define YB_APP_PROGRAM_RUNMODELPARTS_H
 
 // What the run phase of start-up shares with the editions' own parts of it,
 // and those parts, which each edition defines (simulator/app/program/,

@@ -8,7 +8,7 @@
 //   4. the event loop, in window or script mode.
 
 #include "app/common/platform.h"
-#include "app/runmodel.h"
+#include "app/program/runmodel.h"
 #include "app/startup/startup.h"
 #include "app/startup/version.h"
 #include "model/core/sigfigcmp.h"
