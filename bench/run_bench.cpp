@@ -12,7 +12,7 @@
 //
 //   run_bench [--days N] [--seed S] [--params FILE] [--state FILE]
 
-#include "app/gzipfile.h"
+#include "app/common/gzipfile.h"
 #include "model/core/rand.h"
 #include "model/engine/stepphasetimes.h"
 #include "model/engine/ybsimulation.h"

@@ -4,7 +4,7 @@
 // ".state.gz" of a 100 x 100 run, e.g. a day-50 snapshot of the shipped
 // parameter file); the model is built as script mode builds it.
 
-#include "app/gzipfile.h"
+#include "app/common/gzipfile.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/lungparams.h"

@@ -3,9 +3,9 @@
 // (the frame grabbed and written as PNG); then the agent layer over an agent
 // in every compartment, and the compartment information's rebuild.
 // Runs on an X server: xvfb-run -a -s "-screen 0 1600x1200x24 +extension GLX".
-#include "app/maininterface.h"
-#include "app/platform.h"
-#include "app/simulation.h"
+#include "app/run/maininterface.h"
+#include "app/common/platform.h"
+#include "app/run/simulation.h"
 #include "model/agent/mac.h"
 #include "model/agent/tgam.h"
 #include "model/engine/ybsimulation.h"
@@ -157,7 +157,7 @@ int main(int argc, char** argv)
   // The shipped killing count that caseates: with the table's 0 every
   // compartment would count as caseum and carry its mark.
   ZereParam::getInstance(Pos2D(100, 100))->Core_nrKillingsCaseation = 5;
-  g_pItfc = new MainInterface(Pos2D(100, 100), 2, false, false, false, false, false, 10, 10, 10);
+  g_pItfc = new MainInterface(Pos2D(100, 100), 2, false, false, false, false, false, StatsSampleCounts{10, 10, 10});
   g_pWindow = new GLWindow(g_pItfc, 512, 512);
   g_pItfc->updateGrids();
   benchmark::RunSpecifiedBenchmarks();

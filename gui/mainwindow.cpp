@@ -1,8 +1,8 @@
 #include "gui/mainwindow.h"
 
-#include "app/maininterface.h"
-#include "app/simulation.h"
-#include "app/version.h"
+#include "app/run/maininterface.h"
+#include "app/run/simulation.h"
+#include "app/startup/version.h"
 #include "gui/agenthistogram.h"
 #include "gui/agentswidget.h"
 #include "gui/graphcontroller.h"

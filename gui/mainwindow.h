@@ -1,7 +1,7 @@
 #ifndef YB_GUI_MAINWINDOW_H
 #define YB_GUI_MAINWINDOW_H
 
-#include "app/runcontrol.h"
+#include "app/run/runcontrol.h"
 #include "gui/helpwindow.h"
 #include "model/core/edition.h"
 #include "ui_mainwindow.h"

@@ -4,7 +4,7 @@
 // the one it replaces, and the view's colour bar is told of each.
 #include "gui/mainwindow.h"
 
-#include "app/maininterface.h"
+#include "app/run/maininterface.h"
 #include "vis/colormap.h"
 #include "vis/colormapfactory.h"
 #include "vis/glwindow.h"

@@ -3,8 +3,8 @@
 // under both locks. The page keeps no state of its own.
 #include "gui/mainwindow.h"
 
-#include "app/maininterface.h"
-#include "app/simulation.h"
+#include "app/run/maininterface.h"
+#include "app/run/simulation.h"
 #include "model/engine/ttest.h"
 #include "model/engine/ybsimulation.h"
 

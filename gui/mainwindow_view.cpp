@@ -5,8 +5,8 @@
 #include "gui/mainwindow.h"
 #include "vis/glwindow.h"
 
-#include "app/maininterface.h"
-#include "app/simulation.h"
+#include "app/run/maininterface.h"
+#include "app/run/simulation.h"
 #include "model/engine/ybsimulation.h"
 #include "vis/glyphvisualization.h"
 

@@ -1,6 +1,6 @@
 #include "gui/plotpicture.h"
 
-#include "app/picturefile.h"
+#include "app/common/picturefile.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_renderer.h>

@@ -19,7 +19,7 @@ QString pictureFileName(const QString& chosen);
 // Renders plot, without its title and legend and with its frame around the
 // scales, into a 32-bit RGB picture of the given size (first filled with the
 // pixel value 3) and writes it under pictureFileName(chosen), the format
-// from the suffix, whole or not at all (app/picturefile.h). A write that
+// from the suffix, whole or not at all (app/common/picturefile.h). A write that
 // fails prints "Failed to save picture '<name>': <reason>." on standard
 // error and shows it in a critical box over the plot's window.
 bool savePlotPicture(QwtPlot& plot, const QSize& size, const QString& chosen);

@@ -1,6 +1,6 @@
 #include "gui/settingsfile.h"
 
-#include "app/atomicfile.h"
+#include "app/common/atomicfile.h"
 #include "model/core/inputfile.h"
 
 #include <QCoreApplication>

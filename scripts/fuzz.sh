@@ -90,7 +90,7 @@ write_dictionary() {
           px py nan inf -inf 4386 107400 -1 0 1 2147483647
         ;;
       cmdline)
-        grep -o '("[A-Za-z0-9-]*' app/options.cpp | sed 's/("//' | sed 's/^/--/'
+        grep -ho '("[A-Za-z0-9-]*' app/startup/options.cpp simulator/app/startup/startup.cpp | sed 's/("//' | sed 's/^/--/'
         printf '%s\n' params.xml out simulation/Lookup.txt.gz INH RIF 512x512 a,1,144 m,1,144 -3 0 1 2 4 6 9
         ;;
     esac

@@ -9,10 +9,14 @@
 # (legacy/ and the tests of a legacy/ folder under tests/) includes legacy/...,
 # only the simulator wing includes simulator/...; a wing file of a model
 # folder stands on that folder's floor, as a file of the folder does.
-# Prints the includes between folders (count per pair), then each fault as
-# file:line with both folders; exits 1 on a fault, 2 when the floors file is
-# missing, names no floor, puts two folders on one line, names a folder twice
-# or leaves a folder of model/ out.
+# The libraries of app/, gui/ and vis/ stand on a ladder (app/ladder.txt,
+# lowest first, one library a line with its folders or file patterns): a file
+# of a rung, or of the same path in a wing, includes headers of its own rung or
+# a lower one only, and every source file there stands on a rung.
+# Prints the includes between folders (count per pair) and between rungs,
+# then each fault as file:line with both folders or rungs; exits 1 on a fault,
+# 2 when the floors or ladder file is missing, names no floor, puts two
+# folders on one line, names a folder twice or leaves a folder of model/ out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,17 +60,51 @@ for dir in model/*/; do
 done
 [[ $status -eq 0 ]] || exit $status
 
+ladder_file=app/ladder.txt
+if [[ ! -f "$ladder_file" ]]; then
+  echo "layering: $ladder_file is missing" >&2
+  exit 2
+fi
+declare -A rung_of=() library_of=()
+rungs=()
+n=0
+while read -r library patterns; do
+  for pattern in $patterns; do
+    rung_of[$pattern]=$n
+    library_of[$pattern]=$library
+    rungs+=("$pattern")
+  done
+  n=$((n + 1))
+done < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$ladder_file")
+# The file patterns first, then the folders, longer before shorter.
+mapfile -t rungs < <(printf '%s\n' "${rungs[@]}" | awk '{ print ($0 ~ /\/$/ ? 1 : 0), -length($0), $0 }' | sort -k1,1n -k2,2n |
+  cut -d' ' -f3-)
+
+# Sets rung to the pattern of the ladder a path stands on (a wing's path as the
+# same path of the shared code); empty for a path on no rung.
+rung_of_path()
+{
+  local path=$1 pattern
+  case "$path" in
+  legacy/* | simulator/*) path=${path#*/} ;;
+  esac
+  rung=
+  for pattern in "${rungs[@]}"; do
+    case "$pattern" in
+    */) [[ "$path" == "$pattern"* ]] && rung=$pattern && return ;;
+    *) [[ "$path" == $pattern ]] && rung=$pattern && return ;;
+    esac
+  done
+  return 0
+}
+
 # Includes against these rules not yet taken out, one "file target" a line:
 # each is let pass, and one that is gone must leave the list, so the list only
 # shrinks.
 pending=$(
   cat <<'EOF'
-app/maininterface.h legacy/stats/mtbstat.h
-app/simulation.h legacy/stats/mtbstat.h
-app/startup.cpp legacy/params/growthratewarning.h
-app/startup.cpp legacy/params/infohandler.h
-app/startup.cpp legacy/params/jsonhandler.h
-app/startup.h legacy/stats/mtbstat.h
+gui/graphviewer.cpp gui/graphcontroller.h
+gui/ringseriesdata.cpp gui/graphcontroller.h
 tests/model/state/savedstatetestsupport.h legacy/stats/mtbstat.h
 EOF
 )
@@ -101,7 +139,7 @@ model_folder_of()
   esac
 }
 
-declare -A pairs=()
+declare -A pairs=() rung_pairs=()
 faults=()
 # Records a fault of the include at $file:$line of $target, unless pending.
 fault()
@@ -136,6 +174,19 @@ while IFS= read -r hit; do
     [[ "$wing" == "$to_wing" ]] || fault "includes $target: only the $to_wing wing includes $to_wing/"
     ;;
   esac
+  rung_of_path "$file"
+  from_rung=$rung
+  if [[ -n "$from_rung" ]]; then
+    rung_of_path "$target"
+    if [[ -n "$rung" && "${library_of[$rung]}" != "${library_of[$from_rung]}" ]]; then
+      from_library=${library_of[$from_rung]}
+      to_library=${library_of[$rung]}
+      rung_pairs["$from_library -> $to_library"]=$((${rung_pairs["$from_library -> $to_library"]:-0} + 1))
+      if ((rung_of[$rung] > rung_of[$from_rung])); then
+        fault "$from_library includes $target of $to_library, a higher library of $ladder_file"
+      fi
+    fi
+  fi
   model_folder_of "$file"
   from=$folder
   [[ -n "$from" ]] || continue
@@ -170,6 +221,18 @@ echo "Includes between folders of model/ and its wings (floors: $(sed -E 's/[[:s
 for pair in "${!pairs[@]}"; do
   printf '  %-28s %4d\n' "$pair" "${pairs[$pair]}"
 done | sort
+
+echo "Includes between the libraries of $ladder_file:"
+for pair in "${!rung_pairs[@]}"; do
+  printf '  %-28s %4d\n' "$pair" "${rung_pairs[$pair]}"
+done | sort
+
+# Every source file of the application and the windows stands on a rung.
+while IFS= read -r file; do
+  rung_of_path "$file"
+  [[ -n "$rung" ]] || faults+=("$file: stands on no rung of $ladder_file")
+done < <(find app gui vis legacy/app legacy/gui legacy/vis simulator/app simulator/gui simulator/vis \
+  \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 for entry in "${!waived[@]}"; do
   if [[ "${waived[$entry]}" == 0 ]]; then

@@ -1,7 +1,7 @@
 #ifndef YB_TESTS_APP_STATISTICSROWS_H
 #define YB_TESTS_APP_STATISTICSROWS_H
 
-#include "app/generalstats.h"
+#include "app/csv/generalstats.h"
 #include "model/engine/ybsimulation.h"
 #include "tests/app/csvcells.h"
 

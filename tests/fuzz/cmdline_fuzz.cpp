@@ -6,8 +6,8 @@
 // at its default name simulation/Lookup.txt.gz, and an empty folder out.
 #include "tests/fuzz/fuzzsupport.h"
 
-#include "app/platform.h"
-#include "app/startup.h"
+#include "app/common/platform.h"
+#include "app/startup/startup.h"
 
 #include <QApplication>
 

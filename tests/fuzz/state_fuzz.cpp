@@ -7,9 +7,10 @@
 // is 10 x 10, the size of the seed states.
 #include "tests/fuzz/fuzzsupport.h"
 
-#include "app/maininterface.h"
-#include "app/platform.h"
-#include "app/runcontrol.h"
+#include "app/run/maininterface.h"
+#include "app/common/platform.h"
+#include "app/run/runcontrol.h"
+#include "app/run/simulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/lungparams.h"
 #include "model/params/xmlhandler.h"
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     throw std::runtime_error("fuzz: the shipped parameter file does not load");
   // Kept for the whole process, as the program keeps them for its run.
   g_pItfc = new MainInterface(DIM, static_cast<unsigned int>(YbGrid::defineMaxAgentsPerCell(false)), false, false,
-                              false, false, false, 10, 10, 10);
+                              false, false, false, StatsSampleCounts{10, 10, 10});
   g_pControl = new RunControl(g_pItfc, g_paramTree);
   return 0;
 }

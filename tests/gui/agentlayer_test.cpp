@@ -142,7 +142,8 @@ TEST_F(AgentLayerTest, RoundGlyphsAreDrawnAnewEachFrameWithoutTheModelGenerator)
 TEST_F(AgentLayerTest, OnlyTwoCellsOfACompartmentAreDrawnAndAHiddenOneTakesAPlace)
 {
   // Three slots: Tgam, macrophage, Tcyt.
-  _itfc = std::make_unique<MainInterface>(Pos2D(10, 10), 3, false, false, false, false, false, 10, 10, 10);
+  _itfc = std::make_unique<MainInterface>(Pos2D(10, 10), 3, false, false, false, false, false,
+                                          StatsSampleCounts{10, 10, 10});
   _itfc->_drawSmoke = _itfc->_drawGranulomaBorder = false;
   _scene = std::make_unique<TestScene>(*_itfc);
   _window = std::make_unique<GLWindow>(_scene.get(), 512, 512);

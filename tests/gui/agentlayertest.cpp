@@ -44,12 +44,8 @@ void AgentLayerTest::TearDown()
 void AgentLayerTest::build(int n)
 {
   _n = n;
-#if YB_LEGACY
-  _itfc = std::make_unique<MainInterface>(Pos2D(n, n), 2, MtbStat(10, false, false, 10, 10), false, false, false, false,
-                                          false);
-#else
-  _itfc = std::make_unique<MainInterface>(Pos2D(n, n), 2, false, false, false, false, false, 10, 10, 10);
-#endif
+  _itfc =
+      std::make_unique<MainInterface>(Pos2D(n, n), 2, false, false, false, false, false, StatsSampleCounts{10, 10, 10});
   _itfc->_drawSmoke = false;
   _itfc->_drawGranulomaBorder = false;
   _itfc->_blend = false;

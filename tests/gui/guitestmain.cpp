@@ -1,6 +1,6 @@
 // The window tests' process: the OpenGL format and the QApplication are made
 // once, as the program makes them, before any test runs.
-#include "app/platform.h"
+#include "app/common/platform.h"
 #include "tests/gui/testwatchdog.h"
 
 #include <gtest/gtest.h>

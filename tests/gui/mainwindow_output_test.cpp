@@ -2,8 +2,8 @@
 // grid dumps and the folder of the periodic outputs, through the buttons,
 // the keys and the real (non-native) file dialogs, with the windows that the
 // program's own start-up builds.
-#include "app/runcontrol.h"
-#include "app/simulation.h"
+#include "app/run/runcontrol.h"
+#include "app/run/simulation.h"
 #include "gui/mainwindow.h"
 #include "model/core/rand.h"
 #include "model/diffusion/ybdiffusion.h"

@@ -2,8 +2,8 @@
 // as a person meets them: the program started in process on the shipped
 // parameters, its settings file in the fixture's own folder, keys pressed
 // on the active window.
-#include "app/maininterface.h"
-#include "app/simulation.h"
+#include "app/run/maininterface.h"
+#include "app/run/simulation.h"
 #include "gui/helpwindow.h"
 #include "gui/settingsfile.h"
 #include "model/diffusion/ybdiffusion.h"
@@ -167,7 +167,7 @@ TEST_F(SettingsTest, AStoredStopStepHoldsUntilStartUpSetsItsLimit)
 {
   writeSettings(settingsFile(), {{"Simulation/stopTime", true}, {"Simulation/stopTimeStep", 1440}});
   {
-    MainInterface itfc(Pos2D(20, 20), 2, false, false, false, false, false, 10, 10, 10);
+    MainInterface itfc(Pos2D(20, 20), 2, false, false, false, false, false, StatsSampleCounts{10, 10, 10});
     MainWindow window(&itfc, nullptr, nullptr, QDir(), 300, 300, boost::property_tree::ptree());
     showAndExpose(window);
     Ui_MainWindowClass& ui = window.ui();

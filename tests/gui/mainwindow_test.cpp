@@ -1,10 +1,10 @@
 // The main window as a person uses it: its form alone, then built by the
 // program's own start-up on the shipped parameters, with the run driven by
 // clicks and keys inside the event loop that start-up runs.
-#include "app/maininterface.h"
-#include "app/runmodel.h"
-#include "app/simulation.h"
-#include "app/startup.h"
+#include "app/run/maininterface.h"
+#include "app/program/runmodel.h"
+#include "app/run/simulation.h"
+#include "app/startup/startup.h"
 #include "gui/agenthistogram.h"
 #include "gui/agentswidget.h"
 #include "gui/graphcontroller.h"

@@ -2,8 +2,8 @@
 // uses them: the program's own start-up on the shipped parameters (20 x 20),
 // the controls driven by clicks and keys, what they did read back from the
 // interface's layers and from both model copies.
-#include "app/maininterface.h"
-#include "app/simulation.h"
+#include "app/run/maininterface.h"
+#include "app/run/simulation.h"
 #include "gui/mainwindow.h"
 #include "model/engine/ttest.h"
 #include "model/engine/ybsimulation.h"

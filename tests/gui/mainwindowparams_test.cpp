@@ -1,7 +1,7 @@
 // The parameter editor as the program opens it: start-up on the shipped
 // parameters, the editor shown by "Show parameters" or Ctrl+P from any of
 // the program's windows, cells typed into while the run goes on.
-#include "app/simulation.h"
+#include "app/run/simulation.h"
 #include "gui/paramwindow.h"
 #include "model/params/params.h"
 #include "model/params/zereparam.h"

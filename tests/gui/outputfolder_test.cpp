@@ -1,6 +1,6 @@
 // The output folder of a window session taken away while the run goes on,
 // in either program: what was written there is gone, and the end says so.
-#include "app/runcontrol.h"
+#include "app/run/runcontrol.h"
 #include "tests/gui/startuptest.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The parameter editor as a person uses it: a shown window over the live
 // parameter set read from simulation/params.xml, value cells typed into,
 // Save and Load through their real dialogs.
-#include "app/simulation.h"
-#include "app/simulationparamlocks.h"
+#include "app/run/simulation.h"
+#include "app/run/simulationparamlocks.h"
 #include "gui/paramwindow.h"
 #include "model/params/lungparams.h"
 #include "model/params/params.h"
@@ -50,7 +50,7 @@ const Pos2D DIM(100, 100);
 // destroyed (as in the program, which keeps it to the end).
 Simulation& simulation()
 {
-  static Simulation* sim = new Simulation(DIM, 2, false, false, false, false, false, 10, 10, 10);
+  static Simulation* sim = new Simulation(DIM, 2, false, false, false, false, false, StatsSampleCounts{10, 10, 10});
   return *sim;
 }
 

@@ -1,8 +1,8 @@
 #include "tests/gui/sessiontest.h"
 
-#include "app/maininterface.h"
-#include "app/runcontrol.h"
-#include "app/simulation.h"
+#include "app/run/maininterface.h"
+#include "app/run/runcontrol.h"
+#include "app/run/simulation.h"
 #include "gui/graphcontroller.h"
 #include "gui/graphviewer.h"
 #include "gui/statwidget.h"

@@ -1,6 +1,6 @@
 // Start-up without a parameter file on the command line asks for one in a
 // dialog; the chosen name is opened as the file system spells it.
-#include "app/startup.h"
+#include "app/startup/startup.h"
 #include "model/core/rand.h"
 #include "model/params/params.h"
 #include "model/params/zereparam.h"

@@ -1,9 +1,9 @@
 #include "tests/gui/startuptest.h"
 
-#include "app/maininterface.h"
-#include "app/runmodel.h"
-#include "app/simulation.h"
-#include "app/startup.h"
+#include "app/run/maininterface.h"
+#include "app/program/runmodel.h"
+#include "app/run/simulation.h"
+#include "app/startup/startup.h"
 #include "gui/settingsfile.h"
 
 #include <QApplication>

@@ -5,7 +5,8 @@
 void ViewTest::SetUp()
 {
   ZereParam::getInstance(Pos2D(100, 100));
-  _itfc = std::make_unique<MainInterface>(Pos2D(100, 100), 2, false, false, false, false, false, 10, 10, 10);
+  _itfc = std::make_unique<MainInterface>(Pos2D(100, 100), 2, false, false, false, false, false,
+                                          StatsSampleCounts{10, 10, 10});
   _scene = std::make_unique<TestScene>(*_itfc);
 }
 

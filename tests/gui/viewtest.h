@@ -3,8 +3,8 @@
 
 #include "tests/gui/guitest.h"
 
-#include "app/maininterface.h"
-#include "app/simulation.h"
+#include "app/run/maininterface.h"
+#include "app/run/simulation.h"
 #include "vis/displaycopy.h"
 #include "vis/glscene.h"
 #include "vis/glwidget.h"

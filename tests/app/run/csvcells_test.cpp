@@ -1,4 +1,4 @@
-#include "app/csvstream.h"
+#include "app/common/csvstream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/maininterface.h"
-#include "app/simulation.h"
-#include "app/snapshot.h"
+#include "app/run/maininterface.h"
+#include "app/run/simulation.h"
+#include "app/run/snapshot.h"
 #include "model/engine/ybsimulation.h"
 #include "tests/app/filelines.h"
 #include "tests/support/modeltest.h"
@@ -50,7 +50,7 @@ class GridDumpTest : public ModelTest
 protected:
   static constexpr int SIDE = 100;
 
-  GridDumpTest() : _itfc(Pos2D(SIDE, SIDE), 2, false, false, false, false, false, 10, 10, 10) {}
+  GridDumpTest() : _itfc(Pos2D(SIDE, SIDE), 2, false, false, false, false, false, StatsSampleCounts{10, 10, 10}) {}
 
   std::vector<std::string> dump() const
   {

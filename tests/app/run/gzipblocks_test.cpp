@@ -3,8 +3,8 @@
 // across block boundaries (blocks are 1 MiB), twice the same data, flushes,
 // several members, and files cut short or corrupt.
 
-#include "app/gzipblockreader.h"
-#include "app/gzipblockwriter.h"
+#include "app/common/gzipblockreader.h"
+#include "app/common/gzipblockwriter.h"
 
 #include <gtest/gtest.h>
 

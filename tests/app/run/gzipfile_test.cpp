@@ -1,4 +1,4 @@
-#include "app/gzipfile.h"
+#include "app/common/gzipfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "app/maininterface.h"
+#include "app/run/maininterface.h"
+#include "app/run/simulation.h"
 #include "tests/support/modeltest.h"
 #include "vis/colormap.h"
 #include "vis/greenred.h"
@@ -12,7 +13,10 @@ namespace
 class MainInterfaceTest : public ModelTest
 {
 protected:
-  MainInterfaceTest() : _itfc(Pos2D(GRID_SIZE, GRID_SIZE), 2, false, false, false, false, false, 10, 10, 10) {}
+  MainInterfaceTest()
+    : _itfc(Pos2D(GRID_SIZE, GRID_SIZE), 2, false, false, false, false, false, StatsSampleCounts{10, 10, 10})
+  {
+  }
   MainInterface _itfc;
 };
 }  // namespace

@@ -1,8 +1,8 @@
-#include "app/maininterface.h"
-#include "app/runcontrol.h"
-#include "app/runmodel.h"
-#include "app/simulation.h"
-#include "app/snapshot.h"
+#include "app/run/maininterface.h"
+#include "app/run/runcontrol.h"
+#include "app/program/runmodel.h"
+#include "app/run/simulation.h"
+#include "app/run/snapshot.h"
 #include "model/agentbase/agent.h"
 #include "model/engine/mtbtest.h"
 #include "model/mtb/mtbgroup.h"
@@ -68,7 +68,7 @@ bool outcomeTested(const YbSimulation& model)
 class SimulationThreadTest : public ModelTest
 {
 protected:
-  SimulationThreadTest() : _sim(Pos2D(10, 10), 2, false, false, false, false, false, 10, 10, 10) {}
+  SimulationThreadTest() : _sim(Pos2D(10, 10), 2, false, false, false, false, false, StatsSampleCounts{10, 10, 10}) {}
 
   void setBacteriaAndTnf(double mtb, double tnf)
   {
@@ -152,7 +152,7 @@ TEST_F(SimulationThreadTest, ClearanceStopsInTheUpdateWithTheFinalOutcomeTests)
   };
   for (const auto& c : cases)
   {
-    Simulation sim(Pos2D(10, 10), 2, false, false, false, false, false, 10, 10, 10);
+    Simulation sim(Pos2D(10, 10), 2, false, false, false, false, false, StatsSampleCounts{10, 10, 10});
     Signals seen(sim);
     YbSimulation& model = sim.getModelSimulation();
     armOutcomeTest(model);
@@ -307,7 +307,8 @@ protected:
     fs::remove_all(_dir);
     fs::create_directories(_dir);
     g_Rand.setSeed(3);
-    _itfc.reset(new MainInterface(Pos2D(SIDE, SIDE), 2, false, false, false, false, false, 10, 10, 10));
+    _itfc.reset(
+        new MainInterface(Pos2D(SIDE, SIDE), 2, false, false, false, false, false, StatsSampleCounts{10, 10, 10}));
     Simulation& sim = _itfc->getSimulation();
     setupRecruitment(sim, RECR_PROB, 28800);
     sim.getModelSimulation().init(paramfiletest::shippedTree(), true, "");

@@ -1,5 +1,5 @@
-#include "app/simulation.h"
-#include "app/snapshot.h"
+#include "app/run/simulation.h"
+#include "app/run/snapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/generalstats.h"
+#include "app/csv/generalstats.h"
 #include "model/agentbase/tgfbrdynamicsmethod.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ybsimulation.h"

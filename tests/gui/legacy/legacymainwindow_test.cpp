@@ -2,7 +2,7 @@
 // parameters: its titles from the edition's revision, its agents page with
 // the legacy panel over the view's agent layer, and the settings file a
 // session leaves, which has no colour-map group.
-#include "app/maininterface.h"
+#include "app/run/maininterface.h"
 #include "gui/agentswidget.h"
 #include "tests/gui/startuptest.h"
 #include "vis/agentsvisualization.h"

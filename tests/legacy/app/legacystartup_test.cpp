@@ -1,7 +1,8 @@
 // simulator-legacy's start-up as a user meets it: each case runs the built
 // program without an X display and compares what it writes and how it ends.
 
-#include "app/startup.h"
+#include "app/startup/startup.h"
+#include "legacy/app/startup/mtbstatof.h"
 #include "legacy/stats/mtbstat.h"
 #include "tests/app/programrun.h"
 
@@ -359,7 +360,8 @@ TEST(LegacyStartup, TheSamplingRecordTakesItsFiveValuesInOrder)
   const std::optional<int> status = processArguments(static_cast<int>(argv.size()), argv.data(), args);
   testing::internal::GetCapturedStdout();
   ASSERT_FALSE(status);
-  const MtbStat s = startupMtbStat(args);
+  const MtbStat s =
+      mtbStatOf(startupSampleCounts(args), args._values.count("fba") > 0, args._values.count("mtb-as-agents") > 0);
   EXPECT_EQ(s.growthRateSamples, 20);
   EXPECT_EQ(s.biomassSamples, 0);  // bacteria as numbers keep no biomass bins
   EXPECT_EQ(s.reserveSamples, 7);

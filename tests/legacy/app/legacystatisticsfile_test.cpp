@@ -1,6 +1,6 @@
 // The legacy edition's statistics file: its own columns from the one column
 // walk, read back cell by cell.
-#include "app/generalstats.h"
+#include "app/csv/generalstats.h"
 #include "legacy/stats/mtbstat.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ybsimulation.h"

@@ -1,0 +1,5 @@
+#include "app/run/runcontrol.h"
+
+RunControl::RunControl(MainInterface* itfc) : RunControl(itfc, nullptr) {}
+
+void RunControl::reloadDrugParameters(YbSimulation&) const {}
