@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 figures=$(
   cat <<'EOF'
-app 45
+app 2
 gui 6
 model/agentbase 3
 model/core 2
