@@ -15,13 +15,13 @@ cd "$(dirname "$0")/.."
 figures=$(
   cat <<'EOF'
 model/agent 50
-model/core 4
+model/core 2
 model/diffusion 27
 model/drugs 19
 model/engine 101
 model/grid 7
 model/mtb 17
-model/params 4
+model/params 0
 model/recruitment 10
 model/state 41
 model/stats 16

@@ -3,40 +3,36 @@
 
 #include "model/core/edition.h"
 
-// What an agent is, as it answers getAgentType(). Dendritic cells answer Mac
-// through the macrophage class, so no agent answers DCellZere. The legacy
-// edition has neither dendritic cells nor fibroblasts, and numbers its kinds
-// without them.
+// What an agent is, as it answers getAgentType(), one row each in type
+// order: the edition column (model/core/edition.h), then the name. Dendritic
+// cells answer Mac through the macrophage class, so no agent answers
+// DCellZere. The legacy edition has neither dendritic cells nor fibroblasts,
+// and numbers its kinds without them.
+#define YB_AGENT_TYPES(X) \
+  X(BOTH, Mac)            \
+  X(SIM, DCellZere)       \
+  X(BOTH, Tgam)           \
+  X(BOTH, Tcyt)           \
+  X(BOTH, Treg)           \
+  X(BOTH, Mtb)            \
+  X(BOTH, Delivery)       \
+  X(SIM, Fibroblast)
+
+#define YB_AGENT_TYPE_ENUMERATOR(edition, Name) YB_ROW_IN(edition, Name, )
 enum class AgentType : int
 {
-#if YB_LEGACY
-  Mac = 0,
-  Tgam = 1,
-  Tcyt = 2,
-  Treg = 3,
-  Mtb = 4,
-  Delivery = 5
-#else
-  Mac = 0,
-  DCellZere = 1,
-  Tgam = 2,
-  Tcyt = 3,
-  Treg = 4,
-  Mtb = 5,
-  Delivery = 6,
-  Fibroblast = 7
-#endif
+  YB_AGENT_TYPES(YB_AGENT_TYPE_ENUMERATOR)
 };
+#undef YB_AGENT_TYPE_ENUMERATOR
 
 // The number of agent types; arrays indexed by the type have this length.
-constexpr int AGENT_TYPE_COUNT = static_cast<int>(AgentType::Delivery) + (LEGACY_EDITION ? 1 : 2);
+#define YB_AGENT_TYPE_ONE(edition, Name) YB_ROW_IN(edition, +1)
+constexpr int AGENT_TYPE_COUNT = 0 YB_AGENT_TYPES(YB_AGENT_TYPE_ONE);
+#undef YB_AGENT_TYPE_ONE
 
 // The agent types' printed names, in type order.
-#if YB_LEGACY
-#define YB_AGENT_TYPE_NAMES "Mac", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery"
-#else
-#define YB_AGENT_TYPE_NAMES "Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery", "Fibroblast"
-#endif
+#define YB_AGENT_TYPE_NAME(edition, Name) YB_ROW_IN(edition, #Name, )
+#define YB_AGENT_TYPE_NAMES YB_AGENT_TYPES(YB_AGENT_TYPE_NAME)
 
 // The name an agent type is printed with (YB_AGENT_TYPE_NAMES); "" for a
 // value outside the list.

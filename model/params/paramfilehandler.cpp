@@ -48,7 +48,7 @@ boost::optional<T> parseNumber(const std::string& text)
 
 // A bool reads as the number 0 or 1, else as the word true or false in lower
 // case, blanks around allowed: "yes", "TRUE", "2", "1.0" and "" are no value.
-[[maybe_unused]] boost::optional<bool> parseBool(const std::string& text)
+boost::optional<bool> parseBool(const std::string& text)
 {
   if (const boost::optional<bool> asNumber = parseNumber<bool>(text))
     return asNumber;
@@ -90,7 +90,7 @@ std::string formatValue(unsigned int v)
   return std::to_string(v);
 }
 
-[[maybe_unused]] std::string formatValue(bool v)
+std::string formatValue(bool v)
 {
   return v ? "true" : "false";
 }
@@ -233,12 +233,10 @@ void ParamFileHandler::visit(unsigned int& value, ParamDescriptor<unsigned int>&
   load(value, desc);
 }
 
-#if YB_LEGACY
 void ParamFileHandler::visit(bool& value, ParamDescriptor<bool>& desc)
 {
   load(value, desc);
 }
-#endif
 
 void ParamFileHandler::visit(const double& value, const ParamDescriptor<double>& desc)
 {
@@ -255,12 +253,10 @@ void ParamFileHandler::visit(const unsigned int& value, const ParamDescriptor<un
   save(value, desc);
 }
 
-#if YB_LEGACY
 void ParamFileHandler::visit(const bool& value, const ParamDescriptor<bool>& desc)
 {
   save(value, desc);
 }
-#endif
 
 void ParamFileHandler::writeFile(const std::string& fileName, const boost::property_tree::ptree& tree) const
 {

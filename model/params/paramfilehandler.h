@@ -1,7 +1,6 @@
 #ifndef YB_MODEL_PARAMS_PARAMFILEHANDLER_H
 #define YB_MODEL_PARAMS_PARAMFILEHANDLER_H
 
-#include "model/core/edition.h"
 #include "model/params/paramdescriptor.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -81,19 +80,15 @@ public:
   void visit(double& value, ParamDescriptor<double>& desc);
   void visit(int& value, ParamDescriptor<int>& desc);
   void visit(unsigned int& value, ParamDescriptor<unsigned int>& desc);
-#if YB_LEGACY
   // "0", "1", "true" or "false", blanks around allowed.
   void visit(bool& value, ParamDescriptor<bool>& desc);
-#endif
 
   // Save walk: puts the value of every row whose _fromFile flag is set.
   void visit(const double& value, const ParamDescriptor<double>& desc);
   void visit(const int& value, const ParamDescriptor<int>& desc);
   void visit(const unsigned int& value, const ParamDescriptor<unsigned int>& desc);
-#if YB_LEGACY
   // Written "true" or "false".
   void visit(const bool& value, const ParamDescriptor<bool>& desc);
-#endif
 
   // The const walk hands a file writer the values a file gave, not values
   // that computeParams rescaled to the grid (see Params::visitProperties).

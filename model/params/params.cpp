@@ -45,9 +45,10 @@ constexpr Row makeRow(bool Params::*v, Params::ParamDescriptor<bool> Params::*d,
 #define YB_DEFAULT(v) true, v
 #define YB_NO_DEFAULT false, 0
 #define YB_LEGACY_DEFAULT(v) LEGACY_EDITION, v
-#define YB_PARAM(edition, type, group, name, defspec, min, max, units, desc)                                        \
-  YB_ROW_IN_##edition(makeRow(&Params::group##_##name, &Params::group##_##name##_desc, #group, #name, defspec, min, \
-                              max, units, desc), )
+#define YB_PARAM(edition, type, group, name, defspec, min, max, units, desc)                                          \
+  YB_ROW_IN(edition,                                                                                                  \
+            makeRow(&Params::group##_##name, &Params::group##_##name##_desc, #group, #name, defspec, min, max, units, \
+                    desc), )
 
 const Row ROWS[] = {
 #include "model/params/paramtable.def"

@@ -133,7 +133,7 @@ public:
   };
 
 #define YB_PARAM(edition, type, group, name, defspec, min, max, units, desc) \
-  YB_ROW_IN_##edition(type group##_##name; ParamDescriptor<type> group##_##name##_desc;)
+  YB_ROW_IN(edition, type group##_##name; ParamDescriptor<type> group##_##name##_desc;)
 #include "model/params/paramtable.def"
 #undef YB_PARAM
 
