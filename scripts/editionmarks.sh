@@ -19,7 +19,7 @@ model/core 2
 model/diffusion 27
 model/drugs 19
 model/engine 101
-model/grid 7
+model/grid 5
 model/mtb 17
 model/params 0
 model/recruitment 10

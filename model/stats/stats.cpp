@@ -84,9 +84,9 @@ MtbStats totalMtbStats(const MtbStats& intra, const MtbStats& extra, int growthR
 #endif
 }  // namespace
 
-#define YB_STATS_GROUP(title)
-#define YB_STATS_MTB_STATS()
-#define YB_STATS_EXTENTS()
+#define YB_STATS_GROUP(edition, title)
+#define YB_STATS_MTB_STATS(edition)
+#define YB_STATS_EXTENTS(edition)
 
 #if YB_LEGACY
 Stats::Stats(MtbStat stat)
@@ -150,8 +150,8 @@ Stats::Stats(int burstCount, int growthRateSamples, bool useFba, bool mtbAsAgent
 
 Stats::Stats(const Stats& other)
   :
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) _##name(other._##name),
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) _##name(other._##name),
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) YB_ROW_IN(edition, _##name(other._##name), )
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) YB_ROW_IN(edition, _##name(other._##name), )
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
@@ -179,8 +179,8 @@ Stats& Stats::operator=(const Stats& other)
   if (this == &other)
     return *this;
   std::vector<GranulomaExtent*> extents = cloneExtents(other._granulomaExtent);
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) _##name = other._##name;
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) _##name = other._##name;
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) YB_ROW_IN(edition, _##name = other._##name;)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) YB_ROW_IN(edition, _##name = other._##name;)
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
@@ -209,12 +209,10 @@ Stats::~Stats()
 
 void Stats::resetStepStats()
 {
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
-  if (zeroedByStep(StatsReset::reset))                \
-    _##name = type();
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
-  if (zeroedByStep(StatsReset::reset))                      \
-    _##name.fill(type());
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) \
+  YB_ROW_IN(edition, if (zeroedByStep(StatsReset::reset)) _##name = type();)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) \
+  YB_ROW_IN(edition, if (zeroedByStep(StatsReset::reset)) _##name.fill(type());)
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
@@ -222,12 +220,10 @@ void Stats::resetStepStats()
 
 void Stats::resetAgentStats()
 {
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
-  if (zeroedByAgentReset(StatsReset::reset))          \
-    _##name = type();
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
-  if (zeroedByAgentReset(StatsReset::reset))                \
-    _##name.fill(type());
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) \
+  YB_ROW_IN(edition, if (zeroedByAgentReset(StatsReset::reset)) _##name = type();)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) \
+  YB_ROW_IN(edition, if (zeroedByAgentReset(StatsReset::reset)) _##name.fill(type());)
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
@@ -252,12 +248,10 @@ void Stats::resetAgentStats()
 
 void Stats::clear()
 {
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
-  if (zeroedByClear(StatsReset::reset))               \
-    _##name = type();
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
-  if (zeroedByClear(StatsReset::reset))                     \
-    _##name.fill(type());
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) \
+  YB_ROW_IN(edition, if (zeroedByClear(StatsReset::reset)) _##name = type();)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) \
+  YB_ROW_IN(edition, if (zeroedByClear(StatsReset::reset)) _##name.fill(type());)
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
