@@ -182,23 +182,55 @@ public:
   const YbAccumulator<double>& getDrugDistStat() const { return _drugDistStat; }
 
 #define YB_DRUG_SPECIAL(edition, member)
-#define YB_DRUG_PARAM(edition, type, member, Name) \
-  YB_ROW_IN(                                       \
-      edition, type get##Name() const { return _##member; } void set##Name(type v) { _##member = v; })
-#define YB_DRUG_VALUE(edition, member, Name)                                             \
-  YB_ROW_IN(                                                                             \
-      edition, double get##Name() const { return _##member; } void set##Name(double v) { \
-        _##member = v;                                                                   \
-      } void inc##Name(double v = 1.0) { _##member += v; })
-#define YB_DRUG_VECTOR(edition, member, Name)                                                                \
-  YB_ROW_IN(                                                                                                 \
-      edition, std::vector<double>& get##Name() { return _##member; } const std::vector<double>& get##Name() \
-                   const { return _##member; })
-#define YB_DRUG_COUNTER(edition, member, Name) \
-  YB_ROW_IN(                                   \
-      edition,                                 \
-      DrugMtbStat& get##Name() { return _##member; } const DrugMtbStat& get##Name() const { return _##member; })
+#define YB_DRUG_PARAM_ACCESSORS(type, member, Name) \
+  type get##Name() const                            \
+  {                                                 \
+    return _##member;                               \
+  }                                                 \
+  void set##Name(type v)                            \
+  {                                                 \
+    _##member = v;                                  \
+  }
+#define YB_DRUG_PARAM(edition, type, member, Name) YB_ROW_IN(edition, YB_DRUG_PARAM_ACCESSORS(type, member, Name))
+#define YB_DRUG_VALUE_ACCESSORS(member, Name) \
+  double get##Name() const                    \
+  {                                           \
+    return _##member;                         \
+  }                                           \
+  void set##Name(double v)                    \
+  {                                           \
+    _##member = v;                            \
+  }                                           \
+  void inc##Name(double v = 1.0)              \
+  {                                           \
+    _##member += v;                           \
+  }
+#define YB_DRUG_VALUE(edition, member, Name) YB_ROW_IN(edition, YB_DRUG_VALUE_ACCESSORS(member, Name))
+#define YB_DRUG_VECTOR_ACCESSORS(member, Name) \
+  std::vector<double>& get##Name()             \
+  {                                            \
+    return _##member;                          \
+  }                                            \
+  const std::vector<double>& get##Name() const \
+  {                                            \
+    return _##member;                          \
+  }
+#define YB_DRUG_VECTOR(edition, member, Name) YB_ROW_IN(edition, YB_DRUG_VECTOR_ACCESSORS(member, Name))
+#define YB_DRUG_COUNTER_ACCESSORS(member, Name) \
+  DrugMtbStat& get##Name()                      \
+  {                                             \
+    return _##member;                           \
+  }                                             \
+  const DrugMtbStat& get##Name() const          \
+  {                                             \
+    return _##member;                           \
+  }
+#define YB_DRUG_COUNTER(edition, member, Name) YB_ROW_IN(edition, YB_DRUG_COUNTER_ACCESSORS(member, Name))
 #include "model/drugs/antibioticsimulationgrid.def"
+#undef YB_DRUG_COUNTER_ACCESSORS
+#undef YB_DRUG_VECTOR_ACCESSORS
+#undef YB_DRUG_VALUE_ACCESSORS
+#undef YB_DRUG_PARAM_ACCESSORS
 #undef YB_DRUG_SPECIAL
 #undef YB_DRUG_PARAM
 #undef YB_DRUG_VALUE

@@ -264,17 +264,21 @@ public:
   // Molecule layers, at the bordered index. set: d = v - X, U += d,
   // V += d, X = v. inc: U += d, V += d, X += d.
 #define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui)
-#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui)                                                \
-  YB_ROW_IN(                                                                                            \
-      edition,                                                                                          \
-      void set##Name(const Pos2D& p, double v) {                                                        \
-        forgetZero(ENUM, ZERO_ALL);                                                                     \
-        setMolecule(_molecules._##name, _molecules._u_##name, _molecules._v_##name, paddedIndex(p), v); \
-      } void inc##Name(const Pos2D& p, double d) {                                                      \
-        forgetZero(ENUM, ZERO_ALL);                                                                     \
-        incMolecule(_molecules._##name, _molecules._u_##name, _molecules._v_##name, paddedIndex(p), d); \
-      })
+#define YB_GRID_MOLECULE_SETTERS(ENUM, name, Name, gui)                                             \
+  void set##Name(const Pos2D& p, double v)                                                          \
+  {                                                                                                 \
+    forgetZero(ENUM, ZERO_ALL);                                                                     \
+    setMolecule(_molecules._##name, _molecules._u_##name, _molecules._v_##name, paddedIndex(p), v); \
+  }                                                                                                 \
+  void inc##Name(const Pos2D& p, double d)                                                          \
+  {                                                                                                 \
+    forgetZero(ENUM, ZERO_ALL);                                                                     \
+    incMolecule(_molecules._##name, _molecules._u_##name, _molecules._v_##name, paddedIndex(p), d); \
+  }
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) \
+  YB_ROW_IN(edition, YB_GRID_MOLECULE_SETTERS(ENUM, name, Name, gui))
 #include "model/grid/ybgridlayers.def"
+#undef YB_GRID_MOLECULE_SETTERS
 
   // Stores value in layer idx at p: int layers take it truncated toward zero
   // (trappedCaseation in 16 bits), molecule layers by the set rule; an idx

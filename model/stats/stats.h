@@ -83,20 +83,45 @@ public:
 #endif
 
 #define YB_STATS_GROUP(edition, title)
-#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset)                   \
-  YB_ROW_IN(                                                                     \
-      edition, type get##Acc() const { return _##name; } void set##Acc(type v) { \
-        _##name = v;                                                             \
-      } void inc##Acc(type v = type(1)) { _##name = type(_##name + v); })
-#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset)                                                \
-  YB_ROW_IN(                                                                                                        \
-      edition, type get##Acc(int i) const { return _##name[i]; } void set##Acc(int i, type v) {                     \
-        _##name[i] = v;                                                                                             \
-      } void inc##Acc(int i, type v = type(1)) { _##name[i] = type(_##name[i] + v); } const type* get##Acc##Array() \
-                   const { return _##name.data(); })
+#define YB_STATS_SCALAR_ACCESSORS(type, name, Acc, desc, reset) \
+  type get##Acc() const                                         \
+  {                                                             \
+    return _##name;                                             \
+  }                                                             \
+  void set##Acc(type v)                                         \
+  {                                                             \
+    _##name = v;                                                \
+  }                                                             \
+  void inc##Acc(type v = type(1))                               \
+  {                                                             \
+    _##name = type(_##name + v);                                \
+  }
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) \
+  YB_ROW_IN(edition, YB_STATS_SCALAR_ACCESSORS(type, name, Acc, desc, reset))
+#define YB_STATS_ARRAY_ACCESSORS(type, name, Acc, Index, desc, reset) \
+  type get##Acc(int i) const                                          \
+  {                                                                   \
+    return _##name[i];                                                \
+  }                                                                   \
+  void set##Acc(int i, type v)                                        \
+  {                                                                   \
+    _##name[i] = v;                                                   \
+  }                                                                   \
+  void inc##Acc(int i, type v = type(1))                              \
+  {                                                                   \
+    _##name[i] = type(_##name[i] + v);                                \
+  }                                                                   \
+  const type* get##Acc##Array() const                                 \
+  {                                                                   \
+    return _##name.data();                                            \
+  }
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) \
+  YB_ROW_IN(edition, YB_STATS_ARRAY_ACCESSORS(type, name, Acc, Index, desc, reset))
 #define YB_STATS_MTB_STATS(edition)
 #define YB_STATS_EXTENTS(edition)
 #include "model/stats/stats.def"
+#undef YB_STATS_ARRAY_ACCESSORS
+#undef YB_STATS_SCALAR_ACCESSORS
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
 
