@@ -7,8 +7,8 @@
 namespace ScalarDataSetNames
 {
 const char* const gridNames[GRID_COUNT] = {
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) gui,
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) gui,
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) YB_ROW_IN(edition, gui, )
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) YB_ROW_IN(edition, gui, )
 #include "model/grid/ybgridlayers.def"
 };
 

@@ -1,6 +1,8 @@
 #ifndef YB_GUI_SCALARDATASETNAMES_H
 #define YB_GUI_SCALARDATASETNAMES_H
 
+#include "model/core/edition.h"
+
 #include <string>
 
 // Names of the scalar datasets, free of any widget so that the command line
@@ -10,8 +12,8 @@ namespace ScalarDataSetNames
 // The named grids, one per row of the compartment grid's layer table, in
 // its order: dataset indices 0 to GRID_COUNT - 1.
 constexpr int GRID_COUNT = 0
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) +1
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) +1
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) YB_ROW_IN(edition, +1)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) YB_ROW_IN(edition, +1)
 #include "model/grid/ybgridlayers.def"
     ;
 extern const char* const gridNames[GRID_COUNT];

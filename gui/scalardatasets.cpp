@@ -102,8 +102,9 @@ double layerValue(const YbGrid& g, YbGrid::GRID_IDX index, const Pos2D& p)
 {
   switch (index)
   {
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) case YbGrid::ENUM: return g.get##Name(p);
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) case YbGrid::ENUM: return g.get##Name(p);
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) \
+  YB_ROW_IN(edition, case YbGrid::ENUM : return g.get##Name(p);)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) YB_ROW_IN(edition, case YbGrid::ENUM : return g.get##Name(p);)
 #include "model/grid/ybgridlayers.def"
     default: return 0.0;
   }

@@ -34,8 +34,8 @@ QVariant namedGridValue(const YbGrid& g, YbGrid::GRID_IDX idx, const Pos2D& p)
   // clang-format off
   switch (idx)
   {
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) case YbGrid::ENUM: return QVariant::fromValue(static_cast<type>(g.get##Name(p)));
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) case YbGrid::ENUM: return g.get##Name(p);
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) YB_ROW_IN(edition, case YbGrid::ENUM: return QVariant::fromValue(static_cast<type>(g.get##Name(p)));)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) YB_ROW_IN(edition, case YbGrid::ENUM: return g.get##Name(p);)
 #include "model/grid/ybgridlayers.def"
     default: return QVariant();
   }

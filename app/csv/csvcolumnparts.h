@@ -21,11 +21,11 @@ namespace csvdetail
 // Column suffixes by state, in the order of the edition's state enumerations
 // (the legacy edition has no exhausted T cells).
 constexpr const char* MAC_SUFFIX[8] = {"Mr", "Mi", "Mci", "Ma", "M0", "M1", "M2", "M1M2"};
-constexpr const char* TGAM_STATE[] = {" a", " dr", " ad", " reg", YB_ROW_IN_SIM(" ex", ) " d"};
-constexpr const char* TCYT_STATE[] = {" a", " reg", YB_ROW_IN_SIM(" ex", ) " d"};
+constexpr const char* TGAM_STATE[] = {" a", " dr", " ad", " reg", YB_ROW_IN(SIM, " ex", ) " d"};
+constexpr const char* TCYT_STATE[] = {" a", " reg", YB_ROW_IN(SIM, " ex", ) " d"};
 constexpr const char* TGAM_DEACTIVATION[] = {"TgamActDeact", "TgamDRDeact", "TgamADDeact", "TgamIRDeact",
-                                             YB_ROW_IN_SIM("TgamEXDeact")};
-constexpr const char* TCYT_DEACTIVATION[] = {"TcytActDeact", "TcytDRDeact", YB_ROW_IN_SIM("TcytEXDeact")};
+                                             YB_ROW_IN(SIM, "TgamEXDeact")};
+constexpr const char* TCYT_DEACTIVATION[] = {"TcytActDeact", "TcytDRDeact", YB_ROW_IN(SIM, "TcytEXDeact")};
 constexpr const char* TREG_STATE[2] = {" a", " d"};
 constexpr int TGAM_STATES = StatsIndexTraits<TgamStateIndex>::size;
 constexpr int TCYT_STATES = StatsIndexTraits<TcytStateIndex>::size;

@@ -87,20 +87,18 @@ ZereFunc* Agent::getDerivFunc(const OdeBlocks& blocks)
 template <Agent::OdeBlock B>
 void Agent::numbersInto(double* v) const
 {
-#define YB_AGENT_NUMBER(member, saved, block, index, description) \
-  if constexpr (OdeBlock::block == B)                             \
-    v[index] = member;
-#define YB_AGENT_ODE_LAYER(block, index, Name)
+#define YB_AGENT_NUMBER(edition, member, saved, block, index, description) \
+  YB_ROW_IN(edition, if constexpr (OdeBlock::block == B) v[index] = member;)
+#define YB_AGENT_ODE_LAYER(edition, block, index, Name)
 #include "model/agentbase/agentnumbers.def"
 }
 
 template <Agent::OdeBlock B>
 void Agent::numbersFrom(const double* v)
 {
-#define YB_AGENT_NUMBER(member, saved, block, index, description) \
-  if constexpr (OdeBlock::block == B)                             \
-    member = v[index];
-#define YB_AGENT_ODE_LAYER(block, index, Name)
+#define YB_AGENT_NUMBER(edition, member, saved, block, index, description) \
+  YB_ROW_IN(edition, if constexpr (OdeBlock::block == B) member = v[index];)
+#define YB_AGENT_ODE_LAYER(edition, block, index, Name)
 #include "model/agentbase/agentnumbers.def"
 }
 
@@ -110,10 +108,9 @@ namespace
 template <Agent::OdeBlock B>
 void layersInto(const YbGrid& grid, const Pos2D& p, double* v)
 {
-#define YB_AGENT_NUMBER(member, saved, block, index, description)
-#define YB_AGENT_ODE_LAYER(block, index, Name) \
-  if constexpr (Agent::OdeBlock::block == B)   \
-    v[index] = grid.get##Name(p);
+#define YB_AGENT_NUMBER(edition, member, saved, block, index, description)
+#define YB_AGENT_ODE_LAYER(edition, block, index, Name) \
+  YB_ROW_IN(edition, if constexpr (Agent::OdeBlock::block == B) v[index] = grid.get##Name(p);)
 #include "model/agentbase/agentnumbers.def"
 }
 
@@ -122,10 +119,9 @@ void layersInto(const YbGrid& grid, const Pos2D& p, double* v)
 template <Agent::OdeBlock B>
 void layersFrom(YbGrid& grid, const Pos2D& p, const double* v)
 {
-#define YB_AGENT_NUMBER(member, saved, block, index, description)
-#define YB_AGENT_ODE_LAYER(block, index, Name) \
-  if constexpr (Agent::OdeBlock::block == B)   \
-    grid.set##Name(p, v[index]);
+#define YB_AGENT_NUMBER(edition, member, saved, block, index, description)
+#define YB_AGENT_ODE_LAYER(edition, block, index, Name) \
+  YB_ROW_IN(edition, if constexpr (Agent::OdeBlock::block == B) grid.set##Name(p, v[index]);)
 #include "model/agentbase/agentnumbers.def"
 }
 }  // namespace

@@ -51,8 +51,8 @@ std::ostream& operator<<(std::ostream& os, const Mac::State& s)
 }
 
 Mac::Mac() : Agent()
-#define YB_MAC_FIELD(type, member, newCell, loadedCell) , member(loadedCell)
-#define YB_MAC_OWNED(type, member) , member()
+#define YB_MAC_FIELD(savedIn, type, member, newCell, loadedCell) , member(loadedCell)
+#define YB_MAC_OWNED(savedIn, type, member) , member()
 #include "model/agent/macfields.def"
 {
 }
@@ -67,8 +67,8 @@ Mac::Mac(int birthTime_, Pos2D pos_, State state_, double intMtbCount, bool NFkB
           ZereParam::getInstance()->Molecular_TNF_Mac_kTaceMac,
           ZereParam::getInstance()->Molecular_IL10_Mac_meanIL10RMac,
           ZereParam::getInstance()->Molecular_IL10_Mac_stdIL10RMac)
-#define YB_MAC_FIELD(type, member, newCell, loadedCell) , member(newCell)
-#define YB_MAC_OWNED(type, member) , member()
+#define YB_MAC_FIELD(savedIn, type, member, newCell, loadedCell) , member(newCell)
+#define YB_MAC_OWNED(savedIn, type, member) , member()
 #include "model/agent/macfields.def"
 {
   checkConstruction(state_, intMtbCount, run.mtbAsAgents);
@@ -131,8 +131,8 @@ void Mac::createIntMtb(double count, bool randomizeGrowthRate, bool mtbAsAgents,
 }
 
 Mac::Mac(const Mac& o) : Agent(o)
-#define YB_MAC_FIELD(type, member, newCell, loadedCell) , member(o.member)
-#define YB_MAC_OWNED(type, member) , member()
+#define YB_MAC_FIELD(savedIn, type, member, newCell, loadedCell) , member(o.member)
+#define YB_MAC_OWNED(savedIn, type, member) , member()
 #include "model/agent/macfields.def"
 {
   copyOwned(o, intMtb, intDelivery, abxConcentrationList);

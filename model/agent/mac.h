@@ -286,8 +286,8 @@ protected:
   void addToDeliveryQueue(const StepContext& context, Delivery* d);
 
   // Members, in saved-state order (macfields.def).
-#define YB_MAC_FIELD(type, member, newCell, loadedCell) type member;
-#define YB_MAC_OWNED(type, member) type member;
+#define YB_MAC_FIELD(savedIn, type, member, newCell, loadedCell) type member;
+#define YB_MAC_OWNED(savedIn, type, member) type member;
 #include "model/agent/macfields.def"
 
 private:

@@ -24,8 +24,8 @@ void Mac::assign(const Mac& o)
 {
   assignOwned(o);
   Agent::operator=(o);
-#define YB_MAC_FIELD(type, member, newCell, loadedCell) member = o.member;
-#define YB_MAC_OWNED(type, member)
+#define YB_MAC_FIELD(savedIn, type, member, newCell, loadedCell) member = o.member;
+#define YB_MAC_OWNED(savedIn, type, member)
 #include "model/agent/macfields.def"
 }
 

@@ -123,8 +123,8 @@ public:
   bool getProliferationLocation(const YbGrid& grid, int slotsNeeded, ProliferationMap& taken, Pos2D& location) const;
 
   static constexpr int PROPERTY_COUNT = 1
-#define YB_AGENT_NUMBER(member, saved, block, index, description) +1
-#define YB_AGENT_ODE_LAYER(block, index, Name)
+#define YB_AGENT_NUMBER(edition, member, saved, block, index, description) YB_ROW_IN(edition, +1)
+#define YB_AGENT_ODE_LAYER(edition, block, index, Name)
 #include "model/agentbase/agentnumbers.def"
       ;
   // Calls visitor.visit(name, value, description) for the properties in
@@ -359,8 +359,8 @@ protected:
 
   // The receptor, NF-kB and drug doubles of agentnumbers.def: one contiguous
   // run in its order (the property table and the saved state walk them so).
-#define YB_AGENT_NUMBER(member, saved, block, index, description) double member = 0;
-#define YB_AGENT_ODE_LAYER(block, index, Name)
+#define YB_AGENT_NUMBER(edition, member, saved, block, index, description) YB_ROW_IN(edition, double member = 0;)
+#define YB_AGENT_ODE_LAYER(edition, block, index, Name)
 #include "model/agentbase/agentnumbers.def"
 
   bool molecularScaleSolved;       // not saved
@@ -387,8 +387,9 @@ protected:
 template <class Visitor>
 void Agent::visitProperties(Visitor& visitor) const
 {
-#define YB_AGENT_NUMBER(member, saved, block, index, description) visitor.visit(saved, member, description);
-#define YB_AGENT_ODE_LAYER(block, index, Name)
+#define YB_AGENT_NUMBER(edition, member, saved, block, index, description) \
+  YB_ROW_IN(edition, visitor.visit(saved, member, description);)
+#define YB_AGENT_ODE_LAYER(edition, block, index, Name)
 #include "model/agentbase/agentnumbers.def"
   // Differences are taken as ints before the conversion.
   const int dx = pos.x - _center.x;

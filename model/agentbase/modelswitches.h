@@ -12,8 +12,8 @@
 // the saved-state order; a copy of the model takes them by one assignment.
 struct ModelSwitches
 {
-#define YB_SWITCH(type, name, initial, Accessor) type name = initial;
-#define YB_BUILD_SWITCH(type, name, initial, Accessor) type name = initial;
+#define YB_SWITCH(edition, type, name, initial, Accessor) YB_ROW_IN(edition, type name = initial;)
+#define YB_BUILD_SWITCH(edition, type, name, initial, Accessor) YB_ROW_IN(edition, type name = initial;)
 #include "model/agentbase/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH

@@ -52,11 +52,11 @@ AntibioticSimulationGrid::AntibioticSimulationGrid()
     _initvector(0.0, 5),
     _drugDistStat()
 {
-#define YB_DRUG_SPECIAL(member)
-#define YB_DRUG_PARAM(type, member, Name) _##member = 0;
-#define YB_DRUG_VALUE(member, Name) _##member = 0.0;
-#define YB_DRUG_VECTOR(member, Name)
-#define YB_DRUG_COUNTER(member, Name)
+#define YB_DRUG_SPECIAL(edition, member)
+#define YB_DRUG_PARAM(edition, type, member, Name) YB_ROW_IN(edition, _##member = 0;)
+#define YB_DRUG_VALUE(edition, member, Name) YB_ROW_IN(edition, _##member = 0.0;)
+#define YB_DRUG_VECTOR(edition, member, Name)
+#define YB_DRUG_COUNTER(edition, member, Name)
 #include "model/drugs/antibioticsimulationgrid.def"
 #undef YB_DRUG_SPECIAL
 #undef YB_DRUG_PARAM
@@ -71,11 +71,11 @@ AntibioticSimulationGrid::AntibioticSimulationGrid()
 AntibioticSimulationGrid::AntibioticSimulationGrid(const AntibioticSimulationGrid& other)
   : _dim(other._dim),
     _name(other._name),
-#define YB_DRUG_SPECIAL(member)
-#define YB_DRUG_PARAM(type, member, Name) _##member(other._##member),
-#define YB_DRUG_VALUE(member, Name) _##member(other._##member),
-#define YB_DRUG_VECTOR(member, Name) _##member(other._##member),
-#define YB_DRUG_COUNTER(member, Name) _##member(other._##member),
+#define YB_DRUG_SPECIAL(edition, member)
+#define YB_DRUG_PARAM(edition, type, member, Name) YB_ROW_IN(edition, _##member(other._##member), )
+#define YB_DRUG_VALUE(edition, member, Name) YB_ROW_IN(edition, _##member(other._##member), )
+#define YB_DRUG_VECTOR(edition, member, Name) YB_ROW_IN(edition, _##member(other._##member), )
+#define YB_DRUG_COUNTER(edition, member, Name) YB_ROW_IN(edition, _##member(other._##member), )
 #include "model/drugs/antibioticsimulationgrid.def"
 #undef YB_DRUG_SPECIAL
 #undef YB_DRUG_PARAM
@@ -99,11 +99,11 @@ AntibioticSimulationGrid& AntibioticSimulationGrid::operator=(const AntibioticSi
     return *this;
   _dim = other._dim;
   _name = other._name;
-#define YB_DRUG_SPECIAL(member)
-#define YB_DRUG_PARAM(type, member, Name) _##member = other._##member;
-#define YB_DRUG_VALUE(member, Name) _##member = other._##member;
-#define YB_DRUG_VECTOR(member, Name) _##member = other._##member;
-#define YB_DRUG_COUNTER(member, Name) _##member = other._##member;
+#define YB_DRUG_SPECIAL(edition, member)
+#define YB_DRUG_PARAM(edition, type, member, Name) YB_ROW_IN(edition, _##member = other._##member;)
+#define YB_DRUG_VALUE(edition, member, Name) YB_ROW_IN(edition, _##member = other._##member;)
+#define YB_DRUG_VECTOR(edition, member, Name) YB_ROW_IN(edition, _##member = other._##member;)
+#define YB_DRUG_COUNTER(edition, member, Name) YB_ROW_IN(edition, _##member = other._##member;)
 #include "model/drugs/antibioticsimulationgrid.def"
 #undef YB_DRUG_SPECIAL
 #undef YB_DRUG_PARAM

@@ -178,30 +178,32 @@ public:
   YbAccumulator<double>& getDrugDistStat() { return _drugDistStat; }
   const YbAccumulator<double>& getDrugDistStat() const { return _drugDistStat; }
 
-#define YB_DRUG_SPECIAL(member)
-#define YB_DRUG_PARAM(type, member, Name) \
-  type get##Name() const                  \
-  {                                       \
-    return _##member;                     \
-  }                                       \
-  void set##Name(type v)                  \
-  {                                       \
-    _##member = v;                        \
+#define YB_DRUG_SPECIAL(edition, member)
+#define YB_DRUG_PARAM_ACCESSORS(type, member, Name) \
+  type get##Name() const                            \
+  {                                                 \
+    return _##member;                               \
+  }                                                 \
+  void set##Name(type v)                            \
+  {                                                 \
+    _##member = v;                                  \
   }
-#define YB_DRUG_VALUE(member, Name) \
-  double get##Name() const          \
-  {                                 \
-    return _##member;               \
-  }                                 \
-  void set##Name(double v)          \
-  {                                 \
-    _##member = v;                  \
-  }                                 \
-  void inc##Name(double v = 1.0)    \
-  {                                 \
-    _##member += v;                 \
+#define YB_DRUG_PARAM(edition, type, member, Name) YB_ROW_IN(edition, YB_DRUG_PARAM_ACCESSORS(type, member, Name))
+#define YB_DRUG_VALUE_ACCESSORS(member, Name) \
+  double get##Name() const                    \
+  {                                           \
+    return _##member;                         \
+  }                                           \
+  void set##Name(double v)                    \
+  {                                           \
+    _##member = v;                            \
+  }                                           \
+  void inc##Name(double v = 1.0)              \
+  {                                           \
+    _##member += v;                           \
   }
-#define YB_DRUG_VECTOR(member, Name)           \
+#define YB_DRUG_VALUE(edition, member, Name) YB_ROW_IN(edition, YB_DRUG_VALUE_ACCESSORS(member, Name))
+#define YB_DRUG_VECTOR_ACCESSORS(member, Name) \
   std::vector<double>& get##Name()             \
   {                                            \
     return _##member;                          \
@@ -210,16 +212,22 @@ public:
   {                                            \
     return _##member;                          \
   }
-#define YB_DRUG_COUNTER(member, Name)  \
-  DrugMtbStat& get##Name()             \
-  {                                    \
-    return _##member;                  \
-  }                                    \
-  const DrugMtbStat& get##Name() const \
-  {                                    \
-    return _##member;                  \
+#define YB_DRUG_VECTOR(edition, member, Name) YB_ROW_IN(edition, YB_DRUG_VECTOR_ACCESSORS(member, Name))
+#define YB_DRUG_COUNTER_ACCESSORS(member, Name) \
+  DrugMtbStat& get##Name()                      \
+  {                                             \
+    return _##member;                           \
+  }                                             \
+  const DrugMtbStat& get##Name() const          \
+  {                                             \
+    return _##member;                           \
   }
+#define YB_DRUG_COUNTER(edition, member, Name) YB_ROW_IN(edition, YB_DRUG_COUNTER_ACCESSORS(member, Name))
 #include "model/drugs/antibioticsimulationgrid.def"
+#undef YB_DRUG_COUNTER_ACCESSORS
+#undef YB_DRUG_VECTOR_ACCESSORS
+#undef YB_DRUG_VALUE_ACCESSORS
+#undef YB_DRUG_PARAM_ACCESSORS
 #undef YB_DRUG_SPECIAL
 #undef YB_DRUG_PARAM
 #undef YB_DRUG_VALUE
@@ -240,11 +248,11 @@ protected:
 
   Pos2D _dim;         // the grid size without border
   std::string _name;  // e.g. "INH"
-#define YB_DRUG_SPECIAL(member)
-#define YB_DRUG_PARAM(type, member, Name) type _##member;
-#define YB_DRUG_VALUE(member, Name) double _##member;
-#define YB_DRUG_VECTOR(member, Name) std::vector<double> _##member;
-#define YB_DRUG_COUNTER(member, Name) DrugMtbStat _##member;
+#define YB_DRUG_SPECIAL(edition, member)
+#define YB_DRUG_PARAM(edition, type, member, Name) YB_ROW_IN(edition, type _##member;)
+#define YB_DRUG_VALUE(edition, member, Name) YB_ROW_IN(edition, double _##member;)
+#define YB_DRUG_VECTOR(edition, member, Name) YB_ROW_IN(edition, std::vector<double> _##member;)
+#define YB_DRUG_COUNTER(edition, member, Name) YB_ROW_IN(edition, DrugMtbStat _##member;)
 #include "model/drugs/antibioticsimulationgrid.def"
 #undef YB_DRUG_SPECIAL
 #undef YB_DRUG_PARAM

@@ -297,18 +297,24 @@ public:
 
   // The run's switches, one getter (and setter) per row of modelswitches.def.
   const ModelSwitches& getSwitches() const { return _switches; }
-#define YB_BUILD_SWITCH(type, name, initial, Accessor) \
-  type get##Accessor() const                           \
-  {                                                    \
-    return _switches.name;                             \
+#define YB_BUILD_SWITCH_ACCESSORS(type, name, initial, Accessor) \
+  type get##Accessor() const                                     \
+  {                                                              \
+    return _switches.name;                                       \
   }
-#define YB_SWITCH(type, name, initial, Accessor) \
-  YB_BUILD_SWITCH(type, name, initial, Accessor) \
-  void set##Accessor(type value)                 \
-  {                                              \
-    _switches.name = value;                      \
+#define YB_BUILD_SWITCH(edition, type, name, initial, Accessor) \
+  YB_ROW_IN(edition, YB_BUILD_SWITCH_ACCESSORS(type, name, initial, Accessor))
+#define YB_SWITCH_ACCESSORS(type, name, initial, Accessor) \
+  YB_BUILD_SWITCH_ACCESSORS(type, name, initial, Accessor) \
+  void set##Accessor(type value)                           \
+  {                                                        \
+    _switches.name = value;                                \
   }
+#define YB_SWITCH(edition, type, name, initial, Accessor) \
+  YB_ROW_IN(edition, YB_SWITCH_ACCESSORS(type, name, initial, Accessor))
 #include "model/agentbase/modelswitches.def"
+#undef YB_SWITCH_ACCESSORS
+#undef YB_BUILD_SWITCH_ACCESSORS
 #undef YB_SWITCH
 #undef YB_BUILD_SWITCH
 

@@ -11,8 +11,8 @@
 namespace
 {
 const char* const GRID_NAMES[YbGrid::GRID_COUNT] = {
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) #name,
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) #name,
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) YB_ROW_IN(edition, #name, )
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) YB_ROW_IN(edition, #name, )
 #include "model/grid/ybgridlayers.def"
 };
 
@@ -35,17 +35,17 @@ double compartmentO2AtBlood()
 }  // namespace
 
 YbGrid::Layer YbGrid::MoleculeLayers::*const YbGrid::MoleculeLayers::_members[YbGrid::MOLECULE_COUNT][3] = {
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui)
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) \
-  {&MoleculeLayers::_##name, &MoleculeLayers::_u_##name, &MoleculeLayers::_v_##name},
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) \
+  YB_ROW_IN(edition, {&MoleculeLayers::_##name, &MoleculeLayers::_u_##name, &MoleculeLayers::_v_##name}, )
 #include "model/grid/ybgridlayers.def"
 };
 
 YbGrid::MoleculeLayers::MoleculeLayers(std::size_t paddedSize)
   :
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui)
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) \
-  _##name(paddedSize, 0.0), _u_##name(paddedSize, 0.0), _v_##name(paddedSize, 0.0),
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) \
+  YB_ROW_IN(edition, _##name(paddedSize, 0.0), _u_##name(paddedSize, 0.0), _v_##name(paddedSize, 0.0), )
 #include "model/grid/ybgridlayers.def"
     _knownZero((std::uint64_t(1) << (3 * MOLECULE_COUNT)) - 1)
 {
@@ -93,8 +93,8 @@ YbGrid::YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool m
     _maxAgents(static_cast<std::uint32_t>(maxAgents)),
     _antibioticSimulationGridList(),
     _ddtsDynamics(false),
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) _##name(plainSize(), type()),
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui)
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) YB_ROW_IN(edition, _##name(plainSize(), type()), )
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui)
 #include "model/grid/ybgridlayers.def"
     _molecules(paddedSize()),
     _slotKinds(_agents.size(), 0)
@@ -144,8 +144,8 @@ YbGrid::~YbGrid()
 std::size_t YbGrid::leastBytesPerCompartment(int maxAgents)
 {
   std::size_t bytes = static_cast<std::size_t>(maxAgents) * sizeof(Agent*) + sizeof(MtbGroup*) + sizeof(Nutrients);
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) bytes += sizeof(type);
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) bytes += 3 * sizeof(double);
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) YB_ROW_IN(edition, bytes += sizeof(type);)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) YB_ROW_IN(edition, bytes += 3 * sizeof(double);)
 #include "model/grid/ybgridlayers.def"
   return bytes;
 }
@@ -221,11 +221,9 @@ void YbGrid::setPlainValue(GRID_IDX idx, std::size_t i, double v)
 {
   switch (idx)
   {
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) \
-  case ENUM:                                       \
-    _##name[i] = plainLayerValue<type>(v);         \
-    break;
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui)
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) \
+  YB_ROW_IN(edition, case ENUM : _##name[i] = plainLayerValue<type>(v); break;)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui)
 #include "model/grid/ybgridlayers.def"
     default: break;
   }

@@ -62,25 +62,26 @@ public:
   // what the parameter file and dump use.
   enum GRID_IDX : int
   {
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) ENUM,
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) ENUM,
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) YB_ROW_IN(edition, ENUM, )
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) YB_ROW_IN(edition, ENUM, )
 #include "model/grid/ybgridlayers.def"
   };
   static constexpr int GRID_COUNT = 0
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) +1
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) +1
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) YB_ROW_IN(edition, +1)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) YB_ROW_IN(edition, +1)
 #include "model/grid/ybgridlayers.def"
       ;
   static constexpr int MOLECULE_COUNT = 0
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui)
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) +1
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) YB_ROW_IN(edition, +1)
 #include "model/grid/ybgridlayers.def"
       ;
   // The last molecule row (the editions end their runs on different rows).
   static constexpr int LAST_MOLECULE = TNF + MOLECULE_COUNT - 1;
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui)
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) \
-  static_assert(ENUM >= TNF && ENUM <= LAST_MOLECULE, "the molecule rows of the layer table stay together");
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui)                 \
+  YB_ROW_IN(edition, static_assert(ENUM >= TNF && ENUM <= LAST_MOLECULE, \
+                                   "the molecule rows of the layer table stay together");)
 #include "model/grid/ybgridlayers.def"
   static_assert(3 * MOLECULE_COUNT <= 64, "a molecule's three known-zero bits fit the word");
 
@@ -239,10 +240,12 @@ public:
   void updateNutrients(const Pos2D& p);
 
   // Layer values at p (a 16-bit layer's widened to int).
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) \
-  decltype(+type()) get##Name(const Pos2D& p) const { return _##name[plainIndex(p)]; }
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) \
-  double get##Name(const Pos2D& p) const { return _molecules._##name[paddedIndex(p)]; }
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) \
+  YB_ROW_IN(                                                \
+      edition, decltype(+type()) get##Name(const Pos2D& p) const { return _##name[plainIndex(p)]; })
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) \
+  YB_ROW_IN(                                             \
+      edition, double get##Name(const Pos2D& p) const { return _molecules._##name[paddedIndex(p)]; })
 #include "model/grid/ybgridlayers.def"
 
   void incDeath(const Pos2D& p) { ++_nDeaths[plainIndex(p)]; }
@@ -263,8 +266,8 @@ public:
 
   // Molecule layers, at the bordered index. set: d = v - X, U += d,
   // V += d, X = v. inc: U += d, V += d, X += d.
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui)
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui)                                                     \
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui)
+#define YB_GRID_MOLECULE_SETTERS(ENUM, name, Name, gui)                                             \
   void set##Name(const Pos2D& p, double v)                                                          \
   {                                                                                                 \
     forgetZero(ENUM, ZERO_ALL);                                                                     \
@@ -275,7 +278,10 @@ public:
     forgetZero(ENUM, ZERO_ALL);                                                                     \
     incMolecule(_molecules._##name, _molecules._u_##name, _molecules._v_##name, paddedIndex(p), d); \
   }
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) \
+  YB_ROW_IN(edition, YB_GRID_MOLECULE_SETTERS(ENUM, name, Name, gui))
 #include "model/grid/ybgridlayers.def"
+#undef YB_GRID_MOLECULE_SETTERS
 
   // Stores value in layer idx at p: int layers take it truncated toward zero
   // (trappedCaseation in 16 bits), molecule layers by the set rule; an idx
@@ -503,8 +509,8 @@ private:
   // run most molecules are never released.
   struct MoleculeLayers
   {
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui)
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) Layer _##name, _u_##name, _v_##name;
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) YB_ROW_IN(edition, Layer _##name, _u_##name, _v_##name;)
 #include "model/grid/ybgridlayers.def"
     // Bit 3 (idx - TNF) + k: array k (X, U, V) of molecule idx is known to
     // be zero. Not saved; a load learns it again from the values.
@@ -547,8 +553,8 @@ private:
   std::vector<AntibioticSimulationGrid*> _antibioticSimulationGridList;
   bool _ddtsDynamics;
 
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) PlainLayer<type> _##name;
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui)
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) YB_ROW_IN(edition, PlainLayer<type> _##name;)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui)
 #include "model/grid/ybgridlayers.def"
   MoleculeLayers _molecules;
 

@@ -38,14 +38,10 @@ void YbGrid::dumpLayer(std::ostream& out, GRID_IDX idx, int time) const
   const std::size_t n = plainSize();
   switch (idx)
   {
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) \
-  case ENUM:                                       \
-    writePlainLine(out, time, _##name, n);         \
-    break;
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui) \
-  case ENUM:                                    \
-    paddedGridDump(&out, time, molecule(ENUM)); \
-    break;
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) \
+  YB_ROW_IN(edition, case ENUM : writePlainLine(out, time, _##name, n); break;)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui) \
+  YB_ROW_IN(edition, case ENUM : paddedGridDump(&out, time, molecule(ENUM)); break;)
 #include "model/grid/ybgridlayers.def"
     default: break;
   }

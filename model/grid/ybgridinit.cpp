@@ -54,10 +54,9 @@ long long largestWholeValue(YbGrid::GRID_IDX idx)
 {
   switch (idx)
   {
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) \
-  case YbGrid::ENUM:                               \
-    return largestWhole<type>();
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui)
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) \
+  YB_ROW_IN(edition, case YbGrid::ENUM : return largestWhole<type>();)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui)
 #include "model/grid/ybgridlayers.def"
     default: return 0;
   }

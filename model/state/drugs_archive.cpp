@@ -6,8 +6,6 @@
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/state/druggridlayers.h"
 
-#include <string_view>
-
 using boost::serialization::make_nvp;
 
 namespace
@@ -82,17 +80,13 @@ void AntibioticGrid::serialize(Archive& ar, const unsigned int)
 template <class Archive>
 void AntibioticSimulationGrid::serialize(Archive& ar, const unsigned int)
 {
-  // The legacy edition saves the concentration grids before the spectral
-  // factors, the simulator after them.
-#define YB_DRUG_SPECIAL(member)                                            \
-  if constexpr (!LEGACY_EDITION || std::string_view(#member) != "pMat")    \
-    element(ar, "_" #member, _##member);                                   \
-  if constexpr (LEGACY_EDITION && std::string_view(#member) == "nextGrid") \
-    element(ar, "_pMat", _pMat);
-#define YB_DRUG_PARAM(type, member, Name) ar& make_nvp("_" #member, _##member);
-#define YB_DRUG_VALUE(member, Name) ar& make_nvp("_" #member, _##member);
-#define YB_DRUG_VECTOR(member, Name) ar& make_nvp("_" #member, _##member);
-#define YB_DRUG_COUNTER(member, Name) ar& make_nvp("_" #member, _##member);
+  // The editions save the spectral factors at different places (the table's
+  // two pMat rows).
+#define YB_DRUG_SPECIAL(edition, member) YB_ROW_IN(edition, element(ar, "_" #member, _##member);)
+#define YB_DRUG_PARAM(edition, type, member, Name) YB_ROW_IN(edition, ar& make_nvp("_" #member, _##member);)
+#define YB_DRUG_VALUE(edition, member, Name) YB_ROW_IN(edition, ar& make_nvp("_" #member, _##member);)
+#define YB_DRUG_VECTOR(edition, member, Name) YB_ROW_IN(edition, ar& make_nvp("_" #member, _##member);)
+#define YB_DRUG_COUNTER(edition, member, Name) YB_ROW_IN(edition, ar& make_nvp("_" #member, _##member);)
 #include "model/drugs/antibioticsimulationgrid.def"
 #undef YB_DRUG_SPECIAL
 #undef YB_DRUG_PARAM

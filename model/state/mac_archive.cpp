@@ -5,18 +5,15 @@
 #include "model/mtb/mtbgroup.h"
 #include "model/state/archive.h"
 
-#include <string_view>
-
 template <class Archive>
 void Mac::serialize(Archive& ar, const unsigned int)
 {
   using boost::serialization::make_nvp;
   ar& make_nvp("Agent", boost::serialization::base_object<Agent>(*this));
-  // The legacy edition has no TGF-beta secretion to reduce.
-#define YB_MAC_FIELD(type, member, newCell, loadedCell)                                            \
-  if constexpr (!LEGACY_EDITION || std::string_view(#member) != "reducedTGFBSecretionEndTimestep") \
-    ar& make_nvp(#member, member);
-#define YB_MAC_OWNED(type, member) ar& make_nvp(#member, member);
+  // A field is saved in the editions of its row (the legacy edition has no
+  // TGF-beta secretion to reduce, so its state lacks that field).
+#define YB_MAC_FIELD(savedIn, type, member, newCell, loadedCell) YB_ROW_IN(savedIn, ar& make_nvp(#member, member);)
+#define YB_MAC_OWNED(savedIn, type, member) YB_ROW_IN(savedIn, ar& make_nvp(#member, member);)
 #include "model/agent/macfields.def"
   // A legacy state keeps no group locations: the bacteria a macrophage
   // holds are intracellular.

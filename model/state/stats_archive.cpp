@@ -31,13 +31,12 @@ void serialize(Archive& ar, std::array<YbStatus, N>& statuses, const unsigned in
 template <class Archive>
 void Stats::serialize(Archive& ar, const unsigned int)
 {
-#define YB_STATS_GROUP(title)
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
-  if (StatsReset::reset != StatsReset::timing)        \
-    ar& make_nvp(#name, _##name);
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) ar& make_nvp(#name, _##name);
-#define YB_STATS_MTB_STATS()
-#define YB_STATS_EXTENTS()
+#define YB_STATS_GROUP(edition, title)
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) \
+  YB_ROW_IN(edition, if (StatsReset::reset != StatsReset::timing) ar& make_nvp(#name, _##name);)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) YB_ROW_IN(edition, ar& make_nvp(#name, _##name);)
+#define YB_STATS_MTB_STATS(edition)
+#define YB_STATS_EXTENTS(edition)
 #include "model/stats/stats.def"
 #undef YB_STATS_EXTENTS
 #undef YB_STATS_MTB_STATS

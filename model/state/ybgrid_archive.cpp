@@ -6,33 +6,16 @@
 #include "model/state/archive.h"
 
 #include <string>
-#include <string_view>
-
-namespace
-{
-// The legacy edition's state has no granuloma marks, TGF-beta or collagen
-// layers (it recomputes the marks each step and secretes no TGF-beta).
-constexpr bool savedLayer(std::string_view name)
-{
-  return !LEGACY_EDITION || (name != "inGran" && name != "TGFBInactive" && name != "TGFBActive" && name != "collagen");
-}
-}  // namespace
 
 template <class Archive>
 void YbGrid::serialize(Archive& ar, const unsigned int)
 {
   using boost::serialization::make_nvp;
   ar& make_nvp("_dim", _dim);
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) \
-  if constexpr (savedLayer(#name))                 \
-    layerElement(ar, "_" #name, _##name);
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui)          \
-  if constexpr (savedLayer(#name))                       \
-  {                                                      \
-    layerElement(ar, "_" #name, _molecules._##name);     \
-    layerElement(ar, "_u_" #name, _molecules._u_##name); \
-    layerElement(ar, "_v_" #name, _molecules._v_##name); \
-  }
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) YB_ROW_IN(edition, layerElement(ar, "_" #name, _##name);)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui)              \
+  YB_ROW_IN(edition, layerElement(ar, "_" #name, _molecules._##name); \
+            layerElement(ar, "_u_" #name, _molecules._u_##name); layerElement(ar, "_v_" #name, _molecules._v_##name);)
 #include "model/grid/ybgridlayers.def"
   // What is known of the layers is not saved: a loaded grid learns it anew.
   if (Archive::is_loading::value)
@@ -76,11 +59,12 @@ void YbGrid::checkSavedState(const std::string& label) const
   const unsigned __int128 plain = static_cast<unsigned __int128>(_dim.x) * static_cast<unsigned __int128>(_dim.y);
   const unsigned __int128 padded =
       static_cast<unsigned __int128>(_dim.x + 2ll) * static_cast<unsigned __int128>(_dim.y + 2ll);
-#define YB_GRID_PLAIN(ENUM, name, Name, type, gui) requireSize(label, "_" #name, _##name, plain);
-#define YB_GRID_MOLECULE(ENUM, name, Name, gui)                  \
-  requireSize(label, "_" #name, _molecules._##name, padded);     \
-  requireSize(label, "_u_" #name, _molecules._u_##name, padded); \
-  requireSize(label, "_v_" #name, _molecules._v_##name, padded);
+#define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) \
+  YB_ROW_IN(edition, requireSize(label, "_" #name, _##name, plain);)
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui)                        \
+  YB_ROW_IN(edition, requireSize(label, "_" #name, _molecules._##name, padded); \
+            requireSize(label, "_u_" #name, _molecules._u_##name, padded);      \
+            requireSize(label, "_v_" #name, _molecules._v_##name, padded);)
 #include "model/grid/ybgridlayers.def"
   requireSize(label, "_agents", _agents, plain * _maxAgents);
   requireSize(label, "_extMtb", _extMtb, plain);

@@ -125,14 +125,16 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   serializeOwn(ar, SavedPoint::afterVascular);
   // The switches the construction fixes come first in the table; the legacy
   // edition saves its histogram settings between them and the others.
-#define YB_BUILD_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, "_switches." #name, _switches.name);
-#define YB_SWITCH(type, name, initial, Accessor)
+#define YB_BUILD_SWITCH(edition, type, name, initial, Accessor) \
+  YB_ROW_IN(edition, switchElement(ar, "_" #name, "_switches." #name, _switches.name);)
+#define YB_SWITCH(edition, type, name, initial, Accessor)
 #include "model/agentbase/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH
   serializeOwn(ar, SavedPoint::afterBuildSwitches);
-#define YB_BUILD_SWITCH(type, name, initial, Accessor)
-#define YB_SWITCH(type, name, initial, Accessor) switchElement(ar, "_" #name, "_switches." #name, _switches.name);
+#define YB_BUILD_SWITCH(edition, type, name, initial, Accessor)
+#define YB_SWITCH(edition, type, name, initial, Accessor) \
+  YB_ROW_IN(edition, switchElement(ar, "_" #name, "_switches." #name, _switches.name);)
 #include "model/agentbase/modelswitches.def"
 #undef YB_BUILD_SWITCH
 #undef YB_SWITCH

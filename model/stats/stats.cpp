@@ -22,18 +22,16 @@ constexpr bool zeroedByClear(StatsReset r)
 }
 }  // namespace
 
-#define YB_STATS_GROUP(title)
-#define YB_STATS_MTB_STATS()
-#define YB_STATS_EXTENTS()
+#define YB_STATS_GROUP(edition, title)
+#define YB_STATS_MTB_STATS(edition)
+#define YB_STATS_EXTENTS(edition)
 
 void Stats::resetStepStats()
 {
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
-  if (zeroedByStep(StatsReset::reset))                \
-    _##name = type();
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
-  if (zeroedByStep(StatsReset::reset))                      \
-    _##name.fill(type());
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) \
+  YB_ROW_IN(edition, if (zeroedByStep(StatsReset::reset)) _##name = type();)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) \
+  YB_ROW_IN(edition, if (zeroedByStep(StatsReset::reset)) _##name.fill(type());)
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
@@ -41,12 +39,10 @@ void Stats::resetStepStats()
 
 void Stats::resetAgentStats()
 {
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
-  if (zeroedByAgentReset(StatsReset::reset))          \
-    _##name = type();
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
-  if (zeroedByAgentReset(StatsReset::reset))                \
-    _##name.fill(type());
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) \
+  YB_ROW_IN(edition, if (zeroedByAgentReset(StatsReset::reset)) _##name = type();)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) \
+  YB_ROW_IN(edition, if (zeroedByAgentReset(StatsReset::reset)) _##name.fill(type());)
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
@@ -61,12 +57,10 @@ void Stats::resetAgentStats()
 
 void Stats::clear()
 {
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
-  if (zeroedByClear(StatsReset::reset))               \
-    _##name = type();
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
-  if (zeroedByClear(StatsReset::reset))                     \
-    _##name.fill(type());
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) \
+  YB_ROW_IN(edition, if (zeroedByClear(StatsReset::reset)) _##name = type();)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) \
+  YB_ROW_IN(edition, if (zeroedByClear(StatsReset::reset)) _##name.fill(type());)
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR

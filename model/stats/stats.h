@@ -60,8 +60,8 @@ public:
   {
   };
 
-#define YB_STATS_GROUP(title)
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) \
+#define YB_STATS_GROUP(edition, title)
+#define YB_STATS_SCALAR_ACCESSORS(type, name, Acc, desc, reset) \
   type get##Acc() const                               \
   {                                                   \
     return _##name;                                   \
@@ -74,26 +74,32 @@ public:
   {                                                   \
     _##name = type(_##name + v);                      \
   }
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
-  type get##Acc(int i) const                                \
-  {                                                         \
-    return _##name[i];                                      \
-  }                                                         \
-  void set##Acc(int i, type v)                              \
-  {                                                         \
-    _##name[i] = v;                                         \
-  }                                                         \
-  void inc##Acc(int i, type v = type(1))                    \
-  {                                                         \
-    _##name[i] = type(_##name[i] + v);                      \
-  }                                                         \
-  const type* get##Acc##Array() const                       \
-  {                                                         \
-    return _##name.data();                                  \
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) \
+  YB_ROW_IN(edition, YB_STATS_SCALAR_ACCESSORS(type, name, Acc, desc, reset))
+#define YB_STATS_ARRAY_ACCESSORS(type, name, Acc, Index, desc, reset) \
+  type get##Acc(int i) const                                          \
+  {                                                                   \
+    return _##name[i];                                                \
+  }                                                                   \
+  void set##Acc(int i, type v)                                        \
+  {                                                                   \
+    _##name[i] = v;                                                   \
+  }                                                                   \
+  void inc##Acc(int i, type v = type(1))                              \
+  {                                                                   \
+    _##name[i] = type(_##name[i] + v);                                \
+  }                                                                   \
+  const type* get##Acc##Array() const                                 \
+  {                                                                   \
+    return _##name.data();                                            \
   }
-#define YB_STATS_MTB_STATS()
-#define YB_STATS_EXTENTS()
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) \
+  YB_ROW_IN(edition, YB_STATS_ARRAY_ACCESSORS(type, name, Acc, Index, desc, reset))
+#define YB_STATS_MTB_STATS(edition)
+#define YB_STATS_EXTENTS(edition)
 #include "model/stats/stats.def"
+#undef YB_STATS_ARRAY_ACCESSORS
+#undef YB_STATS_SCALAR_ACCESSORS
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
 
@@ -181,8 +187,9 @@ private:
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
 
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) type _##name;
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) std::array<type, StatsIndexTraits<Index>::size> _##name;
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) YB_ROW_IN(edition, type _##name;)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) \
+  YB_ROW_IN(edition, std::array<type, StatsIndexTraits<Index>::size> _##name;)
 #include "model/stats/stats.def"
 #undef YB_STATS_EXTENTS
 #undef YB_STATS_MTB_STATS
@@ -362,14 +369,14 @@ private:
 template <class Visitor>
 void Stats::visit(Visitor& v) const
 {
-#define YB_STATS_GROUP(title) v.visit(title, group_type(), "");
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) v.visit(#name, _##name, desc);
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) v.visit(#name, _##name, desc, Index());
-#define YB_STATS_MTB_STATS()         \
-  _mtbStatsIntra.visitProperties(v); \
-  _mtbStatsExtra.visitProperties(v); \
-  _mtbStatsTotal.visitProperties(v);
-#define YB_STATS_EXTENTS() visitExtents(v);
+#define YB_STATS_GROUP(edition, title) YB_ROW_IN(edition, v.visit(title, group_type(), "");)
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) YB_ROW_IN(edition, v.visit(#name, _##name, desc);)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) \
+  YB_ROW_IN(edition, v.visit(#name, _##name, desc, Index());)
+#define YB_STATS_MTB_STATS(edition)                                                        \
+  YB_ROW_IN(edition, _mtbStatsIntra.visitProperties(v); _mtbStatsExtra.visitProperties(v); \
+            _mtbStatsTotal.visitProperties(v);)
+#define YB_STATS_EXTENTS(edition) YB_ROW_IN(edition, visitExtents(v);)
 #include "model/stats/stats.def"
 #undef YB_STATS_EXTENTS
 #undef YB_STATS_MTB_STATS

@@ -85,14 +85,14 @@ Stats::Stats(int burstCount, int growthRateSamples, bool useFba, bool mtbAsAgent
   clear();
 }
 
-#define YB_STATS_GROUP(title)
-#define YB_STATS_MTB_STATS()
-#define YB_STATS_EXTENTS()
+#define YB_STATS_GROUP(edition, title)
+#define YB_STATS_MTB_STATS(edition)
+#define YB_STATS_EXTENTS(edition)
 
 Stats::Stats(const Stats& other)
   :
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) _##name(other._##name),
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) _##name(other._##name),
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) YB_ROW_IN(edition, _##name(other._##name), )
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) YB_ROW_IN(edition, _##name(other._##name), )
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
@@ -120,8 +120,8 @@ Stats& Stats::operator=(const Stats& other)
   if (this == &other)
     return *this;
   std::vector<GranulomaExtent*> extents = cloneExtents(other._granulomaExtent);
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) _##name = other._##name;
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) _##name = other._##name;
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) YB_ROW_IN(edition, _##name = other._##name;)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) YB_ROW_IN(edition, _##name = other._##name;)
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR

@@ -38,13 +38,12 @@ inline YbStatus value<YbStatus>(int k)
 inline void fill(Stats& s, int first)
 {
   int k = first;
-#define YB_STATS_GROUP(title)
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) s.set##Acc(value<type>(k++));
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
-  for (int i = 0; i < StatsIndexTraits<Index>::size; ++i)   \
-    s.set##Acc(i, value<type>(k++));
-#define YB_STATS_MTB_STATS()
-#define YB_STATS_EXTENTS()
+#define YB_STATS_GROUP(edition, title)
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) YB_ROW_IN(edition, s.set##Acc(value<type>(k++));)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) \
+  YB_ROW_IN(edition, for (int i = 0; i < StatsIndexTraits<Index>::size; ++i) s.set##Acc(i, value<type>(k++));)
+#define YB_STATS_MTB_STATS(edition)
+#define YB_STATS_EXTENTS(edition)
 #include "model/stats/stats.def"
 #undef YB_STATS_EXTENTS
 #undef YB_STATS_MTB_STATS

@@ -1,6 +1,8 @@
-// The model built with one more row in each record table (extrarows.def):
-// the row alone gives a layer, agent number or macrophage field that is
-// made, copied, saved and loaded, and shown wherever its table's rows are.
+// One more row in each record table (extrarows.def): the row alone gives a
+// layer, agent number or macrophage field that is made, copied, saved and
+// loaded, and shown wherever its table's rows are. Only the grid, agent and
+// macrophage code is built with the rows (CMakeLists.txt), so the tests use
+// those classes alone, never a whole simulation.
 
 #include "gui/scalardatasetnames.h"
 #include "model/agent/mac.h"
@@ -9,8 +11,9 @@
 #include "model/mtb/mtbagentgroup.h"
 #include "model/mtb/mtbnumberfbagroup.h"
 #include "model/mtb/mtbnumbergroup.h"
+#include "tests/model/params/paramfiletestsupport.h"
 #include "tests/model/state/archivetestsupport.h"
-#include "tests/model/state/savedstatetestsupport.h"
+#include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +24,22 @@
 
 namespace
 {
-using savedstatetest::SavedStateTest;
-
-class TableRowsTest : public SavedStateTest
+class TableRowsTest : public ModelTest
 {
+protected:
+  static constexpr int SIDE = 20;
+  TableRowsTest() { params() = *paramfiletest::loadSet(paramfiletest::shippedTree(), Pos2D(SIDE, SIDE)).params; }
+  static YbGrid emptyGrid() { return YbGrid(Pos2D(SIDE, SIDE), 2, false, false, false); }
 };
+
+template <class Archive>
+void registerGroups(Archive& ar)
+{
+  ar.template register_type<MtbNumberGroup>();
+  ar.template register_type<MtbAgentGroup>();
+  ar.template register_type<MtbNumberFbaGroup>();
+  ar.template register_type<MtbAgentFbaGroup>();
+}
 
 // Field k (from 0) of a comma-separated line.
 std::string field(const std::string& line, int k)
@@ -43,8 +57,7 @@ TEST_F(TableRowsTest, ALayerRowIsCopiedSavedLoadedDumpedAndNamedForTheGui)
   ASSERT_EQ(YbGrid::GRID_COUNT, 30);
   ASSERT_EQ(YbGrid::EXTRA_LAYER, 29);
   const Pos2D p(1, 2);
-  const std::unique_ptr<YbSimulation> sim = shippedModel();
-  YbGrid& grid = sim->getCurrentGrid();
+  YbGrid grid = emptyGrid();
   EXPECT_EQ(grid.getExtraLayer(p), 0);
   // The parameter file's rule for whole-number layers: truncated.
   grid.setIndexedValue(YbGrid::EXTRA_LAYER, p, 7.9);
@@ -52,25 +65,22 @@ TEST_F(TableRowsTest, ALayerRowIsCopiedSavedLoadedDumpedAndNamedForTheGui)
 
   const YbGrid copy(grid);
   EXPECT_EQ(copy.getExtraLayer(p), 7);
-  // Assigned over a grid that does not own its bacteria groups: one that
-  // does would lose them to the assignment.
-  const std::unique_ptr<YbSimulation> other = emptyModel();
-  YbGrid assigned(other->getCurrentGrid());
+  YbGrid assigned = emptyGrid();
   EXPECT_EQ(assigned.getExtraLayer(p), 0);
   assigned = grid;
   EXPECT_EQ(assigned.getExtraLayer(p), 7);
 
   // Saved after the layers before it, under its member's name.
-  const std::string text = savedstatetest::saveText(*sim);
+  const std::string text = archivetest::saveText("grid", grid, registerGroups<yb_archive::OArchive>);
   const std::size_t collagen = text.find("</_collagen>");
   const std::size_t extra = text.find("<_extraLayer>");
   ASSERT_NE(extra, std::string::npos);
   EXPECT_LT(collagen, extra);
   EXPECT_LT(extra, text.find("<_nCaseation>"));
-  const std::unique_ptr<YbSimulation> loaded = emptyModel();
-  savedstatetest::loadText(*loaded, text);
-  EXPECT_EQ(loaded->getCurrentGrid().getExtraLayer(p), 7);
-  EXPECT_EQ(loaded->getCurrentGrid().getExtraLayer(Pos2D(2, 1)), 0);
+  YbGrid loaded = emptyGrid();
+  archivetest::loadText(text, "grid", loaded, registerGroups<yb_archive::IArchive>);
+  EXPECT_EQ(loaded.getExtraLayer(p), 7);
+  EXPECT_EQ(loaded.getExtraLayer(Pos2D(2, 1)), 0);
 
   std::ostringstream dump;
   grid.dump({{"extraLayer", &dump}}, 5);
@@ -99,15 +109,6 @@ public:
   using Mac::extraField;
   using Mac::Mac;
 };
-
-template <class Archive>
-void registerGroups(Archive& ar)
-{
-  ar.template register_type<MtbNumberGroup>();
-  ar.template register_type<MtbAgentGroup>();
-  ar.template register_type<MtbNumberFbaGroup>();
-  ar.template register_type<MtbAgentFbaGroup>();
-}
 
 std::string saveMac(const Mac& mac)
 {

@@ -105,13 +105,12 @@ std::vector<Field> walk(const Stats& s)
 void fillEveryField(Stats& s)
 {
   int k = 1;
-#define YB_STATS_GROUP(title)
-#define YB_STATS_MTB_STATS()
-#define YB_STATS_EXTENTS()
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) s.set##Acc(type(k++ % 6 + 1));
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
-  for (int i = 0; i < StatsIndexTraits<Index>::size; ++i)   \
-    s.set##Acc(i, type(k++ % 6 + 1));
+#define YB_STATS_GROUP(edition, title)
+#define YB_STATS_MTB_STATS(edition)
+#define YB_STATS_EXTENTS(edition)
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) YB_ROW_IN(edition, s.set##Acc(type(k++ % 6 + 1));)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) \
+  YB_ROW_IN(edition, for (int i = 0; i < StatsIndexTraits<Index>::size; ++i) s.set##Acc(i, type(k++ % 6 + 1));)
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR

@@ -289,11 +289,11 @@ TEST_F(DrugRecordTest, TheStepResetZeroesExactlyThePerStepFields)
                                        "EffluxInduced",
                                        "DoubleEffluxInduced"};
   double v = 1.0;
-#define YB_DRUG_SPECIAL(member)
-#define YB_DRUG_PARAM(type, member, Name) r.set##Name(static_cast<type>(v++));
-#define YB_DRUG_VALUE(member, Name) r.set##Name(v++);
-#define YB_DRUG_VECTOR(member, Name) r.get##Name().assign(3, v++);
-#define YB_DRUG_COUNTER(member, Name) r.get##Name().count(MTB_EXTRACELLULAR_NONREP);
+#define YB_DRUG_SPECIAL(edition, member)
+#define YB_DRUG_PARAM(edition, type, member, Name) YB_ROW_IN(edition, r.set##Name(static_cast<type>(v++));)
+#define YB_DRUG_VALUE(edition, member, Name) YB_ROW_IN(edition, r.set##Name(v++);)
+#define YB_DRUG_VECTOR(edition, member, Name) YB_ROW_IN(edition, r.get##Name().assign(3, v++);)
+#define YB_DRUG_COUNTER(edition, member, Name) YB_ROW_IN(edition, r.get##Name().count(MTB_EXTRACELLULAR_NONREP);)
 #include "model/drugs/antibioticsimulationgrid.def"
 #undef YB_DRUG_PARAM
 #undef YB_DRUG_VALUE
@@ -305,13 +305,15 @@ TEST_F(DrugRecordTest, TheStepResetZeroesExactlyThePerStepFields)
   r.resetStepStats();
 
   v = 1.0;
-#define YB_DRUG_PARAM(type, member, Name) EXPECT_EQ(static_cast<type>(v++), r.get##Name()) << #Name;
-#define YB_DRUG_VALUE(member, Name)                                \
-  EXPECT_EQ(reset.count(#Name) ? 0.0 : v, r.get##Name()) << #Name; \
-  v++;
-#define YB_DRUG_VECTOR(member, Name) EXPECT_EQ(std::vector<double>(3, v++), r.get##Name()) << #Name;
-#define YB_DRUG_COUNTER(member, Name) \
-  EXPECT_EQ(reset.count(#Name) ? 0 : 2, r.get##Name().getExtMtb() + r.get##Name().getTotMtb()) << #Name;
+#define YB_DRUG_PARAM(edition, type, member, Name) \
+  YB_ROW_IN(edition, EXPECT_EQ(static_cast<type>(v++), r.get##Name()) << #Name;)
+#define YB_DRUG_VALUE(edition, member, Name) \
+  YB_ROW_IN(edition, EXPECT_EQ(reset.count(#Name) ? 0.0 : v, r.get##Name()) << #Name; v++;)
+#define YB_DRUG_VECTOR(edition, member, Name) \
+  YB_ROW_IN(edition, EXPECT_EQ(std::vector<double>(3, v++), r.get##Name()) << #Name;)
+#define YB_DRUG_COUNTER(edition, member, Name)                                                                    \
+  YB_ROW_IN(edition, EXPECT_EQ(reset.count(#Name) ? 0 : 2, r.get##Name().getExtMtb() + r.get##Name().getTotMtb()) \
+                         << #Name;)
 #include "model/drugs/antibioticsimulationgrid.def"
 #undef YB_DRUG_SPECIAL
 #undef YB_DRUG_PARAM

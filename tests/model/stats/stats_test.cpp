@@ -233,13 +233,12 @@ std::set<std::string> join(std::initializer_list<const std::vector<std::string>*
 // through the generated setters.
 void fillEveryField(Stats& s)
 {
-#define YB_STATS_GROUP(title)
-#define YB_STATS_MTB_STATS()
-#define YB_STATS_EXTENTS()
-#define YB_STATS_SCALAR(type, name, Acc, desc, reset) s.set##Acc(type(1));
-#define YB_STATS_ARRAY(type, name, Acc, Index, desc, reset) \
-  for (int i = 0; i < StatsIndexTraits<Index>::size; ++i)   \
-    s.set##Acc(i, type(1));
+#define YB_STATS_GROUP(edition, title)
+#define YB_STATS_MTB_STATS(edition)
+#define YB_STATS_EXTENTS(edition)
+#define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) YB_ROW_IN(edition, s.set##Acc(type(1));)
+#define YB_STATS_ARRAY(edition, type, name, Acc, Index, desc, reset) \
+  YB_ROW_IN(edition, for (int i = 0; i < StatsIndexTraits<Index>::size; ++i) s.set##Acc(i, type(1));)
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
