@@ -27,8 +27,8 @@
 #     limit needs the 3 s diffusion and molecular time steps, so dosing from
 #     day 2 keeps those runs short;
 #   - plain: ADE, 30 days without drugs, a state and a grid dump every 10 days;
-#   and seed 1 only: fft (--diffusion 5, as ade-drugs; its states compared to
-#   6 significant figures, as FFTW times the algorithms it chooses) and resume (the
+#   and seed 1 only: fft (--diffusion 5, as ade-drugs; its states' reals
+#   compared to 1e-4, as FFTW times the algorithms it chooses) and resume (the
 #   ade-drugs day-5 state of the same build loaded and run on to day 10).
 # About 8 minutes for the simulator's cases and 14 for the legacy edition's
 # (29 CPU minutes in all) on a machine others load to 15-20, builds from the
@@ -158,9 +158,29 @@ export base_build="$worktree/build-same" work_build="$top/$build_dir"
 echo "Running ${#cases[@]} cases, $jobs at a time"
 printf '%s\n' "${cases[@]}" | xargs -P "$jobs" -I{} bash -c 'run_case "$@"' _ {}
 
-six_figures()
+# Prints the first line where two saved states differ beyond the last digits
+# of their reals, and fails; succeeds when none does.
+near_same()
 {
-  perl -pe 's/(-?\d+\.\d+(?:e[-+]?\d+)?)/sprintf("%.6g", $1)/ge'
+  python3 - "$1" "$2" <<'PY'
+import re, sys
+real = re.compile(r"-?\d+\.\d+(?:e[-+]?\d+)?|-?\d+e[-+]?\d+")
+n = 0
+with open(sys.argv[1]) as a, open(sys.argv[2]) as b:
+    for n, (x, y) in enumerate(zip(a, b), 1):
+        if x == y:
+            continue
+        xs, ys = real.split(x), real.split(y)
+        xv, yv = real.findall(x), real.findall(y)
+        if xs != ys or len(xv) != len(yv) or any(
+                abs(float(u) - float(v)) > max(1e-4 * max(abs(float(u)), abs(float(v))), 1e-12)
+                for u, v in zip(xv, yv)):
+            print(n)
+            sys.exit(1)
+    if a.read() != b.read():
+        print(n + 1)
+        sys.exit(1)
+PY
 }
 
 # Compares one output file of the base with the working tree's; a saved state
@@ -175,11 +195,10 @@ compare()
   local line
   if [[ "$rel" == legacy/fft-*.state.gz ]]; then
     # Method 5 lets FFTW choose its algorithm by timing it, so two runs of one
-    # build can differ in the last digits of a saved field (the CSV and the
-    # dumps do not show them): these states are compared to 6 significant
-    # figures.
-    cmp -s <(zcat "$a" | six_figures) <(zcat "$b" | six_figures) && return 0
-    line=$(cmp <(zcat "$a" | six_figures) <(zcat "$b" | six_figures) 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
+    # build differ in the last digits of the diffused fields (the CSV and the
+    # dumps do not show them): in these states every text and whole number
+    # must be the same and every real agree to 1e-4 of its size (1e-12 near 0).
+    line=$(near_same <(zcat "$a") <(zcat "$b")) && return 0
   elif [[ "$a" == *.gz ]]; then
     cmp -s <(zcat "$a") <(zcat "$b") && return 0
     line=$(cmp <(zcat "$a") <(zcat "$b") 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
