@@ -1,5 +1,5 @@
-#ifndef YB_TESTS_MODEL_AGENT_FIBROBLASTTESTSUPPORT_H
-#define YB_TESTS_MODEL_AGENT_FIBROBLASTTESTSUPPORT_H
+#ifndef YB_TESTS_SIMULATOR_AGENT_FIBROBLASTTESTSUPPORT_H
+#define YB_TESTS_SIMULATOR_AGENT_FIBROBLASTTESTSUPPORT_H
 
 // A fibroblast with its members opened up, and a fixture with one small
 // simulation and every parameter the fibroblast reads set.

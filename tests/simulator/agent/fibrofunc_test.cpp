@@ -3,7 +3,7 @@
 #include "model/agent/fibroblast.h"
 #include "model/core/odesolvers.h"
 #include "model/grid/ybgrid.h"
-#include "tests/model/agent/fibroblasttestsupport.h"
+#include "tests/simulator/agent/fibroblasttestsupport.h"
 
 #include <gtest/gtest.h>
 

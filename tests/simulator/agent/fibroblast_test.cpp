@@ -4,7 +4,7 @@
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/stats/stats.h"
-#include "tests/model/agent/fibroblasttestsupport.h"
+#include "tests/simulator/agent/fibroblasttestsupport.h"
 #include "tests/model/agent/testagents.h"
 #include "tests/support/errorof.h"
 #include "tests/support/stepswitchesfor.h"
