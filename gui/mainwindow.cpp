@@ -7,7 +7,7 @@
 #include "gui/agentswidget.h"
 #include "gui/graphcontroller.h"
 #include "gui/scalardatasetfactory.h"
-#include "gui/scalardatasetnames.h"
+#include "gui/names/scalardatasetnames.h"
 #include "gui/statwidget.h"
 #include "model/core/rand.h"
 #include "model/diffusion/ybdiffusion.h"

@@ -1,6 +1,6 @@
-#include "gui/scalardatasetnames.h"
+#include "gui/names/scalardatasetnames.h"
 
-#include "gui/scalardrugkinds.h"
+#include "gui/names/scalardrugkinds.h"
 
 #include <sstream>
 

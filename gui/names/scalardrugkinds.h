@@ -1,5 +1,5 @@
-#ifndef YB_GUI_SCALARDRUGKINDS_H
-#define YB_GUI_SCALARDRUGKINDS_H
+#ifndef YB_GUI_NAMES_SCALARDRUGKINDS_H
+#define YB_GUI_NAMES_SCALARDRUGKINDS_H
 
 #include "model/core/edition.h"
 
