@@ -2,7 +2,7 @@
 #define YB_GUI_MAINWINDOW_H
 
 #include "app/run/runcontrol.h"
-#include "gui/helpwindow.h"
+#include "gui/common/helpwindow.h"
 #include "model/core/edition.h"
 #include "ui_mainwindow.h"
 

@@ -4,8 +4,8 @@
 // between "Visualization" and "Scalars".
 #include "gui/agentswidget.h"
 #include "gui/mainwindow.h"
-#include "gui/settingsfile.h"
-#include "gui/settingskeys.h"
+#include "gui/common/settingsfile.h"
+#include "gui/common/settingskeys.h"
 #include "model/core/edition.h"
 
 #include <QSettings>

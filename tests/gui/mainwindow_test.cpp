@@ -8,7 +8,7 @@
 #include "gui/agenthistogram.h"
 #include "gui/agentswidget.h"
 #include "gui/graphcontroller.h"
-#include "gui/graphviewer.h"
+#include "gui/common/graphviewer.h"
 #include "gui/mainwindow.h"
 #include "gui/statwidget.h"
 #include "model/core/rand.h"

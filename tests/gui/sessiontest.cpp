@@ -4,7 +4,7 @@
 #include "app/run/runcontrol.h"
 #include "app/run/simulation.h"
 #include "gui/graphcontroller.h"
-#include "gui/graphviewer.h"
+#include "gui/common/graphviewer.h"
 #include "gui/statwidget.h"
 #include "model/core/edition.h"
 #include "model/params/params.h"

@@ -1,4 +1,4 @@
-#include "gui/valueeditors.h"
+#include "gui/common/valueeditors.h"
 
 #include <QDoubleValidator>
 #include <QItemEditorFactory>

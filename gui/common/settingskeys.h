@@ -1,5 +1,5 @@
-#ifndef YB_GUI_SETTINGSKEYS_H
-#define YB_GUI_SETTINGSKEYS_H
+#ifndef YB_GUI_COMMON_SETTINGSKEYS_H
+#define YB_GUI_COMMON_SETTINGSKEYS_H
 
 class QSettings;
 class QWidget;

@@ -1,5 +1,5 @@
-#ifndef YB_GUI_VALUEEDITORS_H
-#define YB_GUI_VALUEEDITORS_H
+#ifndef YB_GUI_COMMON_VALUEEDITORS_H
+#define YB_GUI_COMMON_VALUEEDITORS_H
 
 #include <QComboBox>
 #include <QLineEdit>

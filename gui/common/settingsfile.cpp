@@ -1,4 +1,4 @@
-#include "gui/settingsfile.h"
+#include "gui/common/settingsfile.h"
 
 #include "app/common/atomicfile.h"
 #include "model/core/inputfile.h"

@@ -1,5 +1,5 @@
-#ifndef YB_GUI_HELPWINDOW_H
-#define YB_GUI_HELPWINDOW_H
+#ifndef YB_GUI_COMMON_HELPWINDOW_H
+#define YB_GUI_COMMON_HELPWINDOW_H
 
 #include <QWidget>
 

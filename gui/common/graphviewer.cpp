@@ -1,8 +1,8 @@
-#include "gui/graphviewer.h"
+#include "gui/common/graphviewer.h"
 
 #include "gui/graphcontroller.h"
-#include "gui/plotpicture.h"
-#include "gui/ringseriesdata.h"
+#include "gui/common/plotpicture.h"
+#include "gui/common/ringseriesdata.h"
 #include "ui_graphviewer.h"
 
 #include <qwt_legend.h>

@@ -1,5 +1,5 @@
-#ifndef YB_GUI_PLOTPICTURE_H
-#define YB_GUI_PLOTPICTURE_H
+#ifndef YB_GUI_COMMON_PLOTPICTURE_H
+#define YB_GUI_COMMON_PLOTPICTURE_H
 
 #include <QSize>
 #include <QString>

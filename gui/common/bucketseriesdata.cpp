@@ -1,4 +1,4 @@
-#include "gui/bucketseriesdata.h"
+#include "gui/common/bucketseriesdata.h"
 
 #include <qwt_series_data.h>
 

@@ -1,4 +1,4 @@
-#include "gui/ringseriesdata.h"
+#include "gui/common/ringseriesdata.h"
 
 #include "gui/graphcontroller.h"
 

@@ -1,4 +1,4 @@
-#include "gui/plotpicture.h"
+#include "gui/common/plotpicture.h"
 
 #include "app/common/picturefile.h"
 

@@ -1,5 +1,5 @@
-#ifndef YB_GUI_RINGSERIESDATA_H
-#define YB_GUI_RINGSERIESDATA_H
+#ifndef YB_GUI_COMMON_RINGSERIESDATA_H
+#define YB_GUI_COMMON_RINGSERIESDATA_H
 
 #include <qwt_series_data.h>
 

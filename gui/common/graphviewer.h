@@ -1,5 +1,5 @@
-#ifndef YB_GUI_GRAPHVIEWER_H
-#define YB_GUI_GRAPHVIEWER_H
+#ifndef YB_GUI_COMMON_GRAPHVIEWER_H
+#define YB_GUI_COMMON_GRAPHVIEWER_H
 
 #include <QMainWindow>
 #include <QString>

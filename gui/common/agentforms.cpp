@@ -1,4 +1,4 @@
-#include "gui/agentforms.h"
+#include "gui/common/agentforms.h"
 
 #include "ui_agentforms.h"
 #include "vis/agentimages.h"

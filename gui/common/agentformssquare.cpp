@@ -1,4 +1,4 @@
-#include "gui/agentformssquare.h"
+#include "gui/common/agentformssquare.h"
 
 #include "ui_agentformssquare.h"
 #include "vis/agentimages.h"

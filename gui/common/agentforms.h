@@ -1,5 +1,5 @@
-#ifndef YB_GUI_AGENTFORMS_H
-#define YB_GUI_AGENTFORMS_H
+#ifndef YB_GUI_COMMON_AGENTFORMS_H
+#define YB_GUI_COMMON_AGENTFORMS_H
 
 #include <QDialog>
 

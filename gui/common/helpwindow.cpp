@@ -1,4 +1,4 @@
-#include "gui/helpwindow.h"
+#include "gui/common/helpwindow.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "gui/settingskeys.h"
+#include "gui/common/settingskeys.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
