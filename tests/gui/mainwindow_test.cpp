@@ -9,7 +9,7 @@
 #include "gui/agentswidget.h"
 #include "gui/graphcontroller.h"
 #include "gui/common/graphviewer.h"
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 #include "gui/statwidget.h"
 #include "model/core/rand.h"
 #include "model/diffusion/ybdiffusion.h"

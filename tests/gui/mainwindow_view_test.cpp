@@ -4,7 +4,7 @@
 // interface's layers and from both model copies.
 #include "app/run/maininterface.h"
 #include "app/run/simulation.h"
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 #include "model/engine/ttest.h"
 #include "model/engine/ybsimulation.h"
 #include "model/params/zereparam.h"

@@ -3,7 +3,7 @@
 // dataset and the mapping method. The agent panel keeps its own group
 // between "Visualization" and "Scalars".
 #include "gui/agentswidget.h"
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 #include "gui/common/settingsfile.h"
 #include "gui/common/settingskeys.h"
 #include "model/core/edition.h"

@@ -2,7 +2,7 @@
 // source, its colour map with the colour settings and how its values are
 // scaled onto the map. Every change makes a new map; the interface deletes
 // the one it replaces, and the view's colour bar is told of each.
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 
 #include "app/run/maininterface.h"
 #include "vis/colormap.h"

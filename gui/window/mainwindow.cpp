@@ -1,4 +1,4 @@
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 
 #include "app/run/maininterface.h"
 #include "app/run/simulation.h"

@@ -1,6 +1,6 @@
 // The 32 application-wide keyboard shortcuts and the help text that lists
 // them with the mouse controls of the graphics windows.
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 
 #include "vis/glwindow.h"
 

@@ -1,4 +1,4 @@
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 #include "vis/glwindow.h"
 
 #include "app/run/griddump.h"

@@ -2,7 +2,7 @@
 // glyphs, height plot, isolines and the granuloma border. Each writes the
 // layer objects of the interface on the GUI thread and redraws; the border
 // threshold is also the model's TNF area threshold, set in both copies.
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 #include "vis/glwindow.h"
 
 #include "app/run/maininterface.h"

@@ -1,7 +1,7 @@
 // The outcome page of the main window: shows the outcome test chosen in
 // the number box as the display copy holds it, and sets it in both copies
 // under both locks. The page keeps no state of its own.
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 
 #include "app/run/maininterface.h"
 #include "app/run/simulation.h"

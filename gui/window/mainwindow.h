@@ -1,5 +1,5 @@
-#ifndef YB_GUI_MAINWINDOW_H
-#define YB_GUI_MAINWINDOW_H
+#ifndef YB_GUI_WINDOW_MAINWINDOW_H
+#define YB_GUI_WINDOW_MAINWINDOW_H
 
 #include "app/run/runcontrol.h"
 #include "gui/common/helpwindow.h"
