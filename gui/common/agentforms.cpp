@@ -1,7 +1,7 @@
 #include "gui/common/agentforms.h"
 
 #include "ui_agentforms.h"
-#include "vis/agentimages.h"
+#include "vis/common/agentimages.h"
 
 agentForms::agentForms(QWidget* parent) : QDialog(parent, Qt::WindowFlags()), _ui(new Ui::agentForms)
 {

@@ -1,7 +1,7 @@
 #include "gui/common/agentformssquare.h"
 
 #include "ui_agentformssquare.h"
-#include "vis/agentimages.h"
+#include "vis/common/agentimages.h"
 
 agentFormsSquare::agentFormsSquare(QWidget* parent) : QDialog(parent, Qt::WindowFlags()), _ui(new Ui::agentFormsSquare)
 {

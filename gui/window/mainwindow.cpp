@@ -13,7 +13,7 @@
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
 #include "vis/glwindow.h"
-#include "vis/glyphvisualization.h"
+#include "vis/common/glyphvisualization.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>

@@ -5,8 +5,8 @@
 #include "gui/window/mainwindow.h"
 
 #include "app/run/maininterface.h"
-#include "vis/colormap.h"
-#include "vis/colormapfactory.h"
+#include "vis/common/colormap.h"
+#include "vis/common/colormapfactory.h"
 #include "vis/glwindow.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "app/run/maininterface.h"
 #include "app/run/simulation.h"
 #include "model/engine/ybsimulation.h"
-#include "vis/glyphvisualization.h"
+#include "vis/common/glyphvisualization.h"
 
 #include <QFileDialog>
 

@@ -10,7 +10,7 @@
 #include "model/engine/ybsimulation.h"
 #include "tests/gui/startuptest.h"
 #include "vis/glwindow.h"
-#include "vis/scalarnormalizer.h"
+#include "vis/common/scalarnormalizer.h"
 
 #include <QApplication>
 #include <QDir>

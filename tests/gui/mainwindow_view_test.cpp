@@ -10,10 +10,10 @@
 #include "model/params/zereparam.h"
 #include "tests/gui/dialogscript.h"
 #include "tests/gui/startuptest.h"
-#include "vis/colormap.h"
+#include "vis/common/colormap.h"
 #include "vis/glwindow.h"
-#include "vis/glwidget.h"
-#include "vis/glyphvisualization.h"
+#include "vis/common/glwidget.h"
+#include "vis/common/glyphvisualization.h"
 
 #include <QOpenGLContext>
 #include <QSignalSpy>

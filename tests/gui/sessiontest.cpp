@@ -10,8 +10,8 @@
 #include "model/params/params.h"
 #include "model/params/zereparam.h"
 #include "tests/gui/dialogscript.h"
-#include "vis/colormap.h"
-#include "vis/glwidget.h"
+#include "vis/common/colormap.h"
+#include "vis/common/glwidget.h"
 #include "vis/glwindow.h"
 
 #include <QColor>
