@@ -1,6 +1,6 @@
 // One smoke frame's worth of colour look-ups (100 x 100 vertices) per map.
-#include "vis/colormap.h"
-#include "vis/colormapfactory.h"
+#include "vis/common/colormap.h"
+#include "vis/common/colormapfactory.h"
 
 #include <benchmark/benchmark.h>
 

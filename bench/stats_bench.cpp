@@ -13,7 +13,7 @@
 
 #include "gui/agenthistogram.h"
 #include "gui/graphcontroller.h"
-#include "gui/graphviewer.h"
+#include "gui/common/graphviewer.h"
 #include "gui/statwidget.h"
 #include "model/agent/tgam.h"
 #include "model/engine/ybsimulation.h"

@@ -1,8 +1,8 @@
 #include "gui/agenthistogram.h"
 
 #include "gui/agenthistogramvisitors.h"
-#include "gui/bucketseriesdata.h"
-#include "gui/plotpicture.h"
+#include "gui/common/bucketseriesdata.h"
+#include "gui/common/plotpicture.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"

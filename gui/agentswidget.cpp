@@ -1,7 +1,7 @@
 #include "gui/agentswidget.h"
 
-#include "gui/agentforms.h"
-#include "gui/agentformssquare.h"
+#include "gui/common/agentforms.h"
+#include "gui/common/agentformssquare.h"
 #include "model/core/agenttype.h"
 #include "vis/agentsvisualization.h"
 

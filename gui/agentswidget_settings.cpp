@@ -1,7 +1,7 @@
 // The agent panel's group "AgentSettings" of the GUI settings file.
 #include "gui/agentswidget.h"
-#include "gui/settingsfile.h"
-#include "gui/settingskeys.h"
+#include "gui/common/settingsfile.h"
+#include "gui/common/settingskeys.h"
 #include "vis/agentsvisualization.h"
 
 #include <QSettings>

@@ -1,7 +1,7 @@
 #include "gui/graphcontroller.h"
 
 #include "gui/graphcontrollervisitors.h"
-#include "gui/graphviewer.h"
+#include "gui/common/graphviewer.h"
 #include "model/stats/stats.h"
 
 #include <stdexcept>

@@ -2,7 +2,7 @@
 
 #include "gui/paramlocks.h"
 #include "gui/treevisitor.h"
-#include "gui/valueeditors.h"
+#include "gui/common/valueeditors.h"
 #include "model/params/lungparams.h"
 #include "model/params/params.h"
 #include "model/params/xmlhandler.h"

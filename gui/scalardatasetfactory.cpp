@@ -1,6 +1,6 @@
 #include "gui/scalardatasetfactory.h"
 
-#include "gui/scalardatasetnames.h"
+#include "gui/names/scalardatasetnames.h"
 #include "gui/scalardatasets.h"
 #include "gui/scalardrugdatasets.h"
 

@@ -1,7 +1,7 @@
 #ifndef YB_GUI_SCALARDATASETFACTORY_H
 #define YB_GUI_SCALARDATASETFACTORY_H
 
-#include "gui/scalardatasetnames.h"
+#include "gui/names/scalardatasetnames.h"
 
 #include <string>
 

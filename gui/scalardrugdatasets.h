@@ -1,7 +1,7 @@
 #ifndef YB_GUI_SCALARDRUGDATASETS_H
 #define YB_GUI_SCALARDRUGDATASETS_H
 
-#include "gui/scalardrugkinds.h"
+#include "gui/names/scalardrugkinds.h"
 #include "vis/scalardataset.h"
 
 class AntibioticGrid;

@@ -4,9 +4,9 @@
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbgroup.h"
-#include "vis/agentimages.h"
+#include "vis/common/agentimages.h"
 #include "vis/displaycopy.h"
-#include "vis/glyphvisualization.h"
+#include "vis/common/glyphvisualization.h"
 #include "vis/recruitmentreach.h"
 
 #include <QOffscreenSurface>

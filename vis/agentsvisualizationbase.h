@@ -5,7 +5,7 @@
 #include "model/core/agenttype.h"
 #include "model/core/edition.h"
 #include "model/core/pos2d.h"
-#include "vis/visualization.h"
+#include "vis/common/visualization.h"
 
 // One colour of the agent layer: red, green, blue, alpha, each 0..1, handed
 // to OpenGL as one RGBA vector.

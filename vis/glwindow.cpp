@@ -6,7 +6,7 @@
 #include "model/agent/treg.h"
 #include "model/engine/ybsimulation.h"
 #include "vis/agentinfo.h"
-#include "vis/camera.h"
+#include "vis/common/camera.h"
 #include "vis/displaycopy.h"
 #include "vis/glscene.h"
 

@@ -10,7 +10,7 @@
 #include "app/run/snapshot.h"
 #include "app/startup/startup.h"
 #include "gui/agentswidget.h"
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 #include "gui/paramwindow.h"
 #include "model/core/rand.h"
 #include "model/engine/ybsimulation.h"

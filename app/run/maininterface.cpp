@@ -2,9 +2,9 @@
 
 #include "app/run/simulation.h"
 #include "gui/scalardatasets.h"
-#include "vis/blackwhite.h"
-#include "vis/fixed.h"
-#include "vis/rainbow.h"
+#include "vis/common/blackwhite.h"
+#include "vis/common/fixed.h"
+#include "vis/common/rainbow.h"
 
 MainInterface::MainInterface(const Pos2D& dim, unsigned int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents,
                              bool fba, bool interpolateLookup, bool immunoMod, const StatsSampleCounts& samples)

@@ -6,14 +6,14 @@
 #include "vis/agentsvisualization.h"
 #include "vis/scalargrid.h"
 #include "vis/glscene.h"
-#include "vis/glyphvisualization.h"
-#include "vis/heightplotvisualization.h"
-#include "vis/invisiblequadvisualisation.h"
-#include "vis/isolinesvisualization.h"
-#include "vis/pethotvisualization.h"
-#include "vis/scalarnormalizer.h"
-#include "vis/smokevisualization.h"
-#include "vis/vectorgrid.h"
+#include "vis/common/glyphvisualization.h"
+#include "vis/common/heightplotvisualization.h"
+#include "vis/common/invisiblequadvisualisation.h"
+#include "vis/common/isolinesvisualization.h"
+#include "vis/common/pethotvisualization.h"
+#include "vis/common/scalarnormalizer.h"
+#include "vis/common/smokevisualization.h"
+#include "vis/common/vectorgrid.h"
 
 #include <memory>
 #include <ostream>

@@ -1,7 +1,7 @@
 #include "app/startup/options.h"
 
 #include "app/startup/startupparts.h"
-#include "gui/scalardatasetnames.h"
+#include "gui/names/scalardatasetnames.h"
 
 #include <boost/program_options/value_semantic.hpp>
 

@@ -1,7 +1,7 @@
 // The legacy panel's own control: the "Agents" transparency slider. Its
 // colours are the form's own, so its settings group keeps no colour.
 #include "gui/agentswidget.h"
-#include "gui/settingskeys.h"
+#include "gui/common/settingskeys.h"
 
 void AgentsWidget::connectOwnControls()
 {

@@ -3,7 +3,7 @@
 // and the agent boxes' labels show.
 #include "gui/agentcolors.h"
 #include "gui/agentswidget.h"
-#include "gui/settingskeys.h"
+#include "gui/common/settingskeys.h"
 #include "vis/agentsvisualization.h"
 
 #include <QLocale>

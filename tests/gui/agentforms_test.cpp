@@ -1,8 +1,8 @@
 // The two agent shape legends, shown: every label where the form puts it,
 // every picture loaded from the compiled-in resources and shown as its label
 // aligns it, the captions bold.
-#include "gui/agentforms.h"
-#include "gui/agentformssquare.h"
+#include "gui/common/agentforms.h"
+#include "gui/common/agentformssquare.h"
 #include "tests/gui/guitest.h"
 
 #include <QLabel>

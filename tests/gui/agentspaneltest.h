@@ -2,7 +2,7 @@
 #define YB_TESTS_GUI_AGENTSPANELTEST_H
 
 #include "gui/agentswidget.h"
-#include "gui/settingsfile.h"
+#include "gui/common/settingsfile.h"
 #include "tests/gui/guitest.h"
 #include "vis/agentsvisualization.h"
 

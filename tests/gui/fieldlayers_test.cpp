@@ -4,16 +4,16 @@
 // the GL feedback buffer.
 #include "tests/gui/viewtest.h"
 
-#include "vis/glyphvisualization.h"
-#include "vis/heightplotvisualization.h"
-#include "vis/isolinesvisualization.h"
-#include "vis/pethotvisualization.h"
-#include "vis/rainbow.h"
+#include "vis/common/glyphvisualization.h"
+#include "vis/common/heightplotvisualization.h"
+#include "vis/common/isolinesvisualization.h"
+#include "vis/common/pethotvisualization.h"
+#include "vis/common/rainbow.h"
 #include "vis/scalargrid.h"
-#include "vis/scalarnormalizer.h"
-#include "vis/smokevisualization.h"
+#include "vis/common/scalarnormalizer.h"
+#include "vis/common/smokevisualization.h"
 #include "vis/vectorgradientdataset.h"
-#include "vis/vectorgrid.h"
+#include "vis/common/vectorgrid.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // drag measures, the wheel and a right drag move the camera, Home resets.
 #include "tests/gui/viewtest.h"
 
-#include "vis/camera.h"
+#include "vis/common/camera.h"
 
 #include <QSignalSpy>
 #include <QTest>

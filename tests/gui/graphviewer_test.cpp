@@ -2,7 +2,7 @@
 // the store, curves picked by clicks on their legend entries, pictures saved
 // through the save dialog.
 #include "gui/graphcontroller.h"
-#include "gui/graphviewer.h"
+#include "gui/common/graphviewer.h"
 #include "model/stats/stats.h"
 #include "tests/gui/dialogscript.h"
 #include "tests/gui/guitest.h"

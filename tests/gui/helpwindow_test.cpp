@@ -1,6 +1,6 @@
 // The help window: its form, a text that can be set and read back but not
 // edited by the user.
-#include "gui/helpwindow.h"
+#include "gui/common/helpwindow.h"
 #include "tests/gui/guitest.h"
 
 #include <QPlainTextEdit>

@@ -4,7 +4,7 @@
 // program's own start-up builds.
 #include "app/run/runcontrol.h"
 #include "app/run/simulation.h"
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 #include "model/core/rand.h"
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"

@@ -4,13 +4,13 @@
 // on the active window.
 #include "app/run/maininterface.h"
 #include "app/run/simulation.h"
-#include "gui/helpwindow.h"
-#include "gui/settingsfile.h"
+#include "gui/common/helpwindow.h"
+#include "gui/common/settingsfile.h"
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
 #include "tests/gui/startuptest.h"
 #include "vis/glwindow.h"
-#include "vis/scalarnormalizer.h"
+#include "vis/common/scalarnormalizer.h"
 
 #include <QApplication>
 #include <QDir>

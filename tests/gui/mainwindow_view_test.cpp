@@ -4,16 +4,16 @@
 // interface's layers and from both model copies.
 #include "app/run/maininterface.h"
 #include "app/run/simulation.h"
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 #include "model/engine/ttest.h"
 #include "model/engine/ybsimulation.h"
 #include "model/params/zereparam.h"
 #include "tests/gui/dialogscript.h"
 #include "tests/gui/startuptest.h"
-#include "vis/colormap.h"
+#include "vis/common/colormap.h"
 #include "vis/glwindow.h"
-#include "vis/glwidget.h"
-#include "vis/glyphvisualization.h"
+#include "vis/common/glwidget.h"
+#include "vis/common/glyphvisualization.h"
 
 #include <QOpenGLContext>
 #include <QSignalSpy>

@@ -4,14 +4,14 @@
 #include "app/run/runcontrol.h"
 #include "app/run/simulation.h"
 #include "gui/graphcontroller.h"
-#include "gui/graphviewer.h"
+#include "gui/common/graphviewer.h"
 #include "gui/statwidget.h"
 #include "model/core/edition.h"
 #include "model/params/params.h"
 #include "model/params/zereparam.h"
 #include "tests/gui/dialogscript.h"
-#include "vis/colormap.h"
-#include "vis/glwidget.h"
+#include "vis/common/colormap.h"
+#include "vis/common/glwidget.h"
 #include "vis/glwindow.h"
 
 #include <QColor>

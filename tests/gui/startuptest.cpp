@@ -4,7 +4,7 @@
 #include "app/program/runmodel.h"
 #include "app/run/simulation.h"
 #include "app/startup/startup.h"
-#include "gui/settingsfile.h"
+#include "gui/common/settingsfile.h"
 
 #include <QApplication>
 #include <QCheckBox>

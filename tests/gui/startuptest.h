@@ -1,7 +1,7 @@
 #ifndef YB_TESTS_GUI_STARTUPTEST_H
 #define YB_TESTS_GUI_STARTUPTEST_H
 
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 #include "tests/gui/guitest.h"
 
 #include <QImage>

@@ -7,7 +7,7 @@
 #include "app/run/simulation.h"
 #include "vis/displaycopy.h"
 #include "vis/glscene.h"
-#include "vis/glwidget.h"
+#include "vis/common/glwidget.h"
 #include "vis/glwindow.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 // macrophage code is built with the rows (CMakeLists.txt), so the tests use
 // those classes alone, never a whole simulation.
 
-#include "gui/scalardatasetnames.h"
+#include "gui/names/scalardatasetnames.h"
 #include "model/agent/mac.h"
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtbagentfbagroup.h"

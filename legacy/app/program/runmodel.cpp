@@ -1,6 +1,6 @@
 #include "app/program/runmodelparts.h"
 #include "app/startup/startup.h"
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 
 // No TGF-beta switches; a loaded state is compared on the TNF and IL-10
 // depletion steps only.

@@ -1,6 +1,6 @@
 #include "app/program/runmodelparts.h"
 #include "app/startup/startup.h"
-#include "gui/mainwindow.h"
+#include "gui/window/mainwindow.h"
 #include "model/agentbase/tgfbrdynamicsmethod.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"

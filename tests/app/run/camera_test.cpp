@@ -1,4 +1,4 @@
-#include "vis/camera.h"
+#include "vis/common/camera.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "vis/blackwhite.h"
-#include "vis/colormapfactory.h"
-#include "vis/coolwarm.h"
-#include "vis/fire.h"
-#include "vis/fixed.h"
-#include "vis/greenred.h"
-#include "vis/rainbow.h"
-#include "vis/singlecolor-blue.h"
-#include "vis/singlecolor-green.h"
-#include "vis/singlecolor-red.h"
+#include "vis/common/blackwhite.h"
+#include "vis/common/colormapfactory.h"
+#include "vis/common/coolwarm.h"
+#include "vis/common/fire.h"
+#include "vis/common/fixed.h"
+#include "vis/common/greenred.h"
+#include "vis/common/rainbow.h"
+#include "vis/common/singlecolor-blue.h"
+#include "vis/common/singlecolor-green.h"
+#include "vis/common/singlecolor-red.h"
 
 #include <gtest/gtest.h>
 

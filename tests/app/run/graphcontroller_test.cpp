@@ -1,7 +1,7 @@
 // The time-series store fed step by step, as the main window feeds it.
 #include "gui/graphcontroller.h"
 #include "gui/graphcontrollervisitors.h"
-#include "gui/ringseriesdata.h"
+#include "gui/common/ringseriesdata.h"
 #include "model/stats/stats.h"
 #include "tests/app/run/allocationcount.h"
 #include "tests/support/modeltest.h"

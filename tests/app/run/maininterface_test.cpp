@@ -1,8 +1,8 @@
 #include "app/run/maininterface.h"
 #include "app/run/simulation.h"
 #include "tests/support/modeltest.h"
-#include "vis/colormap.h"
-#include "vis/greenred.h"
+#include "vis/common/colormap.h"
+#include "vis/common/greenred.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // macrophages coloured by state and of the caseation overlay alike.
 #include "gui/agentswidget.h"
 #include "tests/gui/agentlayertest.h"
-#include "vis/fixed.h"
+#include "vis/common/fixed.h"
 
 #include <QCheckBox>
 #include <QSlider>

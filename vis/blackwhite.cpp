@@ -1,8 +1,0 @@
-#include "vis/blackwhite.h"
-
-void ColorMapBlackWhite::map(float value, float& r, float& g, float& b) const
-{
-  const float v = prepare(value);
-  r = g = b = v;
-  applyDeltas(r, g, b);
-}

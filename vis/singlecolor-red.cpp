@@ -1,8 +1,0 @@
-#include "vis/singlecolor-red.h"
-
-void ColorMapSingleColorRed::map(float value, float& r, float& g, float& b) const
-{
-  const float v = prepare(value);
-  singleColor(v, r, g, b);
-  applyDeltas(r, g, b);
-}
