@@ -239,8 +239,10 @@ compare_edition()
     [ "$st" = 0 ] || echo "NOTE: $program's base run ${s#"$base/"} ended with status $st"
   done
   if [ "$failed" -eq 0 ]; then
+    local near
+    near=$(find "$base" -path '*/fft-*' -name '*.state.gz' | wc -l)
     echo "SAME: $program, $compared files byte for byte ($(find "$base" -name '*.csv' | wc -l) CSVs and dumps," \
-      "$(find "$base" -name '*.state.gz' | wc -l) saved states)"
+      "$(find "$base" -name '*.state.gz' | wc -l) saved states)$( ((near > 0)) && echo ", the spectral run's $near states to 1e-4 in their reals")"
   else
     echo "DIFFERENT: $program's outputs differ from the base $base_sha"
   fi
