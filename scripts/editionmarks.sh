@@ -21,7 +21,7 @@ model/core 2
 model/diffusion 2
 model/drugs 3
 model/engine 5
-model/grid 2
+model/grid 1
 model/mtb 5
 model/recruitment 1
 model/state 3

@@ -354,9 +354,7 @@ bool YbGrid::admits(const Agent* agent, const Pos2D& p) const
     case AgentType::Tcyt:
     case AgentType::Treg: return canAddTCell(p);
     case AgentType::Delivery: return canAddDelivery(p);
-#if !YB_LEGACY
-    case AgentType::Fibroblast: return canAddFibroblast(p);
-#endif
+    YB_ROW_IN(SIM, case AgentType::Fibroblast : return canAddFibroblast(p);)
     default: return true;  // bacterium agents and any other kind pass untested
   }
 }

@@ -3,6 +3,7 @@
 
 #include "model/agentbase/stepswitches.h"
 
+#if !YB_LEGACY
 // A step's switches with everything off but the TGF-beta method and its
 // depletion: what most secretion tests vary.
 inline StepSwitches tgfbSwitches(TgfbrDynamicsMethod method, bool depletion = false)
@@ -12,6 +13,7 @@ inline StepSwitches tgfbSwitches(TgfbrDynamicsMethod method, bool depletion = fa
   sw.tgfbDepletion = depletion;
   return sw;
 }
+#endif
 
 // A step's switches with the receptor models and drugs of blocks, nothing
 // depleted: what the molecular-step tests vary.

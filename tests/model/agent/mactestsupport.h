@@ -14,7 +14,12 @@
 #include "model/mtb/mtbnumbergroup.h"
 #include "model/params/zereparam.h"
 #include "model/stats/stats.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/modeltest.h"
+
+#if YB_LEGACY
+#include "legacy/stats/mtbstat.h"
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -120,11 +125,7 @@ public:
   double getCount(State s) const override { return count[s]; }
   double getGrowthRate(const Nutrients&, bool, double) const override { return 0.0; }
   double getResCount() const override { return reserve; }
-  void updateResistantCounts() override { calls.push_back("updateResistantCounts"); }
-  void updateCumulativeResistantCounts() override {}
-  void updateEffluxCounts() override { calls.push_back("updateEffluxCounts"); }
   double getBiomassCount() const override { return biomass < 0 ? count[0] : biomass; }
-  void updateMtbStats(Stats&, MtbStats&) override {}
   void intGrow(int, Nutrients&, bool, bool, Stats&) override
   {
     calls.push_back("intGrow");
@@ -182,11 +183,6 @@ public:
     count[1] += k;
     return k;
   }
-  void updateEffluxPumpsExtracellular(bool, int, Pos2D) override {}
-  void updateEffluxPumpsIntracellular(bool, int, std::vector<AntibioticConcentration*>&) override
-  {
-    calls.push_back("efflux");
-  }
   void decay() override { calls.push_back("decay"); }
   const std::vector<Mtb*>& getMtbList(State) const override { return none; }
   std::vector<Mtb*>& getMtbList(State) override { return none; }
@@ -196,6 +192,27 @@ public:
   void inc(State s, double n, MtbTissue&) override { count[s] += n; }
   void inc(State s, double n) override { count[s] += n; }
   MtbGroup* clone() const override { return new FakeGroup(*this); }
+
+  // The histogram update, and the simulator's resistance and efflux calls.
+#if YB_LEGACY
+  void updateMtbStats(Stats&, MtbStat, int) override {}
+#else
+  void updateMtbStats(Stats&, MtbStats&) override {}
+  void updateResistantCounts() override
+  {
+    calls.push_back("updateResistantCounts");
+  }
+  void updateCumulativeResistantCounts() override {}
+  void updateEffluxCounts() override
+  {
+    calls.push_back("updateEffluxCounts");
+  }
+  void updateEffluxPumpsExtracellular(bool, int, Pos2D) override {}
+  void updateEffluxPumpsIntracellular(bool, int, std::vector<AntibioticConcentration*>&) override
+  {
+    calls.push_back("efflux");
+  }
+#endif
 
   std::string callList() const
   {
@@ -241,10 +258,12 @@ inline void setMacParams(Params& p)
   p.Core_Mac_stat1ActivationTime = 10.0;
   p.Core_Mac_nfkbActivationTime = 10.0;
   p.Core_Mac_stat3ActivationTime = 10.0;
+#if !YB_LEGACY
   p.Core_Mac_TGFBmax = 100.0;
   p.Core_Mac_tgfbBindingRate = 0.0;
   p.Core_Mac_dTGFBInactive = 0.0;
   p.Core_tgfbSecretionReductionInterval = 7;
+#endif
   p.Core_Mac_thresholdNFkBTNF = 1e30;  // the TNF tests never succeed
   p.Core_Mac_kNFkB = 0.0;
   p.Core_Mac_thresholdSTAT3IL10 = 1e30;
@@ -290,7 +309,9 @@ inline void setMacParams(Params& p)
   p.MacPheno_Mac_probKillIntMtb = 0.0;
   p.MacPheno_Mac_probKillExtMtb = 0.0;
   p.MacPheno_Mac_probKillExtMtbM0 = 0.0;
+#if !YB_LEGACY
   p.Core_DCellZere_zereExitInterval = 36;
+#endif
 }
 
 // A model of dim compartments with two slots each, macrophage parameters set.
@@ -300,7 +321,7 @@ protected:
   explicit MacTest(const Pos2D& dim = Pos2D(5, 5))
   {
     setMacParams(*ZereParam::getInstance());
-    sim.reset(new YbSimulation(dim, 2, ModelSwitches{}, 10, 0, 0));
+    sim = editionbuild::simulation(dim, 2, ModelSwitches{}, 10, 0, 0);
   }
 
   YbGrid& grid() { return sim->getCurrentGrid(); }
@@ -364,7 +385,7 @@ struct SavedLayers
 {
   SavedLayers(const YbGrid& grid, const Pos2D& at) : p(at), nSecretions(grid.getNSecretions(at))
   {
-    for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
+    for (int idx = YbGrid::TNF; idx <= YbGrid::LAST_MOLECULE; ++idx)
     {
       const auto layer = static_cast<YbGrid::GRID_IDX>(idx);
       arrays.push_back(grid.molecule(layer));
@@ -375,7 +396,7 @@ struct SavedLayers
   void restore(YbGrid& grid) const
   {
     std::size_t k = 0;
-    for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
+    for (int idx = YbGrid::TNF; idx <= YbGrid::LAST_MOLECULE; ++idx)
     {
       const auto layer = static_cast<YbGrid::GRID_IDX>(idx);
       grid.molecule(layer) = arrays[k++];

@@ -14,6 +14,7 @@
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ protected:
   void SetUp() override
   {
     setParameters(params());
-    sim.reset(new YbSimulation(Pos2D(DIM, DIM), 2, ModelSwitches{}, 10, 10, 10));
+    sim = editionbuild::simulation(Pos2D(DIM, DIM), 2, ModelSwitches{}, 10, 10, 10);
     sim->setTime(100);
   }
 
@@ -144,7 +145,7 @@ protected:
   {
     freeDaughters();
     const int time = now();
-    sim.reset(new YbSimulation(Pos2D(DIM, DIM), 2, ModelSwitches{}, 10, 10, 10));
+    sim = editionbuild::simulation(Pos2D(DIM, DIM), 2, ModelSwitches{}, 10, 10, 10);
     sim->setTime(time);
   }
 
@@ -209,14 +210,18 @@ protected:
     p.Core_maxChemotaxis = 100.0;
 
     p.Core_Tcell_maxAge = 1000;
+#if !YB_LEGACY
     p.Core_Tcell_exhaustionThreshold = 1000;
+#endif
     p.Core_Tcell_probMoveToMac = 0.5;
     p.Core_Tcell_probMoveToTcell = 0.5;
     p.Core_Tcell_movementBonusFactor = 1.0;
     p.Core_Tcell_proliferationTime = 5;
     p.Core_Tcell_maxDivisions = 3;
+#if !YB_LEGACY
     p.Core_Tcell_TGFBmax = 10.0;
     p.Core_Tcell_tgfbBindingRate = 0.5;
+#endif
 
     p.Core_Tcell_Tgam_maxTimeReg = 3;
     p.Core_Tcell_Tgam_probApoptosisFasFasL = 0.0;
@@ -240,7 +245,9 @@ protected:
     p.Core_Tcell_Tcyt_dTNF = 4.0;
     p.Core_Tcell_Tcyt_dIL10 = 5.0;
     p.Core_Tcell_Tcyt_probTNFProducer = 0.5;
+#if !YB_LEGACY
     p.Core_Tcell_Tcyt_tgfbDownRegThreshold = 5.0;
+#endif
 
     p.Core_Tcell_Treg_probTregDeactivate = 0.0;
     p.Core_Tcell_Treg_deactivateSlope = 0.0;
@@ -248,12 +255,23 @@ protected:
     p.Core_Tcell_Treg_factorDeactIL10 = 2.0;
     p.Core_Tcell_Treg_dTNF = 6.0;
     p.Core_Tcell_Treg_dIL10 = 0.0;
+#if !YB_LEGACY
     p.Core_Tcell_Treg_dTGFBtreg = 7.0;
+#endif
   }
 
-  YbGrid& grid() { return sim->getCurrentGrid(); }
-  Stats& stats() { return sim->getStats(); }
-  int now() const { return sim->getTime(); }
+  YbGrid& grid()
+  {
+    return sim->getCurrentGrid();
+  }
+  Stats& stats()
+  {
+    return sim->getStats();
+  }
+  int now() const
+  {
+    return sim->getTime();
+  }
 
   // Cells that the test owns, placed into the first free slot of p without
   // any placement rule.
@@ -271,7 +289,10 @@ protected:
     ADD_FAILURE() << "no free slot at " << p;
     return agent;
   }
-  FakeMac* mac(const Pos2D& p, Mac::State s, bool exposed = false) { return place(new FakeMac(p, s, exposed), p); }
+  FakeMac* mac(const Pos2D& p, Mac::State s, bool exposed = false)
+  {
+    return place(new FakeMac(p, s, exposed), p);
+  }
   Tgam* tgam(const Pos2D& p, Tgam::State s = Tgam::TGAM_ACTIVE, bool cognate = true)
   {
     return place(new Tgam(now(), p, s, cognate, true), p);
@@ -280,8 +301,14 @@ protected:
   {
     return place(new Tcyt(now(), p, s, cognate, true), p);
   }
-  Treg* treg(const Pos2D& p) { return place(new Treg(now(), p, Treg::TREG_ACTIVE), p); }
-  void setKillings(const Pos2D& q, int n) { grid().setIndexedValue(YbGrid::N_KILLINGS, q, static_cast<double>(n)); }
+  Treg* treg(const Pos2D& p)
+  {
+    return place(new Treg(now(), p, Treg::TREG_ACTIVE), p);
+  }
+  void setKillings(const Pos2D& q, int n)
+  {
+    grid().setIndexedValue(YbGrid::N_KILLINGS, q, static_cast<double>(n));
+  }
 
   std::unique_ptr<YbSimulation> sim;
   const Pos2D centre{3, 3};

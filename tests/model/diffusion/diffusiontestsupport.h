@@ -24,13 +24,23 @@ inline std::unique_ptr<YbSimulationGrid> makePair(const Pos2D& dim)
   return std::unique_ptr<YbSimulationGrid>(new YbSimulationGrid(dim, 2, false, false, false));
 }
 
-const DiffusionMethod ALL_METHODS[] = {DIFF_REC_EQ_SWAP, DIFF_ADE_SWAP, DIFF_FFT_EXHAUSTIVE, DIFF_FFT_ESTIMATE};
+const DiffusionMethod ALL_METHODS[] = {DIFF_REC_EQ_SWAP, DIFF_ADE_SWAP, DIFF_FFT_EXHAUSTIVE,
+                                       YB_ROW_IN(SIM, DIFF_FFT_ESTIMATE)};
 
 // The fields a step can advance, in layer order.
-const YbGrid::GRID_IDX DIFFUSED[] = {
-    YbGrid::TNF,      YbGrid::MAC_ATTRACTANT, YbGrid::CCL2,       YbGrid::SHED_TNFR2, YbGrid::IL10,
-    YbGrid::O2,       YbGrid::ETANERCEPT,     YbGrid::INFLIXIMAB, YbGrid::ETAN_TNF,   YbGrid::IFX1_TNF,
-    YbGrid::IFX2_TNF, YbGrid::IFX3_TNF,       YbGrid::TGFB_ACTIVE};
+const YbGrid::GRID_IDX DIFFUSED[] = {YbGrid::TNF,
+                                     YbGrid::MAC_ATTRACTANT,
+                                     YbGrid::CCL2,
+                                     YbGrid::SHED_TNFR2,
+                                     YbGrid::IL10,
+                                     YbGrid::O2,
+                                     YbGrid::ETANERCEPT,
+                                     YbGrid::INFLIXIMAB,
+                                     YbGrid::ETAN_TNF,
+                                     YbGrid::IFX1_TNF,
+                                     YbGrid::IFX2_TNF,
+                                     YbGrid::IFX3_TNF,
+                                     YB_ROW_IN(SIM, YbGrid::TGFB_ACTIVE)};
 
 inline void set(YbGrid& grid, YbGrid::GRID_IDX idx, const Pos2D& p, double v)
 {
@@ -74,22 +84,37 @@ protected:
     p.Core_timestepDiffusionSmoother = 0.1;
     p.Core_numSmootherSteps = 0;
     p.Core_dAttractant = 1.0;
-    for (double Params::*m : {&Params::Core_diffusivityTNF,         &Params::Core_kDeg,
-                              &Params::Core_diffusivityChemokines,  &Params::Core_ChemokinekDeg,
-                              &Params::Core_diffusivityIL10,        &Params::Core_Ikdeg,
-                              &Params::Core_diffusivityTGFBActive,  &Params::Core_degRateTGFBActive,
-                              &Params::Core_degRateTGFBInactive,    &Params::Molecular_TNF_diffusivityShedTNFR2,
-                              &Params::Molecular_TNF_KD2,           &Params::Molecular_TNF_kOn2,
-                              &Params::Fba_O2_diffusivityO2,        &Params::Fba_O2_degRateConstO2,
-                              &Params::Mod_Etanercept_diffusivity,  &Params::Mod_Etanercept_degRateConst,
-                              &Params::Mod_Etanercept_dosage,       &Params::Mod_Etanercept_kOn,
-                              &Params::Mod_Etanercept_kOff,         &Params::Mod_Infliximab_diffusivity,
-                              &Params::Mod_Infliximab_degRateConst, &Params::Mod_Infliximab_dosage,
-                              &Params::Mod_Infliximab_kOn,          &Params::Mod_Infliximab_kOff,
-                              &Params::Mod_EtanTNF_diffusivity,     &Params::Mod_EtanTNF_degRateConst,
-                              &Params::Mod_Ifx1TNF_diffusivity,     &Params::Mod_Ifx1TNF_degRateConst,
-                              &Params::Mod_Ifx2TNF_diffusivity,     &Params::Mod_Ifx2TNF_degRateConst,
-                              &Params::Mod_Ifx3TNF_diffusivity,     &Params::Mod_Ifx3TNF_degRateConst})
+    for (double Params::*m : {&Params::Core_diffusivityTNF,
+                              &Params::Core_kDeg,
+                              &Params::Core_diffusivityChemokines,
+                              &Params::Core_ChemokinekDeg,
+                              &Params::Core_diffusivityIL10,
+                              &Params::Core_Ikdeg,
+                              YB_ROW_IN(SIM, &Params::Core_diffusivityTGFBActive, &Params::Core_degRateTGFBActive,
+                                        &Params::Core_degRateTGFBInactive, ) &
+                                  Params::Molecular_TNF_diffusivityShedTNFR2,
+                              &Params::Molecular_TNF_KD2,
+                              &Params::Molecular_TNF_kOn2,
+                              &Params::Fba_O2_diffusivityO2,
+                              &Params::Fba_O2_degRateConstO2,
+                              &Params::Mod_Etanercept_diffusivity,
+                              &Params::Mod_Etanercept_degRateConst,
+                              &Params::Mod_Etanercept_dosage,
+                              &Params::Mod_Etanercept_kOn,
+                              &Params::Mod_Etanercept_kOff,
+                              &Params::Mod_Infliximab_diffusivity,
+                              &Params::Mod_Infliximab_degRateConst,
+                              &Params::Mod_Infliximab_dosage,
+                              &Params::Mod_Infliximab_kOn,
+                              &Params::Mod_Infliximab_kOff,
+                              &Params::Mod_EtanTNF_diffusivity,
+                              &Params::Mod_EtanTNF_degRateConst,
+                              &Params::Mod_Ifx1TNF_diffusivity,
+                              &Params::Mod_Ifx1TNF_degRateConst,
+                              &Params::Mod_Ifx2TNF_diffusivity,
+                              &Params::Mod_Ifx2TNF_degRateConst,
+                              &Params::Mod_Ifx3TNF_diffusivity,
+                              &Params::Mod_Ifx3TNF_degRateConst})
       p.*m = 0.0;
     p.Mod_dosageStartTime = 0;
     p.Core_Mac_dCCL2 = 4.0;

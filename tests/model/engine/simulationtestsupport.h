@@ -5,13 +5,17 @@
 // the few parameters construction reads, and helpers that list and place
 // agents the way the model's own bookkeeping does.
 
-#include "model/agent/fibroblast.h"
 #include "model/core/rand.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "tests/model/agent/testagents.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/modeltest.h"
+
+#if !YB_LEGACY
+#include "model/agent/fibroblast.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -25,13 +29,15 @@ protected:
   SimulationTest()
   {
     Params& p = params();
+#if !YB_LEGACY
     p.Core_DCellZere_lymphaticsExitInterval = 6;
+#endif
     p.Core_nrKillingsCaseation = 10;
   }
 
   static std::unique_ptr<YbSimulation> model(const Pos2D& dim = Pos2D(6, 5))
   {
-    return std::unique_ptr<YbSimulation>(new YbSimulation(dim, 2, ModelSwitches{}, 10, 10, 10));
+    return editionbuild::simulation(dim, 2, ModelSwitches{}, 10, 10, 10);
   }
 
   // A macrophage listed and placed in slot k of p.
@@ -44,6 +50,7 @@ protected:
     return mac;
   }
 
+#if !YB_LEGACY
   static Fibroblast* addFibroblast(YbSimulation& sim, const Pos2D& p)
   {
     Fibroblast* f = new Fibroblast(0, p, Fibroblast::FIB_ACTIVE);
@@ -52,6 +59,7 @@ protected:
     sim.getNextGrid().setAgent(p, 0, f);
     return f;
   }
+#endif
 
   // Every agent a slot of grid holds.
   static std::set<const Agent*> slotted(const YbGrid& grid)

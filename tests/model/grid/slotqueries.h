@@ -20,9 +20,19 @@ inline bool isTcell(AgentType t)
   return t == AgentType::Tgam || t == AgentType::Tcyt || t == AgentType::Treg;
 }
 
+// The cells other than T cells: macrophages and, in the simulator, fibroblasts.
+inline bool isBigCell(AgentType t)
+{
+#if YB_LEGACY
+  return t == AgentType::Mac;
+#else
+  return t == AgentType::Mac || t == AgentType::Fibroblast;
+#endif
+}
+
 inline bool isCell(AgentType t)
 {
-  return isTcell(t) || t == AgentType::Mac || t == AgentType::Fibroblast;
+  return isTcell(t) || isBigCell(t);
 }
 
 // getCellCounts' answer as text, or its error.
@@ -51,7 +61,7 @@ inline void expectAgree(const YbGrid& grid, const Pos2D& p, const std::string& l
     tcells += isTcell(t);
     cells += isCell(t);
     big = big || a->isBig();
-    M += t == AgentType::Mac || t == AgentType::Fibroblast;
+    M += isBigCell(t);
     T += isTcell(t);
     P += t == AgentType::Delivery;
     odd = odd || !(isCell(t) || t == AgentType::Delivery);
