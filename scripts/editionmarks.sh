@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 figures=$(
   cat <<'EOF'
 app 2
-gui 6
+gui 5
 model/agentbase 3
 model/core 2
 model/diffusion 2
@@ -24,7 +24,6 @@ model/engine 5
 model/grid 1
 model/mtb 5
 model/recruitment 1
-model/state 3
 model/stats 1
 vis 1
 EOF

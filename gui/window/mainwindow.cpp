@@ -31,11 +31,6 @@ const char* const VIZ_TITLE = "Visualization - ";
 constexpr int STEPS_PER_DAY = 144;
 // Diffusion method numbers below this name no method.
 constexpr int FIRST_DIFFUSION_METHOD = DIFF_REC_EQ_SWAP;
-#if YB_LEGACY
-constexpr int LAST_DIFFUSION_METHOD = DIFF_FFT_EXHAUSTIVE;
-#else
-constexpr int LAST_DIFFUSION_METHOD = DIFF_FFT_ESTIMATE;
-#endif
 // Samples the graphs keep: 200 days of time steps.
 constexpr unsigned long GRAPH_CAPACITY = 28800;
 }  // namespace

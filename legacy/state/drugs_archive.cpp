@@ -1,3 +1,4 @@
+#include "model/drugs/antibioticconcentration.h"
 #include "model/state/archive.h"
 #include "model/state/druggridlayers.h"
 
@@ -11,3 +12,12 @@ void druggridlayers::checkOwn(const AntibioticGrid&, std::size_t) {}
 
 template void druggridlayers::serializeOwn<yb_archive::OArchive>(yb_archive::OArchive&, AntibioticGrid&);
 template void druggridlayers::serializeOwn<yb_archive::IArchive>(yb_archive::IArchive&, AntibioticGrid&);
+
+// Its bacteria neither turn resistant nor pump drug out.
+template <class Archive>
+void AntibioticConcentration::serializeOwn(Archive&)
+{
+}
+
+template void AntibioticConcentration::serializeOwn<yb_archive::OArchive>(yb_archive::OArchive&);
+template void AntibioticConcentration::serializeOwn<yb_archive::IArchive>(yb_archive::IArchive&);

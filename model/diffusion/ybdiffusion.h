@@ -27,6 +27,10 @@ enum DiffusionMethod
 #endif
 };
 
+// The highest method number of the edition: the legacy edition has no
+// spectral method with estimated plans.
+constexpr DiffusionMethod LAST_DIFFUSION_METHOD = YB_EDITION_TOKEN(DIFF_FFT_ESTIMATE, DIFF_FFT_EXHAUSTIVE);
+
 // Whether the method is a spectral one (the engine smooths around it).
 bool isFFTMethod(DiffusionMethod method);
 

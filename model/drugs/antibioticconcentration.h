@@ -121,10 +121,14 @@ protected:
   int _effluxInducingCount = 0;  // set bits of the history; not saved, recounted
 #endif
 
-  // The saved-state elements (defined in model/state/).
+  // The saved-state elements (defined in model/state/), the edition's own
+  // (the simulator's resistance and efflux; defined in the wings) after the
+  // load mass.
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
+  template <class Archive>
+  void serializeOwn(Archive& ar);
 };
 
 #endif

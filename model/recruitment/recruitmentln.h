@@ -84,10 +84,13 @@ private:
   // recruited; false, and no draw, in the legacy edition.
   static bool createdDCell(const StepContext& context, const Pos2D& pos, int birthTime, int state);
 
-  // The saved-state elements (defined in model/state/).
+  // The saved-state elements (defined in model/state/), after the base the
+  // edition's own (the legacy edition's previous count; defined in the wings).
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
+  template <class Archive>
+  void serializeOwn(Archive& ar);
 };
 
 #endif

@@ -135,19 +135,7 @@ void AntibioticConcentration::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("_concentration", _concentration);
   ar& make_nvp("_releaseTime", _releaseTime);
   ar& make_nvp("_currentLoadMass", _currentLoadMass);
-#if !YB_LEGACY
-  ar& make_nvp("_isGeneticallyResistant", _isGeneticallyResistant);
-  ar& make_nvp("_hasCompensatoryMutation", _hasCompensatoryMutation);
-  ar& make_nvp("_mtbSpecificC50Extra", _mtbSpecificC50Extra);
-  ar& make_nvp("_mtbSpecificC50Intra", _mtbSpecificC50Intra);
-  ar& make_nvp("_mtbSpecificC50Nonrep", _mtbSpecificC50Nonrep);
-  ar& make_nvp("_hasEffluxPumps", _hasEffluxPumps);
-  ar& make_nvp("_timeInEffluxInducingRange", _timeInEffluxInducingRange);
-  // The induction step reads the kept count of set bits, which the file
-  // does not carry.
-  if constexpr (Archive::is_loading::value)
-    recountEffluxInducing();
-#endif
+  serializeOwn(ar);
   // Every use of a drug state reads its record.
   if (Archive::is_loading::value && _abxgrid == nullptr)
     throw InvalidSavedState("AntibioticConcentration _abxgrid is null");

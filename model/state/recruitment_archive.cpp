@@ -38,9 +38,7 @@ template <class Archive>
 void RecruitmentLn::serialize(Archive& ar, const unsigned int)
 {
   ar& make_nvp("RecruitmentBase", base_object<RecruitmentBase>(*this));
-#if YB_LEGACY
-  ar& make_nvp("_prevMacExposedToMtb", _prevMacExposedToMtb);
-#endif
+  serializeOwn(ar);
 }
 
 template <class Archive>

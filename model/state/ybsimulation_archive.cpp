@@ -13,6 +13,7 @@
 #include "model/mtb/mtbnumberfbagroup.h"
 #include "model/mtb/mtbnumbergroup.h"
 #include "model/recruitment/recruitmentbase.h"
+#include "model/diffusion/ybdiffusion.h"
 #include "model/state/archive.h"
 #include "model/vascular/vascular.h"
 
@@ -35,9 +36,6 @@ constexpr std::pair<ODESolvers::ODEMethod, ODESolvers::ODEMethod> savedRange(ODE
 {
   return {ODESolvers::FORWARD_EULER, ODESolvers::ODEMethod(9)};
 }
-
-// The legacy edition has no spectral method with estimated plans.
-constexpr DiffusionMethod LAST_DIFFUSION_METHOD = YB_EDITION_TOKEN(DIFF_FFT_ESTIMATE, DIFF_FFT_EXHAUSTIVE);
 
 // A row of the run's switches: a plain element, or an enumeration as an int.
 template <class Archive, class T>

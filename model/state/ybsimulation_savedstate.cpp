@@ -1,16 +1,7 @@
 #include "model/state/ybsimulationversion.h"
 
-// deleteUnlistedAgents walks every list, the simulator's own cells' too.
-#if !YB_LEGACY
-#include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
-#endif
-#include "model/agent/delivery.h"
-#include "model/agent/mac.h"
-#include "model/agent/tcyt.h"
-#include "model/agent/tgam.h"
-#include "model/agent/treg.h"
 #include "model/core/rand.h"
+#include "model/engine/listedagents.h"  // deleteUnlistedAgents walks every list
 #include "model/engine/ttest.h"
 #include "model/engine/ybsimulation.h"
 #include "model/mtb/mtbgroup.h"
