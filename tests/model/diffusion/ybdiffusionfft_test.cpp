@@ -265,8 +265,9 @@ TEST_F(DiffusionTest, FFTLayersOfZerosBecomeKnownZeros)
   fill(C, YbGrid::TNF, [](int x, int y) { return pattern(1, x, y); });
   fill(C, YbGrid::IL10, [](int, int) { return 0.0; });  // zero, but no longer known to be
   ASSERT_FALSE(C.isKnownZero(YbGrid::IL10, YbGrid::ZERO_X));
-  // Active TGF-beta is known to be zero from the start; the legacy edition has
-  // no layer that stays so through a step.
+  // Active TGF-beta is known to be zero from the start. The legacy edition has
+  // none, and each of its other absorbing layers is filled here or rewritten
+  // by the reactions.
 #if !YB_LEGACY
   ASSERT_TRUE(C.isKnownZero(YbGrid::TGFB_ACTIVE, YbGrid::ZERO_X));
 #endif
