@@ -1,3 +1,4 @@
+#include "model/core/edition.h"
 #include "tests/model/diffusion/diffusiontestsupport.h"
 
 #include <gtest/gtest.h>
@@ -142,7 +143,8 @@ double gaussianError(DiffusionMethod method, const Pos2D& dim, double sigma0Cell
 // Gaussian spans more compartments. The spectral factors take the
 // eigenvalues of an n + 1 (absorbing) or n - 1 (no-flux) point problem for n
 // compartments, which slows absorbing diffusion by about (n / (n + 1))^2;
-// that error shrinks as the grid grows.
+// that error shrinks as the grid grows. The legacy edition's one spectral
+// method is the measured one, which takes the spectral case itself.
 TEST_P(Accuracy, ConvergesTowardsTheSpreadingGaussian)
 {
   switch (GetParam())
@@ -156,23 +158,27 @@ TEST_P(Accuracy, ConvergesTowardsTheSpreadingGaussian)
       EXPECT_LT(wide, narrow / 3);
       break;
     }
-    case DIFF_FFT_ESTIMATE:
+    case SPECTRAL:
     {
-      const double small = gaussianError(GetParam(), Pos2D(32, 32), 3.0, 6.0);
-      const double large = gaussianError(GetParam(), Pos2D(64, 64), 3.0, 6.0);
+      // The legacy edition's measured plans take seconds for 32 and 64
+      // compartments, a fraction of that for 33 and 63.
+      const Pos2D smallDim = LEGACY_EDITION ? Pos2D(33, 33) : Pos2D(32, 32);
+      const Pos2D largeDim = LEGACY_EDITION ? Pos2D(63, 63) : Pos2D(64, 64);
+      const double small = gaussianError(GetParam(), smallDim, 3.0, 6.0);
+      const double large = gaussianError(GetParam(), largeDim, 3.0, 6.0);
       EXPECT_LT(small, 0.04);
       EXPECT_LT(large, small * 0.65);
       break;
     }
     default:
       // Measured planning is slow; its transforms compute what the estimated ones do.
-      EXPECT_NEAR(gaussianError(DIFF_FFT_ESTIMATE, Pos2D(20, 18), 3.0, 6.0),
-                  gaussianError(GetParam(), Pos2D(20, 18), 3.0, 6.0), 1e-12);
+      EXPECT_NEAR(gaussianError(SPECTRAL, Pos2D(20, 18), 3.0, 6.0), gaussianError(GetParam(), Pos2D(20, 18), 3.0, 6.0),
+                  1e-12);
       break;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Diffusion, Accuracy, testing::ValuesIn(ALL_METHODS), methodName);
-INSTANTIATE_TEST_SUITE_P(Diffusion, NoFluxEdges, testing::Values(DIFF_ADE_SWAP, DIFF_FFT_EXHAUSTIVE, DIFF_FFT_ESTIMATE),
-                         methodName);
+const DiffusionMethod NO_FLUX_METHODS[] = {DIFF_ADE_SWAP, DIFF_FFT_EXHAUSTIVE, YB_ROW_IN(SIM, DIFF_FFT_ESTIMATE)};
+INSTANTIATE_TEST_SUITE_P(Diffusion, NoFluxEdges, testing::ValuesIn(NO_FLUX_METHODS), methodName);
 }  // namespace

@@ -27,6 +27,10 @@ inline std::unique_ptr<YbSimulationGrid> makePair(const Pos2D& dim)
 const DiffusionMethod ALL_METHODS[] = {DIFF_REC_EQ_SWAP, DIFF_ADE_SWAP, DIFF_FFT_EXHAUSTIVE,
                                        YB_ROW_IN(SIM, DIFF_FFT_ESTIMATE)};
 
+// The spectral method of the cases that do not depend on how the transforms
+// are planned: the legacy edition plans them all by measuring.
+constexpr DiffusionMethod SPECTRAL = YB_EDITION_TOKEN(DIFF_FFT_ESTIMATE, DIFF_FFT_EXHAUSTIVE);
+
 // The fields a step can advance, in layer order.
 const YbGrid::GRID_IDX DIFFUSED[] = {YbGrid::TNF,
                                      YbGrid::MAC_ATTRACTANT,

@@ -2,6 +2,7 @@
 // two compartments per instruction, one pass per reaction); here they are
 // checked, bit for bit, against their formulas computed one compartment at a
 // time in the literal order.
+#include "model/core/edition.h"
 #include "tests/model/diffusion/diffusiontestsupport.h"
 
 #include <gtest/gtest.h>
@@ -141,8 +142,9 @@ bool same(const A& a, const B& b)
 }
 
 // What a step of the fields TNF, IL10, O2, CCL2, the shed receptor, the
-// attractant and active TGF-beta makes of C in N, from the separate sweeps and averaging
-// passes, then the release of TNF; the other fields are left out.
+// attractant and (in the simulator) active TGF-beta makes of C in N, from the
+// separate sweeps and averaging passes, then the release of TNF; the other
+// fields are left out.
 void separatePasses(const YbGrid& C, YbGrid& N)
 {
   const Params& p = *ZereParam::getInstance();
@@ -156,9 +158,9 @@ void separatePasses(const YbGrid& C, YbGrid& N)
                 {YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 0.0, false},
                 {YbGrid::MAC_ATTRACTANT, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg, false},
                 {YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg, false},
-                {YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive, false},
                 {YbGrid::O2, p.Fba_O2_diffusivityO2, p.Fba_O2_degRateConstO2, true},
-                {YbGrid::CCL2, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg, false}};
+                {YbGrid::CCL2, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg, false},
+                YB_ROW_IN(SIM, {YbGrid::TGFB_ACTIVE, p.Core_diffusivityTGFBActive, p.Core_degRateTGFBActive, false})};
   for (const auto& fd : fields)
   {
     if (fd.noFlux)
@@ -185,7 +187,7 @@ void separatePasses(const YbGrid& C, YbGrid& N)
 // Whether every array a grid claims to know as zero holds +0 throughout.
 bool claimsHold(const YbGrid& g)
 {
-  for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
+  for (int i = YbGrid::TNF; i <= YbGrid::LAST_MOLECULE; ++i)
   {
     const YbGrid::GRID_IDX idx = YbGrid::GRID_IDX(i);
     const YbGrid::Layer* arrays[3] = {&g.molecule(idx), &g.moleculeU(idx), &g.moleculeV(idx)};
@@ -197,8 +199,9 @@ bool claimsHold(const YbGrid& g)
   return true;
 }
 
-const YbGrid::GRID_IDX CHECKED[] = {YbGrid::TNF,  YbGrid::SHED_TNFR2, YbGrid::IL10,  YbGrid::TGFB_ACTIVE,   YbGrid::O2,
-                                    YbGrid::CCL2, YbGrid::CCL5,       YbGrid::CXCL9, YbGrid::MAC_ATTRACTANT};
+const YbGrid::GRID_IDX CHECKED[] = {YbGrid::TNF,   YbGrid::SHED_TNFR2,     YbGrid::IL10,
+                                    YbGrid::O2,    YbGrid::CCL2,           YbGrid::CCL5,
+                                    YbGrid::CXCL9, YbGrid::MAC_ATTRACTANT, YB_ROW_IN(SIM, YbGrid::TGFB_ACTIVE)};
 
 // The step folds each field's averaging into its downward sweep; it must
 // give what the separate passes give.
@@ -238,13 +241,15 @@ TEST_F(DiffusionTest, FieldsSweptSideBySideGiveWhatEachGivesAlone)
   const double inf = std::numeric_limits<double>::infinity();
   const double specials[] = {std::nan(""), inf, -inf, -0.0, 4.9e-324, 1e-310, 1e-12, 1.0000000001e-12, -3.0, 1e300};
   const YbGrid::GRID_IDX absorbing[] = {YbGrid::TNF,  YbGrid::SHED_TNFR2, YbGrid::MAC_ATTRACTANT,
-                                        YbGrid::CCL2, YbGrid::IL10,       YbGrid::TGFB_ACTIVE};
-  // Which of them hold values: all (three pairs), the usual three (a pair
-  // and one alone), one alone, and two that pair.
-  const std::vector<std::vector<YbGrid::GRID_IDX>> moving = {{std::begin(absorbing), std::end(absorbing)},
-                                                             {YbGrid::TNF, YbGrid::CCL2, YbGrid::IL10},
-                                                             {YbGrid::IL10},
-                                                             {YbGrid::SHED_TNFR2, YbGrid::TGFB_ACTIVE}};
+                                        YbGrid::CCL2, YbGrid::IL10,       YB_ROW_IN(SIM, YbGrid::TGFB_ACTIVE)};
+  // Which of them hold values: all (three pairs; two and one alone in the
+  // legacy edition, which has no TGF-beta), the usual three (a pair and one
+  // alone), one alone, and two that pair.
+  const std::vector<std::vector<YbGrid::GRID_IDX>> moving = {
+      {std::begin(absorbing), std::end(absorbing)},
+      {YbGrid::TNF, YbGrid::CCL2, YbGrid::IL10},
+      {YbGrid::IL10},
+      {YbGrid::SHED_TNFR2, YB_EDITION_TOKEN(YbGrid::TGFB_ACTIVE, YbGrid::MAC_ATTRACTANT)}};
   std::mt19937 gen(23);
   std::uniform_int_distribution<int> pick(0, 3 * int(std::size(specials)));
   auto sprinkle = [&](YbGrid::Layer& layer)
@@ -316,13 +321,13 @@ TEST_F(DiffusionTest, ADEStepPassesOverZeroFieldsOnly)
   } cases[] = {
       {"nothing", YbGrid::TNF, X, false, 0, 0.0},
       {"shed receptor, last compartment of U", YbGrid::SHED_TNFR2, U, false, last, 3.0},
-      {"active TGF-beta, first compartment of V", YbGrid::TGFB_ACTIVE, V, false, std::size_t(dim.y + 3), 2.0},
       {"IL10, border of the next grid's U", YbGrid::IL10, U, true, std::size_t(dim.y + 2), 4.0},
       {"oxygen, edge compartment of U", YbGrid::O2, U, false, std::size_t(5 * (dim.y + 2) + 1), 6.0},
       {"CCL2, border of V", YbGrid::CCL2, V, false, std::size_t(dim.y + 1), 1.0},
       {"TNF, a -0 in U", YbGrid::TNF, U, false, std::size_t(30), -0.0},
-      {"inactive TGF-beta", YbGrid::TGFB_INACTIVE, X, false, std::size_t(40), 8.0},
-  };
+      YB_ROW_IN(SIM,
+                {"active TGF-beta, first compartment of V", YbGrid::TGFB_ACTIVE, V, false, std::size_t(dim.y + 3), 2.0},
+                {"inactive TGF-beta", YbGrid::TGFB_INACTIVE, X, false, std::size_t(40), 8.0}, )};
   // A stale next grid knows nothing; a new one knows it is zero.
   for (bool stale : {true, false})
     for (const auto& c : cases)
@@ -330,7 +335,7 @@ TEST_F(DiffusionTest, ADEStepPassesOverZeroFieldsOnly)
       std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
       YbGrid& next = pair->getNextGrid();
       if (stale)
-        for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
+        for (int idx = YbGrid::TNF; idx <= YbGrid::LAST_MOLECULE; ++idx)
           fill(next, YbGrid::GRID_IDX(idx), [](int x, int y) { return 7.0 + x + y; });
       YbGrid& g = c.next ? next : pair->getCurrentGrid();
       YbGrid::Layer& layer = c.array == X ? g.molecule(c.idx) : c.array == U ? g.moleculeU(c.idx) : g.moleculeV(c.idx);
@@ -345,21 +350,25 @@ TEST_F(DiffusionTest, ADEStepPassesOverZeroFieldsOnly)
         EXPECT_TRUE(same(N.moleculeU(idx), result.moleculeU(idx))) << c.what << ": " << idx;
         EXPECT_TRUE(same(N.moleculeV(idx), result.moleculeV(idx))) << c.what << ": " << idx;
       }
+#if !YB_LEGACY
       const double f = std::exp(-p.Core_degRateTGFBInactive * 6.0);
       YbGrid::Layer inactive = C.molecule(YbGrid::TGFB_INACTIVE);
       for (int x = 1; x <= dim.x; ++x)
         for (int y = 1; y <= dim.y; ++y)
           inactive[x * (dim.y + 2) + y] *= f;
       EXPECT_TRUE(same(inactive, result.molecule(YbGrid::TGFB_INACTIVE))) << c.what;
+#endif
       EXPECT_TRUE(claimsHold(pair->getCurrentGrid())) << c.what << " stale " << stale;
       EXPECT_TRUE(claimsHold(pair->getNextGrid())) << c.what << " stale " << stale;
     }
   // Nothing moves on a new pair: the step leaves every field known to be zero.
   std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
   YbDiffusionADE_Swap().diffuse(*pair, 0, true, false, false);
-  for (YbGrid::GRID_IDX idx : {YbGrid::SHED_TNFR2, YbGrid::TGFB_ACTIVE, YbGrid::IL10, YbGrid::O2})
+  for (YbGrid::GRID_IDX idx : {YbGrid::SHED_TNFR2, YB_ROW_IN(SIM, YbGrid::TGFB_ACTIVE, ) YbGrid::IL10, YbGrid::O2})
     EXPECT_TRUE(pair->getCurrentGrid().isKnownZero(idx, YbGrid::ZERO_ALL)) << idx;
+#if !YB_LEGACY
   EXPECT_TRUE(pair->getCurrentGrid().isKnownZero(YbGrid::TGFB_INACTIVE, YbGrid::ZERO_X));
+#endif
 }
 
 // In a step, binding an antibody whose layers are known to be +0 is passed
@@ -431,7 +440,7 @@ TEST_F(DiffusionTest, StepPassesOverTheBindingOfAntibodiesKnownToBeZeroOnly)
         // Read without forgetting.
         const YbGrid& k = known->getCurrentGrid();
         const YbGrid& u = unknown.getCurrentGrid();
-        for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
+        for (int i = YbGrid::TNF; i <= YbGrid::LAST_MOLECULE; ++i)
         {
           const YbGrid::GRID_IDX idx = YbGrid::GRID_IDX(i);
           EXPECT_TRUE(same(k.molecule(idx), u.molecule(idx))) << c.what << ": " << idx;

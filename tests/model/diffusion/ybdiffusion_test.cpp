@@ -1,5 +1,5 @@
-#include "model/drugs/antibioticsimulationgrid.h"
-#include "tests/model/diffusion/diffusiontestsupport.h"
+#include "model/core/edition.h"
+#include "tests/model/diffusion/everysolver.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -26,7 +26,7 @@ TEST(DiffusionMethodText, EveryValueHasItsText)
     int method;
     const char* text;
   } cases[] = {{3, "Swap Recursive eq"},        {4, "Swap ADE eq"},
-               {5, "FFTw Exhaustive Plan"},     {6, "FFTw Estimate Plan"},
+               {5, "FFTw Exhaustive Plan"},     {6, LEGACY_EDITION ? "Invalid diffusion method" : "FFTw Estimate Plan"},
                {0, "Invalid diffusion method"}, {7, "Invalid diffusion method"}};
   for (const auto& c : cases)
   {
@@ -41,7 +41,9 @@ TEST(DiffusionMethodText, EveryValueHasItsText)
 TEST(SelectFFTWPlanType, SpectralMethodsGetTheirPlannerFlag)
 {
   EXPECT_EQ(std::make_pair(8U, std::string("FFTW_EXHAUSTIVE")), YbDiffusion::selectFFTWPlanType(DIFF_FFT_EXHAUSTIVE));
+#if !YB_LEGACY
   EXPECT_EQ(std::make_pair(64U, std::string("FFTW_ESTIMATE")), YbDiffusion::selectFFTWPlanType(DIFF_FFT_ESTIMATE));
+#endif
 }
 
 TEST(SelectFFTWPlanType, OtherMethodsAreReportedAndThrown)
@@ -50,7 +52,13 @@ TEST(SelectFFTWPlanType, OtherMethodsAreReportedAndThrown)
   {
     int method;
     const char* text;
-  } cases[] = {{3, "Swap Recursive eq"}, {4, "Swap ADE eq"}, {9, "Invalid diffusion method"}};
+  } cases[] = {{3, "Swap Recursive eq"},
+               {4, "Swap ADE eq"},
+               {9, "Invalid diffusion method"},
+               YB_ROW_IN(LEGACY, {6, "Invalid diffusion method"})};
+  // The legacy edition has only the measured plans.
+  const char* const valid = LEGACY_EDITION ? "The valid FFT method is FFTw Exhaustive Plan.\n"
+                                           : "The valid FFT methods are FFTw Exhaustive Plan and FFTw Estimate Plan.\n";
   for (const auto& c : cases)
   {
     testing::internal::CaptureStderr();
@@ -63,8 +71,7 @@ TEST(SelectFFTWPlanType, OtherMethodsAreReportedAndThrown)
     {
       EXPECT_STREQ("Fatal error", e.what());
     }
-    EXPECT_EQ(std::string("YbDiffusionFFT::YbDiffusionFFT, invalid diffusion method of ") + c.text +
-                  "\nThe valid FFT methods are FFTw Exhaustive Plan and FFTw Estimate Plan.\n",
+    EXPECT_EQ(std::string("YbDiffusionFFT::YbDiffusionFFT, invalid diffusion method of ") + c.text + "\n" + valid,
               testing::internal::GetCapturedStderr());
   }
 }
@@ -107,7 +114,7 @@ protected:
     DiffusionTest::SetUp();
     ZereParam::getInstance()->Core_timestepDiffusion = 4.0;
     _grid.reset(new YbGrid(Pos2D(1, 1), 2, false, false, false));
-    for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
+    for (int i = YbGrid::TNF; i <= YbGrid::LAST_MOLECULE; ++i)
     {
       const YbGrid::GRID_IDX idx = static_cast<YbGrid::GRID_IDX>(i);
       _grid->moleculeU(idx)[_j] = 100.0 + i;
@@ -163,11 +170,11 @@ TEST_F(ReactionStep, WithoutDosesOnlyTheShedReceptorAndTNFChange)
   p.Mod_Etanercept_kOn = p.Mod_Infliximab_kOn = 4.816e12;
   p.Mod_Etanercept_kOff = p.Mod_Infliximab_kOff = 0.1;
   p.Core_kDeg = 0.01;
-  for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
+  for (int i = YbGrid::TNF; i <= YbGrid::LAST_MOLECULE; ++i)
     value(static_cast<YbGrid::GRID_IDX>(i)) = 1.0 + i;
   const YbGrid before(*_grid);
   YbDiffusionADE_Swap().diffuse_degrade(*_grid);
-  for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
+  for (int i = YbGrid::TNF; i <= YbGrid::LAST_MOLECULE; ++i)
   {
     const YbGrid::GRID_IDX idx = static_cast<YbGrid::GRID_IDX>(i);
     const bool changes = idx == YbGrid::TNF || idx == YbGrid::SHED_TNFR2;
@@ -259,12 +266,12 @@ TEST_F(ReactionStep, EverySolverAppliesTheSameReactions)
   p.Core_kDeg = 0.01;
   p.Molecular_TNF_KD2 = 0.1;
   p.Molecular_TNF_kOn2 = 0.3;
-  for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
+  for (int i = YbGrid::TNF; i <= YbGrid::LAST_MOLECULE; ++i)
     value(static_cast<YbGrid::GRID_IDX>(i)) = 1.0 + 0.5 * i;
   YbGrid ade(*_grid), ftcs(*_grid), fft(*_grid);
   YbDiffusionADE_Swap().diffuse_degrade(ade);
   YbDiffusionFTCS_Swap().diffuse_degrade(ftcs);
-  static_cast<YbDiffusionFFT*>(makeSolver(DIFF_FFT_ESTIMATE, Pos2D(1, 1)).get())->diffuse_shed_bind_unbind(fft);
+  static_cast<YbDiffusionFFT*>(makeSolver(SPECTRAL, Pos2D(1, 1)).get())->diffuse_shed_bind_unbind(fft);
   for (YbGrid::GRID_IDX idx : {YbGrid::TNF, YbGrid::SHED_TNFR2, YbGrid::ETANERCEPT, YbGrid::ETAN_TNF,
                                YbGrid::INFLIXIMAB, YbGrid::IFX1_TNF, YbGrid::IFX2_TNF, YbGrid::IFX3_TNF})
   {
@@ -280,38 +287,6 @@ TEST_F(ReactionStep, EverySolverAppliesTheSameReactions)
 }
 
 // --- What every solver shares ------------------------------------------------
-
-class EverySolver : public DiffusionTest, public testing::WithParamInterface<DiffusionMethod>
-{
-protected:
-  void SetUp() override
-  {
-    DiffusionTest::SetUp();
-    _solver = makeSolver(GetParam(), _dim);
-    _pair = makePair(_dim);
-  }
-
-  YbGrid& current() { return _pair->getCurrentGrid(); }
-  YbGrid& next() { return _pair->getNextGrid(); }
-  void step(int time = 0, bool o2 = true, bool mod = true, bool drugs = true)
-  {
-    _solver->diffuse(*_pair, time, o2, mod, drugs);
-  }
-  // Every diffusing field of the current grid, the copies included, from pattern().
-  void fillAll()
-  {
-    int f = 0;
-    for (YbGrid::GRID_IDX idx : DIFFUSED)
-    {
-      ++f;
-      fill(current(), idx, [f](int x, int y) { return pattern(f, x, y); });
-    }
-  }
-
-  const Pos2D _dim = Pos2D(7, 6);
-  std::unique_ptr<YbDiffusion> _solver;
-  std::unique_ptr<YbSimulationGrid> _pair;
-};
 
 TEST_P(EverySolver, ReportsItsMethodAndClonesIt)
 {
@@ -343,7 +318,7 @@ TEST_P(EverySolver, ACloneComputesTheSameNextState)
   _solver.reset();  // the copy must not depend on its source's lifetime
   for (int s = 0; s < 3; ++s)
     copy->diffuse(twin, 0, true, true, true);
-  for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
+  for (int i = YbGrid::TNF; i <= YbGrid::LAST_MOLECULE; ++i)
   {
     const YbGrid::GRID_IDX idx = static_cast<YbGrid::GRID_IDX>(i);
     EXPECT_EQ(current().molecule(idx), twin.getCurrentGrid().molecule(idx)) << idx;
@@ -372,7 +347,7 @@ TEST_P(EverySolver, AllZeroStaysZero)
   everythingDiffuses();
   _solver = makeSolver(GetParam(), _dim);
   step();
-  for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
+  for (int i = YbGrid::TNF; i <= YbGrid::LAST_MOLECULE; ++i)
     for (double v : current().molecule(static_cast<YbGrid::GRID_IDX>(i)))
       ASSERT_EQ(0.0, v) << i;
 }
@@ -425,19 +400,6 @@ TEST_P(EverySolver, ImmunomodulatorsMoveFromTheDosingStartOn)
     EXPECT_EQ(!c.moves, 8.0 == get(current(), YbGrid::INFLIXIMAB, p0)) << c.time;
     EXPECT_EQ(c.moves, get(current(), YbGrid::INFLIXIMAB, Pos2D(2, 3)) > 0.0) << c.time;
   }
-}
-
-TEST_P(EverySolver, InactiveTGFBOnlyDecaysWithoutCutOff)
-{
-  ZereParam::getInstance()->Core_degRateTGFBInactive = 0.01;
-  fill(current(), YbGrid::TGFB_INACTIVE, [](int x, int y) { return x == 1 ? -3.0 : 1e-14 * (1 + y); });
-  const YbGrid before(current());
-  step();
-  const double f = std::exp(-0.01 * 6.0);
-  for (int x = 0; x < _dim.x; ++x)
-    for (int y = 0; y < _dim.y; ++y)
-      EXPECT_EQ(get(before, YbGrid::TGFB_INACTIVE, Pos2D(x, y)) * f,
-                get(current(), YbGrid::TGFB_INACTIVE, Pos2D(x, y)));
 }
 
 TEST_P(EverySolver, CCL5AndCXCL9AreMultiplesOfCCL2)
@@ -493,48 +455,6 @@ TEST_P(EverySolver, NegativeValuesAndNaNNeverComeOut)
       }
     }
   }
-}
-
-TEST_P(EverySolver, DrugRecordsMoveOnlyWhenAsked)
-{
-  ZereParam::getInstance()->Core_timestepDiffusion = 6.0;
-  _solver = makeSolver(GetParam(), _dim);
-  AntibioticSimulationGrid* a = new AntibioticSimulationGrid(_dim, 4e-06 / 6.0 * 0.1, 0.01);
-  AntibioticSimulationGrid* b = new AntibioticSimulationGrid(_dim, 4e-06 / 6.0 * 0.2, 0.0);
-  for (AntibioticSimulationGrid* r : {a, b})
-  {
-    current().getAntibioticSimulationGridList().push_back(r);
-    next().getAntibioticSimulationGridList().push_back(r);
-    if (auto* fft = dynamic_cast<YbDiffusionFFT*>(_solver.get()))
-      fft->setupPMATNoFlux(r->getPMat(), r->getDiffusivity(), 6.0, r->getDegRateConst());
-    AntibioticGrid& g = *r->getCurrentGrid();
-    // The bound grids are addressed without the border: only the first dimX dimY entries.
-    for (std::size_t i = 0; i < current().plainSize(); ++i)
-    {
-      g._casBnd_grid[i] = 2.0 + i;
-      g._epithBnd_grid[i] = i % 2 ? 1e-12 : 3.0;
-    }
-    const std::size_t j = current().paddedIndex(Pos2D(3, 3));
-    g._grid[j] = g._u_grid[j] = g._v_grid[j] = 5.0;
-  }
-  const AntibioticGrid* aCurrent = a->getCurrentGrid();
-  const BorderedLayer bound = aCurrent->_casBnd_grid;
-
-  step(0, true, true, false);
-  EXPECT_EQ(aCurrent, a->getCurrentGrid());
-  EXPECT_EQ(bound, a->getCurrentGrid()->_casBnd_grid);
-
-  step(0, true, true, true);
-  EXPECT_EQ(aCurrent, a->getNextGrid());
-  for (std::size_t i = 0; i < current().plainSize(); ++i)
-  {
-    EXPECT_EQ(bound[i] * std::exp(-0.01 * 6.0), a->getCurrentGrid()->_casBnd_grid[i]);
-    EXPECT_EQ(i % 2 ? 0.0 : 3.0 * std::exp(-0.01 * 6.0), a->getCurrentGrid()->_epithBnd_grid[i]) << i;
-    EXPECT_EQ(i % 2 ? 0.0 : 3.0, b->getCurrentGrid()->_epithBnd_grid[i]) << i;
-  }
-  const std::size_t n = current().paddedIndex(Pos2D(2, 3));
-  EXPECT_GT(b->getCurrentGrid()->_grid[n], 0.0);
-  EXPECT_GT(a->getCurrentGrid()->_grid[n], 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Diffusion, EverySolver, testing::ValuesIn(ALL_METHODS), methodName);

@@ -1,3 +1,4 @@
+#include "model/core/edition.h"
 #include "model/grid/moleculearrays.h"
 #include "tests/model/diffusion/diffusiontestsupport.h"
 #include "tests/support/errorof.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -169,13 +171,14 @@ TEST_F(DiffusionTest, ADEDoesNotDecayTheShedReceptor)
 // how many absorbing fields move (four lanes take three or four of them, the
 // rest go two or one at a time), whether the antibodies bind (the release then runs
 // after the sweeps, not row by row) and the grid's shape (odd widths leave
-// tails; narrow grids take the rows one by one).
+// tails; narrow grids take the rows one by one). The legacy edition has no
+// TGF-beta, the sixth field: its cases move the others of theirs.
 TEST_F(DiffusionTest, ADEFourLanesGiveTheTwoLanesFields)
 {
   if (YbDiffusionADE_Swap::widestLanes() < 4)
     GTEST_SKIP() << "this processor has no four-lane sweeps";
   const YbGrid::GRID_IDX absorbing[] = {YbGrid::TNF,  YbGrid::SHED_TNFR2, YbGrid::MAC_ATTRACTANT,
-                                        YbGrid::CCL2, YbGrid::IL10,       YbGrid::TGFB_ACTIVE};
+                                        YbGrid::CCL2, YbGrid::IL10,       YB_ROW_IN(SIM, YbGrid::TGFB_ACTIVE)};
   const struct
   {
     const char* name;
@@ -199,7 +202,7 @@ TEST_F(DiffusionTest, ADEFourLanesGiveTheTwoLanesFields)
     p.Mod_Etanercept_dosage = p.Mod_Infliximab_dosage = c.antibodies ? 1.0 : 0.0;
     p.Mod_Etanercept_kOn = p.Mod_Infliximab_kOn = 1e5;
     std::unique_ptr<YbSimulationGrid> two = makePair(c.dim);
-    for (int f = 0; f < 6; ++f)
+    for (int f = 0; f < static_cast<int>(std::size(absorbing)); ++f)
       if (c.moving & (1u << f))
         // Every seventh compartment near the cut-off, so that some values are cut.
         fill(two->getCurrentGrid(), absorbing[f],
@@ -221,7 +224,7 @@ TEST_F(DiffusionTest, ADEFourLanesGiveTheTwoLanesFields)
     const YbGrid* grids[][2] = {{&two->getCurrentGrid(), &four->getCurrentGrid()},
                                 {&two->getNextGrid(), &four->getNextGrid()}};
     for (int g = 0; g < 2; ++g)
-      for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
+      for (int idx = YbGrid::TNF; idx <= YbGrid::LAST_MOLECULE; ++idx)
       {
         const YbGrid::GRID_IDX i = static_cast<YbGrid::GRID_IDX>(idx);
         const char* name = g == 0 ? "current" : "next";

@@ -1,3 +1,4 @@
+#include "model/core/edition.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "tests/model/diffusion/diffusiontestsupport.h"
 
@@ -5,10 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -34,7 +32,7 @@ TEST_F(DiffusionTest, FFTSolverReportsItsPlanningAndACopyDoesNot)
   {
     DiffusionMethod method;
     const char* flag;
-  } cases[] = {{DIFF_FFT_ESTIMATE, "FFTW_ESTIMATE"}, {DIFF_FFT_EXHAUSTIVE, "FFTW_EXHAUSTIVE"}};
+  } cases[] = {YB_ROW_IN(SIM, {DIFF_FFT_ESTIMATE, "FFTW_ESTIMATE"}, ){DIFF_FFT_EXHAUSTIVE, "FFTW_EXHAUSTIVE"}};
   for (const auto& c : cases)
   {
     testing::internal::CaptureStdout();
@@ -70,7 +68,7 @@ protected:
   void SetUp() override
   {
     DiffusionTest::SetUp();
-    _solver.reset(static_cast<YbDiffusionFFT*>(makeSolver(DIFF_FFT_ESTIMATE, Pos2D(5, 4)).release()));
+    _solver.reset(static_cast<YbDiffusionFFT*>(makeSolver(SPECTRAL, Pos2D(5, 4)).release()));
   }
   std::unique_ptr<YbDiffusionFFT> _solver;
 };
@@ -105,36 +103,12 @@ TEST_F(FFTFactors, DegenerateSettingsStayFinite)
     EXPECT_EQ(1.0, v);
 
   // A single row or column has one no-flux mode along it.
-  std::unique_ptr<YbDiffusionFFT> line(
-      static_cast<YbDiffusionFFT*>(makeSolver(DIFF_FFT_ESTIMATE, Pos2D(1, 6)).release()));
+  std::unique_ptr<YbDiffusionFFT> line(static_cast<YbDiffusionFFT*>(makeSolver(SPECTRAL, Pos2D(1, 6)).release()));
   std::vector<double> l(6, -1.0);
   line->setupPMATNoFlux(l, 1e-07, 6.0, 0.0);
   EXPECT_EQ(1.0, l[0]);
   for (double v : l)
     EXPECT_TRUE(std::isfinite(v) && v > 0.0 && v <= 1.0);
-}
-
-// A measured plan made earlier in the process must not change what an
-// estimated plan computes: a run with method 6 resumes bit for bit in a new
-// process. (At this size FFTW's measured and estimated plans differ.)
-TEST_F(DiffusionTest, EstimatedPlansDoNotDependOnEarlierMeasuredOnes)
-{
-  const Pos2D dim(20, 18);
-  everythingDiffuses();
-  auto run = [&]
-  {
-    std::unique_ptr<YbDiffusion> solver = makeSolver(DIFF_FFT_ESTIMATE, dim);
-    std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
-    fill(pair->getCurrentGrid(), YbGrid::TNF, [](int x, int y) { return pattern(1, x, y); });
-    fill(pair->getCurrentGrid(), YbGrid::O2, [](int x, int y) { return pattern(2, x, y); });
-    solver->diffuse(*pair, 0, true, false, false);
-    return std::make_pair(pair->getCurrentGrid().molecule(YbGrid::TNF), pair->getCurrentGrid().molecule(YbGrid::O2));
-  };
-  const auto before = run();
-  makeSolver(DIFF_FFT_EXHAUSTIVE, dim);
-  const auto after = run();
-  EXPECT_EQ(before.first, after.first);
-  EXPECT_EQ(before.second, after.second);
 }
 
 // Within one process every later measured plan of a size takes the first
@@ -154,7 +128,9 @@ TEST_F(DiffusionTest, MeasuredPlansRepeatWithinTheProcess)
     return std::make_pair(pair->getCurrentGrid().molecule(YbGrid::TNF), pair->getCurrentGrid().molecule(YbGrid::O2));
   };
   const auto first = run();
+#if !YB_LEGACY
   makeSolver(DIFF_FFT_ESTIMATE, dim);
+#endif
   const auto second = run();
   EXPECT_EQ(first.first, second.first);
   EXPECT_EQ(first.second, second.second);
@@ -174,7 +150,7 @@ TEST_F(DiffusionTest, SolversAndCopiesLiveAndDieOnAnyThread)
     solver.diffuse(*pair, 0, false, false, false);
     return pair->getCurrentGrid().molecule(YbGrid::TNF);
   };
-  std::unique_ptr<YbDiffusion> original = makeSolver(DIFF_FFT_ESTIMATE, dim);
+  std::unique_ptr<YbDiffusion> original = makeSolver(SPECTRAL, dim);
   const YbGrid::Layer expected = step(*original);
 
   constexpr int THREADS = 4;
@@ -192,7 +168,7 @@ TEST_F(DiffusionTest, SolversAndCopiesLiveAndDieOnAnyThread)
         {
       for (int round = 0; round < 5; ++round)
       {
-        YbDiffusionFFT fresh(dim, DIFF_FFT_ESTIMATE);
+        YbDiffusionFFT fresh(dim, SPECTRAL);
         std::unique_ptr<YbDiffusion> second(fresh.clone());
         fromNew[t] = step(*second);
       }
@@ -245,9 +221,8 @@ TEST_F(DiffusionTest, FFTFourLanesGiveTheTwoLanesFields)
     DiffusionMethod method;
     bool antibodies;
     Pos2D dim;
-  } cases[] = {{DIFF_FFT_ESTIMATE, false, Pos2D(23, 30)},
-               {DIFF_FFT_ESTIMATE, true, Pos2D(17, 21)},
-               {DIFF_FFT_EXHAUSTIVE, true, Pos2D(12, 14)}};
+  } cases[] = {YB_ROW_IN(SIM, {DIFF_FFT_ESTIMATE, false, Pos2D(23, 30)},
+                         {DIFF_FFT_ESTIMATE, true, Pos2D(17, 21)}, ){DIFF_FFT_EXHAUSTIVE, true, Pos2D(12, 14)}};
   for (const auto& c : cases)
   {
     p.Mod_Etanercept_dosage = p.Mod_Infliximab_dosage = c.antibodies ? 1.0 : 0.0;
@@ -283,85 +258,38 @@ TEST_F(DiffusionTest, FFTLayersOfZerosBecomeKnownZeros)
 {
   everythingDiffuses();
   const Pos2D dim(9, 7);
-  std::unique_ptr<YbDiffusion> solver = makeSolver(DIFF_FFT_ESTIMATE, dim);
+  std::unique_ptr<YbDiffusion> solver = makeSolver(SPECTRAL, dim);
   std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
   YbGrid& C = pair->getCurrentGrid();
   YbGrid& N = pair->getNextGrid();
   fill(C, YbGrid::TNF, [](int x, int y) { return pattern(1, x, y); });
   fill(C, YbGrid::IL10, [](int, int) { return 0.0; });  // zero, but no longer known to be
   ASSERT_FALSE(C.isKnownZero(YbGrid::IL10, YbGrid::ZERO_X));
+  // Active TGF-beta is known to be zero from the start. The legacy edition has
+  // none, and each of its other absorbing layers is filled here or rewritten
+  // by the reactions.
+#if !YB_LEGACY
   ASSERT_TRUE(C.isKnownZero(YbGrid::TGFB_ACTIVE, YbGrid::ZERO_X));
-  for (YbGrid::GRID_IDX idx : {YbGrid::IL10, YbGrid::TGFB_ACTIVE, YbGrid::MAC_ATTRACTANT})
+#endif
+  for (YbGrid::GRID_IDX idx : {YbGrid::IL10, YB_ROW_IN(SIM, YbGrid::TGFB_ACTIVE, ) YbGrid::MAC_ATTRACTANT})
     fill(N, idx, [](int x, int y) { return 7.0 + x * y; });
   N.molecule(YbGrid::MAC_ATTRACTANT)[0] = 5.0;  // a border value
 
   solver->diffuse(*pair, 0, false, false, false);
   const YbGrid& result = pair->getCurrentGrid();
-  for (YbGrid::GRID_IDX idx : {YbGrid::IL10, YbGrid::TGFB_ACTIVE, YbGrid::MAC_ATTRACTANT})
+  for (YbGrid::GRID_IDX idx : {YbGrid::IL10, YB_ROW_IN(SIM, YbGrid::TGFB_ACTIVE, ) YbGrid::MAC_ATTRACTANT})
   {
     const YbGrid::Layer& l = result.molecule(idx);
     for (std::size_t k = 1; k < l.size(); ++k)
       EXPECT_TRUE(l[k] == 0.0 && !std::signbit(l[k])) << idx << " at " << k << ": " << l[k];
   }
   EXPECT_TRUE(result.isKnownZero(YbGrid::IL10, YbGrid::ZERO_X));
+#if !YB_LEGACY
   EXPECT_TRUE(result.isKnownZero(YbGrid::TGFB_ACTIVE, YbGrid::ZERO_X));
+#endif
   EXPECT_EQ(5.0, result.molecule(YbGrid::MAC_ATTRACTANT)[0]);
   EXPECT_FALSE(result.isKnownZero(YbGrid::MAC_ATTRACTANT, YbGrid::ZERO_X));
   EXPECT_GT(sum(result, YbGrid::TNF), 0.0);
-}
-
-// Method 6 in a process of its own: writes the fields of a few sub-steps to
-// the file YB_SPECTRAL_RESULT names. Run by the test below, not by itself.
-std::vector<double> estimatedSteps()
-{
-  const Pos2D dim(20, 18);
-  std::unique_ptr<YbDiffusion> solver = makeSolver(DIFF_FFT_ESTIMATE, dim);
-  std::unique_ptr<YbSimulationGrid> pair = makePair(dim);
-  fill(pair->getCurrentGrid(), YbGrid::TNF, [](int x, int y) { return pattern(1, x, y); });
-  fill(pair->getCurrentGrid(), YbGrid::O2, [](int x, int y) { return pattern(2, x, y); });
-  for (int step = 0; step < 5; ++step)
-    solver->diffuse(*pair, 0, true, false, false);
-  const YbGrid::Layer& tnf = pair->getCurrentGrid().molecule(YbGrid::TNF);
-  std::vector<double> fields(tnf.begin(), tnf.end());
-  const YbGrid::Layer& o2 = pair->getCurrentGrid().molecule(YbGrid::O2);
-  fields.insert(fields.end(), o2.begin(), o2.end());
-  return fields;
-}
-
-TEST_F(DiffusionTest, DISABLED_FFTEstimatedStepsOfAProcessOfItsOwn)
-{
-  everythingDiffuses();
-  const char* path = std::getenv("YB_SPECTRAL_RESULT");
-  ASSERT_NE(nullptr, path);
-  const std::vector<double> fields = estimatedSteps();
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(fields.data()), static_cast<std::streamsize>(fields.size() * sizeof(double)));
-  ASSERT_TRUE(out.good());
-}
-
-// Method 6 repeats bit for bit in new processes: two runs of this program,
-// each planning afresh, give the fields this process gives after planning
-// measured transforms of the same size.
-TEST_F(DiffusionTest, FFTEstimatedStepsRepeatInNewProcesses)
-{
-  everythingDiffuses();
-  makeSolver(DIFF_FFT_EXHAUSTIVE, Pos2D(20, 18));
-  const std::vector<double> here = estimatedSteps();
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  for (int run = 0; run < 2; ++run)
-  {
-    const std::string path = testing::TempDir() + "spectral-result-" + std::to_string(run);
-    const std::string command = "YB_SPECTRAL_RESULT='" + path +
-                                "' '" + self + "' --gtest_also_run_disabled_tests "
-                                "--gtest_filter=DiffusionTest.DISABLED_FFTEstimatedStepsOfAProcessOfItsOwn > /dev/null";
-    ASSERT_EQ(0, std::system(command.c_str())) << command;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<double> there(here.size(), -1.0);
-    in.read(reinterpret_cast<char*>(there.data()), static_cast<std::streamsize>(there.size() * sizeof(double)));
-    EXPECT_EQ(static_cast<std::streamsize>(there.size() * sizeof(double)), in.gcount());
-    EXPECT_TRUE(std::memcmp(here.data(), there.data(), here.size() * sizeof(double)) == 0) << "run " << run;
-    std::remove(path.c_str());
-  }
 }
 
 // --- The smoother --------------------------------------------------------------
@@ -376,7 +304,7 @@ protected:
     p.Core_timestepDiffusionSmoother = 0.5;
     p.Core_diffusivityTNF = 4e-06 * 0.2 / 0.5;  // c = 0.2
     p.Fba_O2_diffusivityO2 = 4e-06 * 0.1 / 0.5;
-    _solver = makeSolver(DIFF_FFT_ESTIMATE, _dim);
+    _solver = makeSolver(SPECTRAL, _dim);
     _pair = makePair(_dim);
   }
   const Pos2D _dim = Pos2D(5, 4);
@@ -419,9 +347,11 @@ TEST_F(Smoother, EveryStepSwapsAndCarriesWhatItDoesNotSmooth)
   p.Core_numSmootherSteps = 3;
   p.Core_dAttractant = 0.0;
   YbGrid& first = _pair->getCurrentGrid();
-  fill(first, YbGrid::TGFB_INACTIVE, [](int x, int y) { return 1.0 + x * y; });
   fill(first, YbGrid::MAC_ATTRACTANT, [](int x, int) { return 3.0 + x; });
+#if !YB_LEGACY
+  fill(first, YbGrid::TGFB_INACTIVE, [](int x, int y) { return 1.0 + x * y; });
   fill(_pair->getNextGrid(), YbGrid::TGFB_INACTIVE, [](int, int) { return 99.0; });
+#endif
   const YbGrid before(first);
   AntibioticSimulationGrid* drug = new AntibioticSimulationGrid(_dim, 4e-06 * 0.1 / 0.5, 0.5);
   first.getAntibioticSimulationGridList().push_back(drug);
@@ -434,7 +364,7 @@ TEST_F(Smoother, EveryStepSwapsAndCarriesWhatItDoesNotSmooth)
   EXPECT_EQ(&first, &_pair->getNextGrid());  // three swaps
   EXPECT_NE(drugFirst, drug->getCurrentGrid());
   const YbGrid& now = _pair->getCurrentGrid();
-  for (YbGrid::GRID_IDX idx : {YbGrid::TGFB_INACTIVE, YbGrid::MAC_ATTRACTANT})
+  for (YbGrid::GRID_IDX idx : {YB_ROW_IN(SIM, YbGrid::TGFB_INACTIVE, ) YbGrid::MAC_ATTRACTANT})
   {
     EXPECT_EQ(before.molecule(idx), now.molecule(idx)) << idx;
     EXPECT_EQ(before.moleculeU(idx), now.moleculeU(idx)) << idx;

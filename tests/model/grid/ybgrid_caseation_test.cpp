@@ -5,6 +5,7 @@
 #include "model/mtb/mtbgroup.h"
 #include "model/params/zereparam.h"
 #include "tests/model/agent/testagents.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/errorof.h"
 #include "tests/support/modeltest.h"
 
@@ -33,7 +34,7 @@ protected:
     p.Drugs_dosageStartTime = 100;
     p.DDTS_dosageStartTime = 200;
     p.DDTS_particleSize = 1.0;
-    sim.reset(new YbSimulation(Pos2D(4, 5), 4, ModelSwitches{}, 10, 10, 10));
+    sim = editionbuild::simulation(Pos2D(4, 5), 4, ModelSwitches{}, 10, 10, 10);
   }
 
   YbGrid& grid() { return sim->getCurrentGrid(); }

@@ -1,5 +1,6 @@
 #include "model/grid/ybgrid.h"
 
+#include "model/core/edition.h"
 #include "model/core/rand.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
@@ -23,20 +24,26 @@ using testagents::TestMac;
 namespace
 {
 // Agents of the kinds a compartment can hold, by letter: m macrophage,
-// d dendritic cell (a macrophage to the grid), f fibroblast, t T cell,
-// p delivery particle, b bacterium agent.
+// d dendritic cell (a macrophage to the grid), f fibroblast (simulator only),
+// t T cell, p delivery particle, b bacterium agent.
 std::unique_ptr<Agent> makeAgent(char kind, const Pos2D& p)
 {
   switch (kind)
   {
     case 'm':
     case 'd': return std::unique_ptr<Agent>(new TestMac(p));
+#if !YB_LEGACY
     case 'f': return std::unique_ptr<Agent>(testagents::fibroblast(p));
+#endif
     case 't': return std::unique_ptr<Agent>(testagents::tcell(p));
     case 'p': return std::unique_ptr<Agent>(testagents::particle(p));
     default: return std::unique_ptr<Agent>(testagents::bacterium(p));
   }
 }
+
+// A fibroblast where the edition has them; the legacy edition's stand-in for
+// a cell that is no T cell is a macrophage.
+constexpr char FIBROBLAST_OR_MAC = LEGACY_EDITION ? 'm' : 'f';
 
 class PlacementTest : public ModelTest
 {
@@ -81,20 +88,24 @@ protected:
 TEST_F(PlacementTest, SlotQueries)
 {
   build(4, false);
-  fill(p, "tpdf");
+  // A fibroblast counts as a cell and as M; the legacy edition has none.
+  const int fibroblasts = LEGACY_EDITION ? 0 : 1;
+  fill(p, "tpd" YB_ROW_IN(SIM, "f"));
   static_cast<TestMac*>(agents[2].get())->state = 5;
   EXPECT_EQ(grid().hasTcell(p), 1);
   EXPECT_EQ(grid().hasAgentType(AgentType::Mac, p), 1) << "the dendritic cell is a macrophage";
+#if !YB_LEGACY
   EXPECT_EQ(grid().hasAgentType(AgentType::DCellZere, p), 0);
+#endif
   EXPECT_EQ(grid().hasAgentType(AgentType::Delivery, p), 1);
   EXPECT_EQ(grid().hasAgentType(AgentType::Mac, 5, p), 1);
   EXPECT_EQ(grid().hasAgentType(AgentType::Mac, 0, p), 0);
   EXPECT_TRUE(grid().hasAgentBig(p));
   EXPECT_EQ(grid().getMac(p), agents[2].get());
-  EXPECT_EQ(grid().getNumberofCells(p), 3) << "the particle takes a slot but is no cell";
+  EXPECT_EQ(grid().getNumberofCells(p), 2 + fibroblasts) << "the particle takes a slot but is no cell";
   int M = -1, T = -1, P = -1;
   grid().getCellCounts(p, M, T, P);
-  EXPECT_EQ(M, 2);
+  EXPECT_EQ(M, 1 + fibroblasts);
   EXPECT_EQ(T, 1);
   EXPECT_EQ(P, 1);
 
@@ -112,12 +123,19 @@ TEST_F(PlacementTest, StandardRules)
     const char* holds;
     bool caseated;
     double mac, tcell, fibroblast;
-  } const cases[] = {
-      {"", false, 1, 1, 1},  {"t", false, 1, 1, 1},  {"m", false, 0, 1, 0},  {"d", false, 0, 1, 0},
-      {"f", false, 0, 1, 0}, {"tt", false, 0, 0, 0}, {"mt", false, 0, 0, 0}, {"ft", false, 0, 0, 0},
-      {"p", false, 1, 1, 1}, {"pp", false, 1, 1, 1}, {"pt", false, 1, 1, 1}, {"pm", false, 0, 1, 0},
-      {"", true, 0, 0, 0},   {"t", true, 0, 0, 0},
-  };
+  } const cases[] = {{"", false, 1, 1, 1},
+                     {"t", false, 1, 1, 1},
+                     {"m", false, 0, 1, 0},
+                     {"d", false, 0, 1, 0},
+                     {"tt", false, 0, 0, 0},
+                     {"mt", false, 0, 0, 0},
+                     {"p", false, 1, 1, 1},
+                     {"pp", false, 1, 1, 1},
+                     {"pt", false, 1, 1, 1},
+                     {"pm", false, 0, 1, 0},
+                     {"", true, 0, 0, 0},
+                     {"t", true, 0, 0, 0},
+                     YB_ROW_IN(SIM, {"f", false, 0, 1, 0}, {"ft", false, 0, 0, 0}, )};
   for (const Case& c : cases)
   {
     build(3, false);
@@ -145,20 +163,18 @@ TEST_F(PlacementTest, DrugDeliveryRules)
     const char* holds;
     bool caseated;
     double mac, tcell, particle;
-  } const cases[] = {
-      {"", false, 1.0, 1.0, 1.0},
-      {"pp", false, 1.0 / 3 * pDM, 1.0 / 3 * pDT, 1.0},
-      {"m", false, 0.0, pTM, pDM},
-      {"f", false, 0.0, pTM, pDM},
-      {"mpp", false, 0.0, 1.0 / 3 * pDT * pTM, 1.0 / 3 * pDM},
-      {"t", false, pTM, pTT, pDT},
-      {"tpp", false, 1.0 / 3 * pDM * pTM, 1.0 / 3 * pDT * pTT, 1.0 / 3 * pDT},
-      {"mt", false, 0.0, 0.0, 0.0},
-      {"tt", false, 0.0, 0.0, 0.0},
-      {"pppppppppp", false, 0.0, 0.0, 0.0},  // capacity reached
-      {"ppppppppp", false, 0.1 * pDM, 0.1 * pDT, 1.0},
-      {"", true, 0.0, 0.0, 0.0},
-  };
+  } const cases[] = {{"", false, 1.0, 1.0, 1.0},
+                     {"pp", false, 1.0 / 3 * pDM, 1.0 / 3 * pDT, 1.0},
+                     {"m", false, 0.0, pTM, pDM},
+                     {"mpp", false, 0.0, 1.0 / 3 * pDT * pTM, 1.0 / 3 * pDM},
+                     {"t", false, pTM, pTT, pDT},
+                     {"tpp", false, 1.0 / 3 * pDM * pTM, 1.0 / 3 * pDT * pTT, 1.0 / 3 * pDT},
+                     {"mt", false, 0.0, 0.0, 0.0},
+                     {"tt", false, 0.0, 0.0, 0.0},
+                     {"pppppppppp", false, 0.0, 0.0, 0.0},  // capacity reached
+                     {"ppppppppp", false, 0.1 * pDM, 0.1 * pDT, 1.0},
+                     {"", true, 0.0, 0.0, 0.0},
+                     YB_ROW_IN(SIM, {"f", false, 0.0, pTM, pDM}, )};
   for (const Case& c : cases)
   {
     build(12, true);
@@ -214,8 +230,10 @@ TEST_F(PlacementTest, FibroblastsHaveNoDrugDeliveryRule)
   const std::string msg = "YbGrid::canMoveFibroblast, fibroblast movement with drug delivery not implemented.";
   EXPECT_EQ(errorOf([&] { grid().canMoveFibroblast(p); }), msg);
   EXPECT_EQ(errorOf([&] { grid().canAddFibroblast(p); }), msg);
+#if !YB_LEGACY
   TestAgent f(AgentType::Fibroblast, p, true);
   EXPECT_EQ(errorOf([&] { grid().addAgent(&f); }), msg);
+#endif
   EXPECT_EQ(errorOf([&] { grid().canMoveFibroblastDDTSDynamics(p); }),
             "YbGrid::canMoveFibroblastDDTSDynamics, fibroblast movement with drug delivery does not exist.");
   build(4, false);
@@ -231,12 +249,13 @@ TEST_F(PlacementTest, AddAgentByKind)
     char entrant;
     bool ddts;
     int placed;
-  } const cases[] = {
-      {"t", 'm', false, 1}, {"t", 'f', false, 1},  {"m", 'm', false, 0},  {"m", 'f', false, 0},
-      {"m", 't', false, 1}, {"mt", 't', false, 0}, {"tt", 'b', false, 0},  // rule passes, no slot free
-      {"t", 'b', false, 1}, {"t", 'p', false, 1},  {"", 'd', false, 1},   {"m", 't', true, 1},  // pTM > 0
-      {"mt", 'p', true, 0}, {"p", 'm', true, 1},   {"t", 'm', true, 1},
-  };
+  } const cases[] = {{"t", 'm', false, 1},  {"m", 'm', false, 0},
+                     {"m", 't', false, 1},  {"mt", 't', false, 0},
+                     {"tt", 'b', false, 0},  // rule passes, no slot free
+                     {"t", 'b', false, 1},  {"t", 'p', false, 1},
+                     {"", 'd', false, 1},   {"m", 't', true, 1},  // pTM > 0
+                     {"mt", 'p', true, 0},  {"p", 'm', true, 1},
+                     {"t", 'm', true, 1},   YB_ROW_IN(SIM, {"t", 'f', false, 1}, {"m", 'f', false, 0}, )};
   for (const Case& c : cases)
   {
     build(2, c.ddts);
@@ -257,7 +276,7 @@ TEST_F(PlacementTest, NothingEntersCaseumAndSlotsAreExact)
 {
   build(3, false);
   grid().setIndexedValue(YbGrid::N_KILLINGS, p, 10.0);
-  for (char kind : std::string("mtfpb"))
+  for (char kind : std::string("mt" YB_ROW_IN(SIM, "f") "pb"))
   {
     std::unique_ptr<Agent> a = makeAgent(kind, p);
     EXPECT_EQ(grid().addAgent(a.get(), p), 0) << kind;
@@ -335,7 +354,7 @@ TEST_F(PlacementTest, SlotQueriesFollowEveryChangeOfTheSlots)
 {
   build(3, false);
   fill(Pos2D(0, 0), "tpd");
-  fill(Pos2D(0, 1), "fp");
+  fill(Pos2D(0, 1), std::string{FIBROBLAST_OR_MAC, 'p'});
   fill(Pos2D(1, 0), "b");
   fill(Pos2D(3, 4), "ppp");
   fill(p, "mt");
@@ -350,7 +369,7 @@ TEST_F(PlacementTest, SlotQueriesFollowEveryChangeOfTheSlots)
   grid().setAgent(Pos2D(0, 0), 0, agents[3].get());
   grid().setAgent(Pos2D(0, 1), 1, nullptr);
   EXPECT_TRUE(grid().removeAgent(agents[10].get()));  // the T cell beside the macrophage at p
-  agents.push_back(makeAgent('f', Pos2D(2, 0)));
+  agents.push_back(makeAgent(FIBROBLAST_OR_MAC, Pos2D(2, 0)));
   EXPECT_EQ(grid().addAgent(agents.back().get()), 1);
   slotqueries::expectAgreeEverywhere(grid(), "changed");
 

@@ -1,5 +1,6 @@
 #include "model/grid/ybgrid.h"
 
+#include "model/core/edition.h"
 #include "model/core/rand.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/grid/ybsimulationgrid.h"
@@ -43,9 +44,9 @@ const MoleculeAccess MOLECULES[] = {
     {YbGrid::IFX1_TNF, &YbGrid::getIfx1TNF, &YbGrid::setIfx1TNF, &YbGrid::incIfx1TNF},
     {YbGrid::IFX2_TNF, &YbGrid::getIfx2TNF, &YbGrid::setIfx2TNF, &YbGrid::incIfx2TNF},
     {YbGrid::IFX3_TNF, &YbGrid::getIfx3TNF, &YbGrid::setIfx3TNF, &YbGrid::incIfx3TNF},
-    {YbGrid::TGFB_INACTIVE, &YbGrid::getTGFBInactive, &YbGrid::setTGFBInactive, &YbGrid::incTGFBInactive},
-    {YbGrid::TGFB_ACTIVE, &YbGrid::getTGFBActive, &YbGrid::setTGFBActive, &YbGrid::incTGFBActive},
-};
+    YB_ROW_IN(SIM,
+              {YbGrid::TGFB_INACTIVE, &YbGrid::getTGFBInactive, &YbGrid::setTGFBInactive, &YbGrid::incTGFBInactive},
+              {YbGrid::TGFB_ACTIVE, &YbGrid::getTGFBActive, &YbGrid::setTGFBActive, &YbGrid::incTGFBActive}, )};
 
 const char* const LAYER_NAMES[YbGrid::GRID_COUNT] = {"nKillings",
                                                      "trappedCaseation",
@@ -58,8 +59,7 @@ const char* const LAYER_NAMES[YbGrid::GRID_COUNT] = {"nKillings",
                                                      "nRecruitmentsTreg",
                                                      "nSecretions",
                                                      "nCells",
-                                                     "inGran",
-                                                     "TNF",
+                                                     YB_ROW_IN(SIM, "inGran", ) "TNF",
                                                      "macAttractant",
                                                      "CCL2",
                                                      "CCL5",
@@ -73,9 +73,7 @@ const char* const LAYER_NAMES[YbGrid::GRID_COUNT] = {"nKillings",
                                                      "Ifx1TNF",
                                                      "Ifx2TNF",
                                                      "Ifx3TNF",
-                                                     "TGFBInactive",
-                                                     "TGFBActive",
-                                                     "collagen"};
+                                                     YB_ROW_IN(SIM, "TGFBInactive", "TGFBActive", "collagen")};
 
 // Every layer of every compartment as text, through the dump: a change
 // anywhere shows up as a difference.
@@ -180,9 +178,10 @@ TEST_F(YbGridTest, ConstructionSizesAndInitialValues)
     }
   EXPECT_EQ(groups.size(), 10000u);
 
-  // All layers 0, the names map to their indices.
+  // All layers 0, the names map to their indices (the first layer and the
+  // last: the simulator's collagen, the legacy edition's Ifx3TNF).
   std::vector<std::ostringstream> streams(2);
-  grid.dump({{"nKillings", &streams[0]}, {"collagen", &streams[1]}}, 0);
+  grid.dump({{"nKillings", &streams[0]}, {LAYER_NAMES[YbGrid::GRID_COUNT - 1], &streams[1]}}, 0);
   std::string zeros = "0";
   for (int i = 0; i < 10000; ++i)
     zeros += ",0";
@@ -239,8 +238,10 @@ TEST_F(YbGridTest, SetIndexedValueConvertsPerLayer)
   EXPECT_EQ(grid.getNCells(p), 0.75);
   grid.setIndexedValue(YbGrid::TRAPPED_CASEATION, p, 1.9);
   EXPECT_EQ(grid.getTrappedCaseation(p), 1);
+#if !YB_LEGACY
   grid.setIndexedValue(YbGrid::COLLAGEN, p, 4.5);
   EXPECT_EQ(grid.getCollagen(p), 4.5);
+#endif
 
   // Each int layer is reached by its own index.
   struct IntLayer
@@ -248,17 +249,15 @@ TEST_F(YbGridTest, SetIndexedValueConvertsPerLayer)
     YbGrid::GRID_IDX idx;
     int (YbGrid::*get)(const Pos2D&) const;
   };
-  const IntLayer ints[] = {
-      {YbGrid::N_DEATHS, &YbGrid::getNDeaths},
-      {YbGrid::HEALING_TIME, &YbGrid::getHealingTime},
-      {YbGrid::N_RECRUITMENTS, &YbGrid::getNRecruitments},
-      {YbGrid::N_RECRUITMENTS_MAC, &YbGrid::getNRecruitmentsMac},
-      {YbGrid::N_RECRUITMENTS_TGAM, &YbGrid::getNRecruitmentsTgam},
-      {YbGrid::N_RECRUITMENTS_TCYT, &YbGrid::getNRecruitmentsTcyt},
-      {YbGrid::N_RECRUITMENTS_TREG, &YbGrid::getNRecruitmentsTreg},
-      {YbGrid::N_SECRETIONS, &YbGrid::getNSecretions},
-      {YbGrid::IN_GRAN, &YbGrid::getInGran},
-  };
+  const IntLayer ints[] = {{YbGrid::N_DEATHS, &YbGrid::getNDeaths},
+                           {YbGrid::HEALING_TIME, &YbGrid::getHealingTime},
+                           {YbGrid::N_RECRUITMENTS, &YbGrid::getNRecruitments},
+                           {YbGrid::N_RECRUITMENTS_MAC, &YbGrid::getNRecruitmentsMac},
+                           {YbGrid::N_RECRUITMENTS_TGAM, &YbGrid::getNRecruitmentsTgam},
+                           {YbGrid::N_RECRUITMENTS_TCYT, &YbGrid::getNRecruitmentsTcyt},
+                           {YbGrid::N_RECRUITMENTS_TREG, &YbGrid::getNRecruitmentsTreg},
+                           {YbGrid::N_SECRETIONS, &YbGrid::getNSecretions},
+                           YB_ROW_IN(SIM, {YbGrid::IN_GRAN, &YbGrid::getInGran}, )};
   for (std::size_t k = 0; k < sizeof(ints) / sizeof(ints[0]); ++k)
   {
     grid.setIndexedValue(ints[k].idx, p, 10.0 + k + 0.5);
@@ -317,7 +316,7 @@ TEST_F(YbGridTest, LayerNamesPrint)
 {
   for (int i = 0; i < YbGrid::GRID_COUNT; ++i)
     EXPECT_EQ(printed(i), LAYER_NAMES[i]);
-  EXPECT_EQ(printed(17), "shedTNFR2");
+  EXPECT_EQ(printed(LEGACY_EDITION ? 16 : 17), "shedTNFR2") << "the legacy edition has no inGran before it";
   EXPECT_EQ(printed(29), "");
 }
 

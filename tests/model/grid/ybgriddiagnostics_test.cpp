@@ -1,5 +1,6 @@
 #include "model/grid/ybgrid.h"
 
+#include "model/core/edition.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "tests/model/grid/gridtestsupport.h"
 
@@ -49,13 +50,17 @@ TEST_F(YbGridDiagnosticsTest, DumpLines)
   g.molecule(YbGrid::O2)[0] = 99.0;  // border entries are not dumped
   g.setNCells(Pos2D(0, 0), 0.0001234567);
   g.setNCells(Pos2D(1, 2), 1.5e-7);
+#if !YB_LEGACY
   g.incCollagen(Pos2D(0, 1), 2.5);
+#endif
 
   EXPECT_EQ(dumpOf("nDeaths", 12), "12,0,1,2,3,4,5\n");
   EXPECT_EQ(dumpOf("trappedCaseation", 3), "3,0,1,0,1,0,1\n");
   EXPECT_EQ(dumpOf("O2", 0), "0,10,11,12,13,14,15\n");
   EXPECT_EQ(dumpOf("nCells", 1), "1,0.000123457,0,0,0,0,1.5e-07\n");
+#if !YB_LEGACY
   EXPECT_EQ(dumpOf("collagen", 2), "2,0,2.5,0,0,0,0\n");
+#endif
 
   std::ostringstream a, b;
   g.dump({{"nDeaths", &a}, {"O2", &b}}, 4);

@@ -1,5 +1,6 @@
 #include "model/grid/ybgrid.h"
 
+#include "model/core/edition.h"
 #include "model/core/rand.h"
 #include "tests/model/grid/gridtestsupport.h"
 
@@ -111,15 +112,17 @@ TEST_F(YbGridInitTest, IntLayersTruncate)
 {
   YbGrid& g = *_grid;
   init(R"x(<nKillings value="2.9" pos="all"/><trappedCaseation value="1.7" pos="(4, 5)"/>)x"
-       R"x(<healingTime value="2147483647" pos="(0, 0)"/><trappedCaseation value="32767" pos="(0, 1)"/>)x"
-       R"x(<collagen value="  0.25 " pos="all"/>)x");
+       R"x(<healingTime value="2147483647" pos="(0, 0)"/><trappedCaseation value="32767" pos="(0, 1)"/>)x" YB_ROW_IN(
+           SIM, R"x(<collagen value="  0.25 " pos="all"/>)x"));
   EXPECT_EQ(g.getNKillings(Pos2D(0, 0)), 2);
   EXPECT_EQ(g.getNKillings(Pos2D(99, 99)), 2);
   EXPECT_EQ(g.getTrappedCaseation(Pos2D(4, 5)), 1);
   EXPECT_TRUE(g.isCaseated(Pos2D(4, 5)));
   EXPECT_EQ(g.getHealingTime(Pos2D(0, 0)), 2147483647);
   EXPECT_EQ(g.getTrappedCaseation(Pos2D(0, 1)), 32767);
+#if !YB_LEGACY
   EXPECT_EQ(g.getCollagen(Pos2D(5, 5)), 0.25);
+#endif
 }
 
 TEST_F(YbGridInitTest, ElementsWithChildAttributes)
