@@ -46,6 +46,16 @@ protected:
   }
 };
 
+// A drug record built or copied.
+class DrugRecordTest : public DrugTest
+{
+};
+
+// A drug entry of a carrier (bacterium or macrophage).
+class AntibioticConcentrationTest : public DrugTest
+{
+};
+
 // The drug record's parameter reading and initial values, from the shipped
 // file as the user guide has legacy runs complete it: with each drug's
 // caseumUnbindingRateConst, a key only the legacy edition reads, so that the
