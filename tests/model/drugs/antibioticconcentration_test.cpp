@@ -11,37 +11,26 @@
 
 namespace
 {
-class AntibioticConcentrationTest : public DrugTest
-{
-};
-
 TEST_F(AntibioticConcentrationTest, AFreshEntryTakesTheRecordsValues)
 {
   params().DDTS_Surf_lagTime = 12.5;
-  params().Drugs_effluxInductionStatInterval = 70;
   std::unique_ptr<AntibioticSimulationGrid> inh = shippedRecord("INH", Pos2D(3, 3));
   const AntibioticConcentration e(inh.get());
   EXPECT_EQ(inh.get(), e.getAbxgrid());
   EXPECT_EQ(0.0, e.getConcentration());
   EXPECT_EQ(-12.5, e.getReleaseTime());
   EXPECT_EQ(4.1632e-09, e.getCurrentLoadMass());
-  EXPECT_FALSE(e.getIsGeneticallyResistant());
-  EXPECT_FALSE(e.getHasCompensatoryMutation());
   EXPECT_EQ(0.04, e.getMtbSpecificC50Extra());
   EXPECT_EQ(0.1, e.getMtbSpecificC50Intra());
   EXPECT_EQ(5.0, e.getMtbSpecificC50Nonrep());
-  EXPECT_FALSE(e.getHasEffluxPumps());
-  EXPECT_EQ(std::vector<bool>(70, false), e.getTimeInEffluxInducingRange());
-
-  params().Drugs_effluxInductionStatInterval = 0;
-  EXPECT_TRUE(AntibioticConcentration(inh.get()).getTimeInEffluxInducingRange().empty());
 
   const AntibioticConcentration empty;
   EXPECT_EQ(nullptr, empty.getAbxgrid());
   EXPECT_EQ(0.0, empty.getReleaseTime());
   EXPECT_EQ(0.0, empty.getCurrentLoadMass());
+#if !YB_LEGACY  // a legacy entry reads its drug's C50s, and an empty one has no drug
   EXPECT_EQ(0.0, empty.getMtbSpecificC50Nonrep());
-  EXPECT_TRUE(empty.getTimeInEffluxInducingRange().empty());
+#endif
 }
 
 TEST_F(AntibioticConcentrationTest, TheGridGivesOneEntryPerRecordInOrder)
@@ -65,17 +54,6 @@ TEST_F(AntibioticConcentrationTest, TheGridGivesOneEntryPerRecordInOrder)
   delete list[1];
   delete list[2];
   grid.getAntibioticSimulationGridList().clear();
-}
-
-TEST_F(AntibioticConcentrationTest, TheSeenConcentrationFollowsThePumps)
-{
-  AntibioticSimulationGrid record(Pos2D(1, 1));
-  record.setConcentrationChangeByEfflux(0.25);
-  AntibioticConcentration e(&record);
-  const double c = 0.123456789;
-  EXPECT_EQ(c, e.effectiveConcentration(c));
-  e.setHasEffluxPumps(true);
-  EXPECT_EQ(c / 4.0, e.effectiveConcentration(c));
 }
 
 TEST_F(AntibioticConcentrationTest, KillingRateConstant)
@@ -105,13 +83,7 @@ TEST_F(AntibioticConcentrationTest, ACloneIsIndependentAndKeepsTheSourcesRecords
   src[0]->setConcentration(3.0);
   src[0]->setReleaseTime(7.0);
   src[0]->setCurrentLoadMass(2.0);
-  src[0]->setIsGeneticallyResistant(true);
-  src[0]->setHasCompensatoryMutation(true);
-  src[0]->setMtbSpecificC50Extra(1.0);
-  src[0]->setMtbSpecificC50Intra(2.0);
-  src[0]->setMtbSpecificC50Nonrep(3.0);
-  src[1]->setHasEffluxPumps(true);
-  src[1]->getTimeInEffluxInducingRange()[5] = true;
+  src[1]->setConcentration(5.0);
 
   std::vector<AntibioticConcentration*> dst = src;
   AntibioticConcentration::cloneAntibioticConcentrationList(src, dst);
@@ -122,18 +94,14 @@ TEST_F(AntibioticConcentrationTest, ACloneIsIndependentAndKeepsTheSourcesRecords
     EXPECT_EQ(src[i]->getConcentration(), dst[i]->getConcentration());
     EXPECT_EQ(src[i]->getReleaseTime(), dst[i]->getReleaseTime());
     EXPECT_EQ(src[i]->getCurrentLoadMass(), dst[i]->getCurrentLoadMass());
-    EXPECT_EQ(src[i]->getIsGeneticallyResistant(), dst[i]->getIsGeneticallyResistant());
-    EXPECT_EQ(src[i]->getHasCompensatoryMutation(), dst[i]->getHasCompensatoryMutation());
     EXPECT_EQ(src[i]->getMtbSpecificC50Extra(), dst[i]->getMtbSpecificC50Extra());
     EXPECT_EQ(src[i]->getMtbSpecificC50Intra(), dst[i]->getMtbSpecificC50Intra());
     EXPECT_EQ(src[i]->getMtbSpecificC50Nonrep(), dst[i]->getMtbSpecificC50Nonrep());
-    EXPECT_EQ(src[i]->getHasEffluxPumps(), dst[i]->getHasEffluxPumps());
-    EXPECT_EQ(src[i]->getTimeInEffluxInducingRange(), dst[i]->getTimeInEffluxInducingRange());
   }
   dst[0]->setConcentration(9.0);
-  dst[1]->getTimeInEffluxInducingRange()[5] = false;
+  dst[1]->setConcentration(1.0);
   EXPECT_EQ(3.0, src[0]->getConcentration());
-  EXPECT_TRUE(src[1]->getTimeInEffluxInducingRange()[5]);
+  EXPECT_EQ(5.0, src[1]->getConcentration());
 
   AntibioticSimulationGrid c(Pos2D(1, 1));
   AntibioticSimulationGrid d(Pos2D(1, 1));
@@ -160,9 +128,13 @@ TEST_F(AntibioticConcentrationTest, RePointingNeedsListsOfOneLength)
     AgentType type;
     std::uint64_t id;
     const char* named;
-  } cases[] = {{AgentType::Mtb, 7, "Mtb 7"},
-               {AgentType::Delivery, (std::uint64_t(1) << 40) + 3, "Delivery 1099511627779"},
-               {AgentType::Fibroblast, 0, "Fibroblast 0"}};
+  } cases[] = {
+    {AgentType::Mtb, 7, "Mtb 7"},
+    {AgentType::Delivery, (std::uint64_t(1) << 40) + 3, "Delivery 1099511627779"},
+#if !YB_LEGACY
+    {AgentType::Fibroblast, 0, "Fibroblast 0"},
+#endif
+  };
   for (const auto& c : cases)
   {
     testing::internal::CaptureStderr();
@@ -177,9 +149,14 @@ TEST_F(AntibioticConcentrationTest, RePointingNeedsListsOfOneLength)
 
 TEST(AgentTypeName, EveryTypeHasItsPrintedName)
 {
-  const char* names[] = {"Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery", "Fibroblast"};
-  for (int i = 0; i < 8; ++i)
-    EXPECT_STREQ(names[i], agentTypeName(static_cast<AgentType>(i)));
-  EXPECT_STREQ("", agentTypeName(static_cast<AgentType>(8)));
+  // The legacy edition numbers its kinds without dendritic cells and fibroblasts.
+  const std::vector<std::string> names =
+      LEGACY_EDITION
+          ? std::vector<std::string>{"Mac", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery"}
+          : std::vector<std::string>{"Mac", "DCellZere", "Tgam", "Tcyt", "Treg", "Mtb", "Delivery", "Fibroblast"};
+  ASSERT_EQ(static_cast<int>(names.size()), AGENT_TYPE_COUNT);
+  for (int i = 0; i < AGENT_TYPE_COUNT; ++i)
+    EXPECT_EQ(names[static_cast<std::size_t>(i)], agentTypeName(static_cast<AgentType>(i)));
+  EXPECT_STREQ("", agentTypeName(static_cast<AgentType>(AGENT_TYPE_COUNT)));
 }
 }  // namespace

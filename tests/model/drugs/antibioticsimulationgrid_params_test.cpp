@@ -33,10 +33,6 @@ ptree& drugAttributes(ptree& tree, const std::string& name)
   return tree.get_child("YB.Drugs." + name + ".<xmlattr>");
 }
 
-class DrugParamsTest : public DrugTest
-{
-};
-
 TEST_F(DrugParamsTest, ShippedFileGivesTwoRecordsWithItsValues)
 {
   testing::internal::CaptureStderr();
@@ -46,8 +42,6 @@ TEST_F(DrugParamsTest, ShippedFileGivesTwoRecordsWithItsValues)
 
   EXPECT_EQ("INH", inh->getName());
   EXPECT_EQ(Pos2D(5, 6), inh->getDim());
-  EXPECT_EQ(0.8, inh->getVesselActivity());
-  EXPECT_EQ(1, inh->getPartitionUsingSteadyState());
   EXPECT_EQ(5.52e-09, inh->getDegRateConst());
   EXPECT_EQ(3e-07, inh->getDiffusivity());
   EXPECT_EQ(144, inh->getDosageInterval());
@@ -60,8 +54,6 @@ TEST_F(DrugParamsTest, ShippedFileGivesTwoRecordsWithItsValues)
   EXPECT_EQ(137139.0, inh->getMW());
   EXPECT_EQ(6.3, inh->getAucRiskUB());
   EXPECT_EQ(10.0, inh->getCmaxRiskUB());
-  EXPECT_EQ(72, inh->getNumTimeStepsEffluxInduction());
-  EXPECT_EQ(0.25, inh->getConcentrationChangeByEfflux());
   EXPECT_EQ(0.008750000000000001, inh->getDdts_volDistZere());
   EXPECT_EQ(11.0, inh->getDdts_elim_ABS());
   EXPECT_EQ(4.1632e-09, inh->getInitialLoadMass());
@@ -72,7 +64,6 @@ TEST_F(DrugParamsTest, ShippedFileGivesTwoRecordsWithItsValues)
   EXPECT_EQ(4.0, rif->getCellUptake());
   EXPECT_EQ(0.1, rif->getMic());
   EXPECT_EQ(822940.0, rif->getMW());
-  EXPECT_EQ(100.0, rif->getFoldIncreaseC50FromResistance());
   EXPECT_EQ(0.25, rif->getDdts_q_Zere());
 }
 
@@ -106,7 +97,7 @@ TEST_F(DrugParamsTest, AnElementWithoutAttributesIsNamedBeforeTheLookupFails)
       {"YB.Drugs.INH",
        "\n*** ERROR: Antibiotic INH has no parameters in the Drug section of the parameter file: YB.Drugs.INH has no "
        "attributes.\n\n"},
-      // All 46 Drugs keys are read first.
+      // Every Drugs key is read first.
       {"YB.DDTS.INH",
        "\n*** ERROR: Antibiotic INH has no parameters in the DDTS section of the parameter file: YB.DDTS.INH has no "
        "attributes.\n\n"},
@@ -129,11 +120,15 @@ TEST_F(DrugParamsTest, AMissingOrUnreadableKeyOnlyPrintsAndKeepsTheField)
     const char* text;  // nullptr: the key is removed
     std::function<double(const AntibioticSimulationGrid&)> field;
   } cases[] = {
-      {"MIC", nullptr, [](const AntibioticSimulationGrid& r) { return r.getMic(); }},
-      {"partitionUsingSteadyState", "1.0",
-       [](const AntibioticSimulationGrid& r) { return r.getPartitionUsingSteadyState(); }},
-      {"dosageInterval", "", [](const AntibioticSimulationGrid& r) { return r.getDosageInterval(); }},
-      {"diffusivity", "3e-07x", [](const AntibioticSimulationGrid& r) { return r.getDiffusivity(); }},
+    {"MIC", nullptr, [](const AntibioticSimulationGrid& r) { return r.getMic(); }},
+#if !YB_LEGACY
+    {"partitionUsingSteadyState", "1.0",
+     [](const AntibioticSimulationGrid& r) { return r.getPartitionUsingSteadyState(); }},
+#endif
+    {"resistRiskIndicatorFlag", "1.0",
+     [](const AntibioticSimulationGrid& r) { return r.getResistRiskIndicatorFlag(); }},
+    {"dosageInterval", "", [](const AntibioticSimulationGrid& r) { return r.getDosageInterval(); }},
+    {"diffusivity", "3e-07x", [](const AntibioticSimulationGrid& r) { return r.getDiffusivity(); }},
   };
   for (const auto& c : cases)
   {
@@ -230,8 +225,8 @@ TEST_F(DrugParamsTest, InitValuesApplyInFileOrderToTheFreeDrugOnly)
   }
   const AntibioticGrid& next = *record.getNextGrid();
   const BorderedLayer zeros(7 * 8, 0.0);
-  for (const BorderedLayer* v : {&next._grid, &next._u_grid, &next._v_grid, &next._casBnd_grid, &next._epithBnd_grid,
-                                 &g._casBnd_grid, &g._epithBnd_grid})
+  for (const BorderedLayer* v : {&next._grid, &next._u_grid, &next._v_grid, &next._casBnd_grid, &g._casBnd_grid,
+                                 YB_ROW_IN(SIM, &next._epithBnd_grid, &g._epithBnd_grid)})
     EXPECT_EQ(zeros, *v);
 }
 

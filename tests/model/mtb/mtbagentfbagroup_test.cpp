@@ -7,6 +7,7 @@
 #include "model/stats/stats.h"
 #include "tests/model/grid/groupsowner.h"
 #include "tests/model/mtb/mtbfbatestsupport.h"
+#include "tests/support/editionbuild.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,10 @@ const MtbGroup::State ACTIVE = MtbStateDef::MTB_ACTIVE;
 class MtbAgentFbaGroupTest : public mtbfbatest::MtbFbaTest
 {
 protected:
-  MtbAgentFbaGroupTest() : _grid(Pos2D(3, 3), 2, false, true, true), _owner(_grid), _stats(0, true, true, 0, 1)
+  MtbAgentFbaGroupTest()
+    : _grid(Pos2D(3, 3), 2, false, true, true),
+      _owner(_grid),
+      _stats(editionbuild::stats(1, true, true, 1, 1))  // the legacy record wants a bin in each
   {
     params().Mtb_Agents_initialBiomass = 1.0;
     params().Mtb_Agents_divisionThreshold = 10.0;

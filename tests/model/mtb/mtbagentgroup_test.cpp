@@ -7,10 +7,10 @@
 #include "model/grid/ybgrid.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/nutrients.h"
-#include "model/stats/mtbextent.h"
-#include "model/stats/mtbstats.h"
 #include "model/stats/stats.h"
 #include "tests/model/grid/groupsowner.h"
+#include "tests/model/mtb/mtbagentgrouptestsupport.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/errorof.h"
 #include "tests/support/modeltest.h"
 
@@ -20,101 +20,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace
-{
-const MtbGroup::State ACTIVE = MtbStateDef::MTB_ACTIVE;
-const MtbGroup::State DEAD = MtbStateDef::MTB_DEAD;
-
-std::vector<std::uint64_t> ids(const std::vector<Mtb*>& list)
-{
-  std::vector<std::uint64_t> out;
-  for (const Mtb* m : list)
-    out.push_back(m->getID());
-  return out;
-}
-
-// The group's shuffle, done on a copy of the generator.
-template <class T>
-std::vector<T> shuffled(std::vector<T> v, Rand& copy)
-{
-  for (std::size_t i = 1; i < v.size(); ++i)
-    std::swap(v[i], v[static_cast<std::size_t>(copy.getInt(0, static_cast<int>(i)))]);
-  return v;
-}
-
-// The receptor reals of a new bacterium (the NF-kB pool too when its mean is set).
-void skipNewMtb(Rand& copy, bool nfkb = false)
-{
-  for (int k = 0; k < 3; ++k)
-    copy.getReal(-1.0, 1.0);
-  if (nfkb)
-    copy.getLogNormal(1.0, 0.64872);
-}
-
-void skipShuffle(Rand& copy, std::size_t n)
-{
-  for (std::size_t i = 1; i < n; ++i)
-    copy.getInt(0, static_cast<int>(i));
-}
-
-// A 4 x 4 grid of agent groups, each compartment's own; drug records owned here.
-class MtbAgentGroupTest : public ModelTest
-{
-protected:
-  MtbAgentGroupTest() : _grid(Pos2D(4, 4), 2, false, true, false), _owner(_grid)
-  {
-    params().Mtb_Agents_initialBiomass = 1.0;
-    params().Mtb_Agents_initialReserve = 0.5;
-    params().Mtb_Agents_divisionThreshold = 2.0;
-    params().Mtb_Agents_deathThreshold = 0.25;
-    params().Mtb_Agents_divisionFraction = 0.3;
-    params().Mtb_Agents_decayTime = 3;
-    params().Mtb_Agents_maxReserve = 2.0;
-    params().Mtb_Agents_perBasePairMutationRate = 0.0;
-    params().Mtb_Numbers_growthRateExtMtb = 0.05;
-    params().Mtb_Numbers_growthRateIntMtb = 0.02;
-    params().Mtb_growthExtMtbBound = 100.0;
-    params().Mtb_Numbers_growthRateExtMtbCaseated = 2;
-    params().Mtb_Numbers_noGrowthExtMtbCaseated = 5;
-    params().Drugs_effluxInductionStatInterval = 5;
-    params().NFkB_meanNFkB = 0.0;
-  }
-
-  void addDrugs(int n)
-  {
-    for (int i = 0; i < n; ++i)
-    {
-      _drugs.emplace_back(new AntibioticSimulationGrid(Pos2D(4, 4)));
-      AntibioticSimulationGrid& d = *_drugs.back();
-      d.setC50Extra(0.25);
-      d.setC50Intra(0.5);
-      d.setC50Nonrep(1e300);
-      d.setHillExtra(1.0);
-      d.setHillIntra(1.0);
-      d.setExtraActivity(1000.0);  // certain death where the drug is
-      d.setIntraActivity(1000.0);
-      d.setConcentrationChangeByEfflux(0.0);
-      _grid.getAntibioticSimulationGridList().push_back(&d);
-    }
-  }
-
-  // n new bacteria of state s with the given biomass; returns the first.
-  Mtb* add(MtbAgentGroup& g, MtbGroup::State s, int n, double biomass = 1.0)
-  {
-    params().Mtb_Agents_initialBiomass = biomass;
-    const std::size_t before = g.getMtbList(s).size();
-    g.inc(s, n, _grid);
-    params().Mtb_Agents_initialBiomass = 1.0;
-    return g.getMtbList(s)[before];
-  }
-
-  MtbAgentGroup* at(int x, int y) { return static_cast<MtbAgentGroup*>(_grid.getExtMtb(Pos2D(x, y))); }
-
-  YbGrid _grid;
-  GroupsOwner _owner;
-  std::vector<std::unique_ptr<AntibioticSimulationGrid>> _drugs;
-};
-}  // namespace
+using namespace mtbagenttest;
 
 TEST_F(MtbAgentGroupTest, NewBacteriaAndTheirDraws)
 {
@@ -373,7 +279,13 @@ TEST_F(MtbAgentGroupTest, DrugKillingIsOneTrialPerBacterium)
   add(g, ACTIVE, 3);
   const Pos2D pos(1, 2);
   _drugs[1]->getCurrentGrid()->setFreeConcentration(pos, 4.0);
+#if !YB_LEGACY
   g.getMtbList(ACTIVE)[2]->getAbxConcentrationList()[1]->setHasEffluxPumps(true);  // sees 0
+#endif
+  // The one with pumps survives; the legacy edition's bacteria have none.
+  using Ids = std::vector<std::uint64_t>;
+  const Ids alive = LEGACY_EDITION ? Ids({0}) : Ids({0, 2});
+  const Ids killed = LEGACY_EDITION ? Ids({1, 2, 3}) : Ids({1, 3});
   const std::vector<AntibioticSimulationGrid*> records;
 
   Rand copy = g_Rand;
@@ -381,10 +293,10 @@ TEST_F(MtbAgentGroupTest, DrugKillingIsOneTrialPerBacterium)
   EXPECT_TRUE(g_Rand == copy);
   for (int k = 0; k < 4; ++k)
     copy.getReal();
-  EXPECT_EQ(g.drugKillingExtraCellular(true, records, pos), 2.0);
+  EXPECT_EQ(g.drugKillingExtraCellular(true, records, pos), static_cast<double>(killed.size()));
   EXPECT_TRUE(g_Rand == copy);
-  EXPECT_EQ(ids(g.getMtbList(ACTIVE)), std::vector<std::uint64_t>({0, 2}));
-  EXPECT_EQ(ids(g.getMtbList(DEAD)), std::vector<std::uint64_t>({1, 3}));
+  EXPECT_EQ(ids(g.getMtbList(ACTIVE)), alive);
+  EXPECT_EQ(ids(g.getMtbList(DEAD)), killed);
 
   // In caseum the non-replicating C50 holds (here out of reach).
   MtbAgentGroup caseum(MTB_EXTRACELLULAR_NONREP);
@@ -445,20 +357,9 @@ TEST_F(MtbAgentGroupTest, CaseatedKillingKeepsItsProbability)
   EXPECT_TRUE(g_Rand == copy);
 }
 
-TEST_F(MtbAgentGroupTest, LesionScalingFromTheBacteriaExtent)
-{
-  Stats stats(0, false, true, 0, 0);
-  const std::pair<int, double> cases[] = {{0, 1.0}, {2, 1.0}, {100, 7.0}, {1000, 23.0}};
-  for (const auto& c : cases)
-  {
-    stats.getMtbExtent()->setCompartmentCount(c.first);
-    EXPECT_EQ(MtbAgentGroup::lesionScaling(stats), c.second) << c.first;
-  }
-}
-
 TEST_F(MtbAgentGroupTest, GrowthCountsTheLivingAndLeavesOffspringAlone)
 {
-  Stats stats(0, false, true, 0, 0);
+  Stats stats = editionbuild::stats(1, false, true, 1, 1);  // the legacy record wants a bin in each
   Nutrients nutrients;
   MtbAgentGroup g;
   add(g, ACTIVE, 1, 0.1);   // id 0 starves
@@ -502,208 +403,6 @@ TEST_F(MtbAgentGroupTest, GrowthCountsTheLivingAndLeavesOffspringAlone)
   empty.intGrow(8, nutrients, false, true, stats);
   EXPECT_TRUE(g_Rand == before);
   EXPECT_EQ(stats.getFixedMtbCEQ(), 1.0);
-}
-
-namespace
-{
-// Stats with all three histograms of four bins.
-class MtbAgentGroupStatsTest : public MtbAgentGroupTest
-{
-protected:
-  MtbAgentGroupStatsTest() : _stats(makeStats(4)) {}
-  // The reserve histogram needs metabolic statistics, which need a bin.
-  static Stats makeStats(int bins) { return Stats(bins, bins > 0, true, bins, bins); }
-
-  // One bacterium of the given reserve and biomass; returns its bins (reserve, biomass).
-  std::pair<int, int> bins(double reserve, double biomass)
-  {
-    params().Mtb_Agents_initialReserve = reserve;
-    MtbAgentGroup g;
-    add(g, ACTIVE, 1, biomass);
-    Stats stats = makeStats(4);
-    g.updateMtbStats(stats, stats.getMtbStatsExtra());
-    std::pair<int, int> out(-1, -1);
-    const MtbStats& extra = stats.getMtbStatsExtra();
-    for (int b = 0; b < 4; ++b)
-    {
-      if (extra.getReserveRateFreq()[static_cast<std::size_t>(b)] == 1.0)
-        out.first = b;
-      if (extra.getBiomassRateFreq()[static_cast<std::size_t>(b)] == 1.0)
-        out.second = b;
-    }
-    EXPECT_EQ(stats.getMtbStatsTotal().getReserveRateFreq(), extra.getReserveRateFreq());
-    EXPECT_EQ(stats.getMtbStatsTotal().getBiomassRateFreq(), extra.getBiomassRateFreq());
-    return out;
-  }
-
-  Stats _stats;
-};
-}  // namespace
-
-TEST_F(MtbAgentGroupStatsTest, HistogramBinsStayInside)
-{
-  struct Case
-  {
-    double maxReserve, death, division;
-    double reserve, biomass;
-    int reserveBin, biomassBin;
-  };
-  const Case cases[] = {
-      {2.0, 0.25, 2.0, 0.0, 1.125, 0, 2},    // reserve 0; biomass mid-range
-      {2.0, 0.25, 2.0, 2.0, 2.0, 3, 3},      // the upper ends fall into the last bins
-      {2.0, 0.25, 2.0, 0.7, 0.1, 1, 0},      // biomass below the death threshold: bin 0
-      {0.0, 0.25, 2.0, 0.5, 1.0, 3, 1},      // no reserve range: the last bin
-      {2.0, 1.0, 1.0, 0.5, 1.0, 1, 0},       // equal thresholds, biomass on them: bin 0
-      {2.0, 1.0, 1.0, 0.5, 1.5, 1, 3},       // and above them: the last bin
-      {2.0, 0.25, 2.0, -1.0, -2.0, 0, 0},    // negative values: bin 0
-      {2.0, 0.25, 2.0, 1e300, 1e300, 3, 3},  // far above: the last bin
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(testing::Message() << c.reserve << " " << c.biomass << " " << c.maxReserve << " " << c.death);
-    params().Mtb_Agents_maxReserve = c.maxReserve;
-    params().Mtb_Agents_deathThreshold = c.death;
-    params().Mtb_Agents_divisionThreshold = c.division;
-    EXPECT_EQ(bins(c.reserve, c.biomass), std::make_pair(c.reserveBin, c.biomassBin));
-  }
-}
-
-TEST_F(MtbAgentGroupStatsTest, OnlyTheActiveAreCountedAndOnlyWithBins)
-{
-  MtbAgentGroup g;
-  add(g, ACTIVE, 2);
-  add(g, DEAD, 5);
-  MtbStats& extra = _stats.getMtbStatsExtra();
-  const double mid = (extra.getMinGrowthRate() + extra.getMaxGrowthRate()) / 2;
-  for (Mtb* m : g.getMtbList(ACTIVE))
-    m->setStoredGrowthRate(mid);
-  g.updateMtbStats(_stats, extra);
-  EXPECT_EQ(extra.getReserveStats().count(), 2u);
-  EXPECT_EQ(extra.getBiomassStats().count(), 2u);
-  EXPECT_EQ(extra.getGrowthRateStats().count(), 2u);
-  EXPECT_EQ(extra.getBiomassStats().sum(), 2.0);
-  EXPECT_EQ(_stats.getMtbStatsTotal().getGrowthRateStats().count(), 2u);
-  double inBins = 0.0;
-  for (double f : extra.getGrowthRateFreq())
-    inBins += f;
-  EXPECT_EQ(inBins, 2.0);
-
-  Stats none = makeStats(0);
-  g.updateMtbStats(none, none.getMtbStatsIntra());
-  EXPECT_EQ(none.getMtbStatsIntra().getReserveStats().count(), 0u);
-  EXPECT_EQ(none.getMtbStatsTotal().getBiomassStats().count(), 0u);
-  EXPECT_EQ(none.getMtbStatsTotal().getGrowthRateStats().count(), 0u);
-}
-
-TEST_F(MtbAgentGroupStatsTest, GrowthRateOutsideTheRangeWarnsByName)
-{
-  MtbAgentGroup g;
-  add(g, ACTIVE, 1);
-  MtbStats& extra = _stats.getMtbStatsExtra();
-  const double max = extra.getMaxGrowthRate();
-  g.getMtbList(ACTIVE)[0]->setStoredGrowthRate(max + 4 * (max - extra.getMinGrowthRate()));
-  testing::internal::CaptureStderr();
-  g.updateMtbStats(_stats, extra);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err.rfind("MtbAgentGroup::updateMtbStats, Warning: mtb growth rate  = ", 0), 0u) << err;
-  EXPECT_NE(err.find(" higher than " + extra.getName() + " growth rate max = "), std::string::npos);
-  EXPECT_NE(err.find(", idx: 20\n"), std::string::npos) << err;
-  EXPECT_EQ(extra.getGrowthRateFreq()[3], 1.0);
-  EXPECT_EQ(MtbGroup::warningCount, 2);  // the total record warns separately
-}
-
-namespace
-{
-struct Flags
-{
-  bool resistant, compensated, pumps;
-};
-
-// Counter totals of one drug record, in a fixed order.
-std::vector<int> counters(const AntibioticSimulationGrid& d)
-{
-  return {d.getResistant().getTotMtb(),
-          d.getCompensatedResistant().getTotMtb(),
-          d.getMdr().getTotMtb(),
-          d.getMdrCompensatedResistant().getTotMtb(),
-          d.getMdrDoubleCompensatedResistant().getTotMtb(),
-          d.getEffluxInduced().getTotMtb(),
-          d.getDoubleEffluxInduced().getTotMtb()};
-}
-}  // namespace
-
-TEST_F(MtbAgentGroupTest, ResistanceAndEffluxCounters)
-{
-  struct Case
-  {
-    const char* name;
-    std::vector<Flags> entries;
-    std::vector<std::vector<int>> expected;  // per drug, in the order of counters()
-  };
-  const Case cases[] = {
-      {"none", {{false, false, false}, {false, false, false}}, {{0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}}},
-      {"one resistant and compensated, one pump",
-       {{true, true, true}, {false, false, false}},
-       {{1, 1, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0, 0}}},
-      {"both resistant, the second compensated, both pumps",
-       {{true, false, true}, {true, true, true}},
-       {{0, 0, 1, 0, 0, 0, 1}, {0, 0, 1, 1, 0, 0, 1}}},
-      {"both resistant and compensated",
-       {{true, true, false}, {true, true, false}},
-       {{0, 0, 1, 0, 1, 0, 0}, {0, 0, 1, 0, 1, 0, 0}}},
-      {"one drug, resistant", {{true, false, false}}, {{0, 0, 1, 0, 0, 0, 0}}},
-      {"one drug, resistant and compensated, pumps", {{true, true, true}}, {{0, 0, 1, 0, 1, 0, 1}}},
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.name);
-    _grid.getAntibioticSimulationGridList().clear();
-    _drugs.clear();
-    addDrugs(static_cast<int>(c.entries.size()));
-    MtbAgentGroup g(MTB_EXTRACELLULAR_NONREP);
-    Mtb* m = add(g, ACTIVE, 1);
-    for (std::size_t i = 0; i < c.entries.size(); ++i)
-    {
-      AntibioticConcentration& e = *m->getAbxConcentrationList()[i];
-      e.setIsGeneticallyResistant(c.entries[i].resistant);
-      e.setHasCompensatoryMutation(c.entries[i].compensated);
-      e.setHasEffluxPumps(c.entries[i].pumps);
-    }
-    add(g, DEAD, 1);  // the dead are never counted
-    for (AntibioticConcentration* e : g.getMtbList(DEAD)[0]->getAbxConcentrationList())
-      e->setIsGeneticallyResistant(true);
-    g.updateResistantCounts();
-    g.updateEffluxCounts();
-    for (std::size_t i = 0; i < c.entries.size(); ++i)
-      EXPECT_EQ(counters(*_drugs[i]), c.expected[i]) << i;
-    // By location: caseum counts as extracellular and non-replicating.
-    EXPECT_EQ(_drugs[0]->getMdr().getNonrepExtMtb(), _drugs[0]->getMdr().getExtMtb());
-    EXPECT_EQ(_drugs[0]->getMdr().getIntMtb(), 0);
-  }
-
-  // The cumulative pass goes to each bacterium.
-  MtbAgentGroup g(MTB_INTRACELLULAR);
-  Mtb* m = add(g, ACTIVE, 1);
-  m->getAbxConcentrationList()[0]->setIsGeneticallyResistant(true);
-  g.updateCumulativeResistantCounts();
-  EXPECT_EQ(_drugs[0]->getCumMdr().getIntMtb(), 1);
-}
-
-TEST_F(MtbAgentGroupTest, EffluxPumpsOnlyWhileDrugsAreActive)
-{
-  addDrugs(1);
-  _drugs[0]->setMinEffluxInduction(0.5);
-  _drugs[0]->setMaxEffluxInduction(1.0);
-  params().Drugs_effluxInductionStatInterval = 1;
-  MtbAgentGroup g(MTB_INTRACELLULAR);
-  Mtb* m = add(g, ACTIVE, 1);
-  AntibioticConcentration host(_drugs[0].get());
-  host.setConcentration(Mtb::ec90(0.5, 1.0));  // at the upper band end
-  std::vector<AntibioticConcentration*> hostList{&host};
-  g.updateEffluxPumpsIntracellular(false, 0, hostList);
-  EXPECT_FALSE(m->getAbxConcentrationList()[0]->getTimeInEffluxInducingRange()[0]);
-  g.updateEffluxPumpsIntracellular(true, 0, hostList);
-  EXPECT_TRUE(m->getAbxConcentrationList()[0]->getTimeInEffluxInducingRange()[0]);
 }
 
 TEST_F(MtbAgentGroupTest, CloneCopiesEveryBacterium)

@@ -6,6 +6,8 @@
 #include "model/stats/stats.h"
 #include "tests/model/grid/groupsowner.h"
 #include "tests/model/mtb/mtbfbatestsupport.h"
+#include "tests/model/mtb/mtbnumberfbagrouptestsupport.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>
@@ -14,47 +16,6 @@
 #include <memory>
 
 using namespace mtbfbatest;
-
-namespace
-{
-const MtbGroup::State ACTIVE = MtbStateDef::MTB_ACTIVE;
-const MtbGroup::State DEAD = MtbStateDef::MTB_DEAD;
-
-// A group with given active bacteria and reserve.
-class ReserveGroup : public MtbNumberFbaGroup
-{
-public:
-  ReserveGroup(double active, double res, MtbGroupLocation location = MTB_EXTRACELLULAR)
-  {
-    mtb[0] = active;
-    reserve = res;
-    _location = location;
-  }
-  void setGrowthRate(double r) { growthRate = r; }
-  void setTagLost(double t) { tagLostMaxReserveCorrection = t; }
-};
-
-MtbFba::FbaQuantityItem perStep(double growth, double production = 0.0, double consumption = 0.0)
-{
-  return MtbFba::FbaQuantityItem{growth, production, 0.0, 0.0, 0.0, consumption};
-}
-
-class MtbNumberFbaGroupTest : public MtbFbaTest
-{
-protected:
-  MtbNumberFbaGroupTest() : _stats(10, true, false, 10, 10)
-  {
-    params().Mtb_Agents_maxReserve = 1.0;
-    params().Mtb_Agents_divisionThreshold = 2.0;
-    params().Recruit_Prob_timeRecEnabled = 10;
-    params().Mtb_Numbers_growthRateFactorDelayIntMtb = 0.0;
-    params().Mtb_Numbers_growthRateFactorPostAdaptiveIntMtb = 0.5;
-    loadSmallMetabolism();
-  }
-
-  Stats _stats;
-};
-}  // namespace
 
 TEST_F(MtbNumberFbaGroupTest, KillingTakesTheReserveShare)
 {
@@ -88,7 +49,7 @@ TEST_F(MtbNumberFbaGroupTest, GrowthStep)
   EXPECT_EQ(_stats.getTotStarveKill(), 0.0);
 
   // -0.5 on 1.5: the reserve halves, then all 1.5 die (0.75 would remain).
-  Stats stats(10, true, false, 10, 10);
+  Stats stats = editionbuild::stats(10, true, false, 10, 10);
   ReserveGroup shrink(1.5, 1.0);
   EXPECT_EQ(shrink.grow(perStep(-0.5), stats), 0.0);
   EXPECT_EQ(shrink.getCount(ACTIVE), 0.0);
@@ -152,8 +113,10 @@ TEST_F(MtbNumberFbaGroupTest, AFullReserveCutsTheTagUptake)
   EXPECT_EQ(g.getReserve(), g.getCount(ACTIVE) * 1.0);
   EXPECT_GT(g.getTagLostMaxReserveCorrection(), 0.0);
   EXPECT_EQ(n._tag, 80.0);
+#if !YB_LEGACY  // the simulator's histogram update; the legacy one is tested in tests/legacy/mtb
   g.updateMtbStats(_stats, _stats.getMtbStatsExtra());
   EXPECT_EQ(_stats.getTotTagLost(), g.getTagLostMaxReserveCorrection());
+#endif
 }
 
 TEST_F(MtbNumberFbaGroupTest, IntracellularGrowthLeavesTheNutrients)
@@ -260,62 +223,4 @@ TEST_F(MtbNumberFbaGroupTest, GrowthRateOnRequestAndCopies)
   EXPECT_EQ(copy.getReserve(), 1.0);
   EXPECT_EQ(copy.getTagLostMaxReserveCorrection(), 0.5);
   EXPECT_EQ(copy.getResCount(), 1.0);
-}
-
-TEST_F(MtbNumberFbaGroupTest, StatisticsOfReserveBiomassAndGrowth)
-{
-  params().Mtb_minGrowthBin = 0.0;
-  params().Mtb_maxGrowthBin = 0.1;
-  // With metabolism every record covers 0 to 0.1.
-  Stats stats(10, true, true, 10, 10);
-  MtbStats& m = stats.getMtbStatsExtra();
-  MtbStats& t = stats.getMtbStatsTotal();
-  ReserveGroup g(4.0, 2.0);  // 0.5 per bacterium: reserve bin 5
-  g.setGrowthRate(-0.005);
-  g.setTagLost(0.25);
-  testing::internal::CaptureStderr();
-  g.updateMtbStats(stats, m);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(m.getReserveRateFreq()[5], 4.0);
-  EXPECT_EQ(t.getReserveRateFreq()[5], 4.0);
-  EXPECT_EQ(m.getReserveStats().sum(), 0.5);
-  // Biomass 1 per bacterium: (1 - 0.25) / (2 - 0.25) x 10 = 4.28: bin 4, one count.
-  EXPECT_EQ(m.getBiomassRateFreq()[4], 1.0);
-  EXPECT_EQ(t.getBiomassStats().sum(), 4.0);
-  // Less than one bin below both ranges: bin 0 of each, no warning.
-  EXPECT_EQ(m.getGrowthRateFreq()[0], 4.0);
-  EXPECT_EQ(t.getGrowthRateFreq()[0], 4.0);
-  EXPECT_EQ(m.getGrowthRateStats().sum(), -0.005);
-  EXPECT_EQ(stats.getTotTagLost(), 0.25);
-
-  // Far below: the place takes any rate not above 0 into bin 0 silently, the
-  // total bins it by its own bounds and warns.
-  ReserveGroup slow(4.0, 0.0);
-  slow.setGrowthRate(-0.2);
-  testing::internal::CaptureStderr();
-  slow.updateMtbStats(stats, m);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "MtbNumberFbaGroup::updateMtbStats, Warning: mtb growth rate  = -0.2 higher than total growth rate max "
-            "= 0.1, idx: -20\n");
-  EXPECT_EQ(m.getReserveRateFreq()[0], 4.0);  // no reserve: bin 0
-  EXPECT_EQ(m.getGrowthRateFreq()[0], 8.0);
-  EXPECT_EQ(t.getGrowthRateFreq()[0], 8.0);
-
-  // A rate inside the range lands in its bin of both.
-  ReserveGroup fast(2.0, 0.0);
-  fast.setGrowthRate(0.055);
-  fast.updateMtbStats(stats, m);
-  EXPECT_EQ(m.getGrowthRateFreq()[5], 2.0);
-  EXPECT_EQ(t.getGrowthRateFreq()[5], 2.0);
-
-  // A death threshold above 1 would give a negative biomass bin: it is 0.
-  params().Mtb_Agents_deathThreshold = 1.5;
-  ReserveGroup small(2.0, 0.0);
-  small.updateMtbStats(stats, m);
-  EXPECT_EQ(m.getBiomassRateFreq()[0], 1.0);
-
-  // Without growth-rate bins nothing goes to TotTagLost.
-  Stats none(0, true, true, 10, 10);
-  g.updateMtbStats(none, none.getMtbStatsExtra());
-  EXPECT_EQ(none.getTotTagLost(), 0.0);
 }

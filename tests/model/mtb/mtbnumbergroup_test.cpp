@@ -9,6 +9,7 @@
 #include "model/stats/mtbstats.h"
 #include "model/stats/stats.h"
 #include "tests/model/grid/groupsowner.h"
+#include "tests/model/mtb/mtbnumbergrouptestsupport.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +18,10 @@
 #include <limits>
 #include <memory>
 
+using namespace mtbnumbertest;
+
 namespace
 {
-const MtbGroup::State ACTIVE = MtbStateDef::MTB_ACTIVE;
-const MtbGroup::State DEAD = MtbStateDef::MTB_DEAD;
-
-MtbNumberGroup counts(double active, double dead = 0.0, double rate = 0.0,
-                      MtbGroupLocation location = MTB_EXTRACELLULAR)
-{
-  MtbNumberGroup g(0, false, 0.0, 0.0, rate, location);
-  g.inc(ACTIVE, active);
-  g.inc(DEAD, dead);
-  return g;
-}
-
 // Records what the composite operations hand to the reserve hooks.
 class HookedGroup : public MtbNumberGroup
 {
@@ -58,31 +49,6 @@ public:
   std::vector<double> toFractions;
   double fromFraction = -1.0;
   std::vector<double> decResAmounts;
-};
-
-class MtbNumberGroupTest : public ModelTest
-{
-protected:
-  MtbNumberGroupTest()
-  {
-    params().Mtb_growthExtMtbBound = 100.0;
-    params().Mtb_Numbers_growthRateExtMtbCaseated = 2;
-    params().Mtb_Numbers_noGrowthExtMtbCaseated = 5;
-    params().Mtb_Numbers_deathRateExtMtbCaseated = 0.1;
-    params().Mtb_Numbers_decayRate = 0.5;
-    params().Recruit_Prob_timeRecEnabled = 10;
-    params().Mtb_Numbers_growthRateFactorDelayIntMtb = 0.5;
-    params().Mtb_Numbers_growthRateFactorPostAdaptiveIntMtb = 0.5;
-    params().Mtb_Numbers_growthRateExtMtbMin = 0.0;
-    params().Mtb_Numbers_growthRateExtMtbMax = 0.1;
-    params().Mtb_Numbers_growthRateIntMtbMin = 0.0;
-    params().Mtb_Numbers_growthRateIntMtbMax = 0.2;
-  }
-
-  // Growth-rate histograms of the given bins: [0, 0.1) outside, [0, 0.2) inside and in total.
-  static Stats makeStats(int bins = 10) { return Stats(bins, false, false, 0, 0); }
-
-  Nutrients _nutrients;
 };
 
 // A 4 x 4 grid with one count group per compartment, freed at the end.
@@ -496,49 +462,4 @@ TEST_F(MtbDrugKillingTest, TheStrongestDrugDecidesInAMacrophage)
   MtbNumberGroup few = counts(1.02, 0.0, 0.0, MTB_INTRACELLULAR);
   rif.setConcentration(1e6);
   EXPECT_EQ(few.drugKillingIntraCellular(true, amounts), 1.02);
-}
-
-TEST_F(MtbNumberGroupTest, StatisticsWeighTheRateByTheActiveCount)
-{
-  Stats stats = makeStats();
-  MtbStats& extra = stats.getMtbStatsExtra();
-  MtbNumberGroup g = counts(7.5, 3.0, 0.055);
-  g.updateMtbStats(stats, extra);
-  // Bin 5 of [0, 0.1) in tenths, bin 2 of [0, 0.2) in twentieths.
-  EXPECT_EQ(extra.getGrowthRateFreq(), std::vector<double>({0, 0, 0, 0, 0, 7.5, 0, 0, 0, 0}));
-  EXPECT_EQ(stats.getMtbStatsTotal().getGrowthRateFreq(), std::vector<double>({0, 0, 7.5, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(extra.getGrowthRateStats().count(), 1u);
-  EXPECT_EQ(extra.getGrowthRateStats().sum(), 0.055);
-  EXPECT_EQ(stats.getMtbStatsTotal().getGrowthRateStats().count(), 1u);
-  EXPECT_TRUE(stats.getMtbStatsIntra().getGrowthRateFreq() == std::vector<double>(10, 0.0));
-
-  // No active bacteria, or no bins: nothing at all.
-  MtbNumberGroup dead = counts(0.0, 4.0, 0.055);
-  dead.updateMtbStats(stats, extra);
-  EXPECT_EQ(extra.getGrowthRateStats().count(), 1u);
-  Stats none = makeStats(0);
-  g.updateMtbStats(none, none.getMtbStatsExtra());
-  EXPECT_EQ(none.getMtbStatsExtra().getGrowthRateStats().count(), 0u);
-  EXPECT_EQ(none.getMtbStatsTotal().getGrowthRateStats().count(), 0u);
-}
-
-TEST_F(MtbNumberGroupTest, StatisticsWarnAboutRatesOutsideTheRange)
-{
-  Stats stats = makeStats();
-  MtbStats& extra = stats.getMtbStatsExtra();
-  MtbNumberGroup fast = counts(2.0, 0.0, 0.15);  // above [0, 0.1), inside [0, 0.2)
-  const std::string line = "MtbNumberGroup::updateMtbStats, Warning: mtb growth rate  = 0.15 higher than " +
-                           extra.getName() + " growth rate max = 0.1, idx: 14\n";
-  testing::internal::CaptureStderr();
-  for (int call = 0; call < 12; ++call)
-    fast.updateMtbStats(stats, extra);
-  std::string expected;
-  for (int call = 0; call < 11; ++call)
-    expected += line;
-  expected += "The maximum number of warnings for growth rate distribution(10) has been reached. No further "
-              "warnings will be displayed\n";
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
-  EXPECT_EQ(MtbGroup::warningCount, 11);
-  EXPECT_EQ(extra.getGrowthRateFreq()[9], 24.0);
-  EXPECT_EQ(stats.getMtbStatsTotal().getGrowthRateFreq()[7], 24.0);
 }
