@@ -1,9 +1,13 @@
 // The walks over the agent lists: each hands every list it names once, in
 // its own order. The order is behaviour (random draws, shared compartments,
 // the saved state's bytes), so a walk that skips a list or swaps two is a
-// fault even when every test of a single cell passes.
+// fault even when every test of a single cell passes. The legacy edition has
+// no dendritic cells and no fibroblasts: its walks hand the rest in the same
+// order, and the walks of those two kinds hand nothing.
 
 #include "model/engine/agentlists.h"
+
+#include "model/core/edition.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +21,9 @@ namespace
 std::string kindOf(const AgentLists& lists, const void* list)
 {
   const std::vector<std::pair<const void*, const char*>> kinds = {
-      {&lists.macs, "mac"},   {&lists.dcells, "dcell"}, {&lists.deliveries, "delivery"},   {&lists.tgams, "tgam"},
-      {&lists.tcyts, "tcyt"}, {&lists.tregs, "treg"},   {&lists.fibroblasts, "fibroblast"}};
+      {&lists.macs, "mac"},   YB_ROW_IN(SIM, {&lists.dcells, "dcell"}, ){&lists.deliveries, "delivery"},
+      {&lists.tgams, "tgam"}, {&lists.tcyts, "tcyt"},
+      {&lists.tregs, "treg"}, YB_ROW_IN(SIM, {&lists.fibroblasts, "fibroblast"})};
   for (const auto& k : kinds)
     if (k.first == list)
       return k.second;
@@ -40,13 +45,13 @@ TEST(AgentListsTest, EachWalkHandsItsListsOnceInItsOwnOrder)
   const std::vector<WalkCase> cases = {
       {"forEach (saved state)",
        [](AgentLists& l, std::vector<const void*>& s) { l.forEach(record(s)); },
-       {"mac", "dcell", "delivery", "tgam", "treg", "tcyt", "fibroblast"}},
+       {"mac", YB_ROW_IN(SIM, "dcell", ) "delivery", "tgam", "treg", "tcyt", YB_ROW_IN(SIM, "fibroblast")}},
       {"forEach on a const holder",
        [](AgentLists& l, std::vector<const void*>& s) { static_cast<const AgentLists&>(l).forEach(record(s)); },
-       {"mac", "dcell", "delivery", "tgam", "treg", "tcyt", "fibroblast"}},
+       {"mac", YB_ROW_IN(SIM, "dcell", ) "delivery", "tgam", "treg", "tcyt", YB_ROW_IN(SIM, "fibroblast")}},
       {"forEachCellInStepOrder",
        [](AgentLists& l, std::vector<const void*>& s) { l.forEachCellInStepOrder(record(s)); },
-       {"mac", "dcell", "tgam", "tcyt", "treg", "fibroblast"}},
+       {"mac", YB_ROW_IN(SIM, "dcell", ) "tgam", "tcyt", "treg", YB_ROW_IN(SIM, "fibroblast")}},
       {"forEachReceptorList",
        [](AgentLists& l, std::vector<const void*>& s) { l.forEachReceptorList(record(s)); },
        {"mac", "tgam", "tcyt", "treg"}},
@@ -55,13 +60,13 @@ TEST(AgentListsTest, EachWalkHandsItsListsOnceInItsOwnOrder)
        {"tgam", "tcyt", "treg"}},
       {"forEachProliferatingList",
        [](AgentLists& l, std::vector<const void*>& s) { l.forEachProliferatingList(record(s)); },
-       {"tgam", "tcyt", "treg", "fibroblast"}},
+       {"tgam", "tcyt", "treg", YB_ROW_IN(SIM, "fibroblast")}},
       {"dendriticCellsOf",
        [](AgentLists& l, std::vector<const void*>& s) { AgentLists::dendriticCellsOf(record(s), l); },
-       {"dcell"}},
+       {YB_ROW_IN(SIM, "dcell")}},
       {"fibroblastsOf",
        [](AgentLists& l, std::vector<const void*>& s) { AgentLists::fibroblastsOf(record(s), l); },
-       {"fibroblast"}},
+       {YB_ROW_IN(SIM, "fibroblast")}},
   };
   for (const WalkCase& c : cases)
   {
@@ -81,7 +86,8 @@ TEST(AgentListsTest, HoldersWalkedTogetherHandTheirListsOfOneKindSideBySide)
   AgentLists b;
   std::vector<std::string> pairs;
   AgentLists::inSavedOrder([&](auto& x, auto& y) { pairs.push_back(kindOf(a, &x) + "/" + kindOf(b, &y)); }, a, b);
-  const std::vector<std::string> expected = {"mac/mac",   "dcell/dcell", "delivery/delivery",    "tgam/tgam",
-                                             "treg/treg", "tcyt/tcyt",   "fibroblast/fibroblast"};
+  const std::vector<std::string> expected = {"mac/mac",   YB_ROW_IN(SIM, "dcell/dcell", ) "delivery/delivery",
+                                             "tgam/tgam", "treg/treg",
+                                             "tcyt/tcyt", YB_ROW_IN(SIM, "fibroblast/fibroblast")};
   EXPECT_EQ(pairs, expected);
 }

@@ -7,6 +7,7 @@
 #include "model/grid/ybgrid.h"
 #include "model/recruitment/recruitmentmethod.h"
 #include "tests/model/params/paramfiletestsupport.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/errorof.h"
 #include "tests/support/modeltest.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 using namespace paramfiletest;
@@ -63,10 +65,11 @@ TEST_P(InitRegressionTest, EndsWithItsMessage)
   rest << in.rdbuf();
   const ptree tree = readTree(rest.str());
 
-  YbSimulation sim(Pos2D(GRID_SIZE, GRID_SIZE), YbGrid::defineMaxAgentsPerCell(false), ModelSwitches{}, 10, 10, 10);
-  sim.setRecruitmentMethod(RECR_PROB, nullptr, 28800, false);
+  const std::unique_ptr<YbSimulation> sim = editionbuild::simulation(
+      Pos2D(GRID_SIZE, GRID_SIZE), YbGrid::defineMaxAgentsPerCell(false), ModelSwitches{}, 10, 10, 10);
+  sim->setRecruitmentMethod(RECR_PROB, nullptr, 28800, false);
   testing::internal::CaptureStderr();
-  const std::string error = errorOf([&] { sim.init(tree, true, antibiotics); });
+  const std::string error = errorOf([&] { sim->init(tree, true, antibiotics); });
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(error, c.error);
   // Messages of the drug record's missing keys come first.

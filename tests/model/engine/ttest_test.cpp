@@ -3,6 +3,7 @@
 #include "model/stats/stats.h"
 #include "model/stats/ybstatus.h"
 #include "tests/model/stats/statstestsupport.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ protected:
   void SetUp() override
   {
     statstest::StatsParamsTest::SetUp();
-    stats.reset(new Stats(10, false, false, 10, 10));
+    stats = std::make_unique<Stats>(editionbuild::stats(10, false, false, 10, 10));
     stats->setTotExtMtb(1.0);
     stats->setStatus(0, YB_NONE);
   }

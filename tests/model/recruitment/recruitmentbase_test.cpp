@@ -1,9 +1,11 @@
 #include "model/recruitment/recruitmentbase.h"
 
+#include "model/core/agenttype.h"
 #include "model/core/sigfigcmp.h"
 #include "model/grid/ybgrid.h"
 #include "model/recruitment/submodeloptions.h"
 #include "model/stats/stats.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/errorof.h"
 #include "tests/support/modeltest.h"
 
@@ -79,8 +81,11 @@ TEST_F(RecruitmentBaseTest, TgamThreshold)
 
 TEST_F(RecruitmentBaseTest, RecruitmentRates)
 {
-  Stats stats(10, false, false, 10, 10);
-  for (int i = 0; i < 8; ++i)
+  Stats stats = editionbuild::stats(10, false, false, 10, 10);
+  // Rates for the kinds up to Treg only; the legacy edition numbers its kinds
+  // without dendritic cells and fibroblasts.
+  const int treg = static_cast<int>(AgentType::Treg);
+  for (int i = 0; i < AGENT_TYPE_COUNT; ++i)
   {
     stats.setNrRec(i, 6 * (i + 1));
     stats.setNrRecCognate(i, 3 * (i + 1));
@@ -88,13 +93,13 @@ TEST_F(RecruitmentBaseTest, RecruitmentRates)
     stats.setRecRate(i, -1.0);
   }
   RecruitmentBase::updateRecruitmentRates(3, stats);
-  for (int i = 0; i <= 4; ++i)
+  for (int i = 0; i <= treg; ++i)
   {
     EXPECT_EQ(stats.getRecRate(i), 2.0 * (i + 1));
     EXPECT_EQ(stats.getRecRateCognate(i), 1.0 * (i + 1));
     EXPECT_EQ(stats.getRecRateNonCognate(i), (i + 1) / 3.0);
   }
-  for (int i = 5; i < 8; ++i)
+  for (int i = treg + 1; i < AGENT_TYPE_COUNT; ++i)
     EXPECT_EQ(stats.getRecRate(i), -1.0);
 
   stats.setNrRecNonCognate(0, 0);

@@ -1,16 +1,15 @@
 #include "model/recruitment/recruitmentln.h"
 
-#include "model/agent/dcellzere.h"
-#include "model/agent/lymphaticszere.h"
 #include "model/agent/mac.h"
 #include "model/agent/tcyt.h"
 #include "model/agent/tgam.h"
 #include "model/agent/treg.h"
+#include "model/core/edition.h"
 #include "model/core/rand.h"
 #include "model/recruitment/recruitmentlnode.h"
 #include "model/stats/stats.h"
 #include "tests/model/agent/testagents.h"
-#include "tests/model/recruitment/recruitmenttestsupport.h"
+#include "tests/model/recruitment/recruitmentlntestsupport.h"
 #include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>
@@ -18,145 +17,6 @@
 #include <cmath>
 #include <memory>
 #include <vector>
-
-namespace
-{
-const int MAC = static_cast<int>(AgentType::Mac);
-const int DCELL = static_cast<int>(AgentType::DCellZere);
-const int TGAM = static_cast<int>(AgentType::Tgam);
-const int TCYT = static_cast<int>(AgentType::Tcyt);
-const int TREG = static_cast<int>(AgentType::Treg);
-
-// Thresholds that tell the kinds apart: chemokines CCL2 x1, CCL5 x2, CXCL9 x4.
-class SourceTest : public RecruitmentLnTest
-{
-protected:
-  void SetUp() override
-  {
-    RecruitmentLnTest::SetUp();
-    Params& p = params();
-    p.Core_Mac_dCCL2 = 1;
-    p.Core_Mac_dCCL5 = 2;
-    p.Core_Mac_dCXCL9 = 4;
-    p.Recruit_Prob_Mac_thresholdRecChemokine = 10;
-    p.Recruit_Prob_Mac_thresholdRecTNF = 100;
-    p.Recruit_Prob_Tcell_Tgam_thresholdRecChemokine = 20;
-    p.Recruit_Prob_Tcell_Tgam_thresholdRecTNF = 200;
-    p.Recruit_Prob_Tcell_Tgam_recruitmentHalfSatChemokine = 1;
-    p.Recruit_Prob_Tcell_Tgam_recruitmentHalfSatTNF = 1;
-    p.Recruit_Prob_Tcell_Tcyt_thresholdRecChemokine = 30;
-    p.Recruit_Prob_Tcell_Tcyt_thresholdRecTNF = 300;
-    p.Recruit_Prob_Tcell_Treg_thresholdRecChemokine = 40;
-    p.Recruit_Prob_Tcell_Treg_thresholdRecTNF = 400;
-    p.Recruit_OLD_Mac_probRec = 0.5;
-    p.Core_Mac_initNumber = 0;
-    p.Core_Mac_maxAge = 100;
-    p.Core_Tcell_maxAge = 50;
-    p.Core_DCellZere_percentOfMacInitNumber = 0.5;
-    sim->setTime(500);
-    ode.reset(new RecruitmentLnODE());
-  }
-
-  Pos2D addSource(const Pos2D& p)
-  {
-    grid().getSources().push_back(p);
-    return p;
-  }
-
-  void caseate(const Pos2D& p)
-  {
-    for (int i = 0; i < params().Core_nrKillingsCaseation; ++i)
-      grid().incKillings(p, sim->stepContext());
-    ASSERT_TRUE(grid().isCaseated(p));
-  }
-
-  // A stand-in cell in a slot of p.
-  void occupy(const Pos2D& p, int slot, AgentType type = AgentType::Tgam)
-  {
-    _occupants.emplace_back(new testagents::TestAgent(type, p));
-    grid().setAgent(p, slot, _occupants.back().get());
-  }
-
-  int sourceCount(int kind) const { return sim->getStats().getNrSources(kind); }
-
-  std::unique_ptr<RecruitmentLnODE> ode;  // a concrete lymph-node strategy
-  std::vector<std::unique_ptr<testagents::TestAgent>> _occupants;
-};
-}  // namespace
-
-TEST_F(SourceTest, BelowTheInitialNumberEveryFreeSourceGetsAMonocyteWithoutATest)
-{
-  params().Core_Mac_initNumber = 10;
-  const Pos2D a = addSource(Pos2D(1, 1));
-  const Pos2D b = addSource(Pos2D(5, 5));
-  const Pos2D c = addSource(Pos2D(7, 2));
-  caseate(c);
-  const Pos2D full = addSource(Pos2D(3, 8));
-  occupy(full, 0);
-  occupy(full, 1);
-
-  Rand peek = g_Rand;
-  const int age = peek.getInt(0, 99);
-  const double kind = peek.getReal();
-  ode->recruitMacs(sim->stepContext(), stats(), false);
-
-  const std::size_t made = sim->getMacList().size() + sim->getDcellList().size();
-  EXPECT_EQ(made, 2u) << "one at each free, non-caseated source";
-  EXPECT_EQ(grid().getNRecruitments(a), 0) << "no recruitment count below the initial number";
-  EXPECT_EQ(grid().getNRecruitments(b), 0);
-  EXPECT_EQ(sourceCount(MAC), 0) << "no chemokine: no source counted";
-  EXPECT_EQ(stats().getNrRec(MAC) + stats().getNrRec(DCELL), 2);
-  EXPECT_EQ(stats().getNrRecruited(MAC) + stats().getNrRecruited(DCELL), 2);
-  // The first source: the age integer first, then the kind real.
-  const Agent* first = grid().getAgent(a, 0);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->getBirthTime(), 500 - age);
-  const bool isDCell = dynamic_cast<const DCellZere*>(first) != nullptr;
-  EXPECT_EQ(isDCell, kind < 0.5);
-  EXPECT_EQ(first->getState(), Mac::MAC_RESTING);
-}
-
-TEST_F(SourceTest, TheDendriticCellShareAgeAndPhenotypeDecideTheNewCell)
-{
-  struct Case
-  {
-    double percent;
-    int maxAge;
-    bool m1m2;
-    int macs;
-    int dcells;
-    Mac::State state;
-  } const cases[] = {
-      {0.0, 100, false, 3, 0, Mac::MAC_RESTING},
-      {1.0, 100, false, 0, 3, Mac::MAC_RESTING},
-      {0.0, 1, false, 3, 0, Mac::MAC_RESTING},
-      {1.0, 100, true, 0, 3, Mac::MAC_M0},
-  };
-  for (const Case& c : cases)
-  {
-    SetUp();
-    params().Core_Mac_initNumber = 10;
-    params().Core_DCellZere_percentOfMacInitNumber = c.percent;
-    params().Core_Mac_maxAge = c.maxAge;
-    for (int k = 0; k < 3; ++k)
-      addSource(Pos2D(2 * k, 3));
-    ode->recruitMacs(sim->stepContext(), stats(), c.m1m2);
-    ASSERT_EQ(int(sim->getMacList().size()), c.macs) << c.percent;
-    ASSERT_EQ(int(sim->getDcellList().size()), c.dcells) << c.percent;
-    EXPECT_EQ(stats().getNrRec(MAC), c.macs);
-    EXPECT_EQ(stats().getNrRec(DCELL), c.dcells);
-    for (int k = 0; k < 3; ++k)
-    {
-      const Agent* cell = grid().getAgent(Pos2D(2 * k, 3), 0);
-      ASSERT_NE(cell, nullptr);
-      EXPECT_EQ(cell->getState(), c.state);
-      if (c.maxAge == 1)
-      {
-        EXPECT_EQ(cell->getBirthTime(), 500) << "age 0";
-      }
-    }
-  }
-}
 
 TEST_F(SourceTest, AboveTheInitialNumberATestAndADrawAreNeeded)
 {
@@ -186,7 +46,11 @@ TEST_F(SourceTest, ACrowdedOrCaseatedSourceGetsNoMonocyte)
 {
   const Pos2D crowded = addSource(Pos2D(1, 1));
   occupy(crowded, 0);
+#if YB_LEGACY
+  occupy(crowded, 1);
+#else
   occupy(crowded, 1, AgentType::Fibroblast);
+#endif
   grid().setTNF(crowded, 1000.0);
   const Pos2D caseated = addSource(Pos2D(6, 6));
   grid().setTNF(caseated, 1000.0);
@@ -290,34 +154,6 @@ TEST_F(SourceTest, ACreatorRefusedByTheGridNamesThePosition)
 
 // ---- T-cell passes ------------------------------------------------------------------
 
-namespace
-{
-class TcellPassTest : public SourceTest
-{
-protected:
-  void SetUp() override
-  {
-    SourceTest::SetUp();
-    params().Recruit_ODE_TregFraction = 0.0;
-    one = ode->getSingleCellConcentration();
-    for (int i : {R::BlE4C, R::BlEM4C, R::BlE4NC, R::BlEM4NC, R::BlE8C, R::BlEM8C, R::BlE8NC, R::BlEM8NC})
-      ode->setOdeState(i, 0.0);
-  }
-
-  // A source that attracts Tgam only (CXCL9 between the Tgam and Tcyt
-  // thresholds), or with tnf also Tcyt and Treg.
-  Pos2D tgamSource(const Pos2D& p)
-  {
-    addSource(p);
-    grid().setCXCL9(p, 100.0);
-    return p;
-  }
-
-  typedef RecruitmentLnODE R;
-  double one = 0;
-};
-}  // namespace
-
 TEST_F(TcellPassTest, APoolNeedsOneCellsWorthOfItsOwn)
 {
   const Pos2D p = tgamSource(Pos2D(4, 4));
@@ -354,7 +190,9 @@ TEST_F(TcellPassTest, ACrowdedSourceGetsNoTcellInAnyPass)
   EXPECT_TRUE(g_Rand == before);
   EXPECT_TRUE(ode->getSourceStates().at(p)._crowded);
   EXPECT_EQ(stats().getNrSourcesCrowded(TGAM), 1);
+#if !YB_LEGACY
   EXPECT_EQ(stats().getNrRecruitedExtraGran(TGAM), 0);
+#endif
   EXPECT_EQ(ode->getOdeState(R::BlE4NC), 256.0);
 }
 
@@ -408,39 +246,13 @@ TEST_F(TcellPassTest, ACountingPassTakesTheSameDrawsAsAPlacingOne)
   EXPECT_EQ(g_Rand.getState().intIndex, expected.getState().intIndex);
   EXPECT_EQ(g_Rand.getState().realIndex, expected.getState().realIndex);
   EXPECT_EQ(g_Rand.getState().realValues, expected.getState().realValues);
+#if !YB_LEGACY
   EXPECT_EQ(stats().getNrRecruitedExtraGran(TGAM), 2);
   EXPECT_EQ(stats().getNrRecruitedNonCognateExtraGran(TGAM), 2);
+#endif
   EXPECT_EQ(sim->getTgamList().size(), 2u) << "nothing placed";
   EXPECT_EQ(counting->getOdeState(R::BlE4NC) + counting->getOdeState(R::BlEM4NC),
             ode->getOdeState(R::BlE4NC) + ode->getOdeState(R::BlEM4NC));
-}
-
-TEST_F(TcellPassTest, ScalingMdcSetsTheCountingPassesAndTheApcInput)
-{
-  struct Case
-  {
-    double scaling;
-    int counted;
-  } const cases[] = {{2.5, 2}, {0.5, 0}, {1.0, 1}};
-  for (const Case& c : cases)
-  {
-    SetUp();
-    params().Recruit_ODE_scalingMDC = c.scaling;
-    params().Recruit_ODE_scalingZere = 1.0;
-    tgamSource(Pos2D(4, 4));
-    ode->setOdeState(R::BlE4NC, 256.0);
-    // Two dendritic cells reach the lymph node at this step.
-    LymphaticsZere& lymph = *sim->getLymphatics();
-    for (int k = 0; k < 2; ++k)
-      lymph.addAgent(new testagents::TestAgent(AgentType::Mac, Pos2D(-1, -1)), 500 - lymph.getTravelTime());
-    ode->recruit(sim->stepContext(), 500, false, false);
-    EXPECT_EQ(stats().getAPC(), 2 * c.scaling) << "recorded before the ODE step";
-    EXPECT_LT(ode->getOdeState(R::APC), 2 * c.scaling) << "decayed by the step";
-    EXPECT_EQ(sim->getTgamList().size(), 1u) << c.scaling;
-    EXPECT_EQ(stats().getNrRecruitedExtraGran(TGAM), c.counted) << c.scaling;
-    EXPECT_TRUE(ode->getSourceStates().empty());
-    EXPECT_TRUE(lymph.empty());
-  }
 }
 
 TEST_F(TcellPassTest, CaseatedSourcesAreSkippedInEveryPass)

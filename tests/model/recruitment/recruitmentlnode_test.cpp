@@ -2,11 +2,13 @@
 
 #include "model/stats/stats.h"
 #include "tests/model/recruitment/recruitmenttestsupport.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -140,26 +142,16 @@ TEST_F(RecruitmentLnTest, AvailablePoolsNeedOneCellsWorth)
   EXPECT_EQ(cumulative, 1.5 * one + one);
 }
 
-TEST_F(RecruitmentLnTest, CellsRecruitedOutsideTheGridAreCountedByCognacy)
-{
-  const R ode;
-  ode.updateExtraGranulomaStats(stats(), AgentType::Tcyt, true);
-  ode.updateExtraGranulomaStats(stats(), AgentType::Tcyt, false);
-  ode.updateExtraGranulomaStats(stats(), AgentType::Tcyt, false);
-  const int i = static_cast<int>(AgentType::Tcyt);
-  EXPECT_EQ(stats().getNrRecruitedExtraGran(i), 3);
-  EXPECT_EQ(stats().getNrRecExtraGran(i), 3);
-  EXPECT_EQ(stats().getNrRecruitedCognateExtraGran(i), 1);
-  EXPECT_EQ(stats().getNrRecCognateExtraGran(i), 1);
-  EXPECT_EQ(stats().getNrRecruitedNonCognateExtraGran(i), 2);
-  EXPECT_EQ(stats().getNrRecNonCognateExtraGran(i), 2);
-  EXPECT_EQ(stats().getNrRecExtraGran(static_cast<int>(AgentType::Tgam)), 0);
-}
-
 TEST_F(RecruitmentLnTest, DisplayOdesWritesEveryStateAtPrecisionTwenty)
 {
   R ode;
   ode.setOdeState(R::APC, 1.0 / 3.0);
+  // The error stream's precision as the suites after this one expect it.
+  struct RestorePrecision
+  {
+    std::streamsize saved = std::cerr.precision();
+    ~RestorePrecision() { std::cerr.precision(saved); }
+  } restore;
   std::cerr.precision(4);
   testing::internal::CaptureStderr();
   ode.displayOdes("t");
@@ -263,7 +255,7 @@ TEST_F(RecruitmentLnTest, TheSimulationInstallsItForMethodOne)
 
   // A refused construction leaves the installed strategy in place.
   params().Recruit_ODE_alfa = 0;
-  std::unique_ptr<YbSimulation> other(new YbSimulation(Pos2D(4, 4), 2, ModelSwitches{}, 10, 10, 10));
+  std::unique_ptr<YbSimulation> other = editionbuild::simulation(Pos2D(4, 4), 2, ModelSwitches{}, 10, 10, 10);
   EXPECT_EQ(errorOf([&] { other->setRecruitmentMethod(RECR_LN_ODE, nullptr); }),
             "RecruitmentLnODE::init: Recruit.ODE.alfa must be above 0, not 0");
   EXPECT_EQ(other->getRecruitment(), nullptr);

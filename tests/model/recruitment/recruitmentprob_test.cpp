@@ -2,10 +2,12 @@
 
 #include "model/agent/mac.h"
 #include "model/agent/treg.h"
+#include "model/core/edition.h"
 #include "model/core/rand.h"
 #include "model/core/sigfigcmp.h"
 #include "model/stats/stats.h"
 #include "tests/model/engine/simulationtestsupport.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>
@@ -56,11 +58,11 @@ TEST_F(RecruitmentProbTest, MacrophageBelowTheInitialNumber)
   Rand expected = g_Rand;
   expected.getReal();
   const int age = expected.getInt(0, 99);
-  YbSimulation scratch(Pos2D(6, 5), 2, ModelSwitches{}, 10, 10, 10);
+  const std::unique_ptr<YbSimulation> scratch = editionbuild::simulation(Pos2D(6, 5), 2, ModelSwitches{}, 10, 10, 10);
   {
     std::swap(g_Rand, expected);
     Mac probe(200 - age, source, Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 200, 0, 200,
-              scratch.getCurrentGrid());
+              scratch->getCurrentGrid());
     std::swap(g_Rand, expected);
   }
 
@@ -162,8 +164,7 @@ TEST_F(RecruitmentProbDrawTest, ALoneOccupantCostsTheTcellTestsAnExtraDraw)
   const Case cases[] = {
       {AgentType::Mac, 1.0, 0},   // never next to a macrophage: no draw at all
       {AgentType::Tgam, 0.0, 1},  // the extra draw fails
-      {AgentType::Fibroblast, 0.0, 1},
-      {AgentType::Tcyt, 1.0, 2},  // it passes: r3 follows
+      YB_ROW_IN(SIM, {AgentType::Fibroblast, 0.0, 1}, ){AgentType::Tcyt, 1.0, 2},  // it passes: r3 follows
   };
   sim->setTcellRecruitmentBegun(true);
   for (const Case& c : cases)

@@ -8,6 +8,7 @@
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "tests/model/params/paramfiletestsupport.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/modeltest.h"
 
 #include <memory>
@@ -19,7 +20,7 @@ protected:
   {
     *ZereParam::getInstance() = shippedParams();
     SigFigCmp::setSigFig(7);
-    sim.reset(new YbSimulation(Pos2D(10, 10), 2, ModelSwitches{}, 10, 10, 10));
+    sim = editionbuild::simulation(Pos2D(10, 10), 2, ModelSwitches{}, 10, 10, 10);
   }
 
   static const Params& shippedParams()

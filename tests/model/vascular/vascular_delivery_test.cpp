@@ -5,6 +5,7 @@
 #include "model/drugs/antibioticconcentration.h"
 #include "model/engine/ybsimulation.h"
 #include "tests/model/agent/deliverytestsupport.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/errorof.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST_F(VascularDeliveryTest, UptakeDrawsNothing)
 
 TEST_F(VascularDeliveryTest, NextStatesDegradeBothListsAndDeadOnesLeaveInTheSameUpdate)
 {
-  YbSimulation sim(Pos2D(3, 3), 2, ModelSwitches{}, 10, 10, 10);
+  const std::unique_ptr<YbSimulation> sim = editionbuild::simulation(Pos2D(3, 3), 2, ModelSwitches{}, 10, 10, 10);
   Delivery* e0 = addExt();
   Delivery* e1 = addExt();
   Delivery* e2 = addExt();
@@ -131,7 +132,7 @@ TEST_F(VascularDeliveryTest, NextStatesDegradeBothListsAndDeadOnesLeaveInTheSame
   i0->setDegStatus(0.01);  // at the cut-off before the degradation
   const double factor = std::exp(-600.0 * 1.65e-06);
   const Rand before = g_Rand;
-  _vascular.computeDeliveryNextState(sim.stepContext());
+  _vascular.computeDeliveryNextState(sim->stepContext());
   EXPECT_EQ(before, g_Rand);
   EXPECT_EQ(factor, e0->getDegStatus());
   EXPECT_EQ(0.01 * factor, i0->getDegStatus());

@@ -19,6 +19,18 @@ using testagents::TestAgent;
 
 namespace
 {
+// The share of the exchange a source crowded with cells lets through: the
+// drug's vessel activity; the legacy edition's vessels are as active there.
+double denseShare(const AntibioticSimulationGrid& drug)
+{
+#if YB_LEGACY
+  (void)drug;
+  return 1.0;
+#else
+  return drug.getVesselActivity();
+#endif
+}
+
 // A 6 x 5 model with one drug and sources of the test's choosing.
 class VascularTest : public SimulationTest
 {
@@ -35,7 +47,9 @@ protected:
     drug->setMW(1000.0);
     drug->setPermCoeff(1.0);
     drug->setVascularPermeability(1e-4);
+#if !YB_LEGACY
     drug->setVesselActivity(0.25);
+#endif
     drug->setDose(20.0);
     drug->setDosageInterval(1);
     drug->setVolDistCentral(1.0);
@@ -44,9 +58,18 @@ protected:
     sim->getNextGrid().getAntibioticSimulationGridList().push_back(drug);
   }
 
-  YbGrid& grid() { return sim->getCurrentGrid(); }
-  BorderedLayer& free() { return drug->getCurrentGrid()->_grid; }
-  double freeAt(const Pos2D& p) { return free()[grid().paddedIndex(p)]; }
+  YbGrid& grid()
+  {
+    return sim->getCurrentGrid();
+  }
+  BorderedLayer& free()
+  {
+    return drug->getCurrentGrid()->_grid;
+  }
+  double freeAt(const Pos2D& p)
+  {
+    return free()[grid().paddedIndex(p)];
+  }
 
   // Occupies n compartments of the block around p with test agents.
   void crowd(const Pos2D& p, int n)
@@ -148,7 +171,7 @@ TEST_F(VascularTest, DrugExchangeAtSources)
   const double flux = Vascular::calculateFluxChangeDrugs(0, 1e-6, 3, 1e-4, 1000, 1);
   EXPECT_DOUBLE_EQ(freeAt(open), flux);
   EXPECT_DOUBLE_EQ(drug->getCurrentGrid()->_u_grid[grid().paddedIndex(open)], flux);
-  EXPECT_DOUBLE_EQ(freeAt(dense), 0.25 * flux);
+  EXPECT_DOUBLE_EQ(freeAt(dense), denseShare(*drug) * flux);
   EXPECT_EQ(freeAt(caseated), 0.0);
 
   // Tissue above blood: the loss never exceeds what the source holds.
@@ -297,7 +320,7 @@ void exchangeAfresh(const YbGrid& grid, const AntibioticSimulationGrid& drug, Bo
     const double local = Vascular::getAverageOfNeighbours(field, p, grid.getRange(), drug.getMW());
     const double flux = Vascular::calculateFluxChangeDrugs(
         local, drug.getBloodConcentration(), dt, drug.getVascularPermeability(), drug.getMW(), drug.getPermCoeff());
-    field[j] += std::max(grid.getCellDensity(p) >= 0.8 ? drug.getVesselActivity() * flux : flux, -field[j]);
+    field[j] += std::max(grid.getCellDensity(p) >= 0.8 ? denseShare(drug) * flux : flux, -field[j]);
   }
 }
 
