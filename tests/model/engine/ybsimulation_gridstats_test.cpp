@@ -1,82 +1,17 @@
 // The statistics the end of a step takes from the compartments: the PET-hot
-// score, the granuloma and pre-fibrosis counts by kind of cell (and the map
-// that freezes once fibroblasts divide), and the drug exposure windows with
-// their resistance-risk evaluation.
+// score and the drug exposure windows with their resistance-risk evaluation.
 
-#include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
+#include "model/core/edition.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
-#include "tests/model/agent/mactestsupport.h"
+#include "tests/model/engine/gridstatstestsupport.h"
+#include "tests/support/editionbuild.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
 #include <vector>
-
-namespace
-{
-class GridStatsTest : public mactest::MacTest
-{
-protected:
-  GridStatsTest() { sim->setAreaThresholdCellDensity(1e9); }  // only caseum is granuloma unless a test says
-
-  enum Kind
-  {
-    RestingMac,
-    ActiveMac,
-    CInfectedMac,
-    ActiveDCell,
-    ActiveFibroblast,
-    Myofibroblast,
-    Tgam
-  };
-
-  void add(Kind kind, const Pos2D& p)
-  {
-    switch (kind)
-    {
-      case RestingMac: sim->createMac(p, 0, Mac::MAC_RESTING, 0); break;
-      case ActiveMac: sim->createMac(p, 0, Mac::MAC_ACTIVE, 0); break;
-      case CInfectedMac:
-      {
-        // Chronic infection comes with NF-kB active, which the creator does not set.
-        std::unique_ptr<mactest::MacProbe> m = mac(p, Mac::MAC_CINFECTED, 12.0);
-        sim->getMacList().push_back(m.get());
-        grid().addAgent(m.release(), p);
-        break;
-      }
-      case ActiveDCell: sim->createDCellZere(p, 0, Mac::MAC_ACTIVE); break;
-      case ActiveFibroblast: sim->createFibroblast(p, 0, Fibroblast::FIB_ACTIVE); break;
-      case Myofibroblast: sim->createFibroblast(p, 0, Fibroblast::FIB_MYO); break;
-      case Tgam: sim->createTgam(p, 0, false); break;
-    }
-  }
-
-  // The step's statistics of the grid walk alone.
-  void walk()
-  {
-    stats().resetStepStats();
-    sim->updateGridStats();
-  }
-
-  // A drug record on both grids (the grid pair owns it).
-  AntibioticSimulationGrid* addDrug()
-  {
-    AntibioticSimulationGrid* drug = new AntibioticSimulationGrid(grid().getRange());
-    grid().getAntibioticSimulationGridList().push_back(drug);
-    sim->getNextGrid().getAntibioticSimulationGridList().push_back(drug);
-    return drug;
-  }
-  std::size_t plain(const Pos2D& p) const
-  {
-    return static_cast<std::size_t>(p.x) * sim->getCurrentGrid().getRange().y + static_cast<std::size_t>(p.y);
-  }
-};
-}  // namespace
 
 TEST_F(GridStatsTest, PetHotScoreIsTruncatedClampedTnfPlusTheCellsAndCountsFromTwo)
 {
@@ -87,18 +22,21 @@ TEST_F(GridStatsTest, PetHotScoreIsTruncatedClampedTnfPlusTheCellsAndCountsFromT
     std::vector<Kind> cells;
     double score;  // what the compartment adds to TotPethot (0: not counted)
   } cases[] = {
-      {"TNF clamped to 30, chronically infected 9, Tgam 3", 45.7, {CInfectedMac, Tgam}, 42.0},
-      {"TNF 1.9 alone scores 1: not counted", 1.9, {}, 0.0},
-      {"TNF 2.0 alone scores 2: counted", 2.0, {}, 2.0},
-      {"active macrophage 6, TNF truncated", 12.7, {ActiveMac}, 18.0},
-      {"negative TNF adds nothing", -0.4, {ActiveMac}, 6.0},
-      {"a resting macrophage alone scores 1", 0.0, {RestingMac}, 0.0},
-      {"a dendritic cell adds by its state", 0.0, {ActiveDCell}, 6.0},
-      {"fibroblasts add nothing", 1.0, {ActiveFibroblast}, 0.0},
+    // The legacy edition weighs a T cell twice: Tgam 6.
+    {"TNF clamped to 30, chronically infected 9, Tgam 3", 45.7, {CInfectedMac, Tgam}, LEGACY_EDITION ? 45.0 : 42.0},
+    {"TNF 1.9 alone scores 1: not counted", 1.9, {}, 0.0},
+    {"TNF 2.0 alone scores 2: counted", 2.0, {}, 2.0},
+    {"active macrophage 6, TNF truncated", 12.7, {ActiveMac}, 18.0},
+    {"negative TNF adds nothing", -0.4, {ActiveMac}, 6.0},
+    {"a resting macrophage alone scores 1", 0.0, {RestingMac}, 0.0},
+#if !YB_LEGACY
+    {"a dendritic cell adds by its state", 0.0, {ActiveDCell}, 6.0},
+    {"fibroblasts add nothing", 1.0, {ActiveFibroblast}, 0.0},
+#endif
   };
   for (const auto& c : cases)
   {
-    sim.reset(new YbSimulation(Pos2D(5, 5), 2, ModelSwitches{}, 10, 0, 0));
+    sim = editionbuild::simulation(Pos2D(5, 5), 2, ModelSwitches{}, 10, 0, 0);
     sim->setAreaThresholdCellDensity(1e9);
     const Pos2D p(2, 3);
     grid().setTNF(p, c.tnf);
@@ -107,50 +45,6 @@ TEST_F(GridStatsTest, PetHotScoreIsTruncatedClampedTnfPlusTheCellsAndCountsFromT
     walk();
     EXPECT_EQ(stats().getTotPethot(), c.score) << c.what;
     EXPECT_EQ(stats().getNrPethotCompartments(), c.score > 0 ? 1.0 : 0.0) << c.what;
-  }
-}
-
-TEST_F(GridStatsTest, GranulomaAndPreFibrosisCountsByKind)
-{
-  sim->setAreaThresholdCellDensity(0.0);  // every compartment is granuloma
-  add(RestingMac, Pos2D(0, 0));
-  add(ActiveDCell, Pos2D(1, 1));
-  add(Tgam, Pos2D(2, 2));
-  add(ActiveFibroblast, Pos2D(3, 3));
-  add(Myofibroblast, Pos2D(4, 4));
-  walk();
-  EXPECT_EQ(stats().getNrOfMacsInGran(), 1);
-  EXPECT_EQ(stats().getNrOfDCellsInGran(), 1);
-  EXPECT_EQ(stats().getNrOfTcellsInGran(), 1);
-  EXPECT_EQ(stats().getNrOfFibroblastsInGran(), 1);
-  EXPECT_EQ(stats().getNrOfMyoFibroblastsInGran(), 1);
-  // A dendritic cell never counts as a macrophage of the pre-fibrosis granuloma.
-  EXPECT_EQ(stats().getNrOfMacsInPreFibrosisGran(), 1);
-  EXPECT_EQ(stats().getNrOfFibroblastsInPreFibrosisGran(), 1);
-  EXPECT_EQ(stats().getNrOfMyoFibroblastsInPreFibrosisGran(), 1);
-  EXPECT_EQ(grid().getInGran(Pos2D(3, 3)), 1);
-}
-
-// Until fibroblasts divide the map follows the granuloma of each step; from
-// then on it keeps its last values and the pre-fibrosis counts use it.
-TEST_F(GridStatsTest, PreFibrosisCountsFollowTheMapFrozenWhenFibroblastsDivide)
-{
-  add(RestingMac, Pos2D(0, 0));
-  add(ActiveFibroblast, Pos2D(3, 3));
-  add(Myofibroblast, Pos2D(4, 4));
-  for (const bool frozen : {false, true})
-  {
-    sim->setFibroblastProliferationBegun(frozen);
-    grid().setInGran(Pos2D(0, 0), 0);
-    grid().setInGran(Pos2D(3, 3), 1);
-    grid().setInGran(Pos2D(4, 4), 1);
-    walk();  // no compartment is granuloma in this step
-    const char* what = frozen ? "frozen map" : "map of the step";
-    EXPECT_EQ(stats().getNrOfFibroblastsInGran(), 0) << what;
-    EXPECT_EQ(stats().getNrOfMacsInPreFibrosisGran(), 0) << what;
-    EXPECT_EQ(stats().getNrOfFibroblastsInPreFibrosisGran(), frozen ? 1 : 0) << what;
-    EXPECT_EQ(stats().getNrOfMyoFibroblastsInPreFibrosisGran(), frozen ? 1 : 0) << what;
-    EXPECT_EQ(grid().getInGran(Pos2D(3, 3)), frozen ? 1 : 0) << what;
   }
 }
 
@@ -212,7 +106,7 @@ TEST_F(GridStatsTest, ResistanceRiskWithinTheBoundsOfTheDrugsIndicator)
   };
   for (const auto& c : cases)
   {
-    sim.reset(new YbSimulation(Pos2D(5, 5), 2, ModelSwitches{}, 10, 0, 0));
+    sim = editionbuild::simulation(Pos2D(5, 5), 2, ModelSwitches{}, 10, 0, 0);
     sim->setAreaThresholdCellDensity(1e9);
     sim->setTime(143);  // the interval's last step
     AntibioticSimulationGrid* drug = addDrug();

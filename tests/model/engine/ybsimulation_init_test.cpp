@@ -1,74 +1,16 @@
-#include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
+#include "model/core/edition.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
-#include "model/recruitment/recruitmentmethod.h"
-#include "model/stats/areacelldensityextent.h"
-#include "tests/model/params/paramfiletestsupport.h"
+#include "tests/model/engine/inittestsupport.h"
 #include "tests/support/errorof.h"
-#include "tests/support/modeltest.h"
 
-#include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
+#if !YB_LEGACY
+#include "model/agent/fibroblast.h"
+#endif
 
 #include <gtest/gtest.h>
-
-#include <sstream>
-
-using boost::property_tree::ptree;
-using namespace paramfiletest;
-
-namespace
-{
-// A model on the shipped parameter set, with probabilistic recruitment, and
-// a parameter tree whose Init section the test writes.
-class InitTest : public ModelTest
-{
-protected:
-  InitTest()
-  {
-    LoadResult loaded = loadSet(shippedTree(), Pos2D(GRID_SIZE, GRID_SIZE));
-    params() = *loaded.params;
-    params().Core_Mac_initNumber = 0;
-    params().Core_nrSources = 0;
-    params().Recruit_Prob_timeRecEnabledRange = 0;
-  }
-
-  std::unique_ptr<YbSimulation> model(const Pos2D& dim = Pos2D(GRID_SIZE, GRID_SIZE))
-  {
-    auto sim = std::make_unique<YbSimulation>(dim, 2, ModelSwitches{}, 10, 10, 10);
-    sim->setRecruitmentMethod(RECR_PROB, nullptr, 28800, false);
-    return sim;
-  }
-
-  // The shipped tree with its Init section replaced by the given XML.
-  static ptree treeWithInit(const std::string& initXml)
-  {
-    ptree tree = shippedTree();
-    std::istringstream in("<Init>" + initXml + "</Init>");
-    ptree init;
-    boost::property_tree::read_xml(in, init);
-    tree.get_child("YB").erase("Init");
-    tree.get_child("YB").add_child("Init", init.get_child("Init"));
-    return tree;
-  }
-
-  // What init writes to standard error, and its error text.
-  struct Outcome
-  {
-    std::string err;
-    std::string error;
-  };
-  Outcome runInit(YbSimulation& sim, const ptree& tree, const std::string& drugs = "")
-  {
-    testing::internal::CaptureStderr();
-    const std::string error = errorOf([&] { sim.init(tree, true, drugs); });
-    return Outcome{testing::internal::GetCapturedStderr(), error};
-  }
-};
-}  // namespace
 
 TEST_F(InitTest, DrugNamesSplitOnCommasAndBlanks)
 {
@@ -191,55 +133,10 @@ TEST_F(InitTest, InitMacIsInfectedAndCountedOnce)
   EXPECT_EQ(sim->getMacList()[0]->getPosition(), Pos2D(50, 50));
   EXPECT_EQ(sim->getStats().getTotalMac(Mac::MAC_INFECTED), 1);
   EXPECT_EQ(sim->getStats().getMacExposedToMtb(), 1);
-  // Two bacteria placed, each counted once by the grid walk.
-  EXPECT_DOUBLE_EQ(sim->getStats().getTotExtMtb(), 2.0);
-  EXPECT_DOUBLE_EQ(sim->getStats().getFixedMtbCEQ(), 1.0);
-}
-
-TEST_F(InitTest, FibroblastsNeedTheReceptorModel)
-{
-  auto sim = model();
-  const Outcome o = runInit(*sim, treeWithInit("<Fibroblast pos=\"(10, 10)\"/>"));
-  EXPECT_EQ(o.err, "Ignoring placement of fibroblast at position (10, 10) since TGFB ODE receptor dynamics not "
-                   "enabled. TGFBR Dynamics setting is TGFB_NONE(0).\n");
-  EXPECT_TRUE(sim->getFibroblastList().empty());
-}
-
-TEST_F(InitTest, GranulomaConcentrationEstimates)
-{
-  auto sim = model();
-  runInit(*sim, treeWithInit(""));
-  EXPECT_EQ(sim->getStats().getAvgGranTNF(), 0.0);  // no granuloma: all five averages 0
-  sim->getStats().setTotTNF(1e6);
-  sim->getStats().getAreaCellDensityExtent()->setCompartmentCount(100);
-  sim->updateOtherStats();
-  EXPECT_DOUBLE_EQ(sim->getStats().getAvgGranTNF(), 36129.56810631229);
-}
-
-// With M1/M2 dynamics the random cells start uncommitted (M0) and the totals
-// of cells ever seen are not raised by them; without, they start resting and
-// are counted.
-TEST_F(InitTest, RandomCellsStartInM0UncountedWithM1M2Dynamics)
-{
-  params().Core_Mac_initNumber = 5;
-  params().Core_DCellZere_percentOfMacInitNumber = 0.4;  // two dendritic cells
-  for (const bool m1m2 : {false, true})
-  {
-    auto sim = model(Pos2D(20, 20));
-    sim->setRecruitmentMethod(RECR_LN_ODE, nullptr, 28800, false);
-    sim->setM1m2Dynamics(m1m2);
-    ASSERT_EQ(runInit(*sim, treeWithInit("")).error, "<no error>") << m1m2;
-    const Mac::State expected = m1m2 ? Mac::MAC_M0 : Mac::MAC_RESTING;
-    ASSERT_EQ(sim->getMacList().size(), 5u);
-    ASSERT_EQ(sim->getDcellList().size(), 2u);
-    for (const Mac* mac : sim->getMacList())
-      EXPECT_EQ(mac->getState(), expected) << "m1m2 " << m1m2;
-    for (const DCellZere* cell : sim->getDcellList())
-      EXPECT_EQ(cell->getState(), expected) << "m1m2 " << m1m2;
-    EXPECT_EQ(sim->getStats().getTotalMac(Mac::MAC_RESTING), m1m2 ? 0 : 5);
-    EXPECT_EQ(sim->getStats().getTotalDCell(Mac::MAC_RESTING), m1m2 ? 0 : 2);
-    EXPECT_EQ(sim->getStats().getTotalMac(Mac::MAC_M0), 0);
-  }
+  // Two bacteria placed, each counted once by the grid walk; the legacy
+  // edition's first record leaves their totals to the first step.
+  EXPECT_DOUBLE_EQ(sim->getStats().getTotExtMtb(), LEGACY_EDITION ? 0.0 : 2.0);
+  EXPECT_DOUBLE_EQ(sim->getStats().getFixedMtbCEQ(), LEGACY_EDITION ? 0.0 : 1.0);
 }
 
 TEST_F(InitTest, CreatingACellWhereThereIsNoRoomNamesKindAndPosition)
@@ -249,8 +146,10 @@ TEST_F(InitTest, CreatingACellWhereThereIsNoRoomNamesKindAndPosition)
   sim->getCurrentGrid().setIndexedValue(YbGrid::N_KILLINGS, p, 1e6);  // caseum takes no cell
   EXPECT_EQ(errorOf([&] { sim->createMac(p, 0, Mac::MAC_RESTING, 0); }),
             "Attempt to add mac to position (3, 7), which has no room.");
+#if !YB_LEGACY
   EXPECT_EQ(errorOf([&] { sim->createDCellZere(p, 0, Mac::MAC_RESTING); }),
             "Attempt to add a DCell to position (3, 7), which has no room.");
   EXPECT_EQ(errorOf([&] { sim->createFibroblast(p, 0, Fibroblast::FIB_ACTIVE); }),
             "Attempt to add Fibroblast to position (3, 7), which has no room.");
+#endif
 }

@@ -1,10 +1,12 @@
 #include "model/engine/ybsimulation.h"
 
+#include "model/core/edition.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ttest.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/params/zereparam.h"
 #include "tests/model/engine/simulationtestsupport.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/errorof.h"
 #include "tests/support/modelswitchesfor.h"
 
@@ -102,9 +104,10 @@ TEST_F(TimestepTest, OxygenAndDrugLimits)
   // Oxygen limit with ADE: 2 / (5e5 x 2e-5) = 0.2 s.
   EXPECT_EQ(sync(6, 6), "<no error>");  // no metabolic lookup: not checked
   ZereParam::getInstance()->Core_timestepDiffusion = 6;
-  YbSimulation fba(Pos2D(4, 4), 2, bacteriaSwitches(false, true), 10, 10, 10);
+  std::unique_ptr<YbSimulation> fba =
+      editionbuild::simulation(Pos2D(4, 4), 2, bacteriaSwitches(false, true), 10, 10, 10);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(errorOf([&] { fba.timestepSync(); }), REDEFINE);
+  EXPECT_EQ(errorOf([&] { fba->timestepSync(); }), REDEFINE);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "\nWarning:\n--The diffusion time step is larger than its approximate accuracy limit for diffusing "
             "oxygen\n\n");
@@ -144,7 +147,8 @@ TEST_F(TimestepTest, DiffusionMethodSelection)
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(sim->getDiffusion()->getMethod(), DIFF_REC_EQ_SWAP);
 
-  ZereParam::getInstance()->Core_timestepDiffusion = 45;
+  // The legacy edition warns only above 60 s.
+  ZereParam::getInstance()->Core_timestepDiffusion = LEGACY_EDITION ? 61 : 45;
   testing::internal::CaptureStderr();
   sim->setDiffusionMethod(DIFF_ADE_SWAP);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -156,8 +160,10 @@ TEST_F(TimestepTest, DiffusionMethodSelection)
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "*** WARNING: This diffusion method is unstable for timesteps greater than 12 seconds\n");
 
-  sim->setDiffusionMethod(DIFF_FFT_ESTIMATE);
-  EXPECT_EQ(sim->getDiffusion()->getMethod(), DIFF_FFT_ESTIMATE);
+  // The legacy edition's one spectral method.
+  const DiffusionMethod spectral = YB_EDITION_TOKEN(DIFF_FFT_ESTIMATE, DIFF_FFT_EXHAUSTIVE);
+  sim->setDiffusionMethod(spectral);
+  EXPECT_EQ(sim->getDiffusion()->getMethod(), spectral);
   YbDiffusion* fft = sim->getDiffusion();
   EXPECT_EQ(errorOf([&] { sim->setDiffusionMethod(DiffusionMethod(7)); }), "Invalid diffusion method: 7");
   EXPECT_EQ(sim->getDiffusion(), fft);

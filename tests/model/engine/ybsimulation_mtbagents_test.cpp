@@ -1,10 +1,12 @@
 #include "model/engine/ybsimulation.h"
 
 #include "model/agent/mac.h"
+#include "model/core/edition.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/mtb/mtb.h"
 #include "tests/model/agent/mactestsupport.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/modelswitchesfor.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,8 @@ class SimulationMtbAgentsTest : public mactest::MacTest
 protected:
   SimulationMtbAgentsTest()
   {
-    sim.reset(new YbSimulation(Pos2D(5, 5), 2, bacteriaSwitches(true, false), 10, 10, 0));
+    // The legacy edition's histograms take at least one sample.
+    sim = editionbuild::simulation(Pos2D(5, 5), 2, bacteriaSwitches(true, false), 10, 10, LEGACY_EDITION ? 1 : 0);
     for (int i = 0; i < 2; ++i)
     {
       AntibioticSimulationGrid* drug = new AntibioticSimulationGrid(Pos2D(5, 5));

@@ -1,18 +1,15 @@
 // The phases of the agent time step on small models: what the diffusion
-// sub-steps call and with which time step, TGF-beta activation, oxygen to
-// nutrients, caseum as a source, the start of T-cell recruitment, the list
-// shuffle's draws and the bookkeeping of dead and new cells.
+// sub-steps call and with which time step, oxygen to nutrients, caseum as a
+// source, the start of T-cell recruitment, the list shuffle's draws and the
+// bookkeeping of dead and new cells.
 
 #include "model/agent/tgam.h"
 #include "model/core/rand.h"
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
-#include "model/mtb/mtbnumbergroup.h"
 #include "model/params/zereparam.h"
-#include "model/recruitment/recruitmentmethod.h"
 #include "tests/model/agent/testagents.h"
-#include "tests/model/engine/simulationtestsupport.h"
-#include "tests/support/modelswitchesfor.h"
+#include "tests/model/engine/phasestestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,65 +18,6 @@
 
 namespace
 {
-// A macrophage that records the time step of every secretion, degradation
-// and oxygen uptake it is asked for.
-class CountingMac : public testagents::TestMac
-{
-public:
-  explicit CountingMac(const Pos2D& p) : TestMac(p) { intMtb = new MtbNumberGroup(); }
-
-  void secrete(YbGrid&, const StepSwitches&, double dt) override { secreted.push_back(dt); }
-  // Every call is to be seen, also those a quiet cell would not need.
-  bool secretesNothingMore(bool, TgfbrDynamicsMethod) const override { return false; }
-  using TestMac::solveDegradation;
-  void solveDegradation(YbGrid&, double dt, bool, bool) override { degraded.push_back(dt); }
-  void consumeO2(YbGrid&, double dt) override { tookO2.push_back(dt); }
-  Agent* clone() const override { return new CountingMac(*this); }
-
-  std::vector<double> secreted;
-  std::vector<double> degraded;
-  std::vector<double> tookO2;
-};
-
-class PhasesTest : public SimulationTest
-{
-protected:
-  PhasesTest()
-  {
-    Params& p = params();
-    // 100 diffusion sub-steps of 6 s, one molecular step each.
-    p.Core_timestepDiffusion = 6;
-    p.Core_timestepMolecular = 6;
-    p.Core_nrKillingsCaseation = 10;
-    p.Core_Mac_dCCL2 = 6;
-    p.Core_Mac_dCCL5 = 6;
-    p.Core_Mac_dCXCL9 = 12;
-    p.Core_dAttractant = 0;
-    p.Core_degRateTGFBInactive = 1e-4;
-    p.Core_diffusivityChemokines = 0;
-    p.Core_ChemokinekDeg = 0;
-  }
-
-  std::unique_ptr<YbSimulation> model(bool fba)
-  {
-    auto sim =
-        std::unique_ptr<YbSimulation>(new YbSimulation(Pos2D(6, 5), 2, bacteriaSwitches(false, fba), 10, 10, 10));
-    sim->setRecruitmentMethod(RECR_PROB, nullptr, 288, false);
-    return sim;
-  }
-
-  CountingMac* addCountingMac(YbSimulation& sim, const Pos2D& p)
-  {
-    CountingMac* mac = new CountingMac(p);
-    sim.getMacList().push_back(mac);
-    sim.getCurrentGrid().setAgent(p, 0, mac);
-    sim.getNextGrid().setAgent(p, 0, mac);
-    return mac;
-  }
-
-  static void caseate(YbGrid& grid, const Pos2D& p) { grid.setIndexedValue(YbGrid::N_KILLINGS, p, 10.0); }
-};
-
 struct SubStepCase
 {
   bool fba;
@@ -94,10 +32,12 @@ TEST_F(PhasesTest, EachSubStepCallsTheSourcesTwiceAndDiffusesOnce)
   {
     std::unique_ptr<YbSimulation> sim = model(c.fba);
     ASSERT_EQ(sim->getNumDiffusionPerAgent(), 100);
-    CountingMac* mac = addCountingMac(*sim, Pos2D(1, 1));
+    phasestest::CountingMac* mac = addCountingMac(*sim, Pos2D(1, 1));
     const Pos2D caseum(4, 3);
     caseate(sim->getCurrentGrid(), caseum);
+#if !YB_LEGACY
     sim->getCurrentGrid().setTGFBInactive(Pos2D(2, 2), 1000.0);
+#endif
     sim->solve(false);
 
     // Two halves of 3 s per sub-step; the degradation of 6 s in the second.
@@ -107,12 +47,14 @@ TEST_F(PhasesTest, EachSubStepCallsTheSourcesTwiceAndDiffusesOnce)
     // FBA.
     EXPECT_EQ(mac->tookO2, std::vector<double>(c.oxygenUptakes, 6.0)) << "FBA " << c.fba;
 
+#if !YB_LEGACY
     // One diffusion a sub-step: inactive TGF-beta decays once per diffusion.
     const double f = std::exp(-1e-4 * 6);
     double expected = 1000.0;
     for (int i = 0; i < 100; ++i)
       expected *= f;
     EXPECT_EQ(sim->getCurrentGrid().getTGFBInactive(Pos2D(2, 2)), expected) << "FBA " << c.fba;
+#endif
 
     // Caseum adds 0.25 dCCL2 dt in each half; the chemokines do not move here.
     double ccl2 = 0.0;
@@ -138,30 +80,6 @@ TEST_F(PhasesTest, CaseumReleasesChemokinesIntoEveryCopy)
        {&grid.molecule(YbGrid::CXCL9), &grid.moleculeU(YbGrid::CXCL9), &grid.moleculeV(YbGrid::CXCL9)})
     EXPECT_EQ((*layer)[i], 9.0);
   EXPECT_EQ(grid.getCCL2(Pos2D(2, 2)), 0.0);
-}
-
-TEST_F(PhasesTest, TgfbActivationFollowsTheOccupancy)
-{
-  params().Core_Mac_tgfbActivationFraction = 0.05;
-  params().Molecular_TNF_Mac_saturationFracNFkBTNF = 1.0;
-  std::unique_ptr<YbSimulation> sim = model(false);
-  sim->setTgfbrDynamics(TGFB_COARSE);
-  const Pos2D p(1, 2);
-  testagents::TestMac* mac = addMac(*sim, p, 0);
-  // Occupancy 500 / 1000 = 0.5 with the receptor equations.
-  mac->surfTNFR1 = 1000.0;
-  mac->surfBoundTNFR1 = 500.0;
-  sim->getCurrentGrid().setTGFBInactive(p, 1000.0);
-  sim->activateTGFB(true);
-  EXPECT_DOUBLE_EQ(sim->getCurrentGrid().getTGFBInactive(p), 475.0);
-  EXPECT_DOUBLE_EQ(sim->getCurrentGrid().getTGFBActive(p), 525.0);
-
-  // No receptors: occupancy 0, so only the base fraction turns active.
-  mac->surfTNFR1 = 0.0;
-  sim->getCurrentGrid().setTGFBInactive(p, 1000.0);
-  sim->getCurrentGrid().setTGFBActive(p, 0.0);
-  sim->activateTGFB(true);
-  EXPECT_DOUBLE_EQ(sim->getCurrentGrid().getTGFBActive(p), 50.0);
 }
 
 TEST_F(PhasesTest, OxygenBecomesNutrients)

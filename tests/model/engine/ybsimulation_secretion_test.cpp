@@ -217,10 +217,14 @@ TEST_F(TcellSecretionAgainTest, ThePlanWalksCompartmentsAndDoesWhatTheCallsDo)
   // one compartment (their order there is the lists'), a non-cognate and an
   // exhausted Tgam do nothing, a deactivated Tcyt secretes nothing.
   const Pos2D shared(1, 1);
-  sim->getTgamList() = {new Tgam(0, Pos2D(5, 5), Tgam::TGAM_INDUCED_REG, true, true),
-                        new Tgam(0, Pos2D(4, 2), Tgam::TGAM_ACTIVE, false, true),
-                        new Tgam(0, Pos2D(3, 3), Tgam::TGAM_EXHAUSTED, true, true),
-                        new Tgam(0, shared, Tgam::TGAM_ACTIVE, true, true)};
+  sim->getTgamList() = {
+    new Tgam(0, Pos2D(5, 5), Tgam::TGAM_INDUCED_REG, true, true),
+    new Tgam(0, Pos2D(4, 2), Tgam::TGAM_ACTIVE, false, true),
+#if !YB_LEGACY
+    new Tgam(0, Pos2D(3, 3), Tgam::TGAM_EXHAUSTED, true, true),
+#endif
+    new Tgam(0, shared, Tgam::TGAM_ACTIVE, true, true)
+  };
   sim->getTcytList() = {new Tcyt(0, Pos2D(6, 0), Tcyt::TCYT_ACTIVE, true, true),
                         new Tcyt(0, shared, Tcyt::TCYT_ACTIVE, true, true)};
   sim->getTcytList()[0]->setDeactivationTime(90);

@@ -2,6 +2,7 @@
 #include "model/recruitment/recruitmentmethod.h"
 #include "tests/model/params/paramfiletestsupport.h"
 #include "tests/model/stats/statstestsupport.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ protected:
   {
     g_Rand.setSeed(7);
     Agent::_nextID = 0;
-    auto sim = std::make_unique<YbSimulation>(Pos2D(SIDE, SIDE), 2, ModelSwitches{}, 10, 10, 10);
+    std::unique_ptr<YbSimulation> sim = editionbuild::simulation(Pos2D(SIDE, SIDE), 2, ModelSwitches{}, 10, 10, 10);
     sim->setRecruitmentMethod(RECR_PROB, nullptr, 28800, false);
     sim->init(shippedTree(), true, "");
     return sim;
