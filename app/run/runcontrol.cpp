@@ -24,10 +24,10 @@ namespace
 const char* const cutShort = "it is cut short, corrupt or not a saved state";
 }  // namespace
 
-RunControl::RunControl(MainInterface* itfc, const boost::property_tree::ptree* paramTree)
+RunControl::RunControl(MainInterface* itfc, const boost::property_tree::ptree& paramTree)
   : QObject(nullptr),
     _pItfc(itfc),
-    _paramTree(paramTree),
+    _paramTree(&paramTree),
     _status(SIM_STOPPED),
     _holdsLock(false),
     _pSnapshot(nullptr),

@@ -58,13 +58,10 @@ public:
     int dumpGrids = 0;
   };
 
-#if YB_LEGACY
-  explicit RunControl(MainInterface* itfc);
-#else
-  // paramTree (kept by reference) gives the drug records' parameters again
-  // after a saved state is loaded.
+  // paramTree (kept by reference) is the run's parameter file: in the
+  // simulator it gives the drug records' parameters again after a saved
+  // state is loaded.
   RunControl(MainInterface* itfc, const boost::property_tree::ptree& paramTree);
-#endif
   ~RunControl() override;
 
   SimStatus getStatus() const { return _status; }
@@ -127,9 +124,6 @@ public slots:
   void onFailed();
 
 private:
-  // Each edition's constructor (simulator/app/run/, legacy/app/run/)
-  // delegates here; the legacy edition has no tree (null).
-  RunControl(MainInterface* itfc, const boost::property_tree::ptree* paramTree);
   void writeOutputs(int t, bool skipWritten);
   void addRunTime();
   // After a saved state is loaded: the simulator's drug records read their

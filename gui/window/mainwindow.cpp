@@ -37,13 +37,8 @@ constexpr unsigned long GRAPH_CAPACITY = 28800;
 
 MainWindow* MainWindow::_pMainWindow = nullptr;
 
-#if YB_LEGACY
-MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget* paramWindow, const QDir& paramDir,
-                       int resW, int resH, QWidget* parent)
-#else
 MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget* paramWindow, const QDir& paramDir,
                        int resW, int resH, const boost::property_tree::ptree& paramTree, QWidget* parent)
-#endif
   : QMainWindow(parent),
     _pItfc(itfc),
     _pAgentHistogram(new AgentHistogram(itfc->getSimulation())),
@@ -56,12 +51,8 @@ MainWindow::MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget*
     _pNormalizer(&itfc->_smokeNormalizer),
     _pScalarGrid(&itfc->_scalarSmokeGrid),
     _paramDir(paramDir),
-#if YB_LEGACY
-    _runControl(itfc)
-#else
     _paramTree(paramTree),
     _runControl(itfc, _paramTree)
-#endif
 {
   _pMainWindow = this;
   _ui.setupUi(this);

@@ -43,15 +43,10 @@ class MainWindow : public QMainWindow
 public:
   // itfc and paramWindow are not owned; agentsWidget is placed in the page
   // "Agents" and deleted with the window; resW x resH is the view's size.
-  // The simulator's form takes the parameter tree too (copied), from which
-  // its drug records are read again after a saved state is loaded.
-#if YB_LEGACY
-  MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget* paramWindow, const QDir& paramDir, int resW,
-             int resH, QWidget* parent = nullptr);
-#else
+  // paramTree is the run's parameter file (copied), from which the
+  // simulator's drug records are read again after a saved state is loaded.
   MainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget* paramWindow, const QDir& paramDir, int resW,
              int resH, const boost::property_tree::ptree& paramTree, QWidget* parent = nullptr);
-#endif
   ~MainWindow() override;
 
   static MainWindow* _pMainWindow;
@@ -245,9 +240,7 @@ private:
   ScalarNormalizer* _pNormalizer;
   ScalarGrid* _pScalarGrid;
   QDir _paramDir;
-#if !YB_LEGACY
   boost::property_tree::ptree _paramTree;
-#endif
   RunControl _runControl;
   HelpWindow _helpWindow;
 };

@@ -19,6 +19,7 @@ std::unique_ptr<MainWindow> newMainWindow(MainInterface* itfc, AgentsWidget* age
                                           const QDir& paramDir, const StartupArguments& args)
 {
   const StartupSettings& s = args._settings;
-  return std::make_unique<MainWindow>(itfc, agentsWidget, paramWindow, paramDir, s.resWidth, s.resHeight, nullptr);
+  return std::make_unique<MainWindow>(itfc, agentsWidget, paramWindow, paramDir, s.resWidth, s.resHeight,
+                                      args._paramTree, nullptr);
 }
 }  // namespace runmodeldetail

@@ -1,5 +1,3 @@
 #include "app/run/runcontrol.h"
 
-RunControl::RunControl(MainInterface* itfc) : RunControl(itfc, nullptr) {}
-
 void RunControl::reloadDrugParameters(YbSimulation&) const {}
