@@ -14,8 +14,8 @@ cd "$(dirname "$0")/.."
 
 figures=$(
   cat <<'EOF'
-app 2
-gui 5
+app 1
+gui 1
 model/agentbase 3
 model/core 2
 model/diffusion 2
