@@ -17,10 +17,6 @@
 #include "tests/support/editionbuild.h"
 #include "tests/support/modeltest.h"
 
-#if YB_LEGACY
-#include "legacy/stats/mtbstat.h"
-#endif
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -195,7 +191,8 @@ public:
 
   // The histogram update, and the simulator's resistance and efflux calls.
 #if YB_LEGACY
-  void updateMtbStats(Stats&, MtbStat, int) override {}
+  // Defined in the legacy tests, which alone may see the MtbStat it takes.
+  void updateMtbStats(Stats&, MtbStat, int) override;
 #else
   void updateMtbStats(Stats&, MtbStats&) override {}
   void updateResistantCounts() override
