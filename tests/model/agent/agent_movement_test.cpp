@@ -4,7 +4,9 @@
 #include "model/engine/ybsimulation.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
+#include "tests/model/agent/agentmovementtestsupport.h"
 #include "tests/model/agent/testagents.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
@@ -33,46 +35,6 @@ TEST(AgentMooreTest, OrdinalsWrapAtEveryEdge)
   for (int k = 0; k <= 9; ++k)
     EXPECT_EQ(Agent::mooreNeighbour(Pos2D(1, 1), Pos2D(0, 0), k), Pos2D(0, 0));
 }
-
-namespace
-{
-class AgentMovementTest : public ModelTest
-{
-protected:
-  void SetUp() override
-  {
-    Params& p = *ZereParam::getInstance();
-    p.Core_nrKillingsCaseation = 10;
-    p.Core_minChemotaxis = 1.0;
-    p.Core_maxChemotaxis = 100.0;
-    pair.reset(new YbSimulationGrid(Pos2D(3, 3), 2, false, false, false));
-  }
-
-  YbGrid& grid() { return pair->getCurrentGrid(); }
-
-  // The attractant needs no window, so it sets weights directly.
-  void setAttractant(const Pos2D& centre, const double (&w)[9])
-  {
-    for (int k = 0; k < 9; ++k)
-      grid().setMacAttractant(Agent::mooreNeighbour(grid().getRange(), centre, k), w[k]);
-  }
-
-  // Over n calls, choose() answers low when the one real draw it takes is at
-  // most cut and high otherwise.
-  static void expectSplit(const std::function<int()>& choose, double cut, int low, int high, int n)
-  {
-    for (int i = 0; i < n; ++i)
-    {
-      Rand expected = g_Rand;
-      const double r = expected.getReal();
-      EXPECT_EQ(choose(), r <= cut ? low : high);
-      EXPECT_TRUE(g_Rand == expected) << "one real draw";
-    }
-  }
-
-  std::unique_ptr<YbSimulationGrid> pair;
-};
-}  // namespace
 
 TEST_F(AgentMovementTest, RandomMoveIsOneIntegerDraw)
 {
@@ -227,35 +189,6 @@ TEST_F(AgentMovementTest, ProliferationSiteAmongOpenCompartments)
   EXPECT_EQ(taken[Pos2D(0, 0)], 1);
 }
 
-TEST_F(AgentMovementTest, TwoFibroblastDaughtersCannotShareOneCompartment)
-{
-  // Only (0, 0) is open (the rest caseated), and it holds one T cell.
-  for (int k = 1; k < 9; ++k)
-    grid().setIndexedValue(YbGrid::N_KILLINGS, Agent::mooreNeighbour(Pos2D(3, 3), Pos2D(1, 1), k), 10.0);
-  std::unique_ptr<TestAgent> t(testagents::tcell(Pos2D(0, 0)));
-  grid().setAgent(Pos2D(0, 0), 0, t.get());
-
-  TestAgent parent(AgentType::Fibroblast, Pos2D(1, 1), true);
-  Agent::ProliferationMap taken;
-  Pos2D loc(7, 7);
-  EXPECT_FALSE(parent.getProliferationLocation(grid(), 2, taken, loc)) << "one open slot, two needed";
-  EXPECT_EQ(loc, Pos2D(7, 7));
-
-  grid().setAgent(Pos2D(0, 0), 0, nullptr);
-  ASSERT_TRUE(parent.getProliferationLocation(grid(), 2, taken, loc));
-  EXPECT_EQ(loc, Pos2D(0, 0));
-  EXPECT_EQ(taken[Pos2D(0, 0)], 0);
-
-  // The map now says no slot is open there, for 2 or for 1 slot.
-  const Rand before = g_Rand;
-  loc = Pos2D(7, 7);
-  EXPECT_FALSE(parent.getProliferationLocation(grid(), 2, taken, loc));
-  EXPECT_FALSE(parent.getProliferationLocation(grid(), 1, taken, loc));
-  EXPECT_TRUE(g_Rand == before) << "no candidate, no draw";
-  EXPECT_EQ(loc, Pos2D(7, 7));
-  EXPECT_EQ(taken.size(), 1u);
-}
-
 TEST_F(AgentMovementTest, NoProliferationSiteInCaseum)
 {
   for (int x = 0; x < 3; ++x)
@@ -309,33 +242,10 @@ TEST_F(AgentMovementTest, MoveLeavesTheOldSlotOnlyWhenTheNewOneAccepts)
   }
 }
 
-TEST_F(AgentMovementTest, MoveIntoItsOwnCompartment)
-{
-  // A big agent counts itself when it joins first: refused, and it stays.
-  TestAgent big(AgentType::Fibroblast, Pos2D(1, 1), true);
-  grid().setAgent(Pos2D(1, 1), 1, &big);
-  EXPECT_FALSE(big.moveTo(grid(), Pos2D(1, 1), false));
-  EXPECT_EQ(grid().getAgent(Pos2D(1, 1), 1), &big);
-  EXPECT_EQ(grid().getAgent(Pos2D(1, 1), 0), nullptr);
-
-  // Leaving first, the rules judge the compartment without it: it takes the
-  // first free slot.
-  EXPECT_TRUE(big.moveTo(grid(), Pos2D(1, 1), true));
-  EXPECT_EQ(grid().getAgent(Pos2D(1, 1), 0), &big);
-  EXPECT_EQ(grid().getAgent(Pos2D(1, 1), 1), nullptr);
-
-  // In caseum even leaving first is refused; it goes back to its slot.
-  grid().setAgent(Pos2D(1, 1), 0, nullptr);
-  grid().setAgent(Pos2D(1, 1), 1, &big);
-  grid().setIndexedValue(YbGrid::TRAPPED_CASEATION, Pos2D(1, 1), 1.0);
-  EXPECT_FALSE(big.moveTo(grid(), Pos2D(1, 1), true));
-  EXPECT_EQ(grid().getAgent(Pos2D(1, 1), 1), &big);
-  EXPECT_EQ(grid().getAgent(Pos2D(1, 1), 0), nullptr);
-}
-
 TEST_F(AgentMovementTest, ExitLeavesTheCurrentGridAndTheGrid)
 {
-  YbSimulation sim(Pos2D(4, 6), 2, ModelSwitches{}, 10, 10, 10);
+  const std::unique_ptr<YbSimulation> model = editionbuild::simulation(Pos2D(4, 6), 2, ModelSwitches{}, 10, 10, 10);
+  YbSimulation& sim = *model;
   EXPECT_EQ(Agent::_center, Pos2D(2, 3));
 
   TestAgent a(AgentType::Mac, Pos2D(1, 2));

@@ -2,6 +2,7 @@
 
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
+#include "tests/model/agent/agentsecretiontestsupport.h"
 #include "tests/model/agent/testagents.h"
 #include "tests/support/modeltest.h"
 
@@ -10,54 +11,6 @@
 #include <memory>
 
 using testagents::TestAgent;
-
-namespace
-{
-// One agent at (1, 1) of a 3 x 3 grid. The scratch copies start offset from
-// the layer (u = layer + 10, v = layer - 10) so a test sees that every
-// change moves all three by the same amount.
-class AgentSecretionTest : public ModelTest
-{
-protected:
-  void SetUp() override
-  {
-    Params& p = *ZereParam::getInstance();
-    p.Core_nrKillingsCaseation = 10;
-    p.Core_depletionFractionTNF = 0.25;
-    p.Core_depletionFractionIL10 = 0.5;
-    p.Core_Mac_TGFBmax = 1000.0;
-    p.Core_LinkLogAlpha = -2.0;
-    p.Core_LinkLogBeta = 1.0;
-    p.Core_IC50ChemokineIL10 = 1.0;
-    pair.reset(new YbSimulationGrid(Pos2D(3, 3), 2, false, false, false));
-    agent.reset(new TestAgent(AgentType::Mac, here));
-  }
-
-  YbGrid& grid() { return pair->getCurrentGrid(); }
-
-  void offsetScratch(YbGrid::GRID_IDX idx)
-  {
-    const std::size_t j = grid().paddedIndex(here);
-    grid().moleculeU(idx)[j] = grid().molecule(idx)[j] + 10.0;
-    grid().moleculeV(idx)[j] = grid().molecule(idx)[j] - 10.0;
-  }
-
-  // Layer value at here, after checking that both scratch copies kept their
-  // offsets.
-  double layer(YbGrid::GRID_IDX idx)
-  {
-    const std::size_t j = grid().paddedIndex(here);
-    const double x = grid().molecule(idx)[j];
-    EXPECT_DOUBLE_EQ(grid().moleculeU(idx)[j], x + 10.0) << "u copy of layer " << idx;
-    EXPECT_DOUBLE_EQ(grid().moleculeV(idx)[j], x - 10.0) << "v copy of layer " << idx;
-    return x;
-  }
-
-  const Pos2D here{1, 1};
-  std::unique_ptr<YbSimulationGrid> pair;
-  std::unique_ptr<TestAgent> agent;
-};
-}  // namespace
 
 TEST_F(AgentSecretionTest, SecTNF)
 {
@@ -85,11 +38,11 @@ TEST_F(AgentSecretionTest, SecTNF)
       {"depletion with fraction 0", false, true, 0.0, TGFB_NONE, 0, false, 0, 0, 0, 0, 0},
       {"NF-kB level below 0", false, false, 0.25, TGFB_NONE, 0, true, -1.0, 0, 2.5, 1, 3},
       {"NF-kB level 2", false, false, 0.25, TGFB_NONE, 0, true, 2.0, 0, 22.5, 9, 27},
-      {"TGF-beta saturated halves the level", false, false, 0.25, TGFB_COARSE, 1500.0, false, 0, 0, 5, 2, 6},
-      {"TGF-beta a quarter of max", false, false, 0.25, TGFB_COARSE, 250.0, false, 0, 0, 6.25, 2.5, 7.5},
       {"TGF-beta ignored without the method", false, false, 0.25, TGFB_NONE, 1500.0, false, 0, 0, 7.5, 3, 9},
       {"IL-10 at 10^-alpha halves the amount", false, false, 0.25, TGFB_NONE, 0, false, 0, 100.0, 7.5, 3, 4.5},
-  };
+      YB_ROW_IN(SIM,
+                {"TGF-beta saturated halves the level", false, false, 0.25, TGFB_COARSE, 1500.0, false, 0, 0, 5, 2, 6},
+                {"TGF-beta a quarter of max", false, false, 0.25, TGFB_COARSE, 250.0, false, 0, 0, 6.25, 2.5, 7.5})};
   for (const Case& c : cases)
   {
     SetUp();
@@ -194,20 +147,6 @@ TEST_F(AgentSecretionTest, SecNFkB)
   EXPECT_EQ(agent->c1rChem, 4.0);
   EXPECT_EQ(agent->c1rTNF, 6.0);
   EXPECT_EQ(agent->c1rrChemTNF, 8.0);
-}
-
-TEST_F(AgentSecretionTest, BindTGFB)
-{
-  grid().setTGFBActive(here, 5.0);
-  offsetScratch(YbGrid::TGFB_ACTIVE);
-  agent->bindTGFB(grid(), 0.5, 4.0);
-  EXPECT_DOUBLE_EQ(layer(YbGrid::TGFB_ACTIVE), 3.0);
-  EXPECT_DOUBLE_EQ(agent->getCumulativeBoundTGFB(), 2.0);
-
-  // More asked than present: all of it is bound.
-  agent->bindTGFB(grid(), 10.0, 1.0);
-  EXPECT_EQ(layer(YbGrid::TGFB_ACTIVE), 0.0);
-  EXPECT_DOUBLE_EQ(agent->getCumulativeBoundTGFB(), 5.0);
 }
 
 TEST_F(AgentSecretionTest, SolveDegradation)

@@ -2,9 +2,11 @@
 #include "model/engine/ybsimulation.h"
 #include "model/stats/stats.h"
 #include "tests/model/agent/deliverytestsupport.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/errorof.h"
 
 #include <cmath>
+#include <memory>
 #include <sstream>
 
 namespace
@@ -84,7 +86,8 @@ TEST_F(DeliveryParticleTest, ShellsByReleaseType)
 
 TEST_F(DeliveryParticleTest, NextState)
 {
-  YbSimulation sim(Pos2D(3, 3), 2, ModelSwitches{}, 10, 10, 10);
+  const std::unique_ptr<YbSimulation> model = editionbuild::simulation(Pos2D(3, 3), 2, ModelSwitches{}, 10, 10, 10);
+  YbSimulation& sim = *model;
   // Eroded below the cut-off in diameter: dead, though not degraded at all.
   params().DDTS_releaseType = 1;
   std::unique_ptr<Delivery> d = make();
@@ -124,7 +127,8 @@ TEST_F(DeliveryParticleTest, NextState)
 
 TEST_F(DeliveryParticleTest, StateErrors)
 {
-  YbSimulation sim(Pos2D(3, 3), 2, ModelSwitches{}, 10, 10, 10);
+  const std::unique_ptr<YbSimulation> model = editionbuild::simulation(Pos2D(3, 3), 2, ModelSwitches{}, 10, 10, 10);
+  YbSimulation& sim = *model;
   std::unique_ptr<Delivery> d = make();
   d->setState(Delivery::DELIVERY_DEAD);
   EXPECT_EQ("Trying to degrade a DEAD Delivery -- This shouldn't happen", errorOf([&] { d->degrade(); }));
@@ -144,7 +148,7 @@ TEST_F(DeliveryParticleTest, StateErrors)
 
 TEST_F(DeliveryParticleTest, StatisticsCountADeadParticleAsAnAgentOnly)
 {
-  Stats stats(10, false, false, 10, 10);
+  Stats stats = editionbuild::stats(10, false, false, 10, 10);
   std::unique_ptr<Delivery> d = make();
   for (Delivery::State s :
        {Delivery::DELIVERY_EXT, Delivery::DELIVERY_INT, Delivery::DELIVERY_INT, Delivery::DELIVERY_DEAD})

@@ -66,7 +66,7 @@ class MacDispersalTest : public MacDeliveryTest
 protected:
   MacDispersalTest()
   {
-    sim.reset(new YbSimulation(Pos2D(3, 3), 2, ModelSwitches{}, 10, 0, 0));
+    sim = editionbuild::simulation(Pos2D(3, 3), 2, ModelSwitches{}, 10, 0, 0);
     for (int x = 0; x < 3; ++x)
       for (int y = 0; y < 3; ++y)
         if (!(x == 1 && y == 1))

@@ -226,9 +226,13 @@ TEST_F(MacDrugTest, IntracellularAndTotalGrids)
   entry(*m).setConcentration(2.0);
   g().setFreeConcentration(Pos2D(2, 3), 1.0);
   g()._casBnd_grid[g().plainIndex(Pos2D(2, 3))] = 0.5;
+#if !YB_LEGACY
   g()._epithBnd_grid[g().plainIndex(Pos2D(2, 3))] = 0.25;
+#endif
   m->updateIntracellularAndTotalGrids();
   const std::size_t i = 2 * 5 + 3;
   EXPECT_EQ(drug->getIntracellularGrid()[i], 2.0);
-  EXPECT_DOUBLE_EQ(drug->getTotalGrid()[i], (4.85e-12 * 2.0 + 8e-12 * 1.75) / 1.285e-11);
+  // Free, caseum-bound and (in the simulator) epithelium-bound drug.
+  const double extracellular = LEGACY_EDITION ? 1.5 : 1.75;
+  EXPECT_DOUBLE_EQ(drug->getTotalGrid()[i], (4.85e-12 * 2.0 + 8e-12 * extracellular) / 1.285e-11);
 }

@@ -1,6 +1,7 @@
 #include "model/agent/mac.h"
 #include "model/agent/secretionrecipe.h"
 
+#include "tests/model/agent/macsecretiontestsupport.h"
 #include "tests/model/agent/mactestsupport.h"
 #include "tests/support/errorof.h"
 #include "tests/support/stepswitchesfor.h"
@@ -13,53 +14,6 @@
 #include <vector>
 
 using mactest::MacProbe;
-
-namespace
-{
-class MacSecretionTest : public mactest::MacTest
-{
-protected:
-  MacSecretionTest()
-  {
-    Params& p = *ZereParam::getInstance();
-    mactest::setDistinctSecretionRates(p);
-    p.Core_Mac_dIL10Inf = 7.0;
-    p.Molecular_IL10_Mac_IkSynthMacInf = 9.0;
-    p.NFkB_c1r = 1.0;
-    p.NFkB_epsilon1 = 0.3;
-    p.NFkB_epsilon2 = 0.2;
-    p.Core_Mac_tgfbBindingRate = 2.0;
-    p.Core_Mac_dTGFBInactive = 4.0;
-    p.DDTS_releaseType = 1;
-    m = mac(here);
-  }
-
-  struct Outcome
-  {
-    double ccl2, tnf, il10, kSynth, kmRNA, kISynth;
-    int counted;
-  };
-  Outcome secreteOnce(bool nfkbDynamics, bool m1m2, TgfbrDynamicsMethod tgfb = TGFB_NONE, bool tgfbDepletion = false)
-  {
-    const double ccl2 = grid().getCCL2(here), tnf = grid().getTNF(here), il10 = grid().getIl10(here);
-    const int n = grid().getNSecretions(here);
-    StepSwitches sw = tgfbSwitches(tgfb, tgfbDepletion);
-    sw.nfkbDynamics = nfkbDynamics;
-    sw.m1m2Dynamics = m1m2;
-    m->secrete(grid(), sw, 1.0);
-    return Outcome{grid().getCCL2(here) - ccl2,
-                   grid().getTNF(here) - tnf,
-                   grid().getIl10(here) - il10,
-                   m->kSynth,
-                   m->kmRNA,
-                   m->kISynth,
-                   grid().getNSecretions(here) - n};
-  }
-
-  const Pos2D here{2, 2};
-  std::unique_ptr<MacProbe> m;
-};
-}  // namespace
 
 TEST_F(MacSecretionTest, FixedRatesByState)
 {
@@ -162,7 +116,9 @@ TEST_F(MacSecretionTest, DeactivatedCellSecretesNothing)
   m->state = Mac::MAC_ACTIVE;
   m->deactivationTime = 3;
   m->kSynth = m->kmRNA = m->kISynth = m->c1rChem = 1.0;
+#if !YB_LEGACY
   grid().incTGFBActive(here, 10.0);
+#endif
   for (bool nfkb : {false, true})
   {
     const Outcome o = secreteOnce(nfkb, false, TGFB_COARSE);
@@ -170,27 +126,10 @@ TEST_F(MacSecretionTest, DeactivatedCellSecretesNothing)
     EXPECT_EQ(o.kSynth + o.kmRNA + o.kISynth + m->c1rChem + m->c1rTNF + m->c1rrChemTNF, 0.0);
     EXPECT_EQ(o.counted, 0);
   }
+#if !YB_LEGACY
   EXPECT_EQ(grid().getTGFBActive(here), 10.0) << "no TGF-beta bound";
+#endif
   EXPECT_EQ(m->cumulativeBoundTGFB, 0.0);
-}
-
-TEST_F(MacSecretionTest, TGFBBindingAndInactiveSecretion)
-{
-  grid().incTGFBActive(here, 10.0);
-  secreteOnce(false, false, TGFB_NONE);
-  EXPECT_EQ(grid().getTGFBActive(here), 10.0);
-  EXPECT_EQ(grid().getTGFBInactive(here), 0.0);
-
-  secreteOnce(false, false, TGFB_COARSE, true);
-  EXPECT_EQ(grid().getTGFBActive(here), 8.0) << "binds at Core.Mac.tgfbBindingRate";
-  EXPECT_EQ(m->cumulativeBoundTGFB, 2.0);
-  EXPECT_EQ(grid().getTGFBInactive(here), 0.0) << "TGF-beta depletion: no inactive TGF-beta";
-
-  secreteOnce(false, false, TGFB_ODE);
-  EXPECT_EQ(grid().getTGFBInactive(here), 4.0);
-  m->reducedTGFBSecretionEndTimestep = 12;
-  secreteOnce(false, false, TGFB_ODE);
-  EXPECT_EQ(grid().getTGFBInactive(here), 6.0) << "halved near an IFN-gamma T cell";
 }
 
 TEST_F(MacSecretionTest, InvalidStates)
@@ -208,7 +147,7 @@ std::vector<double> secretionTrace(const YbGrid& grid, const Pos2D& p, const Mac
 {
   std::vector<double> v;
   const std::size_t j = grid.paddedIndex(p);
-  for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
+  for (int idx = YbGrid::TNF; idx <= YbGrid::LAST_MOLECULE; ++idx)
   {
     const auto layer = static_cast<YbGrid::GRID_IDX>(idx);
     v.push_back(grid.molecule(layer)[j]);
@@ -242,8 +181,11 @@ TEST_F(MacSecretionTest, AQuietCellChangesNothingOnItsSecondCall)
             ++quiet;
             grid().setTNF(here, 50.0);
             grid().setIl10(here, 20.0);
+            StepSwitches sw;
+#if !YB_LEGACY
             grid().setTGFBActive(here, 10.0);
-            StepSwitches sw = tgfbSwitches(tgfb);
+            sw = tgfbSwitches(tgfb);
+#endif
             sw.nfkbDynamics = nfkbDynamics;
             m->secrete(grid(), sw, 1.0);
             const std::vector<double> first = secretionTrace(grid(), here, *m);

@@ -1,6 +1,7 @@
 #include "model/agent/mac.h"
 
 #include "model/core/rand.h"
+#include "tests/model/agent/macsignallingtestsupport.h"
 #include "tests/model/agent/mactestsupport.h"
 #include "tests/model/agent/testagents.h"
 #include "tests/support/errorof.h"
@@ -12,27 +13,6 @@
 using mactest::FakeGroup;
 using mactest::MacProbe;
 using testagents::TestAgent;
-
-namespace
-{
-class MacSignallingTest : public mactest::MacTest
-{
-protected:
-  MacSignallingTest() : m(mac(Pos2D(2, 2))), ext(extGroup(Pos2D(2, 2))) {}
-
-  // doNFkB takes exactly one real draw.
-  void nfkb(int t, bool counterForm)
-  {
-    Rand expected = g_Rand;
-    expected.getReal();
-    m->doNFkB(grid(), stats(), t, counterForm, false, false);
-    EXPECT_TRUE(g_Rand == expected) << "one draw at step " << t;
-  }
-
-  std::unique_ptr<MacProbe> m;
-  FakeGroup* ext;
-};
-}  // namespace
 
 TEST_F(MacSignallingTest, NFkBSwitchStaysOnForItsActivationTime)
 {
@@ -133,7 +113,7 @@ TEST_F(MacSignallingTest, DeactivationByStateAndNextState)
     x->nfkbTime = x->stat1Time = x->stat3Time = 3;
     x->stat1Genes = x->stat3Genes = x->nfkbGenes = 1.5;
     x->deathTime = 50;
-    Stats s(10, false, false, 0, 0);
+    Stats s = editionbuild::stats(10, false, false, 0, 0);
     x->deactivate(20, s);
 
     const std::string what = std::string(Mac::_macStrings[c.state]) + " -> " + Mac::_macStrings[c.next];
@@ -166,28 +146,4 @@ TEST_F(MacSignallingTest, DeactivationWaitsForTheLastToEnd)
   m->state = Mac::MAC_RESTING;
   m->nextState = static_cast<Mac::State>(-2);
   EXPECT_EQ(errorOf([&] { m->deactivate(30, stats()); }), "Invalid Macrophage Next State - Deactivation");
-}
-
-TEST_F(MacSignallingTest, TgamInTheBlockHalvesTGFBSecretion)
-{
-  std::unique_ptr<TestAgent> t(new TestAgent(AgentType::Tgam, Pos2D(3, 3)));
-  grid().setAgent(Pos2D(3, 3), 1, t.get());
-
-  m->checkInactiveTGFBSecretionReduction(grid(), 40, TGFB_NONE);
-  EXPECT_EQ(m->reducedTGFBSecretionEndTimestep, -1) << "no TGF-beta model, nothing to reduce";
-  m->checkInactiveTGFBSecretionReduction(grid(), 40, TGFB_COARSE);
-  EXPECT_EQ(m->reducedTGFBSecretionEndTimestep, 47) << "40 + Core.tgfbSecretionReductionInterval";
-  m->checkInactiveTGFBSecretionReduction(grid(), 46, TGFB_ODE);
-  EXPECT_EQ(m->reducedTGFBSecretionEndTimestep, 47);
-  m->checkInactiveTGFBSecretionReduction(grid(), 47, TGFB_ODE);
-  EXPECT_EQ(m->reducedTGFBSecretionEndTimestep, -1);
-  grid().setAgent(Pos2D(3, 3), 1, nullptr);
-
-  // At the edge the block is not wrapped: a T cell across the edge is not a neighbour.
-  std::unique_ptr<MacProbe> edge = mac(Pos2D(0, 2));
-  std::unique_ptr<TestAgent> far(new TestAgent(AgentType::Tgam, Pos2D(4, 2)));
-  grid().setAgent(Pos2D(4, 2), 0, far.get());
-  edge->checkInactiveTGFBSecretionReduction(grid(), 40, TGFB_COARSE);
-  EXPECT_EQ(edge->reducedTGFBSecretionEndTimestep, -1);
-  grid().setAgent(Pos2D(4, 2), 0, nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "model/agent/lymphaticszere.h"
 #include "model/core/rand.h"
+#include "tests/model/agent/macstatemachinetestsupport.h"
 #include "tests/model/agent/mactestsupport.h"
 #include "tests/support/errorof.h"
 
@@ -12,52 +13,8 @@
 #include <vector>
 #include <string>
 
-using mactest::DCellProbe;
 using mactest::FakeGroup;
 using mactest::MacProbe;
-
-namespace
-{
-class MacStateMachineTest : public mactest::MacTest
-{
-protected:
-  MacStateMachineTest() : here(2, 2), ext(extGroup(here)) { sim->setTime(100); }
-
-  // A placed macrophage in state s whose bacteria are a fake group of n.
-  MacProbe* cell(Mac::State s, double n = 0.0)
-  {
-    owned.push_back(mac(here, s, s == Mac::MAC_INFECTED || s == Mac::MAC_CINFECTED ? 1.0 : 0.0));
-    MacProbe* m = owned.back().get();
-    m->setGroup(new FakeGroup(n));
-    placed(owned.back());
-    return m;
-  }
-  FakeGroup& group(MacProbe* m) { return *static_cast<FakeGroup*>(m->intMtb); }
-
-  // g_Rand advanced by n reals.
-  static Rand after(int n)
-  {
-    Rand r = g_Rand;
-    for (int i = 0; i < n; ++i)
-      r.getReal();
-    return r;
-  }
-
-  // Makes the TNF test of apoptosis succeed for every cell (one draw each).
-  void tnfKills()
-  {
-    Params& p = *ZereParam::getInstance();
-    p.Core_thresholdApoptosisTNF = 0.0;
-    p.Core_kApoptosis = 1e6;
-    p.Core_saturationApoptosisTNF = 1e30;
-    grid().setTNF(here, 1e6);
-  }
-
-  const Pos2D here;
-  FakeGroup* ext;
-  std::vector<std::unique_ptr<MacProbe>> owned;
-};
-}  // namespace
 
 TEST_F(MacStateMachineTest, RestingBecomesActive)
 {
@@ -107,34 +64,6 @@ TEST_F(MacStateMachineTest, FewBacteriaAreKilledWithoutADraw)
   EXPECT_TRUE(g_Rand == expected);
   EXPECT_EQ(stats().getTotUptakeKillRest(), 2.0);
   EXPECT_EQ(m->nextState, Mac::MAC_RESTING);
-}
-
-TEST_F(MacStateMachineTest, BoundTGFBHalvesTheKillingProbabilityAtMost)
-{
-  Params& p = *ZereParam::getInstance();
-  p.Core_Mac_probKillExtMtbRest = 0.8;
-  // A generator whose killing draw (the fourth) lies between 0.4 and 0.8.
-  unsigned seed = 1;
-  for (;; ++seed)
-  {
-    Rand r(seed);
-    r.getReal();
-    r.getReal();
-    r.getReal();
-    const double u = r.getReal();
-    if (u > 0.45 && u < 0.75)
-      break;
-  }
-  for (double bound : {0.0, 50.0, 90.0})
-  {
-    MacProbe* m = cell(Mac::MAC_RESTING);
-    g_Rand = Rand(seed);
-    ext->count[0] = 4.0;
-    m->cumulativeBoundTGFB = bound;
-    m->computeNextState(sim->stepContext());
-    EXPECT_EQ(m->nextState, bound == 0.0 ? Mac::MAC_RESTING : Mac::MAC_INFECTED) << "bound TGF-beta " << bound;
-    grid().setAgent(here, 0, nullptr);
-  }
 }
 
 TEST_F(MacStateMachineTest, InfectedStages)
@@ -341,13 +270,7 @@ TEST_F(MacStateMachineTest, ExposureLooksAtTheUnwrappedBlock)
   m->checkExposedToMtb(grid());
   EXPECT_FALSE(m->exposedToMtb) << "dead bacteria inside a neighbour do not mark";
   grid().setAgent(Pos2D(3, 3), 0, nullptr);
-
-  std::unique_ptr<DCellProbe> dc(
-      new DCellProbe(0, Pos2D(1, 2), Mac::MAC_INFECTED, 2.0, false, false, ModelSwitches{}, 0, 0, 0, grid()));
-  grid().setAgent(Pos2D(1, 2), 1, dc.get());
-  m->checkExposedToMtb(grid());
-  EXPECT_TRUE(m->exposedToMtb) << "an infected dendritic cell next door marks";
-  grid().setAgent(Pos2D(1, 2), 1, nullptr);
+  // An infected dendritic cell next door: the simulator's own tests.
 }
 
 namespace
@@ -362,7 +285,8 @@ std::vector<int> runScenario(unsigned seed, int steps, Rand::State& end)
   p.Core_Mac_probKillExtMtbRest = 0.3;
   p.Core_Mac_probHealCaseation = 0.5;
   p.Mtb_Numbers_decayRate = 0.1;
-  YbSimulation sim(Pos2D(6, 6), 2, ModelSwitches{}, 10, 0, 0);
+  const std::unique_ptr<YbSimulation> model = editionbuild::simulation(Pos2D(6, 6), 2, ModelSwitches{}, 10, 0, 0);
+  YbSimulation& sim = *model;
   YbGrid& grid = sim.getCurrentGrid();
   for (int x = 0; x < 6; x += 2)
     grid.getExtMtb(Pos2D(x, 3))->inc(MtbStateDef::MTB_ACTIVE, 8.0);
@@ -417,7 +341,7 @@ class ExposureTest : public mactest::MacTest
 // test fetches at once: whichever cell holds the bacteria, it is found.
 TEST_F(ExposureTest, AnyOfManyCellsInTheBlockMarks)
 {
-  sim.reset(new YbSimulation(Pos2D(5, 5), 4, ModelSwitches{}, 10, 0, 0));
+  sim = editionbuild::simulation(Pos2D(5, 5), 4, ModelSwitches{}, 10, 0, 0);
   const Pos2D at(2, 2);
   // Cells per compartment of the block, and which of them (in block and slot
   // order) holds bacteria: two a compartment is as many as are fetched.

@@ -2,6 +2,7 @@
 
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
+#include "tests/model/agent/macstatisticstestsupport.h"
 #include "tests/model/agent/mactestsupport.h"
 
 #include <gtest/gtest.h>
@@ -9,18 +10,8 @@
 #include <memory>
 #include <string>
 
-using mactest::DCellProbe;
 using mactest::FakeGroup;
 using mactest::MacProbe;
-
-namespace
-{
-class MacStatisticsTest : public mactest::MacTest
-{
-protected:
-  MacStatisticsTest() { stats().getIntMtbFreq().assign(10, 0u); }
-};
-}  // namespace
 
 TEST_F(MacStatisticsTest, RestingMacrophageWithoutFlags)
 {
@@ -28,7 +19,9 @@ TEST_F(MacStatisticsTest, RestingMacrophageWithoutFlags)
   m->updateStatistics(stats());
   EXPECT_EQ(stats().getNrOfAgents(0), 1);
   EXPECT_EQ(stats().getNrOfMacs(Mac::MAC_RESTING), 1);
+#if !YB_LEGACY
   EXPECT_EQ(stats().getMacIntMtbByState(Mac::MAC_RESTING).count(), 1u);
+#endif
   EXPECT_EQ(stats().getMacStat1Stat3All().count(), 1u);
   EXPECT_EQ(stats().getMacStat1Stat3NotResting().count(), 1u) << "counters 0, not all 1";
   EXPECT_EQ(stats().getMacM1Phenotype() + stats().getMacM2Phenotype(), 0) << "q = 1 is neither";
@@ -39,30 +32,6 @@ TEST_F(MacStatisticsTest, RestingMacrophageWithoutFlags)
   m->updateStatistics(stats());
   EXPECT_EQ(stats().getMacStat1Stat3All().count(), 2u);
   EXPECT_EQ(stats().getMacStat1Stat3NotResting().count(), 1u) << "all three counters at 1: at rest";
-}
-
-TEST_F(MacStatisticsTest, InfectedDendriticCellCountsAsBoth)
-{
-  std::unique_ptr<DCellProbe> d(
-      new DCellProbe(0, Pos2D(1, 1), Mac::MAC_INFECTED, 3.0, true, true, ModelSwitches{}, 0, 0, 0, grid()));
-  d->stat1Genes = 3.0;
-  d->mTNF = 2.5;
-  d->updateStatistics(stats());
-  EXPECT_EQ(stats().getNrOfAgents(1), 1);
-  EXPECT_EQ(stats().getNrOfAgents(0), 0);
-  EXPECT_EQ(stats().getNrOfDCells(Mac::MAC_INFECTED), 1);
-  EXPECT_EQ(stats().getNrOfMacs(Mac::MAC_INFECTED), 0);
-  EXPECT_EQ(stats().getIntMtbFreq()[3], 1u);
-  EXPECT_EQ(stats().getMacNFkB(Mac::MAC_INFECTED), 1);
-  EXPECT_EQ(stats().getMacStat1(Mac::MAC_INFECTED), 1);
-  EXPECT_EQ(stats().getTotIntMtb(), 3.0);
-  EXPECT_EQ(stats().getTotmTNF(), 2.5);
-  EXPECT_EQ(stats().getMacM1Phenotype(), 1) << "q = (3 + 1) / 2 > 1";
-
-  Stats totals(10, false, false, 0, 0);
-  d->incTotalMonocyteStat(totals, Mac::MAC_ACTIVE);
-  EXPECT_EQ(totals.getTotalDCell(Mac::MAC_ACTIVE), 1);
-  EXPECT_EQ(totals.getTotalMac(Mac::MAC_ACTIVE), 0);
 }
 
 TEST_F(MacStatisticsTest, DeadMacrophageKeepsItsFlagsNotItsBacteria)
@@ -89,7 +58,8 @@ TEST_F(MacStatisticsTest, DeadMacrophageKeepsItsFlagsNotItsBacteria)
   m->updateStatistics(stats());
   EXPECT_EQ(stats().getTotIntMtb(), 4.0);
   EXPECT_EQ(stats().getTotIntRes(), 2.0);
-  EXPECT_EQ(g->callList(), "updateResistantCounts updateEffluxCounts");
+  // The simulator's resistance and efflux counts; the legacy edition has none.
+  EXPECT_EQ(g->callList(), LEGACY_EDITION ? "" : "updateResistantCounts updateEffluxCounts");
 }
 
 TEST_F(MacStatisticsTest, HistogramOverflow)

@@ -34,7 +34,7 @@ protected:
   {
     std::vector<double> v;
     const std::size_t j = grid().paddedIndex(t.getPosition());
-    for (int idx = YbGrid::TNF; idx <= YbGrid::TGFB_ACTIVE; ++idx)
+    for (int idx = YbGrid::TNF; idx <= YbGrid::LAST_MOLECULE; ++idx)
     {
       const auto layer = static_cast<YbGrid::GRID_IDX>(idx);
       v.push_back(grid().molecule(layer)[j]);
@@ -68,7 +68,7 @@ protected:
     const std::vector<Regime> regimes = {{"fixed", false, false, TGFB_NONE, true},
                                          {"TNF receptors", true, false, TGFB_NONE, false},
                                          {"IL-10 receptors", false, true, TGFB_NONE, false},
-                                         {"TGF-beta", false, false, TGFB_COARSE, false}};
+                                         YB_ROW_IN(SIM, {"TGF-beta", false, false, TGFB_COARSE, false})};
     for (const Regime& g : regimes)
     {
       TcellSecretionRecipe r;
@@ -81,8 +81,11 @@ protected:
       {
         grid().setTNF(t.getPosition(), tnf);
         grid().setIl10(t.getPosition(), il10);
+        StepSwitches sw;
+#if !YB_LEGACY
         grid().setTGFBActive(t.getPosition(), 0.25);
-        StepSwitches sw = tgfbSwitches(g.tgfbr);
+        sw = tgfbSwitches(g.tgfbr);
+#endif
         sw.tnfrDynamics = g.tnfrDynamics;
         sw.il10rDynamics = g.il10rDynamics;
         const auto call = [&] { t.secrete(grid(), sw, 3.0); };
@@ -144,9 +147,15 @@ TEST_F(TcellSecretionTest, APlanDoesWhatALaterCallDoes)
   // 4), and cognate exhausted or dead Tgam, not deactivated, without TGF-beta
   // (2 x 2 x 3). A recipe, in the fixed regime only: every other cognate Tgam
   // (4 x 6 - 4), every cognate Tcyt (4 x 4) and Treg (2). The rest is called.
-  EXPECT_EQ(answers[static_cast<int>(SecretionPlan::NOTHING)], 96 + 64 + 12);
-  EXPECT_EQ(answers[static_cast<int>(SecretionPlan::RECIPE)], 20 + 16 + 2);
-  EXPECT_EQ(answers[static_cast<int>(SecretionPlan::CALL)], (8 * (6 + 4) + 2) * 4 - 172 - 38);
+  // The legacy edition has no exhausted state and no TGF-beta regime: 5 Tgam
+  // and 3 Tcyt states in 3 regimes, and only dead Tgam do nothing.
+  const int nothing = LEGACY_EDITION ? 60 + 36 + 6 : 96 + 64 + 12;
+  const int recipe = LEGACY_EDITION ? 18 + 12 + 2 : 20 + 16 + 2;
+  const int regimes = LEGACY_EDITION ? 3 : 4;
+  EXPECT_EQ(answers[static_cast<int>(SecretionPlan::NOTHING)], nothing);
+  EXPECT_EQ(answers[static_cast<int>(SecretionPlan::RECIPE)], recipe);
+  EXPECT_EQ(answers[static_cast<int>(SecretionPlan::CALL)],
+            (8 * (Tgam::STATE_COUNT + Tcyt::STATE_COUNT) + 2) * regimes - nothing - recipe);
 }
 
 TEST_F(TcellSecretionTest, CellsWithSourcesOfTheirOwnAreCalled)

@@ -1,5 +1,6 @@
 #include "model/agent/tcell.h"
 
+#include "tests/model/agent/tcelldivisiontestsupport.h"
 #include "tests/model/agent/tcelltestsupport.h"
 #include "tests/model/agent/testagents.h"
 
@@ -66,16 +67,14 @@ TEST_F(TcellMoveTest, DestinationRulesAsATable)
     double probTcell;
     bool moves;
     int reals;  // real draws after the destination's integer
-  } const cases[] = {
-      {"empty", EMPTY, 0.0, 0.0, true, 0},
-      {"macrophage, prob 1", ONE_MAC, 1.0, 0.0, true, 1},
-      {"macrophage, prob 0", ONE_MAC, 0.0, 1.0, false, 1},
-      {"T cell, prob 1", ONE_TCELL, 0.0, 1.0, true, 1},
-      {"T cell, prob 0", ONE_TCELL, 1.0, 0.0, false, 1},
-      {"lone fibroblast", ONE_FIBROBLAST, 1.0, 1.0, false, 0},
-      {"two cells", TWO_CELLS, 1.0, 1.0, false, 0},
-      {"caseum", CASEUM, 1.0, 1.0, false, 0},
-  };
+  } const cases[] = {{"empty", EMPTY, 0.0, 0.0, true, 0},
+                     {"macrophage, prob 1", ONE_MAC, 1.0, 0.0, true, 1},
+                     {"macrophage, prob 0", ONE_MAC, 0.0, 1.0, false, 1},
+                     {"T cell, prob 1", ONE_TCELL, 0.0, 1.0, true, 1},
+                     {"T cell, prob 0", ONE_TCELL, 1.0, 0.0, false, 1},
+                     {"two cells", TWO_CELLS, 1.0, 1.0, false, 0},
+                     {"caseum", CASEUM, 1.0, 1.0, false, 0},
+                     YB_ROW_IN(SIM, {"lone fibroblast", ONE_FIBROBLAST, 1.0, 1.0, false, 0})};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -89,7 +88,9 @@ TEST_F(TcellMoveTest, DestinationRulesAsATable)
       case EMPTY: break;
       case ONE_MAC: mac(dest, Mac::MAC_RESTING); break;
       case ONE_TCELL: tcyt(dest); break;
+#if !YB_LEGACY
       case ONE_FIBROBLAST: place(testagents::fibroblast(dest), dest); break;
+#endif
       case TWO_CELLS:
         mac(dest, Mac::MAC_RESTING);
         tcyt(dest);
@@ -198,10 +199,13 @@ TEST_F(TcellTest, ContactsCountTheFirstMacrophageOfEachCompartmentOfTheSquare)
   EXPECT_EQ(t->getMacInteractionStat(), all);
   EXPECT_EQ(t->getExposedMacInteractionStat(), exposed);
   EXPECT_EQ(t->getTotalExposedMacInteractions(), 2);
+#if !YB_LEGACY
+  // The simulator's record keeps the contacts too.
   EXPECT_EQ(stats().getTcellMacInteraction(), all);
   EXPECT_EQ(stats().getTcellExposedMacInteraction(), exposed);
   EXPECT_EQ(stats().getNrTcellsInteractWithMacs(), 1);
   EXPECT_EQ(stats().getNrTcellsInteractWithExposedMacs(), 1);
+#endif
 }
 
 TEST_F(TcellTest, ContactsWrapAtTheGridEdge)
@@ -210,41 +214,16 @@ TEST_F(TcellTest, ContactsWrapAtTheGridEdge)
   mac(Pos2D(DIM - 2, DIM - 1), Mac::MAC_RESTING);
   t->checkMacInteraction(grid(), stats());
   EXPECT_EQ(t->getMacInteractionStat()[Mac::MAC_RESTING], 1);
+#if !YB_LEGACY
   EXPECT_EQ(stats().getNrTcellsInteractWithExposedMacs(), 0);
-}
-
-TEST_F(TcellTest, ExhaustionAtTheThreshold)
-{
-  params().Core_Tcell_exhaustionThreshold = 3;
-  mac(Pos2D(3, 5), Mac::MAC_RESTING, true);
-  struct Case
-  {
-    int before;
-    bool exhausted;
-  } const cases[] = {{1, false}, {2, true}};
-  for (const Case& c : cases)
-  {
-    Tgam* g = tgam(centre);
-    g->setTotalExposedMacInteractions(c.before);
-    g->computeNextState(sim->stepContext());
-    EXPECT_EQ(g->getNextState() == Tgam::TGAM_EXHAUSTED, c.exhausted) << c.before;
-    Tcyt* y = tcyt(centre);
-    y->setTotalExposedMacInteractions(c.before);
-    y->computeNextState(sim->stepContext());
-    EXPECT_EQ(y->getNextState() == Tcyt::TCYT_EXHAUSTED, c.exhausted) << c.before;
-    grid().removeAgent(g);
-    grid().removeAgent(y);
-  }
-  // A regulatory cell never tires.
-  Treg* r = treg(centre);
-  r->setTotalExposedMacInteractions(100);
-  r->computeNextState(sim->stepContext());
-  EXPECT_EQ(r->getNextState(), Treg::TREG_ACTIVE);
+#endif
 }
 
 TEST_F(TcellTest, NonCognateCellsOnlyAgeAndDieOfTNF)
 {
+#if !YB_LEGACY
   params().Core_Tcell_exhaustionThreshold = 0;
+#endif
   mac(Pos2D(3, 4), Mac::MAC_INFECTED, true);
   Tgam* g = tgam(centre, Tgam::TGAM_ACTIVE, false);
   Tcyt* y = tcyt(centre, Tcyt::TCYT_ACTIVE, false);
@@ -256,7 +235,9 @@ TEST_F(TcellTest, NonCognateCellsOnlyAgeAndDieOfTNF)
   EXPECT_EQ(g->getNextState(), Tgam::TGAM_ACTIVE);
   EXPECT_EQ(y->getNextState(), Tcyt::TCYT_ACTIVE);
   EXPECT_EQ(g->getTotalExposedMacInteractions(), 0);
+#if !YB_LEGACY
   EXPECT_EQ(stats().getNrTcellsInteractWithMacs(), 0);
+#endif
 
   g->updateStatistics(stats());
   EXPECT_EQ(stats().getNrOfTgamsNonCognate(Tgam::TGAM_ACTIVE), 1);
@@ -337,23 +318,6 @@ TEST_F(TcellTest, ExposedMacInMooreLooksAtFirstMacrophagesOnly)
 }
 
 // ---- Division --------------------------------------------------------------------
-
-namespace
-{
-class TcellDivisionTest : public TcellTest
-{
-protected:
-  // Every compartment of the block around centre but the given ordinal is
-  // caseated, and centre is full; -1 leaves none open.
-  void blockAllBut(int open)
-  {
-    for (int k = 0; k < 9; ++k)
-      if (k != 4)
-        setKillings(Agent::mooreNeighbour(grid().getRange(), centre, k),
-                    k == open ? 0 : params().Core_nrKillingsCaseation);
-  }
-};
-}  // namespace
 
 TEST_F(TcellDivisionTest, ScheduledWhenAnExposedMacrophageIsNear)
 {
@@ -436,27 +400,6 @@ TEST_F(TcellDivisionTest, ReachingMaxDivisionsEndsScheduling)
     cell->checkProliferation(sim->stepContext(), now() + 1, grid(), stats(), TGFB_NONE);
     EXPECT_EQ(cell->getProliferationTime(), -1);
   }
-}
-
-TEST_F(TcellDivisionTest, BoundTGFBHoldsDivisionBackAfterItsDraw)
-{
-  mac(Pos2D(3, 4), Mac::MAC_RESTING, true);
-  Tgam* t = tgam(centre);
-  t->setCumulativeBoundTGFB(params().Core_Tcell_TGFBmax);
-  Draws one;
-  one.reals(1);
-  t->checkProliferation(sim->stepContext(), now(), grid(), stats(), TGFB_COARSE);
-  EXPECT_TRUE(one.matched());
-  EXPECT_EQ(t->getProliferationTime(), -1);
-
-  t->setProliferationTime(now());
-  t->checkProliferation(sim->stepContext(), now(), grid(), stats(), TGFB_ODE);
-  EXPECT_TRUE(sim->getTgamListNew().empty());
-  EXPECT_EQ(stats().getDeferredProliferation(int(AgentType::Tgam)), 0);
-
-  // Without TGF-beta dynamics the bound amount does not matter.
-  t->checkProliferation(sim->stepContext(), now(), grid(), stats(), TGFB_NONE);
-  EXPECT_EQ(sim->getTgamListNew().size(), 1u);
 }
 
 TEST_F(TcellDivisionTest, DownRegulatedDivisionMovesOneStepLater)

@@ -11,12 +11,8 @@ using tcelltest::Draws;
 using tcelltest::FakeMac;
 using tcelltest::TcellTest;
 
-namespace
-{
-class TcytTest : public TcellTest
-{
-};
-}  // namespace
+// An alias rather than a subclass: the simulator's own Tcyt cases share it.
+using TcytTest = TcellTest;
 
 TEST_F(TcytTest, ProducerFlag)
 {
@@ -49,8 +45,8 @@ TEST_F(TcytTest, ProducerFlag)
 
 TEST_F(TcytTest, TextsAndUnknownState)
 {
-  const char* names[] = {"Active", "Down Regulated", "Exhausted", "Dead"};
-  const char* words[] = {"active", "down-regulated", "exhausted", "dead"};
+  const char* names[] = {"Active", "Down Regulated", YB_ROW_IN(SIM, "Exhausted", ) "Dead"};
+  const char* words[] = {"active", "down-regulated", YB_ROW_IN(SIM, "exhausted", ) "dead"};
   Tcyt* t = tcyt(centre);
   for (int s = 0; s < Tcyt::STATE_COUNT; ++s)
   {
@@ -145,10 +141,12 @@ TEST_F(TcytTest, ChosenRestingMacrophageSavesTheInfectedOne)
 TEST_F(TcytTest, CaseatingKillLeavesTheCellDead)
 {
   params().Core_Tcell_Tcyt_probKillMac = 1.0;
-  sim->setTgfbrDynamics(TGFB_COARSE);
   mac(Pos2D(3, 4), Mac::MAC_INFECTED, true);
   Tcyt* t = tcyt(centre);
+#if !YB_LEGACY
+  sim->setTgfbrDynamics(TGFB_COARSE);
   t->setCumulativeBoundTGFB(params().Core_Tcell_Tcyt_tgfbDownRegThreshold * 2);
+#endif
   // Scheduling would take no draw here, but the TGF-beta test of the division does.
   setKillings(Pos2D(3, 4), params().Core_nrKillingsCaseation - 1);
   t->computeNextState(sim->stepContext());
@@ -162,23 +160,6 @@ TEST_F(TcytTest, CaseatingKillLeavesTheCellDead)
 
 // ---- Down-regulation ------------------------------------------------------------
 
-TEST_F(TcytTest, BoundTGFBDownRegulatesOnlyWithTGFBDynamics)
-{
-  for (TgfbrDynamicsMethod m : {TGFB_NONE, TGFB_COARSE, TGFB_ODE})
-  {
-    resetSim();
-    sim->setTgfbrDynamics(m);
-    Tcyt* t = tcyt(centre);
-    t->setCumulativeBoundTGFB(params().Core_Tcell_Tcyt_tgfbDownRegThreshold + 0.5);
-    t->computeNextState(sim->stepContext());
-    const bool down = m != TGFB_NONE;
-    EXPECT_EQ(t->getState(), down ? Tcyt::TCYT_DOWN_REGULATED : Tcyt::TCYT_ACTIVE) << m;
-    EXPECT_EQ(t->getNextState(), down ? Tcyt::TCYT_DOWN_REGULATED : Tcyt::TCYT_ACTIVE) << m;
-    EXPECT_EQ(t->getDeactivationTime(), down ? now() : -1) << m;
-    EXPECT_EQ(stats().getTcytDeactivation(Tcyt::TCYT_ACTIVE), 0);
-  }
-}
-
 TEST_F(TcytTest, RegulatoryDownRegulationAndRecovery)
 {
   struct Case
@@ -186,12 +167,10 @@ TEST_F(TcytTest, RegulatoryDownRegulationAndRecovery)
     Tcyt::State state;
     bool cognate;
     bool reacts;
-  } const cases[] = {
-      {Tcyt::TCYT_ACTIVE, true, true},
-      {Tcyt::TCYT_ACTIVE, false, false},
-      {Tcyt::TCYT_EXHAUSTED, true, false},
-      {Tcyt::TCYT_DOWN_REGULATED, true, false},
-  };
+  } const cases[] = {{Tcyt::TCYT_ACTIVE, true, true},
+                     {Tcyt::TCYT_ACTIVE, false, false},
+                     {Tcyt::TCYT_DOWN_REGULATED, true, false},
+                     YB_ROW_IN(SIM, {Tcyt::TCYT_EXHAUSTED, true, false})};
   for (const Case& c : cases)
   {
     resetSim();
@@ -224,7 +203,8 @@ TEST_F(TcytTest, TNFProducersCounted)
 {
   Tcyt* down = tcyt(centre, Tcyt::TCYT_DOWN_REGULATED);
   down->setDeactivationTime(now());
-  Tcyt* tired = tcyt(centre, Tcyt::TCYT_EXHAUSTED);
+  // The counted producer: exhausted where the edition has the state.
+  Tcyt* tired = tcyt(centre, YB_EDITION_TOKEN(Tcyt::TCYT_EXHAUSTED, Tcyt::TCYT_ACTIVE));
   Tcyt* quiet = tcyt(Pos2D(0, 0));
   quiet->setTNFProducer(false);
   for (int step = 1; step <= 2; ++step)
@@ -248,12 +228,10 @@ TEST_F(TcytTest, SecretionOfProducers)
     bool downRegulated;
     double tnf;
     double tnfScale;  // of the TNF synthesis rates; -1: as constructed
-  } const cases[] = {
-      {Tcyt::TCYT_ACTIVE, true, false, 0.1 * p.Core_Tcell_Tcyt_dTNF * dt, 0.1},
-      {Tcyt::TCYT_EXHAUSTED, true, false, 0.1 * p.Core_Tcell_Tcyt_dTNF * dt, 0.1},
-      {Tcyt::TCYT_ACTIVE, false, false, 0.0, -1.0},
-      {Tcyt::TCYT_DOWN_REGULATED, true, true, 0.0, 0.0},
-  };
+  } const cases[] = {{Tcyt::TCYT_ACTIVE, true, false, 0.1 * p.Core_Tcell_Tcyt_dTNF * dt, 0.1},
+                     {Tcyt::TCYT_ACTIVE, false, false, 0.0, -1.0},
+                     {Tcyt::TCYT_DOWN_REGULATED, true, true, 0.0, 0.0},
+                     YB_ROW_IN(SIM, {Tcyt::TCYT_EXHAUSTED, true, false, 0.1 * p.Core_Tcell_Tcyt_dTNF * dt, 0.1})};
   for (const Case& c : cases)
   {
     resetSim();
@@ -276,14 +254,5 @@ TEST_F(TcytTest, SecretionOfProducers)
       EXPECT_DOUBLE_EQ(t->getKmRNA(), c.tnfScale * p.Molecular_TNF_Tcell_kRNATcell);
     }
   }
-
-  resetSim();
-  grid().setTGFBActive(centre, 10.0);
-  Tcyt* nc = tcyt(centre, Tcyt::TCYT_ACTIVE, false);
-  nc->secrete(grid(), tgfbSwitches(TGFB_ODE), dt);
-  EXPECT_EQ(grid().getTNF(centre), 0.0);
-  EXPECT_EQ(nc->getCumulativeBoundTGFB(), 0.0);
-  Tcyt* t = tcyt(centre);
-  t->secrete(grid(), tgfbSwitches(TGFB_ODE), dt);
-  EXPECT_DOUBLE_EQ(t->getCumulativeBoundTGFB(), 1.5);
+  // Binding TGF-beta: the simulator's own tests.
 }

@@ -1,6 +1,7 @@
 #include "model/agent/tgam.h"
 
 #include "tests/model/agent/tcelltestsupport.h"
+#include "tests/model/agent/tgamtestsupport.h"
 #include "tests/support/errorof.h"
 #include "tests/support/stepswitchesfor.h"
 
@@ -11,20 +12,6 @@
 using tcelltest::Draws;
 using tcelltest::FakeMac;
 using tcelltest::TcellTest;
-
-namespace
-{
-class TgamTest : public TcellTest
-{
-protected:
-  // A Tgam whose step reaches its state handler.
-  Tgam* active(Tgam::State s = Tgam::TGAM_ACTIVE)
-  {
-    Tgam* t = tgam(centre, s);
-    return t;
-  }
-};
-}  // namespace
 
 TEST_F(TgamTest, ProducerFlagsDrawnInOrder)
 {
@@ -83,8 +70,10 @@ TEST_F(TgamTest, DefaultConstructionForLoading)
 
 TEST_F(TgamTest, TextsAndUnknownState)
 {
-  const char* names[] = {"Active", "Down Regulated", "Active Double", "Induced Regulatory", "Exhausted", "Dead"};
-  const char* words[] = {"active", "down-regulated", "active-double", "induced-regulatory", "exhausted", "dead"};
+  const char* names[] = {"Active", "Down Regulated", "Active Double", "Induced Regulatory",
+                         YB_ROW_IN(SIM, "Exhausted", ) "Dead"};
+  const char* words[] = {"active", "down-regulated", "active-double", "induced-regulatory",
+                         YB_ROW_IN(SIM, "exhausted", ) "dead"};
   Tgam* t = tgam(centre);
   for (int s = 0; s < Tgam::STATE_COUNT; ++s)
   {
@@ -104,8 +93,7 @@ TEST_F(TgamTest, TextsAndUnknownState)
   t->setNextState(Tgam::TGAM_ACTIVE);
   EXPECT_EQ(errorOf([&] { t->print(); }), "Unknown Tgam state");
   EXPECT_EQ(errorOf([&] { t->computeNextState(sim->stepContext()); }), "Unknown Tgam state");
-  EXPECT_EQ(errorOf([&] { t->secrete(grid(), StepSwitches{}, 3.0); }),
-            "Secretion Function - Invalid Tgam State");
+  EXPECT_EQ(errorOf([&] { t->secrete(grid(), StepSwitches{}, 3.0); }), "Secretion Function - Invalid Tgam State");
 }
 
 // ---- Fas/FasL killing -------------------------------------------------------------
@@ -378,11 +366,9 @@ TEST_F(TgamTest, DownRegulationAndRecovery)
     Tgam::State state;
     bool cognate;
     bool reacts;
-  } const cases[] = {
-      {Tgam::TGAM_ACTIVE, true, true},          {Tgam::TGAM_ACTIVE_DOUBLE, true, true},
-      {Tgam::TGAM_INDUCED_REG, true, false},    {Tgam::TGAM_EXHAUSTED, true, false},
-      {Tgam::TGAM_DOWN_REGULATED, true, false}, {Tgam::TGAM_ACTIVE, false, false},
-  };
+  } const cases[] = {{Tgam::TGAM_ACTIVE, true, true},       {Tgam::TGAM_ACTIVE_DOUBLE, true, true},
+                     {Tgam::TGAM_INDUCED_REG, true, false}, {Tgam::TGAM_DOWN_REGULATED, true, false},
+                     {Tgam::TGAM_ACTIVE, false, false},     YB_ROW_IN(SIM, {Tgam::TGAM_EXHAUSTED, true, false})};
   for (const Case& c : cases)
   {
     resetSim();
@@ -426,17 +412,15 @@ TEST_F(TgamTest, SecretionByState)
     bool downRegulated;          // deactivationTime set
     double il10, tnf;            // added to the compartment
     double il10Scale, tnfScale;  // of the IL-10 and TNF synthesis rates
-  } const cases[] = {
-      {Tgam::TGAM_ACTIVE, true, false, 0.0, dTNF * dt, 0.0, 1.0},
-      {Tgam::TGAM_ACTIVE, false, false, 0.0, 0.0, 0.0, KEEP},
-      {Tgam::TGAM_ACTIVE_DOUBLE, true, false, 0.5 * 6.0 * dt, dTNF * dt, 0.5, 1.0},
-      {Tgam::TGAM_INDUCED_REG, false, false, 6.0 * dt, 0.0, 1.0, KEEP},
-      {Tgam::TGAM_DOWN_REGULATED, true, true, 0.0, 0.0, 0.0, 0.0},
-      {Tgam::TGAM_DOWN_REGULATED, true, false, 0.0, 0.0, 0.0, 0.0},
-      {Tgam::TGAM_ACTIVE, true, true, 0.0, 0.0, 0.0, 0.0},
-      {Tgam::TGAM_EXHAUSTED, true, false, 0.0, 0.0, KEEP, KEEP},
-      {Tgam::TGAM_DEAD, true, false, 0.0, 0.0, KEEP, KEEP},
-  };
+  } const cases[] = {{Tgam::TGAM_ACTIVE, true, false, 0.0, dTNF * dt, 0.0, 1.0},
+                     {Tgam::TGAM_ACTIVE, false, false, 0.0, 0.0, 0.0, KEEP},
+                     {Tgam::TGAM_ACTIVE_DOUBLE, true, false, 0.5 * 6.0 * dt, dTNF * dt, 0.5, 1.0},
+                     {Tgam::TGAM_INDUCED_REG, false, false, 6.0 * dt, 0.0, 1.0, KEEP},
+                     {Tgam::TGAM_DOWN_REGULATED, true, true, 0.0, 0.0, 0.0, 0.0},
+                     {Tgam::TGAM_DOWN_REGULATED, true, false, 0.0, 0.0, 0.0, 0.0},
+                     {Tgam::TGAM_ACTIVE, true, true, 0.0, 0.0, 0.0, 0.0},
+                     {Tgam::TGAM_DEAD, true, false, 0.0, 0.0, KEEP, KEEP},
+                     YB_ROW_IN(SIM, {Tgam::TGAM_EXHAUSTED, true, false, 0.0, 0.0, KEEP, KEEP})};
   const Params& p = params();
   for (const Case& c : cases)
   {
@@ -461,19 +445,4 @@ TEST_F(TgamTest, SecretionByState)
     EXPECT_DOUBLE_EQ(t->getKSynth(), tnfScale * p.Molecular_TNF_Tcell_kSynthTcell);
     EXPECT_DOUBLE_EQ(t->getKmRNA(), tnfScale * p.Molecular_TNF_Tcell_kRNATcell);
   }
-}
-
-TEST_F(TgamTest, NonCognateSecretesNothingAndCognateBindsTGFB)
-{
-  grid().setTGFBActive(centre, 10.0);
-  Tgam* nc = tgam(centre, Tgam::TGAM_INDUCED_REG, false);
-  nc->secrete(grid(), tgfbSwitches(TGFB_COARSE), 3.0);
-  EXPECT_EQ(grid().getTGFBActive(centre), 10.0);
-  EXPECT_EQ(grid().getIl10(centre), 0.0);
-  Tgam* t = tgam(centre, Tgam::TGAM_EXHAUSTED);
-  t->secrete(grid(), tgfbSwitches(TGFB_COARSE), 3.0);
-  EXPECT_DOUBLE_EQ(t->getCumulativeBoundTGFB(), 1.5);
-  EXPECT_DOUBLE_EQ(grid().getTGFBActive(centre), 8.5);
-  t->secrete(grid(), StepSwitches{}, 3.0);
-  EXPECT_DOUBLE_EQ(t->getCumulativeBoundTGFB(), 1.5);
 }

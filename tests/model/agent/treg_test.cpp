@@ -12,12 +12,8 @@ using tcelltest::Draws;
 using tcelltest::FakeMac;
 using tcelltest::TcellTest;
 
-namespace
-{
-class TregTest : public TcellTest
-{
-};
-}  // namespace
+// An alias rather than a subclass: the simulator's own Treg cases share it.
+using TregTest = TcellTest;
 
 TEST_F(TregTest, ConstructionAndTexts)
 {
@@ -66,7 +62,9 @@ TEST_F(TregTest, DownRegulatesEveryEligibleNeighbour)
   Tcyt* dyingTcyt = tcyt(Pos2D(4, 2));
   dyingTcyt->setNextState(Tcyt::TCYT_DEAD);
   Treg* other = treg(Pos2D(4, 3));
+#if !YB_LEGACY
   place(testagents::fibroblast(Pos2D(4, 4)), Pos2D(4, 4));
+#endif
   place(testagents::particle(Pos2D(4, 4)), Pos2D(4, 4));
   tgam(Pos2D(0, 0));  // outside the block
 
@@ -115,35 +113,17 @@ TEST_F(TregTest, IL10LowersTheProbability)
   EXPECT_LT(expected, 40);
 }
 
-TEST_F(TregTest, SecretesIL10AndWithTGFBDynamicsTGFB)
+TEST_F(TregTest, SecretesIL10WithoutTGFBDynamics)
 {
   params().Core_Tcell_Treg_dIL10 = 2.0;
   const double dt = 3.0;
-  struct Case
-  {
-    TgfbrDynamicsMethod method;
-    bool depletion;
-    double bound, inactive;
-  } const cases[] = {
-      {TGFB_NONE, false, 0.0, 0.0},
-      {TGFB_COARSE, false, 1.5, 7.0 * dt},
-      {TGFB_ODE, true, 1.5, 0.0},
-  };
-  for (const Case& c : cases)
-  {
-    resetSim();
-    grid().setTGFBActive(centre, 10.0);
-    Treg* r = treg(centre);
-    r->setDeactivationTime(now());  // plays no part
-    r->secrete(grid(), tgfbSwitches(c.method, c.depletion), dt);
-    SCOPED_TRACE(int(c.method));
-    EXPECT_DOUBLE_EQ(grid().getIl10(centre), 2.0 * dt);
-    EXPECT_DOUBLE_EQ(r->getKISynth(), params().Molecular_IL10_Tcell_IkSynthTcell);
-    EXPECT_EQ(grid().getTNF(centre), 0.0);
-    EXPECT_DOUBLE_EQ(r->getCumulativeBoundTGFB(), c.bound);
-    EXPECT_DOUBLE_EQ(grid().getTGFBActive(centre), 10.0 - c.bound);
-    EXPECT_DOUBLE_EQ(grid().getTGFBInactive(centre), c.inactive);
-  }
+  Treg* r = treg(centre);
+  r->setDeactivationTime(now());  // plays no part
+  r->secrete(grid(), StepSwitches{}, dt);
+  EXPECT_DOUBLE_EQ(grid().getIl10(centre), 2.0 * dt);
+  EXPECT_DOUBLE_EQ(r->getKISynth(), params().Molecular_IL10_Tcell_IkSynthTcell);
+  EXPECT_EQ(grid().getTNF(centre), 0.0);
+  EXPECT_EQ(r->getCumulativeBoundTGFB(), 0.0);
 }
 
 TEST_F(TregTest, ReceptorVariantProbability)

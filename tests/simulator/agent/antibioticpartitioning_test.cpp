@@ -15,6 +15,9 @@
 
 using mactest::MacProbe;
 
+// The partitioning of drug between the compartment, its cells, caseum and
+// epithelium is the simulator's own (the legacy edition splits by caseum only).
+
 namespace
 {
 // One drug on a 3 x 2 grid; the pair owns the record.
