@@ -1,13 +1,7 @@
-#include "model/drugs/antibioticconcentration.h"
-#include "model/drugs/antibioticgrid.h"
-#include "model/drugs/antibioticsimulationgrid.h"
-
-#include "tests/model/state/archivetestsupport.h"
-#include "tests/support/modeltest.h"
+#include "tests/model/state/drugsarchivetestsupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -19,111 +13,8 @@ using archivetest::anyErrorOf;
 using archivetest::childNames;
 using archivetest::loadText;
 using archivetest::saveText;
-
-namespace
-{
-// Drug states and the list of records, as the model reaches them.
-struct Holders
-{
-  std::vector<AntibioticConcentration*> states;
-  std::vector<AntibioticSimulationGrid*> records;
-
-  ~Holders()
-  {
-    for (AntibioticConcentration* s : states)
-      delete s;
-    for (AntibioticSimulationGrid* r : records)
-      delete r;
-  }
-
-  template <class Archive>
-  void serialize(Archive& ar, const unsigned int)
-  {
-    ar& boost::serialization::make_nvp("states", states);
-    ar& boost::serialization::make_nvp("records", records);
-  }
-};
-
-std::size_t occurrences(const std::string& text, const std::string& what)
-{
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-    ++n;
-  return n;
-}
-}  // namespace
-
-class DrugsArchiveTest : public ModelTest
-{
-protected:
-  DrugsArchiveTest()
-  {
-    params().Drugs_drugConcentrationStatInterval = 3;
-    params().Drugs_effluxInductionStatInterval = 5;
-  }
-
-  // A 3 x 4 record named INH with a value in each kind of element.
-  static AntibioticSimulationGrid* record()
-  {
-    AntibioticSimulationGrid* r = new AntibioticSimulationGrid(Pos2D(3, 4), 0.5, 0.125);
-    r->setName("INH");
-    r->setDosageInterval(24);
-    r->setBloodConcentration(std::numeric_limits<double>::quiet_NaN());
-    r->setCmax(std::numeric_limits<double>::infinity());
-    r->getTotalGrid()[11] = 2.5;
-    r->getDrugConcentrationblood()[2] = 0.75;
-    r->getResistant().setIntMtb(4);
-    r->getInitvector()[4] = 1.5;
-    r->getCurrentGrid()->setFreeConcentration(Pos2D(2, 3), 6.0);
-    r->getNextGrid()->_epithBnd_grid[5] = -1.0;
-    r->getDrugDistStat().add(3.0);
-    return r;
-  }
-};
-
-TEST_F(DrugsArchiveTest, ARecordReadsBackWithEveryElement)
-{
-  const std::unique_ptr<AntibioticSimulationGrid> saved(record());
-  const AntibioticSimulationGrid* p = saved.get();
-  const std::string text = saveText("record", p);
-  AntibioticSimulationGrid* read = nullptr;
-  loadText(text, "record", read);
-  const std::unique_ptr<AntibioticSimulationGrid> loaded(read);
-
-  EXPECT_EQ(saveText("record", static_cast<const AntibioticSimulationGrid*>(read)), text);
-  EXPECT_EQ(loaded->getName(), "INH");
-  EXPECT_EQ(loaded->getDim(), Pos2D(3, 4));
-  EXPECT_EQ(loaded->getDosageInterval(), 24);
-  EXPECT_TRUE(std::isnan(loaded->getBloodConcentration()));
-  EXPECT_EQ(loaded->getCmax(), std::numeric_limits<double>::infinity());
-  EXPECT_EQ(loaded->getDrugConcentrationblood(), std::vector<double>({0.0, 0.0, 0.75}));
-  EXPECT_EQ(loaded->getResistant().getIntMtb(), 4);
-  EXPECT_EQ(loaded->getInitvector()[4], 1.5);
-  EXPECT_EQ(loaded->getCurrentGrid()->getFreeConcentration(Pos2D(2, 3)), 6.0);
-  EXPECT_EQ(loaded->getNextGrid()->_epithBnd_grid[5], -1.0);
-  EXPECT_EQ(loaded->getDrugDistStat().getN(), 1);
-
-  const std::vector<std::string> names = childNames(text, "boost_serialization.record");
-  ASSERT_EQ(names.size(), 126u);
-  EXPECT_EQ(names[0], "_dim");
-  EXPECT_EQ(names[1], "_name");
-  EXPECT_EQ(names[2], "_vesselActivity");
-  EXPECT_EQ(names[47], "_numberOfRandomMonoResistantBugsToAdd");
-  EXPECT_EQ(names[48], "_ddts_kAbs");
-  EXPECT_EQ(names[56], "_initialLoadMass");
-  EXPECT_EQ(names[60], "_pMat");
-  EXPECT_EQ(names[61], "_currentGrid");
-  EXPECT_EQ(names[69], "_initvector");
-  EXPECT_EQ(names[106], "_resistant");
-  EXPECT_EQ(names[122], "_drugConcentrationblood");
-  EXPECT_EQ(names[125], "_drugDistStat");
-  EXPECT_EQ(childNames(text, "boost_serialization.record._currentGrid"),
-            std::vector<std::string>({"_grid", "_u_grid", "_v_grid", "_casBnd_grid", "_epithBnd_grid", "_dim"}));
-  EXPECT_EQ(childNames(text, "boost_serialization.record._resistant"),
-            std::vector<std::string>({"_extMtb", "_nonrepExtMtb", "_intMtb", "_totMtb"}));
-  // A valarray: count and items, no item_version.
-  EXPECT_NE(text.find("<_initvector>\n\t\t<count>5</count>\n\t\t<item>"), std::string::npos);
-}
+using drugsarchivetest::Holders;
+using drugsarchivetest::occurrences;
 
 TEST_F(DrugsArchiveTest, AllHoldersShareOneRecordAfterLoading)
 {
@@ -134,22 +25,11 @@ TEST_F(DrugsArchiveTest, AllHoldersShareOneRecordAfterLoading)
     saved.states.push_back(new AntibioticConcentration(saved.records[0]));
     saved.states.back()->setConcentration(i + 0.5);
   }
-  std::vector<bool>& bits = saved.states[1]->getTimeInEffluxInducingRange();
-  bits = {true, false, true, true, false};
-  saved.states[1]->setHasEffluxPumps(true);
 
   const std::string text = saveText("holders", saved);
   // Written in full inside the first state, referred to everywhere else.
   EXPECT_EQ(occurrences(text, "<_name>INH</_name>"), 1u);
   EXPECT_LT(text.find("<_name>INH</_name>"), text.find("<records"));
-  EXPECT_EQ(childNames(text, "boost_serialization.holders.states.item"),
-            std::vector<std::string>({"_abxgrid", "_concentration", "_releaseTime", "_currentLoadMass",
-                                      "_isGeneticallyResistant", "_hasCompensatoryMutation", "_mtbSpecificC50Extra",
-                                      "_mtbSpecificC50Intra", "_mtbSpecificC50Nonrep", "_hasEffluxPumps",
-                                      "_timeInEffluxInducingRange"}));
-  EXPECT_NE(text.find("<_timeInEffluxInducingRange>\n\t\t\t\t<count>5</count>\n\t\t\t\t<item>1</item>\n\t\t\t\t"
-                      "<item>0</item>"),
-            std::string::npos);
 
   Holders loaded;
   loadText(text, "holders", loaded);
@@ -158,11 +38,6 @@ TEST_F(DrugsArchiveTest, AllHoldersShareOneRecordAfterLoading)
   EXPECT_EQ(loaded.states[0]->getAbxgrid(), loaded.records[0]);
   EXPECT_EQ(loaded.states[1]->getAbxgrid(), loaded.records[0]);
   EXPECT_EQ(loaded.states[1]->getConcentration(), 1.5);
-  EXPECT_TRUE(loaded.states[1]->getHasEffluxPumps());
-  EXPECT_EQ(loaded.states[1]->getTimeInEffluxInducingRange(), bits);
-  // The pumps' induction counts the set bits it was given.
-  EXPECT_EQ(loaded.states[1]->getEffluxInducingCount(), 3);
-  EXPECT_EQ(loaded.states[0]->getEffluxInducingCount(), 0);
   EXPECT_EQ(saveText("holders", loaded), text);
 }
 

@@ -1,4 +1,4 @@
-#include "model/agent/lymphaticszere.h"
+#include "model/core/edition.h"
 #include "model/recruitment/recruitmentbase.h"
 #include "model/recruitment/recruitmentlnode.h"
 #include "model/recruitment/recruitmentprob.h"
@@ -26,7 +26,6 @@ protected:
   {
     params().Recruit_ODE_alfa = 4.0;
     params().Recruit_ODE_host_Ln = 2.0;
-    params().Core_DCellZere_lymphaticsExitInterval = 6;
   }
 
   static std::unique_ptr<RecruitmentBase> roundTrip(const RecruitmentBase* saved, std::string& text)
@@ -79,8 +78,9 @@ TEST_F(RecruitmentArchiveTest, TheLymphNodeModelKeepsItsStatesAndCoefficientsUnd
   EXPECT_EQ(names[2], "_dt");
   EXPECT_EQ(names[16], "_k1");
   EXPECT_EQ(names[59], "_singleCellConcentration");
+  // The legacy edition's base also keeps the exposed macrophages it counted last.
   EXPECT_EQ(childNames(text, "boost_serialization._pRecruitment.RecruitmentLn"),
-            std::vector<std::string>({"RecruitmentBase"}));
+            std::vector<std::string>({"RecruitmentBase", YB_ROW_IN(LEGACY, "_prevMacExposedToMtb")}));
   EXPECT_NE(text.find("<_odeInitialConditions>\n\t\t<count>31</count>\n\t\t<item>7.50000000000000000e+00</item>"),
             std::string::npos);
 
@@ -109,18 +109,4 @@ TEST_F(RecruitmentArchiveTest, BloodSideAndEmptyQueuesRoundTrip)
   EXPECT_EQ(loaded->getBloodConcentrationIL10(), 1.5);
   EXPECT_EQ(loaded->getBloodConcentrationTNF(), -2.0);
   EXPECT_TRUE(loaded->getDeliveryList().empty());
-
-  const LymphaticsZere queue;
-  const LymphaticsZere* q = &queue;
-  const std::string queueText = saveText("_pLymphatics", q);
-  EXPECT_EQ(childNames(queueText, "boost_serialization._pLymphatics"),
-            std::vector<std::string>({"_agents", "_travelTime"}));
-  EXPECT_NE(queueText.find("version=\"0\">\n\t\t<count>0</count>\n\t\t<item_version>0</item_version>\n\t</_agents>"),
-            std::string::npos);
-  params().Core_DCellZere_lymphaticsExitInterval = 9;
-  LymphaticsZere* readQueue = nullptr;
-  loadText(queueText, "_pLymphatics", readQueue);
-  const std::unique_ptr<LymphaticsZere> loadedQueue(readQueue);
-  EXPECT_TRUE(loadedQueue->empty());
-  EXPECT_EQ(loadedQueue->getTravelTime(), 6);
 }

@@ -73,6 +73,21 @@ inline const ptree& root(const ptree& doc)
   return doc.get_child("boost_serialization.YB");
 }
 
+inline std::string attribute(const ptree& node, const char* name)
+{
+  return node.get<std::string>(std::string("<xmlattr>.") + name, "");
+}
+
+// The first "<count>" after the first occurrence of element; -1 without it.
+inline long countAfter(const std::string& text, const std::string& element)
+{
+  const std::size_t at = text.find("<" + element + ">");
+  if (at == std::string::npos)
+    return -1;
+  const std::size_t count = text.find("<count>", at);
+  return std::stol(text.substr(count + 7));
+}
+
 // The text with the first occurrence of from replaced by to (which must exist).
 inline std::string replaced(std::string text, const std::string& from, const std::string& to)
 {

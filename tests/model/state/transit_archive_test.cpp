@@ -1,58 +1,18 @@
 // Saved states of models whose agents are away from the grid's slots:
 // particles held by a macrophage and on both vascular lists beside one on
-// the grid, and dendritic cells travelling in the lymphatics.
+// the grid (dendritic cells travelling in the lymphatics are the
+// simulator's own).
 
-#include "model/agent/dcellzere.h"
 #include "model/agent/delivery.h"
-#include "model/agent/lymphaticszere.h"
 #include "model/agent/mac.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/vascular/vascular.h"
-#include "tests/model/state/savedstatetestsupport.h"
+#include "tests/model/state/transitarchivetestsupport.h"
 
 #include <vector>
 
 using namespace savedstatetest;
-
-namespace
-{
-class TransitArchiveTest : public SavedStateTest
-{
-protected:
-  static constexpr int SIDE = 5;
-
-  // An empty model with one drug record on both grids.
-  static std::unique_ptr<YbSimulation> modelWithDrug()
-  {
-    auto sim = emptyModel(SIDE);
-    AntibioticSimulationGrid* drug = new AntibioticSimulationGrid(Pos2D(SIDE, SIDE));
-    drug->setName("A");
-    drug->setInitialLoadMass(2e-9);
-    sim->getCurrentGrid().getAntibioticSimulationGridList().push_back(drug);
-    sim->getNextGrid().getAntibioticSimulationGridList().push_back(drug);
-    return sim;
-  }
-
-  static const AntibioticSimulationGrid* record(const YbSimulation& sim)
-  {
-    return sim.getCurrentGrid().getAntibioticSimulationGridList().at(0);
-  }
-
-  // The particles of the model: the grid's list, the first macrophage's, then
-  // the two vascular lists.
-  static std::vector<const Delivery*> particles(const YbSimulation& sim)
-  {
-    std::vector<const Delivery*> all;
-    const Vascular& vascular = *sim.getVascular();
-    const std::vector<Delivery*>* lists[] = {&sim.getDeliveryList(), &sim.getMacList().at(0)->getIntDelivery(),
-                                             &vascular.getDeliveryList(), &vascular.getIntDeliveryList()};
-    for (const std::vector<Delivery*>* list : lists)
-      all.insert(all.end(), list->begin(), list->end());
-    return all;
-  }
-};
-}  // namespace
 
 TEST_F(TransitArchiveTest, ParticlesOnTheGridInAMacrophageAndOnBothVascularListsReadBack)
 {
@@ -105,43 +65,4 @@ TEST_F(TransitArchiveTest, ParticlesOnTheGridInAMacrophageAndOnBothVascularLists
     }
   }
   EXPECT_EQ(saveText(*loaded), text);
-}
-
-TEST_F(TransitArchiveTest, CellsInTheLymphaticsReadBackInOrderWithTheirExitTimes)
-{
-  auto sim = emptyModel(SIDE);
-  YbGrid& grid = sim->getCurrentGrid();
-  DCellZere* first =
-      new DCellZere(-5, Pos2D(1, 2), Mac::MAC_RESTING, 0.0, false, false, ModelSwitches{}, 0, 0, 0, grid);
-  DCellZere* second =
-      new DCellZere(-9, Pos2D(4, 0), Mac::MAC_INFECTED, 2.0, false, false, ModelSwitches{}, 0, 0, 0, grid);
-  sim->getLymphatics()->addAgent(first, 3);
-  sim->getLymphatics()->addAgent(second, 7);
-  const int travel = sim->getLymphatics()->getTravelTime();
-
-  const std::string text = saveText(*sim);
-  auto loaded = emptyModel(SIDE);
-  loadText(*loaded, text);
-  const auto& queue = loaded->getLymphatics()->getAgents();
-  ASSERT_EQ(queue.size(), 2u);
-  const int expectedExit[] = {3 + travel, 7 + travel};
-  const DCellZere* expectedCell[] = {first, second};
-  for (std::size_t i = 0; i < 2; ++i)
-  {
-    SCOPED_TRACE(i);
-    const DCellZere* cell = dynamic_cast<const DCellZere*>(queue[i].first);
-    ASSERT_NE(cell, nullptr);
-    EXPECT_NE(cell, expectedCell[i]);
-    EXPECT_EQ(cell->getID(), expectedCell[i]->getID());
-    EXPECT_EQ(cell->getState(), expectedCell[i]->getState());
-    EXPECT_EQ(cell->getIntMtb()->getCount(MtbStateDef::MTB_ACTIVE),
-              expectedCell[i]->getIntMtb()->getCount(MtbStateDef::MTB_ACTIVE));
-    EXPECT_EQ(queue[i].second, expectedExit[i]);
-  }
-  EXPECT_EQ(loaded->getLymphatics()->getTravelTime(), travel);
-  EXPECT_EQ(saveText(*loaded), text);
-  // The loaded queue releases its cells when they are due.
-  EXPECT_EQ(loaded->getLymphatics()->exitAgents(3 + travel, loaded->getStats()), 1);
-  EXPECT_EQ(loaded->getLymphatics()->exitAgents(7 + travel, loaded->getStats()), 1);
-  EXPECT_TRUE(loaded->getLymphatics()->empty());
 }

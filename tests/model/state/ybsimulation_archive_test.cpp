@@ -1,6 +1,5 @@
-#include "model/agent/dcellzere.h"
-#include "model/agent/fibroblast.h"
 #include "model/agent/mac.h"
+#include "model/state/ybsimulationversion.h"
 #include "tests/model/state/savedstatetestsupport.h"
 
 #include <boost/version.hpp>
@@ -10,95 +9,25 @@
 
 using namespace savedstatetest;
 
-namespace
-{
-// The first "<count>" after the first occurrence of element.
-long countAfter(const std::string& text, const std::string& element)
-{
-  const std::size_t at = text.find("<" + element + ">");
-  if (at == std::string::npos)
-    return -1;
-  const std::size_t count = text.find("<count>", at);
-  return std::stol(text.substr(count + 7));
-}
-
-std::string attribute(const ptree& node, const char* name)
-{
-  return node.get<std::string>(std::string("<xmlattr>.") + name, "");
-}
-
-class RootElementsTest : public SavedStateTest
-{
-};
-}  // namespace
-
-TEST_F(RootElementsTest, RootIsYbVersion4386WithItsFortyTwoElementsInOrder)
-{
-  auto sim = shippedModel();
-  sim->solve(false);
-  const ptree doc = parse(saveText(*sim));
-  const ptree& yb = root(doc);
-  EXPECT_EQ(attribute(yb, "version"), "4386");
-  EXPECT_EQ(attribute(yb, "class_id"), "0");
-  const std::vector<std::string> names = childNames(yb);
-  ASSERT_EQ(names.size(), 42u);
-  EXPECT_EQ(names[0], "_time");
-  EXPECT_EQ(names[1], "_grid");
-  EXPECT_EQ(names[11], "diffusionMethod");
-  EXPECT_EQ(names[37], "_stats");
-  EXPECT_EQ(names[38], "nextID");
-  EXPECT_EQ(names[41], "g_Rand");
-  EXPECT_EQ(yb.get<int>("diffusionMethod"), int(DIFF_ADE_SWAP));
-  EXPECT_EQ(childNames(yb.get_child("_grid")), (std::vector<std::string>{"CurrentGrid", "NextGrid"}));
-  EXPECT_EQ(childNames(yb.get_child("g_Rand")),
-            (std::vector<std::string>{"boost_version", "_seed", "_eng", "_realEng", "_lastReal", "_lastInt"}));
-  EXPECT_EQ(yb.get<long>("g_Rand.boost_version"), long(BOOST_VERSION));
-  EXPECT_EQ(childNames(yb.get_child("center")), (std::vector<std::string>{"x", "y"}));
-}
-
-TEST_F(RootElementsTest, GridElementsInOrderAndSlotAgentsCarryTheirRegisteredClass)
-{
-  auto sim = emptyModel(5);
-  Mac* mac = sim->createMac(Pos2D(1, 1), 0, Mac::MAC_RESTING, 0);
-  sim->createDCellZere(Pos2D(2, 2), 0, Mac::MAC_RESTING);
-  ASSERT_NE(mac, nullptr);
-  const std::string text = saveText(*sim);
-  const ptree doc = parse(text);
-  const ptree& grid = root(doc).get_child("_grid.CurrentGrid");
-  const std::vector<std::string> names = childNames(grid);
-  ASSERT_EQ(names.size(), 70u);
-  EXPECT_EQ(names[0], "_dim");
-  EXPECT_EQ(names[1], "_nKillings");
-  EXPECT_EQ(names[13], "_TNF");
-  EXPECT_EQ(names[14], "_u_TNF");
-  EXPECT_EQ(names[60], "_v_TGFBActive");
-  EXPECT_EQ(names[61], "_collagen");
-  EXPECT_EQ(names[64], "_agents");
-  EXPECT_EQ(names[69], "_ddtsDynamics");
-  std::vector<std::string> classes;
-  for (const auto& item : grid.get_child("_agents"))
-    if (item.first == "item" && attribute(item.second, "class_id") != "-1")
-      classes.push_back(attribute(item.second, "class_id"));
-  EXPECT_EQ(classes, (std::vector<std::string>{"1", "2"}));
-
-  auto loaded = emptyModel(5);
-  loadText(*loaded, text);
-  ASSERT_EQ(loaded->getDcellList().size(), 1u);
-  EXPECT_EQ(loaded->getCurrentGrid().getAgent(Pos2D(2, 2), 0), loaded->getDcellList()[0]);
-  EXPECT_NE(dynamic_cast<const DCellZere*>(loaded->getCurrentGrid().getAgent(Pos2D(2, 2), 0)), nullptr);
-  EXPECT_EQ(loaded->getMacList().size(), 1u);
-}
+// Also the fixture of the simulator's own root and grid layout cases.
+using RootElementsTest = SavedStateTest;
 
 TEST_F(RootElementsTest, AHundredSquareGridWritesItsEntryCounts)
 {
   auto sim = emptyModel(100);
   const std::string text = saveText(*sim);
-  EXPECT_EQ(countAfter(text, "_agents"), 20000);
-  EXPECT_EQ(countAfter(text, "_nKillings"), 10000);
-  EXPECT_EQ(countAfter(text, "_collagen"), 10000);
-  EXPECT_EQ(countAfter(text, "_TNF"), 10404);
-  EXPECT_EQ(countAfter(text, "_v_TGFBActive"), 10404);
-  EXPECT_EQ(countAfter(text, "_antibioticSimulationGridList"), 0);
+  // Collagen and TGF-beta are the simulator's own layers.
+  const struct
+  {
+    const char* element;
+    long count;
+  } cases[] = {{"_agents", 20000},
+               {"_nKillings", 10000},
+               {"_TNF", 10404},
+               {"_antibioticSimulationGridList", 0},
+               YB_ROW_IN(SIM, {"_collagen", 10000}, {"_v_TGFBActive", 10404})};
+  for (const auto& c : cases)
+    EXPECT_EQ(countAfter(text, c.element), c.count) << c.element;
 }
 
 TEST_F(RootElementsTest, AnAgentInTwoSlotsBothGridsAndAListIsOneObjectAfterLoading)
@@ -146,12 +75,14 @@ TEST_F(RootElementsTest, OtherVersionsWarnAndReadOn)
 {
   auto sim = emptyModel(5);
   const std::string text = saveText(*sim);
+  const std::string version = std::to_string(yb_archive::YB_STATE_VERSION);
+  const std::string older = std::to_string(yb_archive::YB_STATE_VERSION - 1);
   struct Case
   {
     std::string from, to, warning;
   } cases[] = {
-      {"version=\"4386\"", "version=\"4385\"",
-       "Warning: Serialization version mismatch!  Trying to serialize 4385 but program is 4386\n"},
+      {"version=\"" + version + "\"", "version=\"" + older + "\"",
+       "Warning: Serialization version mismatch!  Trying to serialize " + older + " but program is " + version + "\n"},
       {"<boost_version>" + std::to_string(BOOST_VERSION) + "</boost_version>", "<boost_version>104800</boost_version>",
        "Warning: Boost library version for serialized RNG is not the same.  Continuing simulation may lead to "
        "unexpected results\n"},
@@ -223,7 +154,7 @@ TEST_F(RootElementsTest, ALoadedGridKnowsExactlyItsZeroArrays)
   EXPECT_TRUE(current.isKnownZero(YbGrid::CCL2, YbGrid::ZERO_X | YbGrid::ZERO_U));
   const YbGrid* grids[2] = {&current, &loaded->getNextGrid()};
   for (const YbGrid* grid : grids)
-    for (int i = YbGrid::TNF; i <= YbGrid::TGFB_ACTIVE; ++i)
+    for (int i = YbGrid::TNF; i <= YbGrid::LAST_MOLECULE; ++i)
     {
       const YbGrid::GRID_IDX idx = YbGrid::GRID_IDX(i);
       const YbGrid::Layer* arrays[3] = {&grid->molecule(idx), &grid->moleculeU(idx), &grid->moleculeV(idx)};

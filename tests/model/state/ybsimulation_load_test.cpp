@@ -1,11 +1,11 @@
 #include "model/agent/delivery.h"
-#include "model/agent/fibroblast.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ttest.h"
 #include "tests/model/grid/slotqueries.h"
-#include "tests/model/state/savedstatetestsupport.h"
+#include "tests/model/state/ybsimulationloadtestsupport.h"
 #include "tests/support/errorof.h"
 
+#include <algorithm>
 #include <locale>
 
 using namespace savedstatetest;
@@ -63,25 +63,6 @@ struct CommaDecimal : std::numpunct<char>
 {
   char do_decimal_point() const override { return ','; }
 };
-
-class LoadTest : public SavedStateTest
-{
-protected:
-  LoadTest() : _source(shippedModel())
-  {
-    for (int i = 0; i < 2; ++i)
-      _source->solve(false);
-    _text = saveText(*_source);
-    // The model to load into has been elsewhere: other time, other draws.
-    _target = shippedModel();
-    _target->solve(false);
-    g_Rand.getReal();
-  }
-
-  std::unique_ptr<YbSimulation> _source;
-  std::string _text;
-  std::unique_ptr<YbSimulation> _target;
-};
 }  // namespace
 
 TEST_F(LoadTest, AFailedLoadLeavesModelStaticsAndGeneratorAsTheyWere)
@@ -93,13 +74,16 @@ TEST_F(LoadTest, AFailedLoadLeavesModelStaticsAndGeneratorAsTheyWere)
   // The first agent's "state" element, right after its "Agent" base element.
   const std::size_t state = badState.find("<state>", badState.find("</Agent>"));
   badState.replace(state, badState.find("</state>", state) - state, "<state>42");
-  // The vascular and lymphatics records are read one after the other.
   const std::size_t vascular = _text.find("<_pVascular class_id=\"");
   const std::string vascularClass = _text.substr(vascular, _text.find('"', vascular + 22) + 1 - vascular);
+#if !YB_LEGACY
+  // The vascular and lymphatics records are read one after the other (the
+  // legacy edition has no lymphatics).
   const std::size_t lymphatics = _text.find(" object_id=\"_", _text.find("<_pLymphatics "));
   const std::string lymphaticsObject = _text.substr(lymphatics, _text.find('"', lymphatics + 14) + 1 - lymphatics);
   const std::string vascularObject = std::to_string(std::stoi(lymphaticsObject.substr(13)) - 1);
   const std::string vascularReference = " object_id_reference=\"_" + vascularObject + "\"";
+#endif
   struct Case
   {
     const char* label;
@@ -123,9 +107,9 @@ TEST_F(LoadTest, AFailedLoadLeavesModelStaticsAndGeneratorAsTheyWere)
       // object of another class for a pointer.
       {"class id beyond the known classes", replaced(_text, vascularClass, "<_pVascular class_id=\"5000\""),
        "Invalid saved state: class_id is 5000, expected -1 to "},
-      {"reference to an object of another class", replaced(_text, lymphaticsObject, vascularReference),
-       "Invalid saved state: object_id_reference _" + vascularObject + " is not an object of class_id "},
-  };
+      YB_ROW_IN(SIM,
+                {"reference to an object of another class", replaced(_text, lymphaticsObject, vascularReference),
+                 "Invalid saved state: object_id_reference _" + vascularObject + " is not an object of class_id "})};
   for (const Case& c : cases)
   {
     const Snapshot before = snapshot(*_target);
@@ -187,23 +171,6 @@ TEST_F(LoadTest, TheCallersLocaleIsBackAfterSuccessAndFailureAndNumbersIgnoreIt)
     EXPECT_EQ(std::use_facet<std::numpunct<char>>(in.getloc()).decimal_point(), ',');
   }
   EXPECT_EQ(_target->getAreaThresholdTNF(), 0.25);
-}
-
-TEST_F(LoadTest, TheFibroblastListIsRebuiltFromTheCurrentGridsSlots)
-{
-  auto sim = emptyModel(6);
-  Fibroblast* late = sim->createFibroblast(Pos2D(3, 1), 0, Fibroblast::FIB_ACTIVE);
-  sim->createFibroblast(Pos2D(0, 4), 0, Fibroblast::FIB_MYO);
-  Fibroblast* twice = sim->createFibroblast(Pos2D(0, 2), 0, Fibroblast::FIB_ACTIVE);
-  ASSERT_TRUE(late && twice);
-  sim->getCurrentGrid().setAgent(Pos2D(0, 2), 1, twice);
-  auto loaded = emptyModel(6);
-  loadText(*loaded, saveText(*sim));
-  std::vector<Pos2D> order;
-  for (const Fibroblast* f : loaded->getFibroblastList())
-    order.push_back(f->getPosition());
-  EXPECT_EQ(order, (std::vector<Pos2D>{Pos2D(0, 2), Pos2D(0, 4), Pos2D(3, 1)}));
-  EXPECT_EQ(loaded->getFibroblastList()[0], loaded->getCurrentGrid().getAgent(Pos2D(0, 2), 1));
 }
 
 TEST_F(LoadTest, TheOutcomeTestsKeepTheirSettingsAndLoseTheirSamples)
@@ -285,15 +252,15 @@ TEST_F(LoadTest, EnumerationsOutsideTheirValuesAreRefusedBeforeTheyAreStored)
     const char* element;
     const char* value;
     const char* message;
-  } cases[] = {
-      {"diffusionMethod", "42", "diffusionMethod is 42, expected 3 to 6"},
-      {"diffusionMethod", "2", "diffusionMethod is 2, expected 3 to 6"},
-      {"_tgfbrDynamics", "3", "_switches.tgfbrDynamics is 3, expected 0 to 2"},
-      {"_tgfbrDynamics", "-1", "_switches.tgfbrDynamics is -1, expected 0 to 2"},
-      {"_odeSolver", "10", "_switches.odeSolver is 10, expected 0 to 9"},
-      {"_state", "3", "Delivery _state is 3, expected 0 to 2"},
-      {"_nextState", "-2", "Delivery _nextState is -2, expected 0 to 2"},
-  };
+  } cases[] = {{"_odeSolver", "10", "_switches.odeSolver is 10, expected 0 to 9"},
+               {"_state", "3", "Delivery _state is 3, expected 0 to 2"},
+               {"_nextState", "-2", "Delivery _nextState is -2, expected 0 to 2"},
+               // The legacy edition has no TGF-beta, and refuses a diffusion method
+               // of its own range with its own text (its root's tests).
+               YB_ROW_IN(SIM, {"diffusionMethod", "42", "diffusionMethod is 42, expected 3 to 6"},
+                         {"diffusionMethod", "2", "diffusionMethod is 2, expected 3 to 6"},
+                         {"_tgfbrDynamics", "3", "_switches.tgfbrDynamics is 3, expected 0 to 2"},
+                         {"_tgfbrDynamics", "-1", "_switches.tgfbrDynamics is -1, expected 0 to 2"})};
   for (const auto& c : cases)
   {
     const Snapshot before = snapshot(*_target);
@@ -311,7 +278,10 @@ TEST_F(LoadTest, UnsavedStatisticsAndStatusesBeyondAShortListKeepTheTargetsValue
   _source->getStats().setStatus(0, YB_DISSEMINATION);
   _source->getStats().setStatus(1, YB_NONE);
   std::string text = saveText(*_source);
-  const std::size_t count = text.find("<count>2</count>", text.find("<Status "));
+  // The step's record's statuses (the legacy edition saves the previous
+  // step's record, "_statsPrevious", before it).
+  const std::size_t stats = std::min(text.find("<_stats>"), text.find("<_stats "));
+  const std::size_t count = text.find("<count>2</count>", text.find("<Status", stats));
   ASSERT_NE(count, std::string::npos);
   text.replace(count, 16, "<count>1</count>");
   const std::size_t second = text.find("</item>", count) + 7;
@@ -365,8 +335,8 @@ TEST_F(LoadTest, ACountTheRestOfTheFileCannotHoldIsRefusedBeforeAnythingIsSized)
       {"_extMtb", "10000000", "Invalid saved state: <_extMtb> count 10000000" + tooMany},
       {"abxConcentrationList", "10000000", "Invalid saved state: <abxConcentrationList> count 10000000" + tooMany},
       {"_macList", "10000000", "Invalid saved state: <_macList> count 10000000" + tooMany},
-      {"granulomaExtent", "10000000", "Invalid saved state: <granulomaExtent> count 10000000" + tooMany},
-  };
+      YB_ROW_IN(SIM,
+                {"granulomaExtent", "10000000", "Invalid saved state: <granulomaExtent> count 10000000" + tooMany})};
   for (const Case& c : cases)
   {
     const Snapshot before = snapshot(*_target);
