@@ -106,14 +106,6 @@ pending=$(
 gui/common/graphviewer.cpp gui/graphcontroller.h
 gui/common/ringseriesdata.cpp gui/graphcontroller.h
 tests/model/state/savedstatetestsupport.h legacy/stats/mtbstat.h
-vis/common/glyphvisualization.cpp vis/scalargrid.h
-vis/common/heightplotvisualization.cpp vis/scalargrid.h
-vis/common/heightplotvisualization.cpp vis/vectorgradientdataset.h
-vis/common/isolinesvisualization.cpp vis/scalargrid.h
-vis/common/pethotvisualization.cpp vis/scalargrid.h
-vis/common/smokevisualization.cpp vis/scalargrid.h
-vis/common/vectorgrid.h vis/scalargrid.h
-vis/common/vectorgrid.h vis/vectorgradientdataset.h
 EOF
 )
 declare -A waived=()

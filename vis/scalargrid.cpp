@@ -1,17 +1,12 @@
-#include "vis/scalargrid.h"
+// The one member of the scalar grid that reads the edition's display copy;
+// the rest of the grid is compiled once in vis/common/.
+#include "vis/common/scalargrid.h"
 
 #include "vis/displaycopy.h"
 #include "model/engine/ybsimulation.h"
 #include "vis/scalardataset.h"
 
 #include <cfloat>
-
-ScalarGrid::ScalarGrid(unsigned long n) : Grid(n), _min(FLT_MAX), _max(FLT_MIN), _cells(n * n)
-{
-  for (unsigned long r = 0; r < n; ++r)
-    for (unsigned long c = 0; c < n; ++c)
-      _cells[r * n + c] = Cell{static_cast<float>(c), static_cast<float>(r), 0.0f};
-}
 
 void ScalarGrid::evaluate(const DisplayCopy* simulation, ScalarDataset* dataset, int)
 {
@@ -29,12 +24,4 @@ void ScalarGrid::evaluate(const DisplayCopy* simulation, ScalarDataset* dataset,
       if (value < _min)
         _min = value;
     }
-}
-
-void ScalarGrid::serialize(std::ostream& out) const
-{
-  out << _n << ';' << _n << std::endl;
-  for (unsigned long r = 0; r < _n; ++r)
-    writeDumpRow(out, _n, [&](unsigned long c) { return _cells[r * _n + c].value; });
-  out << std::endl;
 }

@@ -1,25 +1,14 @@
-#include "vis/vectorgradientdataset.h"
+// The vector datasets: their virtual members read the grid's side from the
+// edition's display copy, so they, their samplers and the datasets' vtables
+// are compiled per edition; the wrapping helpers are compiled once in
+// vis/common/.
+#include "vis/common/vectorgradientdataset.h"
 
 #include "vis/displaycopy.h"
 #include "model/engine/ybsimulation.h"
-#include "vis/scalargrid.h"
+#include "vis/common/scalargrid.h"
 
 #include <cmath>
-
-int wrapIndex(int i, int n)
-{
-  const int r = i % n;
-  return r < 0 ? r + n : r;
-}
-
-float wrapCoordinate(float t, int n)
-{
-  while (t < 0)
-    t += n;
-  while (t >= n)
-    t -= n;
-  return t;
-}
 
 int VectorDataset::side(const DisplayCopy* simulation) const
 {

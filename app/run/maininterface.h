@@ -4,7 +4,7 @@
 #include "model/core/edition.h"
 #include "model/core/pos2d.h"
 #include "vis/agentsvisualization.h"
-#include "vis/scalargrid.h"
+#include "vis/common/scalargrid.h"
 #include "vis/glscene.h"
 #include "vis/common/glyphvisualization.h"
 #include "vis/common/heightplotvisualization.h"

@@ -9,10 +9,10 @@
 #include "vis/common/isolinesvisualization.h"
 #include "vis/common/pethotvisualization.h"
 #include "vis/common/rainbow.h"
-#include "vis/scalargrid.h"
+#include "vis/common/scalargrid.h"
 #include "vis/common/scalarnormalizer.h"
 #include "vis/common/smokevisualization.h"
-#include "vis/vectorgradientdataset.h"
+#include "vis/common/vectorgradientdataset.h"
 #include "vis/common/vectorgrid.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "vis/common/glyphvisualization.h"
 
-#include "vis/scalargrid.h"
+#include "vis/common/scalargrid.h"
 #include "vis/common/scalarnormalizer.h"
 #include "vis/common/vectorgrid.h"
 

@@ -1,9 +1,9 @@
 #include "vis/common/heightplotvisualization.h"
 
 #include "vis/common/mathvector.h"
-#include "vis/scalargrid.h"
+#include "vis/common/scalargrid.h"
 #include "vis/common/scalarnormalizer.h"
-#include "vis/vectorgradientdataset.h"
+#include "vis/common/vectorgradientdataset.h"
 
 #include <GL/gl.h>
 

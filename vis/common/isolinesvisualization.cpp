@@ -1,6 +1,6 @@
 #include "vis/common/isolinesvisualization.h"
 
-#include "vis/scalargrid.h"
+#include "vis/common/scalargrid.h"
 #include "vis/common/scalarnormalizer.h"
 
 #include <GL/gl.h>

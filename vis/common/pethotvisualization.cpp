@@ -1,6 +1,6 @@
 #include "vis/common/pethotvisualization.h"
 
-#include "vis/scalargrid.h"
+#include "vis/common/scalargrid.h"
 
 #include <GL/gl.h>
 

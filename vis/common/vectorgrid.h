@@ -1,8 +1,8 @@
 #ifndef YB_VIS_COMMON_VECTORGRID_H
 #define YB_VIS_COMMON_VECTORGRID_H
 
-#include "vis/scalargrid.h"
-#include "vis/vectorgradientdataset.h"
+#include "vis/common/scalargrid.h"
+#include "vis/common/vectorgradientdataset.h"
 
 #include <ostream>
 #include <vector>
@@ -21,6 +21,9 @@ public:
     float vy;
   };
 
+  // The constructor builds the gradient dataset, whose vtable is compiled per
+  // edition, and evaluate reads the edition's display copy: both are defined
+  // in yb_vis (vis/vectorgrid.cpp).
   explicit VectorGrid(unsigned long n);
   VectorGrid(const VectorGrid&) = delete;
   VectorGrid& operator=(const VectorGrid&) = delete;

@@ -1,5 +1,5 @@
-#ifndef YB_VIS_VECTORGRADIENTDATASET_H
-#define YB_VIS_VECTORGRADIENTDATASET_H
+#ifndef YB_VIS_COMMON_VECTORGRADIENTDATASET_H
+#define YB_VIS_COMMON_VECTORGRADIENTDATASET_H
 
 class ScalarGrid;
 class DisplayCopy;
@@ -12,6 +12,9 @@ struct Vector2f
 };
 
 // A vector field over grid space, sampled at grid points or between them.
+// The datasets' members are defined in yb_vis (vis/vectorgradientdataset.cpp):
+// they read the grid's side from the edition's display copy. Code compiled
+// once only calls them through a pointer, or holds one built in yb_vis.
 class VectorDataset
 {
 public:

@@ -1,5 +1,5 @@
-#ifndef YB_VIS_SCALARGRID_H
-#define YB_VIS_SCALARGRID_H
+#ifndef YB_VIS_COMMON_SCALARGRID_H
+#define YB_VIS_COMMON_SCALARGRID_H
 
 #include <ostream>
 #include <vector>
@@ -35,7 +35,9 @@ public:
   explicit ScalarGrid(unsigned long n);
 
   // Refills every value from the dataset (one call per compartment, x
-  // outer, y inner) and recomputes the range. Allocates nothing.
+  // outer, y inner) and recomputes the range. Allocates nothing. Defined in
+  // yb_vis (vis/scalargrid.cpp): it reads the edition's display copy, and
+  // nothing compiled once calls it.
   void evaluate(const DisplayCopy* simulation, ScalarDataset* dataset, int quality);
   // The dump section: "n;n", n rows of ';'-separated values, an empty line.
   void serialize(std::ostream& out) const;
