@@ -1,17 +1,11 @@
 #include "gui/graphcontroller.h"
 
 #include "gui/graphcontrollervisitors.h"
-#include "gui/common/graphviewer.h"
 #include "model/stats/stats.h"
 
 #include <stdexcept>
 
-GraphController::GraphController(const Stats& stats, unsigned long capacity)
-  : _capacity(capacity),
-    _count(0),
-    _head(0),
-    _updateCount(0),
-    _days(nullptr)
+GraphController::GraphController(const Stats& stats, unsigned long capacity) : GraphStore(capacity)
 {
   if (capacity == 0)
     throw std::invalid_argument("GraphController: a capacity of 0 samples per series");
@@ -21,38 +15,6 @@ GraphController::GraphController(const Stats& stats, unsigned long capacity)
   // update pays for its first touch.
   _block.reset(new double[(_names.size() + 1) * _capacity]());
   _days = _block.get() + _names.size() * _capacity;
-}
-
-GraphController::~GraphController()
-{
-  // Not later: their curves read this store's ring.
-  const QList<GraphViewer*> viewers = _viewers;
-  _viewers.clear();
-  qDeleteAll(viewers);
-}
-
-void GraphController::showNewTimeGraph()
-{
-  auto* viewer = new GraphViewer(*this);
-  connect(this, &GraphController::updated, viewer, &GraphViewer::updatePlot);
-  connect(viewer, &GraphViewer::closed, this, &GraphController::closeGraph);
-  if (_count > 0)
-    viewer->updatePlot();
-  viewer->show();
-  _viewers.append(viewer);
-}
-
-void GraphController::closeGraph(QWidget* w)
-{
-  for (int i = 0; i < _viewers.size(); ++i)
-  {
-    if (_viewers[i] == w)
-    {
-      _viewers.removeAt(i);
-      w->deleteLater();
-      return;
-    }
-  }
 }
 
 void GraphController::update(const Stats& stats, double step)
@@ -72,18 +34,6 @@ void GraphController::update(const Stats& stats, double step)
     _head = (_head + 1) % _capacity;
   else
     ++_count;
-  ++_updateCount;
-  emit updated();
-}
-
-void GraphController::dropFrom(double step)
-{
-  const double day = step / 144.0;
-  const std::size_t count = _count;
-  while (_count > 0 && getDay(_count - 1) >= day)
-    --_count;
-  if (_count == count)
-    return;
   ++_updateCount;
   emit updated();
 }

@@ -103,8 +103,6 @@ rung_of_path()
 # shrinks.
 pending=$(
   cat <<'EOF'
-gui/common/graphviewer.cpp gui/graphcontroller.h
-gui/common/ringseriesdata.cpp gui/graphcontroller.h
 tests/model/state/savedstatetestsupport.h legacy/stats/mtbstat.h
 EOF
 )

@@ -1,6 +1,6 @@
 #include "gui/common/graphviewer.h"
 
-#include "gui/graphcontroller.h"
+#include "gui/common/graphstore.h"
 #include "gui/common/plotpicture.h"
 #include "gui/common/ringseriesdata.h"
 #include "ui_graphviewer.h"
@@ -23,7 +23,7 @@ const Qt::GlobalColor VALID_COLORS[] = {Qt::black,     Qt::red,     Qt::darkRed,
 const std::size_t COLOR_COUNT = sizeof(VALID_COLORS) / sizeof(VALID_COLORS[0]);
 }  // namespace
 
-GraphViewer::GraphViewer(GraphController& controller, QWidget* parent)
+GraphViewer::GraphViewer(GraphStore& controller, QWidget* parent)
   : QMainWindow(parent),
     _ui(new Ui_GraphViewer),
     _controller(controller)

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class GraphController;
+class GraphStore;
 class QwtPlot;
 class QwtPlotCurve;
 class QwtPlotItem;
@@ -21,7 +21,7 @@ class GraphViewer : public QMainWindow
   Q_OBJECT
 
 public:
-  explicit GraphViewer(GraphController& controller, QWidget* parent = nullptr);
+  explicit GraphViewer(GraphStore& controller, QWidget* parent = nullptr);
   ~GraphViewer() override;
 
   // Renders the plot (no title, no legend) into a 640 x 480 picture and
@@ -53,7 +53,7 @@ private:
 
   Ui_GraphViewer* _ui;
   std::vector<QwtPlotCurve*> _curves;
-  GraphController& _controller;
+  GraphStore& _controller;
 };
 
 #endif

@@ -1,10 +1,10 @@
 #include "gui/common/ringseriesdata.h"
 
-#include "gui/graphcontroller.h"
+#include "gui/common/graphstore.h"
 
 #include <algorithm>
 
-RingSeriesData::RingSeriesData(const GraphController& controller, std::size_t series)
+RingSeriesData::RingSeriesData(const GraphStore& controller, std::size_t series)
   : _controller(controller),
     _series(series),
     _boundsOfUpdate(~std::uint64_t(0))

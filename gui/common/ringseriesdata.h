@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-class GraphController;
+class GraphStore;
 
 // One series of the time-series store as a curve's samples, read in place
 // from the store's ring: sample k is (day, value) of the store's logical
@@ -14,14 +14,14 @@ class GraphController;
 class RingSeriesData : public QwtSeriesData<QPointF>
 {
 public:
-  RingSeriesData(const GraphController& controller, std::size_t series);
+  RingSeriesData(const GraphStore& controller, std::size_t series);
 
   size_t size() const override;
   QPointF sample(size_t k) const override;
   QRectF boundingRect() const override;
 
 private:
-  const GraphController& _controller;
+  const GraphStore& _controller;
   std::size_t _series;
   mutable std::uint64_t _boundsOfUpdate;
 };
