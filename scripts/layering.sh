@@ -103,7 +103,6 @@ rung_of_path()
 # shrinks.
 pending=$(
   cat <<'EOF'
-tests/model/state/savedstatetestsupport.h legacy/stats/mtbstat.h
 EOF
 )
 declare -A waived=()

@@ -1,6 +1,7 @@
 // The legacy edition's saved state of the whole model: its root element's
 // version, its 39 elements in their order, the reader's refusals, and what
 // the reader gives back that the file does not hold.
+#include "legacy/stats/mtbstat.h"
 #include "model/agent/mac.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"

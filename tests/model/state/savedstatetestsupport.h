@@ -6,12 +6,10 @@
 
 #include "model/core/edition.h"
 #include "model/engine/ybsimulation.h"
-#if YB_LEGACY
-#include "legacy/stats/mtbstat.h"
-#endif
 #include "model/recruitment/recruitmentmethod.h"
 #include "model/state/randtext.h"
 #include "tests/model/params/paramfiletestsupport.h"
+#include "tests/support/editionbuild.h"
 #include "tests/support/modeltest.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -112,11 +110,7 @@ protected:
   // An empty model of the fixture's size, as the program constructs one.
   static std::unique_ptr<YbSimulation> emptyModel(int side = SIDE)
   {
-#if YB_LEGACY
-    return std::make_unique<YbSimulation>(Pos2D(side, side), 2, ModelSwitches{}, MtbStat(10, false, false, 10, 10));
-#else
-    return std::make_unique<YbSimulation>(Pos2D(side, side), 2, ModelSwitches{}, 10, 10, 10);
-#endif
+    return editionbuild::simulation(Pos2D(side, side), 2, ModelSwitches{}, 10, 10, 10);
   }
 
   // The shipped model initialised on the fixture's grid.
