@@ -5,6 +5,7 @@
 #include "model/grid/ybsimulationgrid.h"
 #include "model/params/zereparam.h"
 #include "tests/legacy/diffusion/densityreference.h"
+#include "tests/model/diffusion/diffusiontestsupport.h"
 #include "tests/support/modeltest.h"
 
 #include <gtest/gtest.h>
@@ -29,38 +30,8 @@ protected:
   {
     Params& p = *ZereParam::getInstance();
     p.Core_timestepDiffusion = 6.0;
-    for (double Params::*m : {&Params::Core_diffusivityTNF,
-                              &Params::Core_kDeg,
-                              &Params::Core_diffusivityChemokines,
-                              &Params::Core_ChemokinekDeg,
-                              &Params::Core_diffusivityIL10,
-                              &Params::Core_Ikdeg,
-                              &Params::Molecular_TNF_diffusivityShedTNFR2,
-                              &Params::Molecular_TNF_KD2,
-                              &Params::Molecular_TNF_kOn2,
-                              &Params::Fba_O2_diffusivityO2,
-                              &Params::Fba_O2_degRateConstO2,
-                              &Params::Fba_O2_minDiffusivityO2,
-                              &Params::Mod_Etanercept_diffusivity,
-                              &Params::Mod_Etanercept_degRateConst,
-                              &Params::Mod_Etanercept_dosage,
-                              &Params::Mod_Etanercept_kOn,
-                              &Params::Mod_Etanercept_kOff,
-                              &Params::Mod_Infliximab_diffusivity,
-                              &Params::Mod_Infliximab_degRateConst,
-                              &Params::Mod_Infliximab_dosage,
-                              &Params::Mod_Infliximab_kOn,
-                              &Params::Mod_Infliximab_kOff,
-                              &Params::Mod_EtanTNF_diffusivity,
-                              &Params::Mod_EtanTNF_degRateConst,
-                              &Params::Mod_Ifx1TNF_diffusivity,
-                              &Params::Mod_Ifx1TNF_degRateConst,
-                              &Params::Mod_Ifx2TNF_diffusivity,
-                              &Params::Mod_Ifx2TNF_degRateConst,
-                              &Params::Mod_Ifx3TNF_diffusivity,
-                              &Params::Mod_Ifx3TNF_degRateConst,
-                              &Params::Core_Mac_dCCL5,
-                              &Params::Core_Mac_dCXCL9})
+    difftest::stillFields(p);
+    for (double Params::*m : {&Params::Fba_O2_minDiffusivityO2, &Params::Core_Mac_dCCL5, &Params::Core_Mac_dCXCL9})
       p.*m = 0.0;
     p.Core_Mac_dCCL2 = 1.0;
     p.Core_dAttractant = 0.0;

@@ -75,6 +75,44 @@ inline double sum(const YbGrid& grid, YbGrid::GRID_IDX idx)
   return s;
 }
 
+// Nothing diffuses, decays or reacts: every diffusivity, decay rate and
+// binding constant of the diffusing fields 0, and no anti-TNF dosage.
+inline void stillFields(Params& p)
+{
+  for (double Params::*m : {&Params::Core_diffusivityTNF,
+                            &Params::Core_kDeg,
+                            &Params::Core_diffusivityChemokines,
+                            &Params::Core_ChemokinekDeg,
+                            &Params::Core_diffusivityIL10,
+                            &Params::Core_Ikdeg,
+                            &Params::Molecular_TNF_diffusivityShedTNFR2,
+                            &Params::Molecular_TNF_KD2,
+                            &Params::Molecular_TNF_kOn2,
+                            &Params::Fba_O2_diffusivityO2,
+                            &Params::Fba_O2_degRateConstO2,
+                            &Params::Mod_Etanercept_diffusivity,
+                            &Params::Mod_Etanercept_degRateConst,
+                            &Params::Mod_Etanercept_dosage,
+                            &Params::Mod_Etanercept_kOn,
+                            &Params::Mod_Etanercept_kOff,
+                            &Params::Mod_Infliximab_diffusivity,
+                            &Params::Mod_Infliximab_degRateConst,
+                            &Params::Mod_Infliximab_dosage,
+                            &Params::Mod_Infliximab_kOn,
+                            &Params::Mod_Infliximab_kOff,
+                            &Params::Mod_EtanTNF_diffusivity,
+                            &Params::Mod_EtanTNF_degRateConst,
+                            &Params::Mod_Ifx1TNF_diffusivity,
+                            &Params::Mod_Ifx1TNF_degRateConst,
+                            &Params::Mod_Ifx2TNF_diffusivity,
+                            &Params::Mod_Ifx2TNF_degRateConst,
+                            &Params::Mod_Ifx3TNF_diffusivity,
+                            &Params::Mod_Ifx3TNF_degRateConst,
+                            YB_ROW_IN(SIM, &Params::Core_diffusivityTGFBActive, &Params::Core_degRateTGFBActive,
+                                      &Params::Core_degRateTGFBInactive)})
+    p.*m = 0.0;
+}
+
 // Every diffusion parameter at a known value: dt = 6 s, nothing diffuses,
 // decays or reacts, the macrophage attractant's gate is open, CCL5 and CXCL9
 // are half and a quarter of CCL2, no smoothing steps.
@@ -88,38 +126,7 @@ protected:
     p.Core_timestepDiffusionSmoother = 0.1;
     p.Core_numSmootherSteps = 0;
     p.Core_dAttractant = 1.0;
-    for (double Params::*m : {&Params::Core_diffusivityTNF,
-                              &Params::Core_kDeg,
-                              &Params::Core_diffusivityChemokines,
-                              &Params::Core_ChemokinekDeg,
-                              &Params::Core_diffusivityIL10,
-                              &Params::Core_Ikdeg,
-                              YB_ROW_IN(SIM, &Params::Core_diffusivityTGFBActive, &Params::Core_degRateTGFBActive,
-                                        &Params::Core_degRateTGFBInactive, ) &
-                                  Params::Molecular_TNF_diffusivityShedTNFR2,
-                              &Params::Molecular_TNF_KD2,
-                              &Params::Molecular_TNF_kOn2,
-                              &Params::Fba_O2_diffusivityO2,
-                              &Params::Fba_O2_degRateConstO2,
-                              &Params::Mod_Etanercept_diffusivity,
-                              &Params::Mod_Etanercept_degRateConst,
-                              &Params::Mod_Etanercept_dosage,
-                              &Params::Mod_Etanercept_kOn,
-                              &Params::Mod_Etanercept_kOff,
-                              &Params::Mod_Infliximab_diffusivity,
-                              &Params::Mod_Infliximab_degRateConst,
-                              &Params::Mod_Infliximab_dosage,
-                              &Params::Mod_Infliximab_kOn,
-                              &Params::Mod_Infliximab_kOff,
-                              &Params::Mod_EtanTNF_diffusivity,
-                              &Params::Mod_EtanTNF_degRateConst,
-                              &Params::Mod_Ifx1TNF_diffusivity,
-                              &Params::Mod_Ifx1TNF_degRateConst,
-                              &Params::Mod_Ifx2TNF_diffusivity,
-                              &Params::Mod_Ifx2TNF_degRateConst,
-                              &Params::Mod_Ifx3TNF_diffusivity,
-                              &Params::Mod_Ifx3TNF_degRateConst})
-      p.*m = 0.0;
+    stillFields(p);
     p.Mod_dosageStartTime = 0;
     p.Core_Mac_dCCL2 = 4.0;
     p.Core_Mac_dCCL5 = 2.0;
