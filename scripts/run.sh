@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the first four weeks of an
-# untreated infection in script mode on the shipped parameter file, without
-# windows (about a minute of CPU time), then prints a few columns of the
-# course a week apart.
+# Installs what is missing, builds the two programs (not the tests: that is
+# scripts/test.sh), and runs the first four weeks of an untreated infection in
+# script mode on the shipped parameter file, without windows (about a minute
+# of CPU time), then prints a few columns of the course a week apart. The
+# build compiles on every core; BUILD_JOBS=2 lowers that.
 #
 #   bash scripts/run.sh [extra simulator options]
 #
@@ -12,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+BUILD_TARGETS="simulator simulator-legacy" bash scripts/build.sh
 out="${OUTPUT_DIR:-out}"
 days="${DAYS:-28}"
 mkdir -p "$out"
