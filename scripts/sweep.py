@@ -29,6 +29,8 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
+from deftable import edition_value, in_edition, rows as table_rows
+
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TABLE = os.path.join(TOP, "model", "params", "paramtable.def")
 
@@ -38,64 +40,18 @@ def fail(text):
     sys.exit(1)
 
 
-def split_args(text):
-    """Splits a macro's arguments at the commas outside quotes and brackets."""
-    parts, depth, quoted, current = [], 0, False, []
-    i = 0
-    while i < len(text):
-        c = text[i]
-        if quoted:
-            current.append(c)
-            if c == "\\" and i + 1 < len(text):
-                current.append(text[i + 1])
-                i += 1
-            elif c == '"':
-                quoted = False
-        elif c == '"':
-            quoted = True
-            current.append(c)
-        elif c == "(":
-            depth += 1
-            current.append(c)
-        elif c == ")":
-            depth -= 1
-            current.append(c)
-        elif c == "," and depth == 0:
-            parts.append("".join(current).strip())
-            current = []
-        else:
-            current.append(c)
-        i += 1
-    parts.append("".join(current).strip())
-    return parts
-
-
-def edition_value(text, edition):
-    """A column's value in one edition: YB_EDITIONS(simulator, legacy) picks one."""
-    m = re.fullmatch(r"YB_EDITIONS\((.*)\)", text)
-    if not m:
-        return text
-    sim, legacy = split_args(m.group(1))
-    return sim if edition == "simulator" else legacy
-
-
 def read_table(edition):
     """The edition's parameters: dotted name -> (type, min, max)."""
     rows = {}
-    want = {"BOTH", "SIM" if edition == "simulator" else "LEGACY"}
-    with open(TABLE, encoding="utf-8") as f:
-        for line in f:
-            if not line.startswith("YB_PARAM("):
-                continue
-            args = split_args(line.strip()[len("YB_PARAM("):-1])
-            row_edition, kind, group, name, _default, low, high = args[:7]
-            if row_edition not in want:
-                continue
-            dotted = ".".join([p for p in group.split("_") if p] + [name])
-            if kind == "bool":
-                rows[dotted] = (kind, 0.0, 0.0)
-            else:
-                rows[dotted] = (kind, float(edition_value(low, edition)), float(edition_value(high, edition)))
+    for args in table_rows(TABLE, "YB_PARAM"):
+        row_edition, kind, group, name, _default, low, high = args[:7]
+        if not in_edition(row_edition, edition):
+            continue
+        dotted = ".".join([p for p in group.split("_") if p] + [name])
+        if kind == "bool":
+            rows[dotted] = (kind, 0.0, 0.0)
+        else:
+            rows[dotted] = (kind, float(edition_value(low, edition)), float(edition_value(high, edition)))
     return rows
 
 
