@@ -165,16 +165,10 @@ ODESolvers::DerivativeFunc* AntibioticSimulationGrid::getDerivFunc()
 void AntibioticSimulationGrid::partitionAntibiotic(YbGrid& grid, unsigned int drugIndex, int nMolecularSteps,
                                                    ODESolvers::ODEMethod method)
 {
-#if YB_LEGACY
-  partitionAntibioticSteadyState(grid, drugIndex);
-  (void)nMolecularSteps;
-  (void)method;
-#else
   if (_partitionUsingSteadyState != 0)
     partitionAntibioticSteadyState(grid, drugIndex);
   else
     partitionAntibioticDynamic(grid, drugIndex, nMolecularSteps, method);
-#endif
 }
 
 void AntibioticSimulationGrid::partitionAntibioticSteadyState(YbGrid& grid, unsigned int drugIndex)

@@ -68,13 +68,6 @@ double Mtb::ec90(double c50, double hill)
 
 void Mtb::updateEffluxPumps(double concentration, double ec90value, AntibioticConcentration& entry, int time)
 {
-#if YB_LEGACY
-  // The legacy edition's bacteria have no efflux pumps.
-  (void)concentration;
-  (void)ec90value;
-  (void)entry;
-  (void)time;
-#else
   const int n = _PARAM(Drugs_effluxInductionStatInterval);
   const AntibioticSimulationGrid& drug = *entry.getAbxgrid();
   const std::vector<bool>& history = entry.getTimeInEffluxInducingRange();
@@ -100,7 +93,6 @@ void Mtb::updateEffluxPumps(double concentration, double ec90value, AntibioticCo
   }
   else if (m >= drug.getNumTimeStepsEffluxInduction())
     entry.setHasEffluxPumps(true);
-#endif
 }
 
 void Mtb::updateEffluxPumpsExtracellular(MtbGroupLocation location, int time, Pos2D p)
