@@ -203,9 +203,14 @@ void setControls(MainWindow& window, const StartupArguments& args)
   ui.spinBoxSnapshotDumpGridsInterval->setValue(s.dumpGridsInterval);
   ui.checkBoxDrawGranulomaBorder->setChecked(given(args._values, "border"));
   // A script run ends where its command line and the model say, whatever a
-  // window session left in the settings file: at clearance, as the form starts.
+  // window session left in the settings file: at clearance, as the form
+  // starts, and without the session's delay between steps (the hidden box
+  // still shows the delay that was read).
   if (given(args._values, "script"))
+  {
     ui.checkBoxStopClearance->setChecked(true);
+    window.getInterface()->getSimulation().setDelay(0);
+  }
 }
 
 // What the start-up makes, deleted on every way out of it: the run's thread

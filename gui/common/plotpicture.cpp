@@ -16,7 +16,12 @@
 
 QString askPictureFileName(QWidget* parent, const QString& caption, const QString& filter)
 {
-  return QFileDialog::getSaveFileName(parent, caption, QStringLiteral("."), filter);
+  // The dialog adds the ".png" a name without a suffix is written with, so
+  // that it asks before replacing the file that is written.
+  QFileDialog dialog(parent, caption, QStringLiteral("."), filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("png"));
+  return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 QString pictureFileName(const QString& chosen)

@@ -8,7 +8,9 @@ class QWidget;
 class QwtPlot;
 
 // Asks for the name of a picture to save (caption "Save As", start folder
-// ".", the image filter); empty when the dialog is cancelled.
+// ".", the image filter); empty when the dialog is cancelled. A name without
+// a suffix comes back with ".png", and an existing file of that name is
+// replaced only when the user says so.
 QString askPictureFileName(QWidget* parent, const QString& caption, const QString& filter);
 
 // The name a picture chosen as chosen is written under: chosen, with ".png"

@@ -2,6 +2,7 @@
 // them with the mouse controls of the graphics windows.
 #include "gui/window/mainwindow.h"
 
+#include "gui/common/focusedarrowkeys.h"
 #include "vis/glwindow.h"
 
 #include <QApplication>
@@ -79,6 +80,8 @@ void MainWindow::initShortcuts()
     defineShortcut(row.key, row.receiver, row.member, description, help);
   }
   help.chop(1);
+  // The arrow keys move the view's selection unless a control that uses them has the focus.
+  qApp->installEventFilter(new FocusedArrowKeys(this));
 
   _ui.pushButtonHelp->setToolTip(help);
   _helpWindow.setText(help);

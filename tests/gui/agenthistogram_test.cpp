@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QLayout>
 #include <QProgressBar>
 #include <QRecursiveMutex>
@@ -413,5 +414,19 @@ TEST_F(AgentHistogramTest, LegendClickShowsOnePropertyAndPicturesTakeTheWindowSi
   ASSERT_EQ(closing.size(), 1);
   EXPECT_EQ(closing.front().at(0).toBool(), false);
   EXPECT_TRUE(_histogram.isHidden());
+}
+
+// A name chosen without a suffix is written with ".png": the dialog asks
+// before replacing that file.
+TEST_F(AgentHistogramTest, ANameWithoutASuffixAsksBeforeReplacingItsPicture)
+{
+  showAndExpose(_histogram);
+  QTemporaryDir dir;
+  const std::vector<DialogScript::Box> boxes = saveOverEarlierFile(
+      *child<QAction>(_histogram, "actionSave"), dir.filePath("histogram"), dir.filePath("histogram.png"));
+  ASSERT_EQ(boxes.size(), 1u) << "replaced without asking";
+  EXPECT_EQ(boxes[0].text, "histogram.png already exists.\nDo you want to replace it?");
+  EXPECT_EQ(QImage(dir.filePath("histogram.png"), "PNG").size(), _histogram.size());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"histogram.png"});
 }
 }  // namespace

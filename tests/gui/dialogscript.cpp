@@ -1,7 +1,9 @@
 #include "tests/gui/dialogscript.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -134,4 +136,17 @@ void DialogScript::poll()
   _answeredDialog = modal;
   ADD_FAILURE() << "an unexpected modal " << modal->metaObject()->className();
   QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
+}
+
+std::vector<DialogScript::Box> saveOverEarlierFile(QAction& save, const QString& chosen, const QString& written)
+{
+  {
+    QFile earlier(written);
+    EXPECT_TRUE(earlier.open(QIODevice::WriteOnly)) << written.toStdString();
+    earlier.write("an earlier file");
+  }
+  DialogScript dialogs;
+  dialogs.chooseFile(chosen);
+  save.trigger();
+  return dialogs.boxes();
 }

@@ -19,6 +19,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
   *os << '"' << text.toStdString() << '"';
 }
 
+class QAction;
 class QFileDialog;
 
 // Puts name in the dialog's file-name field as a person types it. selectFile
@@ -95,5 +96,9 @@ private:
   QElapsedTimer _answeredAt;
   QString _lastName;
 };
+
+// Triggers save, whose file dialog chooses chosen, with a file already at
+// written; returns the boxes shown on the way (each answered yes).
+std::vector<DialogScript::Box> saveOverEarlierFile(QAction& save, const QString& chosen, const QString& written);
 
 #endif

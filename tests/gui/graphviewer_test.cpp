@@ -306,4 +306,21 @@ TEST_F(GraphViewerTest, SavedUnderItsSuffixOrPngAndNeverLeftCut)
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3) << "a cut picture or a temporary was left";
 }
+
+// A name chosen without a suffix is written with ".png": the dialog asks
+// before replacing that file, as it does for a name typed whole.
+TEST_F(GraphViewerTest, ANameWithoutASuffixAsksBeforeReplacingItsPicture)
+{
+  feed(3);
+  GraphViewer* viewer = open();
+  QTemporaryDir dir;
+  const std::vector<DialogScript::Box> boxes =
+      saveOverEarlierFile(*child<QAction>(*viewer, "actionSave"), dir.filePath("plot"), dir.filePath("plot.png"));
+  ASSERT_EQ(boxes.size(), 1u) << "replaced without asking";
+  EXPECT_EQ(boxes[0].title, "Save As");
+  EXPECT_EQ(boxes[0].text, "plot.png already exists.\nDo you want to replace it?");
+  // Told to replace it, the save writes the picture there and nowhere else.
+  EXPECT_EQ(QImage(dir.filePath("plot.png"), "PNG").size(), QSize(640, 480));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"plot.png"});
+}
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -62,6 +63,18 @@ void press(QWidget* active, const QKeySequence& key)
   QApplication::setActiveWindow(active);
   ASSERT_TRUE(QTest::qWaitForWindowActive(active));
   QTest::keySequence(active, key);
+}
+
+// Presses key with widget focused in its active window.
+void pressOn(QWidget* widget, Qt::Key key)
+{
+  QWidget* window = widget->window();
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  widget->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), widget) << widget->objectName().toStdString();
+  QTest::keyClick(widget, key);
 }
 
 const char* const windowKeys[] = {"Simulation/delay",
@@ -214,24 +227,30 @@ TEST_F(SettingsTest, ThresholdIsReadAsANumberWithinTheSlidersRange)
   }
 }
 
-// The border threshold and the clearance switch a window session left: the
-// next session keeps both; a script run shows them but starts from the TNF
-// area threshold 0.5 and stops at clearance, as if there were no file.
-TEST_F(SettingsTest, AScriptRunTakesNeitherTheStoredThresholdNorTheStoredClearanceSwitch)
+// The border threshold, the clearance switch and the delay a window session
+// left: the next session keeps all three; a script run shows the threshold
+// and the delay but starts from the TNF area threshold 0.5, stops at
+// clearance and runs without a delay, as if there were no file.
+TEST_F(SettingsTest, AScriptRunTakesNoStoredThresholdClearanceSwitchOrDelay)
 {
   const struct
   {
     std::vector<std::string> options;
     double threshold;
     bool stopsAtClearance;
-  } cases[] = {{{"--timesteps", "2"}, 0.75, false}, {{"--script", "--quiet", "--timesteps", "2"}, 0.5, true}};
+    int delay;
+  } cases[] = {{{"--timesteps", "2"}, 0.75, false, 200}, {{"--script", "--quiet", "--timesteps", "2"}, 0.5, true, 0}};
   for (const auto& c : cases)
   {
-    writeSettings(settingsFile(), {{"Visualization/Granuloma/threshold", 15}, {"Simulation/stopClearance", false}});
+    writeSettings(
+        settingsFile(),
+        {{"Visualization/Granuloma/threshold", 15}, {"Simulation/stopClearance", false}, {"Simulation/delay", 200}});
     const bool script = c.options[0] == "--script";
     int slider = -1;
     double threshold = -1.0;
     bool stopsAtClearance = !c.stopsAtClearance;
+    int delayBox = -1;
+    int delay = -1;
     const int status = startUp(c.options,
                                [&](MainWindow& w)
                                {
@@ -239,6 +258,8 @@ TEST_F(SettingsTest, AScriptRunTakesNeitherTheStoredThresholdNorTheStoredClearan
       // The run's thread never writes the threshold.
       threshold = simulation(w).getModelSimulation().getAreaThresholdTNF();
       stopsAtClearance = simulation(w).getStopClearance();
+      delayBox = w.ui().spinBoxDelay->value();
+      delay = simulation(w).getDelay();
       if (!script)
         w.close();
     });
@@ -246,6 +267,8 @@ TEST_F(SettingsTest, AScriptRunTakesNeitherTheStoredThresholdNorTheStoredClearan
     EXPECT_EQ(slider, 15) << c.options[0];
     EXPECT_EQ(threshold, c.threshold) << c.options[0];
     EXPECT_EQ(stopsAtClearance, c.stopsAtClearance) << c.options[0];
+    EXPECT_EQ(delayBox, 200) << c.options[0];
+    EXPECT_EQ(delay, c.delay) << c.options[0];
   }
 }
 
@@ -401,6 +424,51 @@ TEST_F(SettingsTest, HelpTextListsTheShortcutsAndBothHelpButtonsShowTheOneWindow
     saveScreenshot(window->grab().toImage(), "help-window");
     w.close();
   });
+}
+
+// A focused slider, spin box, combo box or tree takes the arrow keys as it
+// does anywhere; with the view or a button focused they move the view's
+// selected compartment.
+TEST_F(SettingsTest, ArrowKeysGoToTheFocusedControlThatUsesThem)
+{
+  // The threshold slider is enabled with the border drawn.
+  const int status = startUp({"--timesteps", "100", "--border"},
+                             [](MainWindow& w)
+                             {
+    Ui_MainWindowClass& ui = w.ui();
+    GLWindow& glWindow = view(w);
+    showAndExpose(glWindow);
+    emit glWindow.updateSelection(50, 50);
+    ui.toolBoxSimulation->setCurrentWidget(ui.tabSimulation);
+    pressOn(ui.spinBoxDelay, Qt::Key_Up);
+    EXPECT_EQ(ui.spinBoxDelay->value(), 10);
+    EXPECT_EQ(simulation(w).getDelay(), 10);
+    ui.toolBoxVisualization->setCurrentWidget(ui.tabVisualization);
+    settle();
+    pressOn(ui.horizontalSliderGranulomaBorderThreshold, Qt::Key_Right);
+    EXPECT_EQ(ui.horizontalSliderGranulomaBorderThreshold->value(), 11);
+    EXPECT_EQ(simulation(w).getModelSimulation().getAreaThresholdTNF(), 0.55f);
+    ui.pushButtonShowParams->click();
+    QTreeView* tree = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && top->windowTitle() == "Parameter Window")
+        tree = top->findChild<QTreeView*>("treeView");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tree->window()));
+    const QModelIndex first = tree->model()->index(0, 0);
+    tree->setCurrentIndex(first);
+    pressOn(tree, Qt::Key_Down);
+    EXPECT_EQ(tree->currentIndex(), tree->indexBelow(first));
+    EXPECT_EQ(glWindow._selectedRow, 50);
+    EXPECT_EQ(glWindow._selectedCol, 50);
+
+    pressOn(child<QWidget>(glWindow, "glWidget"), Qt::Key_Right);
+    EXPECT_EQ(glWindow._selectedCol, 51);
+    pressOn(ui.pushButtonHelp, Qt::Key_Left);
+    EXPECT_EQ(glWindow._selectedCol, 50);
+    w.close();
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(SettingsTest, ShortcutsWorkFromTheActiveOpenGLWindow)

@@ -3,11 +3,13 @@
 // the legacy panel over the view's agent layer, and the settings file a
 // session leaves, which has no colour-map group.
 #include "app/run/maininterface.h"
+#include "app/run/simulation.h"
 #include "gui/agentswidget.h"
 #include "tests/gui/startuptest.h"
 #include "vis/agentsvisualization.h"
 #include "vis/glwindow.h"
 
+#include <QApplication>
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
@@ -99,5 +101,44 @@ TEST_F(LegacyMainWindowTest, ASimulatorsColourMapGroupIsNeitherReadNorRewritten)
   // The other program's group stays as it wrote it.
   QSettings written(settingsFile(), QSettings::IniFormat);
   EXPECT_EQ(written.value("ColorMap/mappingMethod").toInt(), 1);
+}
+
+// The delay a window session stored holds for the next session and not for
+// a script run.
+TEST_F(LegacyMainWindowTest, AScriptRunGoesWithoutTheStoredDelay)
+{
+  {
+    QSettings stored(settingsFile(), QSettings::IniFormat);
+    stored.setValue("Simulation/delay", 200);
+  }
+  int delay = -1;
+  const int status = startUp({"--script", "--quiet", "--timesteps", "2"},
+                             [&delay](MainWindow& w) { delay = simulation(w).getDelay(); });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(delay, 0);
+}
+
+// A focused slider takes the arrow keys; the view's selection stays.
+TEST_F(LegacyMainWindowTest, AFocusedSliderTakesTheArrowKeys)
+{
+  // The threshold slider is enabled with the border drawn.
+  const int status = startUp({"--border"},
+                             [](MainWindow& w)
+                             {
+    Ui_MainWindowClass& ui = w.ui();
+    auto& glWindow = *static_cast<GLWindow*>(w.getGLWindow());
+    emit glWindow.updateSelection(50, 50);
+    ui.toolBoxVisualization->setCurrentWidget(ui.tabVisualization);
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QSlider* slider = ui.horizontalSliderGranulomaBorderThreshold;
+    slider->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(slider->value(), 11);
+    EXPECT_EQ(glWindow._selectedCol, 50);
+    w.close();
+  });
+  EXPECT_EQ(status, 0);
 }
 }  // namespace
