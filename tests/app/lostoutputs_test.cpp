@@ -88,8 +88,8 @@ bool waitForLines(RunningProgram& program, const fs::path& file, std::size_t lin
 // A two-step script run of a program at CSV interval 1 into the folder.
 std::vector<std::string> twoStepsInto(const std::string& folder)
 {
-  return {"--script", "--quiet", "--dim",    "20",   "--seed", "1", "--timesteps", "2", "--csv-interval",
-          "1",        "--output", folder, shippedParams};
+  return {"--script", "--quiet",        "--dim", "20",       "--seed", "1",          "--timesteps",
+          "2",        "--csv-interval", "1",     "--output", folder,   shippedParams};
 }
 
 }  // namespace
@@ -186,10 +186,8 @@ TEST_F(LostOutputsTest, ASecondRunIntoTheFolderAndSeedOfARunningOneIsRefused)
     const ProgramRun refused =
         runProgram(second.path, second.name, twoStepsInto(shared.string()), (_dir / "b").string());
     EXPECT_EQ(refused.status, 1) << refused.err;
-    EXPECT_NE(refused.err.find("*** ERROR: '" + csv.parent_path().string() + "//seed1.csv' is being written by "
-                                                                             "another run.\n"),
-              std::string::npos)
-        << refused.err;
+    const std::string line = "*** ERROR: '" + shared.string() + "//seed1.csv' is being written by another run.\n";
+    EXPECT_NE(refused.err.find(line), std::string::npos) << refused.err;
     EXPECT_EQ(fileText(csv).rfind(held, 0), 0u) << "the first run's file was written to";
     EXPECT_EQ(filesIn(shared), std::vector<std::string>{"seed1.csv"});
 
@@ -230,14 +228,14 @@ TEST_F(LostOutputsTest, StatesThatCannotBeWrittenEndTheRunWithStatusOne)
       SCOPED_TRACE(program.name);
       fs::remove_all(_dir / "out");
       fs::create_directories(_dir / "out");
-      const ProgramRun run = runProgram(program.path, program.name,
-                                        {"--script", "--quiet", "--dim", "20", "--seed", "1", "--timesteps", "12",
-                                         "--csv-interval", "6", "--state-interval", "6", "--output", "out",
-                                         shippedParams},
-                                        _dir.string(), small);
+      const ProgramRun run =
+          runProgram(program.path, program.name,
+                     {"--script", "--quiet", "--dim", "20", "--seed", "1", "--timesteps", "12", "--csv-interval", "6",
+                      "--state-interval", "6", "--output", "out", shippedParams},
+                     _dir.string(), small);
       EXPECT_EQ(run.status, 1) << run.err;
-      EXPECT_NE(run.err.find(std::string(" Snapshot::takeStateSnapshot, unable to save state to out//") +
-                             c.firstState + ".state.gz: File too large\n"),
+      EXPECT_NE(run.err.find(std::string(" Snapshot::takeStateSnapshot, unable to save state to out//") + c.firstState +
+                             ".state.gz: File too large\n"),
                 std::string::npos)
           << run.err;
       EXPECT_TRUE(endsWith(run.err, c.end)) << run.err;
