@@ -4,6 +4,7 @@
 
 #include "tests/app/filelines.h"
 #include "tests/app/programrun.h"
+#include "tests/support/testfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,7 @@ class LostOutputsTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    _dir = fs::temp_directory_path() /
-           ("yb-lost-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(::getpid()));
-    fs::remove_all(_dir);
+    _dir = testFolder("lost");
     fs::create_directories(_dir / "out");
   }
   void TearDown() override { fs::remove_all(_dir); }
@@ -46,15 +44,6 @@ protected:
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(shippedParams);
     return runProgram(YB_SIMULATOR_PATH, "simulator", args, (workDir.empty() ? _dir : workDir).string(), env);
-  }
-
-  std::vector<std::string> filesIn(const fs::path& folder) const
-  {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   fs::path _dir;
@@ -118,7 +107,7 @@ TEST_F(LostOutputsTest, AStatisticsFileNameLinkedOutOfTheFolderIsRefused)
         << run.err;
     EXPECT_EQ(fileLines(_dir / "victim"), std::vector<std::string>{"precious"});
     EXPECT_TRUE(fs::is_symlink(_dir / "out" / "seed1.csv"));
-    EXPECT_EQ(filesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
+    EXPECT_EQ(namesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
   }
 }
 
@@ -150,7 +139,7 @@ TEST_F(LostOutputsTest, AStatisticsFileNameHardLinkedToAnotherFileIsWrittenAnew)
     EXPECT_TRUE(fileText(_dir / "out" / "seed1.csv") == fileText(_dir / "fresh" / "seed1.csv"));
     EXPECT_EQ(fs::status(_dir / "out" / "seed1.csv").permissions(),
               fs::status(_dir / "fresh" / "seed1.csv").permissions());
-    EXPECT_EQ(filesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
+    EXPECT_EQ(namesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
   }
 }
 
@@ -189,7 +178,7 @@ TEST_F(LostOutputsTest, ASecondRunIntoTheFolderAndSeedOfARunningOneIsRefused)
     const std::string line = "*** ERROR: '" + shared.string() + "//seed1.csv' is being written by another run.\n";
     EXPECT_NE(refused.err.find(line), std::string::npos) << refused.err;
     EXPECT_EQ(fileText(csv).rfind(held, 0), 0u) << "the first run's file was written to";
-    EXPECT_EQ(filesIn(shared), std::vector<std::string>{"seed1.csv"});
+    EXPECT_EQ(namesIn(shared), std::vector<std::string>{"seed1.csv"});
 
     holder.stop();
     // The first run, waiting at its start, has written no row past time 0.
@@ -239,7 +228,7 @@ TEST_F(LostOutputsTest, StatesThatCannotBeWrittenEndTheRunWithStatusOne)
                 std::string::npos)
           << run.err;
       EXPECT_TRUE(endsWith(run.err, c.end)) << run.err;
-      EXPECT_EQ(filesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
+      EXPECT_EQ(namesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
       const std::vector<std::string> rows = fileLines(_dir / "out" / "seed1.csv");
       ASSERT_EQ(rows.size(), c.lines);
       EXPECT_EQ(std::stoi(rows.back()), 12);
@@ -309,7 +298,7 @@ TEST_F(LostOutputsTest, DumpsOfTwoRunsInOneFolderAreEachWhole)
   ASSERT_EQ(runs[1].status, 0) << runs[1].err << runs[1].out;
   int dumps = 0;
   std::size_t length = 0;
-  for (const std::string& name : filesIn(shared))
+  for (const std::string& name : namesIn(shared))
   {
     EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
     if (!endsWith(name, ".dumpgrids.csv"))
@@ -343,7 +332,7 @@ TEST_F(LostOutputsTest, StaleTemporariesOfTheRunsNamesAreRemovedAtStart)
     fs::last_write_time(out / names[i], fs::file_time_type::clock::now() - std::chrono::hours(1));
   const ProgramRun run = simulate({"--timesteps", "1", "--output", "out"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(filesIn(out), (std::vector<std::string>{"000d02h00m.state.gz.tmp-Zz99Yy", "notes.txt.tmp-Ab12Cd"}));
+  EXPECT_EQ(namesIn(out), (std::vector<std::string>{"000d02h00m.state.gz.tmp-Zz99Yy", "notes.txt.tmp-Ab12Cd"}));
 }
 
 // The header and the first row of the statistics are written before the

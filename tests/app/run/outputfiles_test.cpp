@@ -3,10 +3,10 @@
 
 #include "app/common/atomicfile.h"
 #include "app/common/outputfilestream.h"
+#include "tests/support/testfolder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -41,11 +41,7 @@ class OutputFilesTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    _dir = fs::temp_directory_path() /
-           ("yb-outputfiles-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(::getpid()));
-    fs::remove_all(_dir);
-    fs::create_directories(_dir);
+    _dir = testFolder("outputfiles");
     _mask = ::umask(022);
   }
   void TearDown() override
@@ -60,15 +56,6 @@ protected:
   {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  std::vector<std::string> namesIn() const
-  {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(_dir))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   fs::path _dir;
@@ -131,7 +118,7 @@ TEST_F(OutputFilesTest, AStatisticsFileSharedWithAnotherNameIsWrittenAnew)
   EXPECT_EQ(textOf(_dir / "seed1.csv"), "\"time\",\n0,\n");
   EXPECT_EQ(textOf(_dir / "seed2.csv"), "\"time\",\n0,\n");
   EXPECT_EQ(modeOf(_dir / "seed2.csv"), 0640u);
-  EXPECT_EQ(namesIn(), (std::vector<std::string>{"seed1.csv", "seed2.csv", "victim"}));
+  EXPECT_EQ(namesIn(_dir), (std::vector<std::string>{"seed1.csv", "seed2.csv", "victim"}));
 }
 
 // While one writer has the file, a second is refused, says why and leaves
