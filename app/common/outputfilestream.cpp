@@ -50,6 +50,24 @@ int replaceShared(const std::string& path)
   }
   return fd;
 }
+
+// The file fd, locked and named path, made the run's own and empty: a file
+// of one name is emptied in place, one another name shares is replaced
+// (anything but a regular file is left as it is). The descriptor to write
+// to (fd itself, or the new file with fd closed); -1 with errno set on
+// failure, fd closed.
+int emptiedForTheRun(const std::string& path, int fd, const struct stat& file)
+{
+  if (!S_ISREG(file.st_mode))
+    return fd;
+  if (file.st_nlink == 1 && ::ftruncate(fd, 0) == 0)
+    return fd;
+  const int own = file.st_nlink == 1 ? -1 : replaceShared(path);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return own;
+}
 }  // namespace
 
 OutputFileStream::OutputFileStream(const std::string& path) : std::ostream(nullptr)
@@ -75,29 +93,13 @@ OutputFileStream::OutputFileStream(const std::string& path) : std::ostream(nullp
     struct stat file;
     if (!stillNames(path, fd) || ::fstat(fd, &file) != 0)
     {
-      ::close(fd);
+      ::close(fd);  // another file took the name meanwhile: that one is tried
       continue;
     }
-    if (!S_ISREG(file.st_mode))
-      _fd = fd;
-    else if (file.st_nlink > 1)
+    _fd = emptiedForTheRun(path, fd, file);
+    if (_fd < 0)
     {
-      _fd = replaceShared(path);
-      const int error = errno;
-      ::close(fd);
-      if (_fd < 0)
-      {
-        fail(path, error);
-        return;
-      }
-    }
-    else if (::ftruncate(fd, 0) == 0)
-      _fd = fd;
-    else
-    {
-      const int error = errno;
-      ::close(fd);
-      fail(path, error);
+      fail(path, errno);
       return;
     }
   }
