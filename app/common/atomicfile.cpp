@@ -7,43 +7,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
-#include <vector>
 
 namespace
 {
-const char temporarySuffix[] = ".tmp-XXXXXX";
-
-// A unique temporary name beside path, created empty (mkstemp). mkstemp
-// makes it private to the owner; the renamed file gets the permissions of
-// any other output file (0666 less the umask). Empty on failure, with the
-// error number in error.
-std::string makeTemporaryBeside(const std::string& path, int& error)
-{
-  std::vector<char> name(path.begin(), path.end());
-  name.insert(name.end(), temporarySuffix, temporarySuffix + sizeof(temporarySuffix));
-  const int fd = mkstemp(name.data());
-  if (fd < 0)
-  {
-    error = errno;
-    return std::string();
-  }
-  const mode_t mask = umask(0);
-  umask(mask);
-  const int modeSet = fchmod(fd, 0666 & ~mask);
-  error = errno;
-  close(fd);
-  if (modeSet != 0)
-  {
-    std::remove(name.data());
-    return std::string();
-  }
-  return std::string(name.data());
-}
-
 // Flushes a closed file's data to the disk, so a crash after the rename
 // cannot leave an empty or partial file under the final name. The error
 // number of a failure goes to error.
@@ -70,18 +41,48 @@ std::string systemReason(int error)
 }
 }  // namespace
 
+int createTemporaryBeside(const std::string& path, std::string& temporary)
+{
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  // A name taken is another writer's temporary: another name is tried.
+  for (int attempt = 0; attempt < 100; ++attempt)
+  {
+    std::string name = path + ".tmp-";
+    for (int k = 0; k < 6; ++k)
+      name += letters[random() % (sizeof(letters) - 1)];
+    // The kernel applies the umask (or the folder's default permissions) as
+    // to any other file created: the process's umask is never changed to be
+    // read, which would change it for every thread for that moment.
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0)
+    {
+      temporary = name;
+      return fd;
+    }
+    if (errno != EEXIST)
+      return -1;
+  }
+  return -1;
+}
+
 bool writeFileAtomically(const std::string& path, const std::function<bool(std::ostream&)>& write, std::string* reason)
 {
   int error = 0;
-  const std::string temporary = makeTemporaryBeside(path, error);
+  std::string temporary;
+  const int fd = createTemporaryBeside(path, temporary);
   const auto failed = [&]
   {
     if (reason)
       *reason = systemReason(error);
     return false;
   };
-  if (temporary.empty())
+  if (fd < 0)
+  {
+    error = errno;
     return failed();
+  }
+  ::close(fd);
   bool ok = false;
   try
   {

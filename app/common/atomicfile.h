@@ -5,8 +5,15 @@
 #include <ostream>
 #include <string>
 
+// Creates a new empty file beside path, "<path>.tmp-" and six letters or
+// digits, with the permissions of any other output file (0666 less the
+// umask, applied by the system as it creates the file). Returns its
+// descriptor, open for reading and writing, and sets temporary to its name;
+// -1 with errno set when no file could be created.
+int createTemporaryBeside(const std::string& path, std::string& temporary);
+
 // Writes a file through write so that path only ever holds a whole file: the
-// data goes to a temporary file beside it ("<path>.tmp-XXXXXX"), which is
+// data goes to a temporary file beside it (createTemporaryBeside), which is
 // flushed to the disk and then renamed over path. write returns whether it
 // wrote all it meant to. On any failure the temporary file is removed and
 // path is left as it was, and the result is false; an exception thrown by

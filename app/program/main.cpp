@@ -2,11 +2,13 @@
 //
 // main runs in phases. Each later phase is a function of its own that takes
 // the StartupArguments the argument block filled in:
-//   1. version block, comparison precision, window system and application;
+//   1. the file size limit, version block, comparison precision, window
+//      system and application;
 //   2. the argument block (processArguments): options, seed, parameter file;
 //   3. building the model and the windows and copying the options into them;
 //   4. the event loop, in window or script mode.
 
+#include "app/common/filesizelimit.h"
 #include "app/common/platform.h"
 #include "app/program/runmodel.h"
 #include "app/startup/startup.h"
@@ -19,6 +21,7 @@
 
 int main(int argc, char** argv)
 {
+  treatFileSizeLimitAsFullDisk();
   printVersion();
 
   // The run compares and rounds values to 7 significant figures.

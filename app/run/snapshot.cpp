@@ -38,9 +38,12 @@ Snapshot::Snapshot(const QString& outputDir, const QString& statsFileName, YbSim
   auto* stream = new OutputFileStream(name);
   if (!stream->good())
   {
-    const std::string text = "Cannot open stats output file '" + name + "': " + stream->openFailure() + ".";
+    // Another run's file is no fault of the file: the run is refused.
+    const bool taken = stream->isWrittenByAnotherRun();
+    const std::string text = taken ? "'" + name + "' is being written by another run."
+                                   : "Cannot open stats output file '" + name + "': " + stream->openFailure() + ".";
     delete stream;
-    std::cerr << text << std::endl;
+    std::cerr << (taken ? "*** ERROR: " : "") << text << std::endl;
     throw StatsFileError(text);
   }
   try

@@ -29,9 +29,12 @@ class Snapshot
 public:
   // Removes the temporaries an earlier run killed while writing left in the
   // folder. With a statistics file name, opens it (truncating, never
-  // through a symbolic link) and writes the CSV header from sim. An
-  // unusable file prints "Cannot open stats output file '<name>': <reason>."
-  // on standard error and throws StatsFileError with it; a header that
+  // through a symbolic link or into a file another name shares) and writes
+  // the CSV header from sim. An unusable file prints "Cannot open stats
+  // output file '<name>': <reason>." on standard error and throws
+  // StatsFileError with it; one that another run is writing prints
+  // "*** ERROR: '<name>' is being written by another run." and is left as
+  // it was. The file stays locked while the writer has it; a header that
   // cannot be written is said the same way, on a line beginning
   // "*** ERROR: " naming the file and the reason.
   Snapshot(const QString& outputDir, const QString& statsFileName, YbSimulation& sim, int csvInterval);

@@ -4,6 +4,7 @@
 
 #include "tests/app/filelines.h"
 #include "tests/app/programrun.h"
+#include "tests/support/testfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,7 @@ class LostOutputsTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    _dir = fs::temp_directory_path() /
-           ("yb-lost-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(::getpid()));
-    fs::remove_all(_dir);
+    _dir = testFolder("lost");
     fs::create_directories(_dir / "out");
   }
   void TearDown() override { fs::remove_all(_dir); }
@@ -48,21 +46,39 @@ protected:
     return runProgram(YB_SIMULATOR_PATH, "simulator", args, (workDir.empty() ? _dir : workDir).string(), env);
   }
 
-  std::vector<std::string> filesIn(const fs::path& folder) const
-  {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   fs::path _dir;
 };
 
 bool endsWith(const std::string& text, const std::string& end)
 {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string fileText(const fs::path& file)
+{
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Waits until file holds at least the given number of whole lines, while
+// program runs; false when it ended first.
+bool waitForLines(RunningProgram& program, const fs::path& file, std::size_t lines)
+{
+  while (program.isRunning())
+  {
+    const std::string text = fileText(file);
+    if (!text.empty() && text.back() == '\n' && textLines(text).size() >= lines)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// A two-step script run of a program at CSV interval 1 into the folder.
+std::vector<std::string> twoStepsInto(const std::string& folder)
+{
+  return {"--script", "--quiet",        "--dim", "20",       "--seed", "1",          "--timesteps",
+          "2",        "--csv-interval", "1",     "--output", folder,   shippedParams};
 }
 
 }  // namespace
@@ -91,28 +107,132 @@ TEST_F(LostOutputsTest, AStatisticsFileNameLinkedOutOfTheFolderIsRefused)
         << run.err;
     EXPECT_EQ(fileLines(_dir / "victim"), std::vector<std::string>{"precious"});
     EXPECT_TRUE(fs::is_symlink(_dir / "out" / "seed1.csv"));
-    EXPECT_EQ(filesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
+    EXPECT_EQ(namesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
   }
 }
 
-// A disk too small for the states: every state is lost, the statistics are
-// whole to the last step, and the end counts what was lost.
+// A hard link planted in the output folder under the statistics file's name
+// shares its file with a name elsewhere: neither program writes into it. The
+// run ends well with the statistics file a fresh folder gets, byte for byte
+// and with its permissions, under a file of its own; the other name keeps
+// its bytes.
+TEST_F(LostOutputsTest, AStatisticsFileNameHardLinkedToAnotherFileIsWrittenAnew)
+{
+  for (const Program& program : programsSharingOutputs())
+  {
+    SCOPED_TRACE(program.name);
+    for (const char* folder : {"fresh", "out"})
+    {
+      fs::remove_all(_dir / folder);
+      fs::create_directories(_dir / folder);
+    }
+    const ProgramRun fresh = runProgram(program.path, program.name, twoStepsInto("fresh"), _dir.string());
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    fs::remove(_dir / "victim");
+    std::ofstream(_dir / "victim") << "precious\n";
+    fs::create_hard_link(_dir / "victim", _dir / "out" / "seed1.csv");
+    const ProgramRun run = runProgram(program.path, program.name, twoStepsInto("out"), _dir.string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(fileText(_dir / "victim"), "precious\n");
+    EXPECT_EQ(fs::hard_link_count(_dir / "victim"), 1u);
+    EXPECT_GE(fileLines(_dir / "out" / "seed1.csv").size(), 3u);
+    EXPECT_TRUE(fileText(_dir / "out" / "seed1.csv") == fileText(_dir / "fresh" / "seed1.csv"));
+    EXPECT_EQ(fs::status(_dir / "out" / "seed1.csv").permissions(),
+              fs::status(_dir / "fresh" / "seed1.csv").permissions());
+    EXPECT_EQ(namesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
+  }
+}
+
+// Two runs given one folder and one seed would write one statistics file.
+// While the first has it (with windows, waiting for its user once its
+// header, and in the simulator its first row, are written), the second is
+// refused at its start, says so and ends with status 1, writing nothing;
+// the first's file keeps its one header and its own rows. Each program
+// holds the file against the other.
+TEST_F(LostOutputsTest, ASecondRunIntoTheFolderAndSeedOfARunningOneIsRefused)
+{
+  const std::vector<Program> programs = programsSharingOutputs();
+  const fs::path shared = _dir / "out";
+  const fs::path csv = shared / "seed1.csv";
+  for (std::size_t i = 0; i < programs.size(); ++i)
+  {
+    const Program& first = programs[i];
+    const Program& second = programs[(i + 1) % programs.size()];
+    SCOPED_TRACE(std::string(first.name) + " first, " + second.name + " second");
+    for (const char* folder : {"out", "a", "b"})
+    {
+      fs::remove_all(_dir / folder);
+      fs::create_directories(_dir / folder);
+    }
+    std::vector<std::string> args = twoStepsInto(shared.string());
+    args.erase(args.begin());  // with windows
+    RunEnvironment bounded;
+    bounded.timeLimitSeconds = 60;
+    RunningProgram holder = startProgram(first.path, first.name, args, (_dir / "a").string(), bounded);
+    ASSERT_TRUE(waitForLines(holder, csv, 1)) << holder.finish().err;
+    const std::string held = fileText(csv);
+
+    const ProgramRun refused =
+        runProgram(second.path, second.name, twoStepsInto(shared.string()), (_dir / "b").string());
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    const std::string line = "*** ERROR: '" + shared.string() + "//seed1.csv' is being written by another run.\n";
+    EXPECT_NE(refused.err.find(line), std::string::npos) << refused.err;
+    EXPECT_EQ(fileText(csv).rfind(held, 0), 0u) << "the first run's file was written to";
+    EXPECT_EQ(namesIn(shared), std::vector<std::string>{"seed1.csv"});
+
+    holder.stop();
+    // The first run, waiting at its start, has written no row past time 0.
+    const std::vector<std::string> lines = fileLines(csv);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("\"time\",", 0), 0u);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i].rfind("0,", 0), 0u) << "line " << i + 1 << ": " << lines[i].substr(0, 40);
+  }
+}
+
+// A disk too small for the states (a file size limit, as "ulimit -f" sets
+// it, whose signal would end the run with a temporary left): every state is
+// lost, the statistics are whole to the last step, no temporary is left and
+// the end counts what was lost. The legacy edition writes neither a row nor
+// a state at step 0.
 TEST_F(LostOutputsTest, StatesThatCannotBeWrittenEndTheRunWithStatusOne)
 {
+  const struct
+  {
+    const char* program;
+    const char* firstState;
+    const char* end;
+    std::size_t lines;
+  } cases[] = {
+      {"simulator", "000d00h00m", "*** ERROR: 3 outputs could not be written.\n", 4},
+      {"simulator-legacy", "000d01h00m", "*** ERROR: 2 outputs could not be written.\n", 3},
+  };
   RunEnvironment small;
-  small.fileSizeLimit = 64 * 1024;  // a 100 x 100 state is some hundred kB
-  const ProgramRun run = simulate(
-      {"--timesteps", "12", "--csv-interval", "6", "--state-interval", "6", "--output", "out"}, small, _dir, "100");
-  EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_NE(
-      run.err.find(" Snapshot::takeStateSnapshot, unable to save state to out//000d00h00m.state.gz: File too large\n"),
-      std::string::npos)
-      << run.err;
-  EXPECT_TRUE(endsWith(run.err, "*** ERROR: 3 outputs could not be written.\n")) << run.err;
-  EXPECT_EQ(filesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
-  const std::vector<std::string> rows = fileLines(_dir / "out" / "seed1.csv");
-  ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(std::stoi(rows.back()), 12);
+  small.fileSizeLimit = 16 * 1024;  // a 20 x 20 state is 24 kB or more, the statistics 9 kB
+  for (const Program& program : programsSharingOutputs())
+    for (const auto& c : cases)
+    {
+      if (std::string(program.name) != c.program)
+        continue;
+      SCOPED_TRACE(program.name);
+      fs::remove_all(_dir / "out");
+      fs::create_directories(_dir / "out");
+      const ProgramRun run =
+          runProgram(program.path, program.name,
+                     {"--script", "--quiet", "--dim", "20", "--seed", "1", "--timesteps", "12", "--csv-interval", "6",
+                      "--state-interval", "6", "--output", "out", shippedParams},
+                     _dir.string(), small);
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_NE(run.err.find(std::string(" Snapshot::takeStateSnapshot, unable to save state to out//") + c.firstState +
+                             ".state.gz: File too large\n"),
+                std::string::npos)
+          << run.err;
+      EXPECT_TRUE(endsWith(run.err, c.end)) << run.err;
+      EXPECT_EQ(namesIn(_dir / "out"), std::vector<std::string>{"seed1.csv"});
+      const std::vector<std::string> rows = fileLines(_dir / "out" / "seed1.csv");
+      ASSERT_EQ(rows.size(), c.lines);
+      EXPECT_EQ(std::stoi(rows.back()), 12);
+    }
 }
 
 // The statistics file fills the disk: the run stops with status 1, naming
@@ -178,7 +298,7 @@ TEST_F(LostOutputsTest, DumpsOfTwoRunsInOneFolderAreEachWhole)
   ASSERT_EQ(runs[1].status, 0) << runs[1].err << runs[1].out;
   int dumps = 0;
   std::size_t length = 0;
-  for (const std::string& name : filesIn(shared))
+  for (const std::string& name : namesIn(shared))
   {
     EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
     if (!endsWith(name, ".dumpgrids.csv"))
@@ -212,7 +332,7 @@ TEST_F(LostOutputsTest, StaleTemporariesOfTheRunsNamesAreRemovedAtStart)
     fs::last_write_time(out / names[i], fs::file_time_type::clock::now() - std::chrono::hours(1));
   const ProgramRun run = simulate({"--timesteps", "1", "--output", "out"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(filesIn(out), (std::vector<std::string>{"000d02h00m.state.gz.tmp-Zz99Yy", "notes.txt.tmp-Ab12Cd"}));
+  EXPECT_EQ(namesIn(out), (std::vector<std::string>{"000d02h00m.state.gz.tmp-Zz99Yy", "notes.txt.tmp-Ab12Cd"}));
 }
 
 // The header and the first row of the statistics are written before the

@@ -23,8 +23,8 @@ std::string slurp(const std::string& fileName)
 }
 }  // namespace
 
-ProgramRun runProgram(const std::string& program, const std::string& name, const std::vector<std::string>& args,
-                      const std::string& workDir, RunEnvironment env)
+RunningProgram startProgram(const std::string& program, const std::string& name, const std::vector<std::string>& args,
+                            const std::string& workDir, RunEnvironment env)
 {
   const std::string outFile = workDir + "/.run.out";
   const std::string errFile = workDir + "/.run.err";
@@ -63,7 +63,8 @@ ProgramRun runProgram(const std::string& program, const std::string& name, const
       unsetenv("XDG_RUNTIME_DIR");
     if (env.fileSizeLimit >= 0)
     {
-      signal(SIGXFSZ, SIG_IGN);
+      // As a shell leaves it: the program itself must keep the signal from ending it.
+      signal(SIGXFSZ, SIG_DFL);
       const rlimit limit{static_cast<rlim_t>(env.fileSizeLimit), static_cast<rlim_t>(env.fileSizeLimit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
         _exit(126);
@@ -77,16 +78,56 @@ ProgramRun runProgram(const std::string& program, const std::string& name, const
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  return RunningProgram(pid, workDir);
+}
 
-  int wstatus = 0;
-  if (waitpid(pid, &wstatus, 0) != pid)
+RunningProgram::RunningProgram(RunningProgram&& other) noexcept
+  : _pid(other._pid),
+    _workDir(std::move(other._workDir)),
+    _waitStatus(other._waitStatus),
+    _ended(other._ended)
+{
+  other._ended = true;
+}
+
+RunningProgram::~RunningProgram()
+{
+  if (_ended)
+    return;
+  kill(_pid, SIGKILL);
+  waitpid(_pid, nullptr, 0);
+}
+
+bool RunningProgram::isRunning()
+{
+  if (!_ended && waitpid(_pid, &_waitStatus, WNOHANG) == _pid)
+    _ended = true;
+  return !_ended;
+}
+
+ProgramRun RunningProgram::finish()
+{
+  if (!_ended && waitpid(_pid, &_waitStatus, 0) != _pid)
     throw std::runtime_error("waitpid failed");
-
+  _ended = true;
   ProgramRun run;
-  run.out = slurp(outFile);
-  run.err = slurp(errFile);
-  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  run.out = slurp(_workDir + "/.run.out");
+  run.err = slurp(_workDir + "/.run.err");
+  run.status = WIFEXITED(_waitStatus) ? WEXITSTATUS(_waitStatus) : -1;
   return run;
+}
+
+ProgramRun RunningProgram::stop()
+{
+  if (isRunning())
+    kill(_pid, SIGTERM);
+  return finish();
+}
+
+ProgramRun runProgram(const std::string& program, const std::string& name, const std::vector<std::string>& args,
+                      const std::string& workDir, RunEnvironment env)
+{
+  return startProgram(program, name, args, workDir, env).finish();
 }
 
 std::string gunzipped(const std::string& file)

@@ -2,6 +2,7 @@
 #define YB_TESTS_APP_PROGRAMRUN_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // What one run of a program left behind.
@@ -22,8 +23,9 @@ struct RunEnvironment
   bool leavePlatformUnset = false;
   bool leaveRuntimeDirUnset = false;
   bool keepDisplay = false;
-  // When not negative, the largest file the program may write (bytes), as
-  // on a full disk: a longer write fails with EFBIG (SIGXFSZ is ignored).
+  // When not negative, the largest file the program may write (bytes), set
+  // as a shell's "ulimit -f" sets it: SIGXFSZ keeps its default action, which
+  // ends the program unless it ignores the signal itself.
   long long fileSizeLimit = -1;
   // When not 0, the program is killed after this many seconds (SIGALRM): a
   // run that would wait or read for ever ends as one that did not exit.
@@ -50,8 +52,39 @@ inline std::vector<Program> programsSharingOutputs()
 }
 #endif
 
-// Runs program with argv[0] = name and the given arguments in workDir,
-// capturing standard output and standard error separately.
+// A program started by startProgram, going on beside the test until it is
+// finished or stopped; one still running when this goes is killed.
+class RunningProgram
+{
+public:
+  RunningProgram(int pid, std::string workDir) : _pid(pid), _workDir(std::move(workDir)) {}
+  ~RunningProgram();
+  RunningProgram(RunningProgram&& other) noexcept;
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  RunningProgram& operator=(RunningProgram&&) = delete;
+
+  // Whether the program has not ended yet.
+  bool isRunning();
+  // Waits for the program to end and returns what it left.
+  ProgramRun finish();
+  // Ends the program (SIGTERM) and returns what it left.
+  ProgramRun stop();
+
+private:
+  int _pid;
+  std::string _workDir;
+  int _waitStatus = 0;
+  bool _ended = false;
+};
+
+// Starts program with argv[0] = name and the given arguments in workDir,
+// capturing standard output and standard error separately (in files of the
+// work folder: two programs running at once need folders of their own).
+RunningProgram startProgram(const std::string& program, const std::string& name, const std::vector<std::string>& args,
+                            const std::string& workDir, RunEnvironment env = RunEnvironment());
+
+// Runs program as startProgram starts it, to its end.
 ProgramRun runProgram(const std::string& program, const std::string& name, const std::vector<std::string>& args,
                       const std::string& workDir, RunEnvironment env = RunEnvironment());
 

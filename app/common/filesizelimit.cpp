@@ -1,0 +1,8 @@
+#include "app/common/filesizelimit.h"
+
+#include <csignal>
+
+void treatFileSizeLimitAsFullDisk()
+{
+  std::signal(SIGXFSZ, SIG_IGN);
+}
