@@ -1,10 +1,13 @@
 #include "tests/app/programrun.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <cstdlib>
@@ -37,6 +40,25 @@ ProgramRun runProgram(const std::string& program, const std::string& name, const
     argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // The parent's end and the program's end of a pipe or terminal.
+  int readEnd = -1;
+  int errorEnd = -1;
+  if (env.errorTo == RunEnvironment::Sink::Terminal)
+  {
+    termios raw{};
+    cfmakeraw(&raw);
+    if (openpty(&readEnd, &errorEnd, nullptr, &raw, nullptr) != 0)
+      throw std::runtime_error("openpty failed");
+  }
+  else if (env.errorTo == RunEnvironment::Sink::Pipe)
+  {
+    int ends[2];
+    if (pipe(ends) != 0)
+      throw std::runtime_error("pipe failed");
+    readEnd = ends[0];
+    errorEnd = ends[1];
+  }
+
   const pid_t pid = fork();
   if (pid < 0)
     throw std::runtime_error("fork failed");
@@ -48,8 +70,13 @@ ProgramRun runProgram(const std::string& program, const std::string& name, const
       _exit(126);
     const int outFd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0)
+    if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errorEnd >= 0 ? errorEnd : errFd, 2) < 0)
       _exit(126);
+    if (errorEnd >= 0)
+    {
+      close(readEnd);
+      close(errorEnd);
+    }
     if (!env.keepDisplay)
     {
       unsetenv("DISPLAY");
@@ -78,13 +105,34 @@ ProgramRun runProgram(const std::string& program, const std::string& name, const
     _exit(127);
   }
 
+  // A pipe or terminal is read while the program runs, so that it never
+  // waits on a full one; the read ends (end of file, or EIO on a terminal)
+  // once the program has closed its end.
+  std::string errorText;
+  if (readEnd >= 0)
+  {
+    close(errorEnd);
+    char buffer[4096];
+    for (;;)
+    {
+      const ssize_t n = read(readEnd, buffer, sizeof buffer);
+      if (n > 0)
+        errorText.append(buffer, static_cast<std::size_t>(n));
+      else if (n < 0 && errno == EINTR)
+        continue;
+      else
+        break;
+    }
+    close(readEnd);
+  }
+
   int wstatus = 0;
   if (waitpid(pid, &wstatus, 0) != pid)
     throw std::runtime_error("waitpid failed");
 
   ProgramRun run;
   run.out = slurp(outFile);
-  run.err = slurp(errFile);
+  run.err = readEnd >= 0 ? errorText : slurp(errFile);
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   return run;
 }

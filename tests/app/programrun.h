@@ -28,6 +28,16 @@ struct RunEnvironment
   // When not 0, the program is killed after this many seconds (SIGALRM): a
   // run that would wait or read for ever ends as one that did not exit.
   unsigned int timeLimitSeconds = 0;
+  // Where standard error goes: a file, a pipe, or a pseudo-terminal (raw, so
+  // that what the program writes arrives as written). A pipe and a terminal
+  // are read while the program runs.
+  enum class Sink
+  {
+    File,
+    Pipe,
+    Terminal
+  };
+  Sink errorTo = Sink::File;
 };
 
 // One of the programs a test binary runs.
