@@ -95,9 +95,8 @@ TEST(ScriptLines, IntervalsWithoutAnOutputFolderAreWarnedOfAndWriteNothing)
 
     // With a folder the intervals write, and nothing is warned of.
     fs::create_directories(dir / "out");
-    const ProgramRun written = scriptRun(program, {"--seed", "1", "--timesteps", "6", "--csv-interval", "36",
-                                                   "--output", "out"},
-                                         dir);
+    const ProgramRun written =
+        scriptRun(program, {"--seed", "1", "--timesteps", "6", "--csv-interval", "36", "--output", "out"}, dir);
     EXPECT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.err.find("WARNING"), std::string::npos) << written.err;
     EXPECT_TRUE(fs::exists(dir / "out" / "seed1.csv"));
@@ -116,11 +115,17 @@ TEST(ScriptLines, TheEndOfARunSaysWhereAndWhy)
     std::string params;
     const char* line;
   } cases[] = {
-      {"a day", {"--seed", "1", "--days", "1"}, shippedParams,
+      {"a day",
+       {"--seed", "1", "--days", "1"},
+       shippedParams,
        "Run ended at time step 144 (001d00h00m): the time limit of 144 time steps was reached"},
-      {"no step at all", {"--seed", "1", "--timesteps", "0"}, shippedParams,
+      {"no step at all",
+       {"--seed", "1", "--timesteps", "0"},
+       shippedParams,
        "Run ended at time step 0 (000d00h00m): the time limit of 0 time steps was reached"},
-      {"no infection", {"--seed", "1", "--days", "200"}, cleared,
+      {"no infection",
+       {"--seed", "1", "--days", "200"},
+       cleared,
        "Run ended at time step 0 (000d00h00m): the infection cleared, no bacteria and no TNF left"},
   };
   for (const Program& program : programsSharingOutputs())
@@ -150,8 +155,9 @@ TEST(ScriptLines, AnInfectionThatClearsEndsTheRunAtItsClearance)
     EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = textLines(run.err);
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("Run ended at time step [1-9][0-9]* \\([0-9]{3}d[0-9]{2}h[0-9]{2}m\\): "
-                                                          "the infection cleared, no bacteria and no TNF left")))
+    EXPECT_TRUE(std::regex_match(lines.back(),
+                                 std::regex("Run ended at time step [1-9][0-9]* \\([0-9]{3}d[0-9]{2}h[0-9]{2}m\\): "
+                                            "the infection cleared, no bacteria and no TNF left")))
         << run.err;
   }
   fs::remove_all(dir);
@@ -205,8 +211,7 @@ TEST(ScriptLines, AProgressLineIsDrawnOnATerminalOnly)
     }
     EXPECT_GE(draws, 1u);
     const std::string blanked = "\r" + std::string(longest, ' ') + "\r" + end;
-    EXPECT_EQ(shown.err.substr(shown.err.size() - std::min(shown.err.size(), blanked.size())), blanked)
-        << shown.err;
+    EXPECT_EQ(shown.err.substr(shown.err.size() - std::min(shown.err.size(), blanked.size())), blanked) << shown.err;
 
     RunEnvironment pipe;
     pipe.errorTo = RunEnvironment::Sink::Pipe;
