@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ostream>
+#include <string>
 
 namespace
 {
@@ -17,27 +18,10 @@ std::string durationText(long long seconds)
   std::snprintf(text, sizeof text, "%lldh%02lldm%02llds", seconds / 3600, seconds % 3600 / 60, seconds % 60);
   return text;
 }
-}  // namespace
 
-ProgressLine::ProgressLine(const Simulation& simulation, std::ostream& out, bool terminal)
-  : _simulation(simulation),
-    _out(out),
-    _startStep(simulation.getDisplayTime())
-{
-  if (!terminal)
-    return;
-  _since.start();
-  QObject::connect(&_timer, &QTimer::timeout, [this] { draw(); });
-  _timer.start(REDRAW_MS);
-  draw();
-}
-
-ProgressLine::~ProgressLine()
-{
-  clear();
-}
-
-std::string ProgressLine::text(int t, int stopStep, int stepsDone, long long elapsedMs)
+// The line at time step t of the run's limit stopStep (none when negative),
+// stepsDone steps having taken elapsedMs.
+std::string lineText(int t, int stopStep, int stepsDone, long long elapsedMs)
 {
   char day[96];
   std::snprintf(day, sizeof day, "Day %.1f", t / static_cast<double>(STEPS_PER_DAY));
@@ -61,11 +45,30 @@ std::string ProgressLine::text(int t, int stopStep, int stepsDone, long long ela
     line += ", " + durationText(static_cast<long long>((stopStep - t) / perSecond + 0.5)) + " left";
   return line;
 }
+}  // namespace
+
+ProgressLine::ProgressLine(const Simulation& simulation, std::ostream& out, bool terminal)
+  : _simulation(simulation),
+    _out(out),
+    _startStep(simulation.getDisplayTime())
+{
+  if (!terminal)
+    return;
+  _since.start();
+  QObject::connect(&_timer, &QTimer::timeout, [this] { draw(); });
+  _timer.start(REDRAW_MS);
+  draw();
+}
+
+ProgressLine::~ProgressLine()
+{
+  clear();
+}
 
 void ProgressLine::draw()
 {
   const int t = _simulation.getDisplayTime();
-  const std::string line = text(t, _simulation.getStopTimeStep(), t - _startStep, _since.elapsed());
+  const std::string line = lineText(t, _simulation.getStopTimeStep(), t - _startStep, _since.elapsed());
   // A shorter line overwrites the rest of the longer one before it.
   const std::size_t blanks = _shown > line.size() ? _shown - line.size() : 0;
   _out << '\r' << line << std::string(blanks, ' ') << std::flush;

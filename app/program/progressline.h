@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <iosfwd>
-#include <string>
 
 class Simulation;
 
@@ -24,10 +23,6 @@ public:
   ProgressLine& operator=(const ProgressLine&) = delete;
 
   void clear();
-
-  // The line's text at time step t of the run's limit stopStep (none when
-  // negative), stepsDone steps having taken elapsedMs.
-  static std::string text(int t, int stopStep, int stepsDone, long long elapsedMs);
 
 private:
   void draw();
