@@ -4,7 +4,9 @@
 #include "app/startup/options.h"
 #include "app/common/platform.h"
 #include "app/run/runcontrol.h"
+#include "app/program/progressline.h"
 #include "app/program/runmodelparts.h"
+#include "app/program/scriptlines.h"
 #include "app/run/simulation.h"
 #include "app/run/simulationparamlocks.h"
 #include "app/run/snapshot.h"
@@ -26,6 +28,7 @@
 #include <QPointer>
 
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -362,8 +365,13 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     window->setQuitOnStop(true);
     if (showView)
       window->showGraphics();
+    announceScriptRun(args, std::cerr);
+    ProgressLine progress(simulation, std::cerr, isatty(STDERR_FILENO) == 1);
     setupScriptingMode(window);
     status = app.exec();
+    progress.clear();
+    control.shutdown();
+    explainScriptEnd(simulation, std::cerr);
   }
   else
   {

@@ -46,16 +46,18 @@ Simulation::~Simulation()
   delete _pDisplaySimulation;
 }
 
-bool Simulation::stopCondition() const
+Simulation::StopReason Simulation::stopReason() const
 {
   const int stopStep = _stopTimeStep.load();
   if (stopStep >= 0 && _displayTime.load() >= stopStep)
-    return true;
+    return StopReason::TimeLimit;
   if (_stopClearance.load() == 0)
-    return false;
+    return StopReason::None;
   const Stats& stats = _pModelSimulation->getStats();
   // Exact comparisons: a NaN in any of them keeps the run going.
-  return stats.getTotExtMtb() == 0 && stats.getTotIntMtb() == 0 && stats.getTotTNF() < 2.220446049250313e-15;
+  const bool cleared =
+      stats.getTotExtMtb() == 0 && stats.getTotIntMtb() == 0 && stats.getTotTNF() < 2.220446049250313e-15;
+  return cleared ? StopReason::Clearance : StopReason::None;
 }
 
 void Simulation::stop()
@@ -269,15 +271,20 @@ QString Simulation::getTimeStr(int timeStep, int elapsedMs)
   const int hours = elapsedMs / 3600000;
   const int minutes = (elapsedMs % 3600000) / 60000;
   const int seconds = (elapsedMs % 3600000 % 60000) / 1000;
-  const int days = timeStep / 144;
-  const int simHours = (timeStep % 144) / 6;
-  const int simMinutes = (timeStep % 144 % 6) * 10;
   return QString("%1h%2m%3s - ")
              .arg(hours, 2, 10, QChar('0'))
              .arg(minutes, 2, 10, QChar('0'))
              .arg(seconds, 2, 10, QChar('0')) +
-         QString("%1d%2h%3m")
-             .arg(days, 3, 10, QChar('0'))
-             .arg(simHours, 2, 10, QChar('0'))
-             .arg(simMinutes, 2, 10, QChar('0'));
+         getSimTimeStr(timeStep);
+}
+
+QString Simulation::getSimTimeStr(int timeStep)
+{
+  const int days = timeStep / 144;
+  const int simHours = (timeStep % 144) / 6;
+  const int simMinutes = (timeStep % 144 % 6) * 10;
+  return QString("%1d%2h%3m")
+      .arg(days, 3, 10, QChar('0'))
+      .arg(simHours, 2, 10, QChar('0'))
+      .arg(simMinutes, 2, 10, QChar('0'));
 }

@@ -67,9 +67,17 @@ public:
   // A step or an update is queued or running: a chain of steps is alive.
   bool isChainAlive() const { return _chainAlive.load(); }
 
-  // Time-step limit reached, or (when enabled) the infection cleared: no
-  // bacteria left and total TNF below ten machine epsilons.
-  bool stopCondition() const;
+  // Why the run stops now, if it does: the time-step limit reached, or (when
+  // enabled) the infection cleared, no bacteria left and total TNF below ten
+  // machine epsilons. The limit is told first when both hold.
+  enum class StopReason
+  {
+    None,
+    TimeLimit,
+    Clearance
+  };
+  StopReason stopReason() const;
+  bool stopCondition() const { return stopReason() != StopReason::None; }
   void stop();
   void setTnfDepletionTimeStep(int step);
   void setIl10DepletionTimeStep(int step);
@@ -90,6 +98,8 @@ public:
 
   // Run time then simulated time, e.g. "01h02m03s - 006d22h40m".
   static QString getTimeStr(int timeStep, int elapsedMs);
+  // The simulated time alone, e.g. "006d22h40m".
+  static QString getSimTimeStr(int timeStep);
 
   // Set when a step, publication or output failed; the run cannot go on.
   bool hasFailed() const { return _failed.load(); }

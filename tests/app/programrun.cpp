@@ -1,10 +1,13 @@
 #include "tests/app/programrun.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <cstdlib>
@@ -37,6 +40,25 @@ RunningProgram startProgram(const std::string& program, const std::string& name,
     argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // The parent's end and the program's end of a pipe or terminal.
+  int readEnd = -1;
+  int errorEnd = -1;
+  if (env.errorTo == RunEnvironment::Sink::Terminal)
+  {
+    termios raw{};
+    cfmakeraw(&raw);
+    if (openpty(&readEnd, &errorEnd, nullptr, &raw, nullptr) != 0)
+      throw std::runtime_error("openpty failed");
+  }
+  else if (env.errorTo == RunEnvironment::Sink::Pipe)
+  {
+    int ends[2];
+    if (pipe(ends) != 0)
+      throw std::runtime_error("pipe failed");
+    readEnd = ends[0];
+    errorEnd = ends[1];
+  }
+
   const pid_t pid = fork();
   if (pid < 0)
     throw std::runtime_error("fork failed");
@@ -48,8 +70,13 @@ RunningProgram startProgram(const std::string& program, const std::string& name,
       _exit(126);
     const int outFd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int errFd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0)
+    if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errorEnd >= 0 ? errorEnd : errFd, 2) < 0)
       _exit(126);
+    if (errorEnd >= 0)
+    {
+      close(readEnd);
+      close(errorEnd);
+    }
     if (!env.keepDisplay)
     {
       unsetenv("DISPLAY");
@@ -78,24 +105,51 @@ RunningProgram startProgram(const std::string& program, const std::string& name,
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  return RunningProgram(pid, workDir);
+  if (errorEnd >= 0)
+    close(errorEnd);
+  return RunningProgram(pid, workDir, readEnd);
 }
 
 RunningProgram::RunningProgram(RunningProgram&& other) noexcept
   : _pid(other._pid),
     _workDir(std::move(other._workDir)),
+    _readEnd(other._readEnd),
     _waitStatus(other._waitStatus),
     _ended(other._ended)
 {
+  other._readEnd = -1;
   other._ended = true;
 }
 
 RunningProgram::~RunningProgram()
 {
+  if (_readEnd >= 0)
+    close(_readEnd);
   if (_ended)
     return;
   kill(_pid, SIGKILL);
   waitpid(_pid, nullptr, 0);
+}
+
+std::string RunningProgram::drainErrors()
+{
+  // The read ends (end of file, or EIO on a terminal) once the program has
+  // closed its end.
+  std::string text;
+  char buffer[4096];
+  for (;;)
+  {
+    const ssize_t n = read(_readEnd, buffer, sizeof buffer);
+    if (n > 0)
+      text.append(buffer, static_cast<std::size_t>(n));
+    else if (n < 0 && errno == EINTR)
+      continue;
+    else
+      break;
+  }
+  close(_readEnd);
+  _readEnd = -1;
+  return text;
 }
 
 bool RunningProgram::isRunning()
@@ -107,12 +161,16 @@ bool RunningProgram::isRunning()
 
 ProgramRun RunningProgram::finish()
 {
+  // A pipe or terminal is read to its end before the wait, so that the
+  // program never waits on a full one.
+  const bool piped = _readEnd >= 0;
+  const std::string errorText = piped ? drainErrors() : std::string();
   if (!_ended && waitpid(_pid, &_waitStatus, 0) != _pid)
     throw std::runtime_error("waitpid failed");
   _ended = true;
   ProgramRun run;
   run.out = slurp(_workDir + "/.run.out");
-  run.err = slurp(_workDir + "/.run.err");
+  run.err = piped ? errorText : slurp(_workDir + "/.run.err");
   run.status = WIFEXITED(_waitStatus) ? WEXITSTATUS(_waitStatus) : -1;
   return run;
 }

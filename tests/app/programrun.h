@@ -30,6 +30,16 @@ struct RunEnvironment
   // When not 0, the program is killed after this many seconds (SIGALRM): a
   // run that would wait or read for ever ends as one that did not exit.
   unsigned int timeLimitSeconds = 0;
+  // Where standard error goes: a file, a pipe, or a pseudo-terminal (raw, so
+  // that what the program writes arrives as written). A pipe and a terminal
+  // are read while the program runs.
+  enum class Sink
+  {
+    File,
+    Pipe,
+    Terminal
+  };
+  Sink errorTo = Sink::File;
 };
 
 // One of the programs a test binary runs.
@@ -57,7 +67,11 @@ inline std::vector<Program> programsSharingOutputs()
 class RunningProgram
 {
 public:
-  RunningProgram(int pid, std::string workDir) : _pid(pid), _workDir(std::move(workDir)) {}
+  // readEnd: the test's end of a pipe or terminal standard error goes to, or -1.
+  RunningProgram(int pid, std::string workDir, int readEnd = -1)
+    : _pid(pid), _workDir(std::move(workDir)), _readEnd(readEnd)
+  {
+  }
   ~RunningProgram();
   RunningProgram(RunningProgram&& other) noexcept;
   RunningProgram(const RunningProgram&) = delete;
@@ -72,8 +86,12 @@ public:
   ProgramRun stop();
 
 private:
+  // What the program wrote to the pipe or terminal, to its end.
+  std::string drainErrors();
+
   int _pid;
   std::string _workDir;
+  int _readEnd;
   int _waitStatus = 0;
   bool _ended = false;
 };

@@ -3,6 +3,7 @@
 
 #include "tests/app/filelines.h"
 #include "tests/app/programrun.h"
+#include "tests/app/runlines.h"
 #include "tests/app/scriptinputs.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ ProgramRun* SavedStateTest::_whole = nullptr;
 TEST_F(SavedStateTest, AStateAtEveryIntervalGzipped)
 {
   EXPECT_NE(_whole->out.find("Simulation grid size:   (100, 100)\n"), std::string::npos);
-  EXPECT_EQ(_whole->err, "");
+  EXPECT_EQ(_whole->err, timeLimitReached(288));
   for (const char* name : {"000d00h00m.state.gz", "001d00h00m.state.gz", "002d00h00m.state.gz"})
   {
     std::ifstream in(_dir / "whole" / name, std::ios::binary);
@@ -140,7 +141,8 @@ TEST_F(SavedStateTest, ChecksAndWarningsAfterTheLoad)
   for (const auto& c : cases)
   {
     const ProgramRun run = simulate(c.options, work);
-    EXPECT_EQ(run.err, c.err) << c.options[1];
+    // A run that goes on ends at once at its limit, the loaded step.
+    EXPECT_EQ(run.err, c.status == 0 ? c.err + timeLimitReached(144) : std::string(c.err)) << c.options[1];
     EXPECT_EQ(run.status, c.status) << c.options[1];
   }
   fs::remove_all(work);

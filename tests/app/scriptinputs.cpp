@@ -129,17 +129,23 @@ void expectResumedRunKeepsTheLoadedState(const std::string& program, const std::
   EXPECT_EQ(same, 50u) << "the resumed run's rows from step " << same + 51 << " on";
 }
 
+fs::path writeClearedParams(const fs::path& folder)
+{
+  std::string cleared = fileText(shippedParams);
+  const std::size_t infection = cleared.find("<Mac pos = \"center\"");
+  EXPECT_NE(infection, std::string::npos) << "the shipped parameters start from no infected macrophage";
+  if (infection != std::string::npos)
+    cleared.erase(infection, cleared.find("/>", infection) + 2 - infection);
+  const fs::path file = folder / "cleared.xml";
+  std::ofstream(file) << cleared;
+  return file;
+}
+
 void expectSettingsFileChangesNoScriptRun(const std::string& program, const std::string& name, const fs::path& work)
 {
   fs::remove_all(work);
   fs::create_directories(work);
-  // The shipped parameters without the infected macrophage they start from.
-  std::string cleared = fileText(shippedParams);
-  const std::size_t infection = cleared.find("<Mac pos = \"center\"");
-  ASSERT_NE(infection, std::string::npos);
-  cleared.erase(infection, cleared.find("/>", infection) + 2 - infection);
-  const std::string clearedParams = (work / "cleared.xml").string();
-  std::ofstream(clearedParams) << cleared;
+  const std::string clearedParams = writeClearedParams(work).string();
 
   // The settings file is found in the folder of the program itself.
   for (const char* folder : {"plain", "settled"})

@@ -9,6 +9,10 @@
 // program (argv[0] = name) seeded on a 20 x 20 grid in a fresh folder work,
 // reports through the running test and leaves the folder behind.
 
+// The shipped parameters without the infected macrophage they start from,
+// written as cleared.xml into folder: an infection that clears at once.
+std::filesystem::path writeClearedParams(const std::filesystem::path& folder);
+
 // A state whose diffusion method (FTCS, 3) and TNF area threshold (0.75) are
 // not the command line's defaults, resumed without options naming them: the
 // run goes on with the state's, so its last state and its rows are those of

@@ -3,6 +3,7 @@
 // and the exit status with what the user must see.
 
 #include "tests/app/programrun.h"
+#include "tests/app/runlines.h"
 
 #include <gtest/gtest.h>
 
@@ -483,13 +484,17 @@ TEST_P(StartupTest, OutputAndStatus)
       args.push_back("0");
     }
     out += "Simulation grid size:   (100, 100)\n";
+    // The run names the seed it took from the clock, and ends at its limit.
+    if (!has("--seed") && !has("-s"))
+      err += clockSeedNamed;
+    err += timeLimitReached(std::stoi(*(std::find(args.begin(), args.end(), "--timesteps") + 1)));
   }
   // A run that reads or waits without end is killed: it fails its case.
   RunEnvironment env;
   env.timeLimitSeconds = 120;
   const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator", args, Workspace::dir(), env);
   EXPECT_EQ(withoutRecruitmentStart(run.out), out);
-  EXPECT_EQ(run.err, err);
+  EXPECT_EQ(withClockSeedAsN(run.err), err);
   EXPECT_EQ(run.status, status);
 }
 
@@ -528,7 +533,7 @@ TEST(StartupPlatform, RunsWithoutDisplayOrChosenPlatform)
   EXPECT_EQ(version.out, versionBlock() + gridLine);
   EXPECT_EQ(version.err, "");
   EXPECT_EQ(checked.status, 0);
-  EXPECT_EQ(checked.err, "");
+  EXPECT_EQ(withClockSeedAsN(checked.err), clockSeedNamed + timeLimitReached(0));
 }
 
 // A cluster node usually has no XDG_RUNTIME_DIR: no start writes Qt's
@@ -552,8 +557,8 @@ TEST(StartupPlatform, StartsWithoutRuntimeDirectoryQuietly)
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(version.err, "");
   EXPECT_EQ(checked.status, 0);
-  EXPECT_EQ(checked.err, "");
+  EXPECT_EQ(withClockSeedAsN(checked.err), clockSeedNamed + timeLimitReached(0));
   EXPECT_EQ(chosen.status, 0);
-  EXPECT_EQ(chosen.err, "");
+  EXPECT_EQ(withClockSeedAsN(chosen.err), clockSeedNamed + timeLimitReached(0));
 }
 }  // namespace

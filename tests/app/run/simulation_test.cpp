@@ -1,6 +1,7 @@
 #include "app/run/maininterface.h"
 #include "app/run/runcontrol.h"
 #include "app/program/runmodel.h"
+#include "app/program/scriptlines.h"
 #include "app/run/simulation.h"
 #include "app/run/snapshot.h"
 #include "model/agentbase/agent.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -164,6 +166,50 @@ TEST_F(SimulationThreadTest, ClearanceStopsInTheUpdateWithTheFinalOutcomeTests)
     EXPECT_EQ(seen.order, c.stops ? "us" : "u") << c.tnf;
     EXPECT_EQ(outcomeTested(model), c.stops) << c.tnf;
     EXPECT_EQ(sim.isChainAlive(), !c.stops) << c.tnf << ": a step is queued unless the run stopped";
+  }
+}
+
+// The end line of a script run names the reason the stop condition gives;
+// a run that ends without one had its window closed, and a failed run's
+// error line is the only word.
+TEST_F(SimulationThreadTest, TheEndOfAScriptRunNamesItsReason)
+{
+  const struct
+  {
+    const char* name;
+    int stopStep;
+    double mtb;
+    bool fails;
+    const char* line;
+  } cases[] = {
+      {"time limit", 6, 5.0, false,
+       "Run ended at time step 6 (000d01h00m): the time limit of 6 time steps was reached\n"},
+      {"clearance", 100, 0.0, false,
+       "Run ended at time step 6 (000d01h00m): the infection cleared, no bacteria and no TNF left\n"},
+      {"both, the limit first", 6, 0.0, false,
+       "Run ended at time step 6 (000d01h00m): the time limit of 6 time steps was reached\n"},
+      {"neither", 100, 5.0, false, "Run ended at time step 6 (000d01h00m): its window was closed\n"},
+      {"failed", 6, 5.0, true, ""},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Simulation sim(Pos2D(10, 10), 2, false, false, false, false, false, StatsSampleCounts{10, 10, 10});
+    Stats& stats = sim.getModelSimulation().getStats();
+    stats.setTotExtMtb(c.mtb);
+    stats.setTotIntMtb(0.0);
+    stats.setTotTNF(0.0);
+    sim.getModelSimulation().setTime(6);
+    sim.update();
+    sim.setStopTimeStep(c.stopStep);
+    std::ostringstream failure;
+    std::streambuf* const err = std::cerr.rdbuf(failure.rdbuf());
+    if (c.fails)
+      sim.fail(6, "a cause");
+    std::cerr.rdbuf(err);
+    std::ostringstream said;
+    explainScriptEnd(sim, said);
+    EXPECT_EQ(said.str(), c.line);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "tests/app/csvcells.h"
 #include "tests/app/filelines.h"
 #include "tests/app/programrun.h"
+#include "tests/app/runlines.h"
 #include "tests/app/scriptinputs.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -121,7 +122,7 @@ ProgramRun* LegacyScriptTest::_whole = nullptr;
 TEST_F(LegacyScriptTest, TheLegacyStatisticsFileAndStates)
 {
   EXPECT_NE(_whole->out.find("Simulation grid size:   (100, 100)\n"), std::string::npos);
-  EXPECT_EQ(_whole->err, "");
+  EXPECT_EQ(_whole->err, timeLimitReached(288));
   const std::vector<std::string> lines = fileLines(_dir / "whole" / "seed1.csv");
   ASSERT_EQ(lines.size(), 49u) << "the header and a row every hour from the first";
   const std::vector<std::string> header = cellsOf(lines[0]);
@@ -192,7 +193,7 @@ TEST_F(LegacyScriptTest, AFileWithoutTheGrowthRatesRunsAsTheShippedOne)
   const ProgramRun run =
       simulateLegacy({"--seed", "1", "--timesteps", "288", "--csv-interval", "6", "--output", "run"}, work, params);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, timeLimitReached(288));
   const std::vector<std::string> lines = fileLines(work / "run" / "seed1.csv");
   EXPECT_EQ(lines.size(), 49u);
   EXPECT_TRUE(lines == fileLines(_dir / "whole" / "seed1.csv")) << "the rows differ from the shipped file's";
@@ -211,7 +212,7 @@ TEST_F(LegacyScriptTest, AMinimalFileKeepsTheInfectionSmall)
       simulateLegacy({"--seed", "1", "--timesteps", "288", "--csv-interval", "144", "--output", "run"}, work,
                      writeMinimalParams(work));
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, timeLimitReached(288));
   const std::vector<std::string> lines = fileLines(work / "run" / "seed1.csv");
   ASSERT_EQ(lines.size(), 3u);
   const std::vector<std::string> header = cellsOf(lines[0]);

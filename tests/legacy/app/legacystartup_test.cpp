@@ -5,6 +5,7 @@
 #include "legacy/app/startup/mtbstatof.h"
 #include "legacy/stats/mtbstat.h"
 #include "tests/app/programrun.h"
+#include "tests/app/runlines.h"
 
 #include <QtGlobal>
 #include <boost/property_tree/json_parser.hpp>
@@ -250,7 +251,7 @@ TEST(LegacyStartup, TheEndingChoosesTheReader)
     const ProgramRun r = runLegacy({"--seed", "1", "--script", "--quiet", "--timesteps", "0", c.name});
     if (c.accepted)
     {
-      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.err, timeLimitReached(0));
       EXPECT_NE(r.out.find("Simulation grid size:   (100, 100)\n"), std::string::npos) << r.out;
       EXPECT_EQ(r.status, 0);
     }
@@ -272,12 +273,13 @@ TEST(LegacyStartup, AGrowthRateGivenAsAFactorIsWarnedOf)
   EXPECT_EQ(r.err, "*** WARNING: Mtb.Numbers.growthRateIntMtbMax is 1: a growth rate is the fraction by which the "
                    "bacteria grow in a time step, not a factor.\n"
                    "*** WARNING: Mtb.Numbers.growthRateExtMtb is 1.00125: a growth rate is the fraction by which the "
-                   "bacteria grow in a time step, not a factor.\n");
+                   "bacteria grow in a time step, not a factor.\n" +
+                       timeLimitReached(0));
   EXPECT_EQ(r.status, 0);
 
   writeWithGrowthRates("fractions.xml", {{"growthRateExtMtb", "0.999"}});
   const ProgramRun below = runLegacy({"--seed", "1", "--script", "--quiet", "--timesteps", "0", "fractions.xml"});
-  EXPECT_EQ(below.err, "");
+  EXPECT_EQ(below.err, timeLimitReached(0));
   EXPECT_EQ(below.status, 0);
 }
 

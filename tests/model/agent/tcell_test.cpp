@@ -88,9 +88,11 @@ TEST_F(TcellMoveTest, DestinationRulesAsATable)
       case EMPTY: break;
       case ONE_MAC: mac(dest, Mac::MAC_RESTING); break;
       case ONE_TCELL: tcyt(dest); break;
+      case ONE_FIBROBLAST:  // a row of the simulator's alone
 #if !YB_LEGACY
-      case ONE_FIBROBLAST: place(testagents::fibroblast(dest), dest); break;
+        place(testagents::fibroblast(dest), dest);
 #endif
+        break;
       case TWO_CELLS:
         mac(dest, Mac::MAC_RESTING);
         tcyt(dest);
