@@ -11,6 +11,7 @@
 #include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,6 +44,18 @@ std::string encodedName(const QString& name)
 QString decodedText(const char* text)
 {
   return QFile::decodeName(text);
+}
+
+// Whether the user lets the statistics file name, which exists, be replaced;
+// Cancel is the default, so that Return keeps the rows.
+bool replaceConfirmed(QWidget* parent, const QString& name)
+{
+  QMessageBox box(QMessageBox::Warning, "Vantor",
+                  "The statistics file '" + name + "' already exists.\nDo you want to replace it?",
+                  QMessageBox::Yes | QMessageBox::Cancel, parent);
+  box.button(QMessageBox::Yes)->setText("Replace");
+  box.setDefaultButton(QMessageBox::Cancel);
+  return box.exec() == QMessageBox::Yes;
 }
 }  // namespace
 
@@ -173,8 +186,14 @@ void MainWindow::on_groupBoxOutput_toggled(bool checked)
     _ui.groupBoxOutput->setChecked(false);
     return;
   }
-  _ui.lineEditOutput->setText(dir);
   const QString statsName = Snapshot::statsFileName(dir, g_Rand.getSeed());
+  // Its rows (of this session's earlier output, say) are the user's data.
+  if (QFileInfo::exists(statsName) && !replaceConfirmed(this, statsName))
+  {
+    _ui.groupBoxOutput->setChecked(false);
+    return;
+  }
+  _ui.lineEditOutput->setText(dir);
   Simulation& sim = _pItfc->getSimulation();
   try
   {

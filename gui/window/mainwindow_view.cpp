@@ -226,15 +226,12 @@ void MainWindow::replaceLayerDataset(int index, const char* caller, void (MainIn
   // An index that names no dataset keeps the present one.
   if (ScalarDataset* d = getNewScalarDataset(index, caller))
     (_pItfc->*set)(d);
-  // The boxes show at once the range of the last evaluation, the next
-  // refresh the new dataset's.
+  // Evaluated first, so that the boxes and the labels show the range the
+  // layer is drawn with, also while the run is paused.
+  _pItfc->updateGrids();
   if (_ui.comboBoxMappingMethod->currentIndex() == MAPPING_SCALING &&
       _ui.comboBoxColorMapSource->currentIndex() == source)
-  {
     rescaleRequest();
-    emit updateGL();
-  }
-  _pItfc->updateGrids();
   emit updateGL();
 }
 

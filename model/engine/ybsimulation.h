@@ -170,7 +170,8 @@ public:
   // The saved state: the whole model, g_Rand included, as an XML archive. load reads into a new
   // model built with this one's construction arguments, checks it (check, when given, may refuse
   // it by throwing) and only then replaces this model; on failure nothing changes. Statistics the
-  // state does not carry keep this model's values. mostBytes is the most the stream can still give
+  // state does not carry keep this model's values, but for the step's samples (the accumulators and
+  // what resetAgentStats clears), which start empty. mostBytes is the most the stream can still give
   // (a file's size, or what a gzip file's size can unpack to): a count of entries that the rest of
   // it cannot hold is refused before anything is sized for them.
   void save(std::ostream& os) const;

@@ -123,9 +123,12 @@ void YbSimulation::load(std::istream& is, const std::function<void(const YbSimul
 {
   ProcessStateGuard processState;
   std::unique_ptr<YbSimulation> loaded(newForLoad());
-  // What a state does not carry ("TimePerStep", the accumulators, the
-  // statuses after a short list) keeps this record's values.
+  // What a state does not carry ("TimePerStep", the statuses after a short
+  // list) keeps this record's values; but a step's samples are not in it:
+  // the accumulators start empty, as in a model that was never run, so a
+  // load into a running model gives the statistics of a resume.
   loaded->_stats = _stats;
+  loaded->_stats.resetAgentStats();
   loaded->copyOwnStatsFrom(*this);
   try
   {

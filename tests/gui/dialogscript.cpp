@@ -27,6 +27,7 @@ DialogScript::~DialogScript()
 {
   _timer.stop();
   EXPECT_TRUE(_fileAnswers.empty()) << _fileAnswers.size() << " file dialog answers left unused";
+  EXPECT_TRUE(_boxAnswers.empty()) << _boxAnswers.size() << " message box answers left unused";
 }
 
 void DialogScript::chooseFile(const QString& name, std::function<void()> afterAccept)
@@ -49,6 +50,11 @@ void DialogScript::cancelFile()
   _fileAnswers.push_back({true, QString(), false, {}, QString()});
 }
 
+void DialogScript::answerBox(int button)
+{
+  _boxAnswers.push_back(button);
+}
+
 void DialogScript::poll()
 {
   QWidget* modal = QApplication::activeModalWidget();
@@ -69,15 +75,30 @@ void DialogScript::poll()
   {
     _answeredBox = box;
     _lastName.clear();
-    _boxes.push_back({box->windowTitle(), box->text(), static_cast<int>(box->standardButtons())});
+    QStringList texts;
+    for (const QAbstractButton* button : box->buttons())
+      texts << button->text();
+    _boxes.push_back({box->windowTitle(), box->text(), static_cast<int>(box->standardButtons()), texts});
+    const int answer = _boxAnswers.empty() ? QMessageBox::NoButton : _boxAnswers.front();
+    if (!_boxAnswers.empty())
+      _boxAnswers.pop_front();
     // Answered from the event loop, after this poll has returned.
     QMetaObject::invokeMethod(
         box,
-        [box]
+        [box, answer]
         {
+      QAbstractButton* chosen = box->button(static_cast<QMessageBox::StandardButton>(answer));
       QAbstractButton* yes = box->button(QMessageBox::Yes);
       QAbstractButton* ok = box->button(QMessageBox::Ok);
-      if (yes != nullptr)
+      if (answer != QMessageBox::NoButton)
+      {
+        EXPECT_NE(chosen, nullptr) << "the box \"" << box->text().toStdString() << "\" has no button " << answer;
+        if (chosen != nullptr)
+          chosen->click();
+        else
+          box->reject();
+      }
+      else if (yes != nullptr)
         yes->click();
       else if (ok != nullptr)
         ok->click();

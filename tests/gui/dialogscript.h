@@ -41,6 +41,8 @@ public:
     QString text;
     // The box's standard buttons (QMessageBox::StandardButtons).
     int buttons;
+    // The texts its buttons show, in the box's order.
+    QStringList buttonTexts;
   };
   // A file dialog as it opened.
   struct FileDialog
@@ -65,6 +67,9 @@ public:
   // filter's whole text, e.g. "INFO Files (*.info)").
   void chooseFileUnderFilter(const QString& name, const QString& filter);
   void cancelFile();
+  // The next message box is answered with its button button (a
+  // QMessageBox::StandardButton) in place of its affirmative one.
+  void answerBox(int button);
 
   const std::vector<Box>& boxes() const { return _boxes; }
   int fileDialogs() const { return _fileDialogs; }
@@ -88,6 +93,7 @@ private:
   QPointer<QWidget> _answeredDialog;
   QPointer<QWidget> _answeredBox;
   std::deque<FileAnswer> _fileAnswers;
+  std::deque<int> _boxAnswers;
   std::vector<Box> _boxes;
   std::vector<FileDialog> _fileDialogsSeen;
   int _fileDialogs = 0;

@@ -19,12 +19,9 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
-#include <QToolBox>
 
 #include <sys/stat.h>
 
@@ -96,26 +93,6 @@ protected:
     QTest::mouseClick(w.ui().pushButtonAnimation, Qt::LeftButton);
     ASSERT_EQ(w.getRunControl().getStatus(), SIM_PAUSED);
     settle();
-  }
-
-  // A click on the check box in the output group's title.
-  static void clickOutputGroup(MainWindow& w)
-  {
-    QToolBox* pages = w.ui().toolBoxSimulation;
-    for (int i = 0; i < pages->count(); ++i)
-      if (pages->widget(i)->isAncestorOf(w.ui().groupBoxOutput))
-        pages->setCurrentIndex(i);
-    settle();
-    QGroupBox* group = w.ui().groupBoxOutput;
-    QStyleOptionGroupBox option;
-    option.initFrom(group);
-    option.text = group->title();
-    option.lineWidth = 1;
-    option.textAlignment = group->alignment();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
-    option.state |= group->isChecked() ? QStyle::State_On : QStyle::State_Off;
-    const QRect box = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, group);
-    QTest::mouseClick(group, Qt::LeftButton, Qt::NoModifier, box.center());
   }
 
   static void expectOneBox(const DialogScript& dialogs, const QString& text)

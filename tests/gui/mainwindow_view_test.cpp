@@ -470,10 +470,11 @@ TEST_F(MainWindowViewTest, ScalingFollowsEachRefreshAndClampingFixesTheTypedRang
     EXPECT_NEAR(ui.doubleSpinBoxMax->value(), grid._max, 1e-12);
     ASSERT_LT(grid._min, grid._max);
 
-    // Another dataset: the boxes keep the last evaluation's range until a refresh.
+    // Another dataset: the boxes show its range at once.
     const float oldMax = grid._max;
     ui.comboBoxSmokeDataset->setCurrentIndex(12);
-    EXPECT_NEAR(ui.doubleSpinBoxMax->value(), oldMax, 1e-12);
+    EXPECT_NE(grid._max, oldMax);
+    EXPECT_NEAR(ui.doubleSpinBoxMax->value(), grid._max, 1e-12);
     runSteps(w, 2);
     EXPECT_NEAR(ui.doubleSpinBoxMin->value(), grid._min, 1e-12) << "each refresh shows the grid's range";
     EXPECT_NEAR(ui.doubleSpinBoxMax->value(), grid._max, 1e-12);

@@ -9,11 +9,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopWidget>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolBox>
 
 #include <algorithm>
 #include <chrono>
@@ -124,6 +128,25 @@ QString StartupTest::settingsFile() const
 void clickCheckBox(QCheckBox* box)
 {
   QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+}
+
+void StartupTest::clickOutputGroup(MainWindow& w)
+{
+  QToolBox* pages = w.ui().toolBoxSimulation;
+  for (int i = 0; i < pages->count(); ++i)
+    if (pages->widget(i)->isAncestorOf(w.ui().groupBoxOutput))
+      pages->setCurrentIndex(i);
+  settle();
+  QGroupBox* group = w.ui().groupBoxOutput;
+  QStyleOptionGroupBox option;
+  option.initFrom(group);
+  option.text = group->title();
+  option.lineWidth = 1;
+  option.textAlignment = group->alignment();
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+  option.state |= group->isChecked() ? QStyle::State_On : QStyle::State_Off;
+  const QRect box = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, group);
+  QTest::mouseClick(group, Qt::LeftButton, Qt::NoModifier, box.center());
 }
 
 int StartupTest::startUp(std::vector<std::string> options, const std::function<void(MainWindow&)>& drive)

@@ -59,6 +59,9 @@ protected:
   int startUp(std::vector<std::string> options, const std::function<void(MainWindow&)>& drive);
 
   static Simulation& simulation(MainWindow& w);
+  // A click on the check box in the title of the output group, its page
+  // opened first.
+  static void clickOutputGroup(MainWindow& w);
   static std::string title(QWidget* w);
   static std::string text(QPushButton* b);
   // The window as the screen shows it (a widget grab would blend the view's

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <locale>
+#include <vector>
 
 using namespace savedstatetest;
 
@@ -294,6 +295,24 @@ TEST_F(LoadTest, UnsavedStatisticsAndStatusesBeyondAShortListKeepTheTargetsValue
   EXPECT_EQ(_target->getStats().getTimePerStep(), 0.75);
   EXPECT_EQ(_target->getStats().getStatus(0), YB_DISSEMINATION);
   EXPECT_EQ(_target->getStats().getStatus(1), YB_CLEARANCE);
+}
+
+// A step's samples are not in a state: a load into a model that ran leaves
+// its accumulators empty, as a load into a new model does (the statistics
+// file's STAT1/STAT3 and oxygen columns of the loaded step).
+TEST_F(LoadTest, TheAccumulatorsOfTheModelLoadedIntoStartEmpty)
+{
+  const auto accumulators = [](Stats& s)
+  {
+    return std::vector<StatsAccumulator*>{&s.getMacStat1Stat3All(), &s.getMacStat1Stat3NotResting(),
+                                          &s.getO2WholeGrid(), &s.getO2NormalTissue(), &s.getO2Granuloma()};
+  };
+  const std::string text = saveText(*_source);
+  for (StatsAccumulator* acc : accumulators(_target->getStats()))
+    (*acc)(0.5);
+  loadText(*_target, text);
+  for (StatsAccumulator* acc : accumulators(_target->getStats()))
+    EXPECT_EQ(acc->count(), 0u);
 }
 
 // A collection's count sizes it before its entries are read: a count more
