@@ -51,12 +51,14 @@ QString fileFilters()
   return filters.join(QStringLiteral(";;"));
 }
 
-// A read failure names the file where the reader could not ("<unspecified
-// file>"), before the reader's line and reason.
+// A read failure names the file, also where the reader could not ("<unspecified
+// file>": it reads a stream; a file an INFO file includes it names itself),
+// before the reader's line and reason.
 QString readFailure(const QString& fileName, const boost::property_tree::file_parser_error& e)
 {
+  const QString file = e.filename().empty() ? fileName : QString::fromLocal8Bit(e.filename().c_str());
   const QString line = e.line() > 0 ? QStringLiteral("(%1)").arg(e.line()) : QString();
-  return fileName + line + QStringLiteral(": ") + QString::fromLocal8Bit(e.message().c_str());
+  return file + line + QStringLiteral(": ") + QString::fromLocal8Bit(e.message().c_str());
 }
 }  // namespace
 
