@@ -5,19 +5,25 @@
 #include "gui/common/valueeditors.h"
 #include "model/params/lungparams.h"
 #include "model/params/params.h"
-#include "model/params/xmlhandler.h"
+#include "model/params/paramfilehandler.h"
+#include "model/params/paramfileforms.h"
+#include "model/params/paramwarnings.h"
 #include "ui_paramwindow.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QItemEditorFactory>
 #include <QMessageBox>
 #include <QStandardItemModel>
+#include <QStringList>
 
+#include <boost/property_tree/detail/file_parser_error.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 namespace
@@ -29,14 +35,30 @@ std::string fileSystemName(const QString& name)
   return QFile::encodeName(name).toStdString();
 }
 
-// The file forms both dialogs offer; the filter the user picks, not the
-// name's ending, chooses the form.
+// The dialogs' filter of the form with that ending: "XML Files (*.xml)".
+QString filterOf(const std::string& ending)
+{
+  const QString suffix = QString::fromStdString(ending);
+  return suffix.toUpper() + QStringLiteral(" Files (*.") + suffix + QLatin1Char(')');
+}
+
+// Both dialogs offer this edition's forms.
 QString fileFilters()
 {
-  if constexpr (LEGACY_EDITION)
-    return QStringLiteral("XML Files (*.xml);;JSON Files (*.json);;INFO Files (*.info)");
-  else
-    return QStringLiteral("XML Files (*.xml)");
+  QStringList filters;
+  for (const std::string& ending : paramFileEndings())
+    filters << filterOf(ending);
+  return filters.join(QStringLiteral(";;"));
+}
+
+// A read failure names the file, also where the reader could not ("<unspecified
+// file>": it reads a stream; a file an INFO file includes it names itself),
+// before the reader's line and reason.
+QString readFailure(const QString& fileName, const boost::property_tree::file_parser_error& e)
+{
+  const QString file = e.filename().empty() ? fileName : QString::fromLocal8Bit(e.filename().c_str());
+  const QString line = e.line() > 0 ? QStringLiteral("(%1)").arg(e.line()) : QString();
+  return file + line + QStringLiteral(": ") + QString::fromLocal8Bit(e.message().c_str());
 }
 }  // namespace
 
@@ -72,34 +94,33 @@ void ParamWindow::reloadParams(Params* params)
   params->visitProperties(visitor);
 }
 
-std::unique_ptr<ParamFileHandler> ParamWindow::handlerFor(const QString& filter)
+std::string ParamWindow::chosenForm(const QString& fileName, const QString& filter)
 {
-  if (filter.startsWith(QLatin1String("XML")))
-    return std::make_unique<XMLHandler>("YB");
-  return ownFormHandler(filter);
-}
-
-std::unique_ptr<ParamFileHandler> ParamWindow::chosenHandler(const QString& fileName, const QString& filter)
-{
-  std::unique_ptr<ParamFileHandler> handler = handlerFor(filter);
+  for (const std::string& ending : paramFileEndings())
+    if (filter.startsWith(QString::fromStdString(ending).toUpper()))
+      return ending;
   // A cancelled dialog selects no filter and names no file: nothing to say.
-  if (!handler && !fileName.isNull())
+  if (!fileName.isNull())
     QMessageBox::critical(this, tr("Error"), tr("Invalid format specified"), QMessageBox::Ok, QMessageBox::NoButton);
-  return handler;
+  return std::string();
 }
 
 void ParamWindow::on_pushButtonSave_clicked()
 {
   QString selectedFilter;
-  const QString fileName =
+  const QString chosen =
       QFileDialog::getSaveFileName(this, tr("Save parameter file"), QString(), fileFilters(), &selectedFilter);
-  const std::unique_ptr<ParamFileHandler> handler = chosenHandler(fileName, selectedFilter);
-  if (!handler)
+  const std::string ending = chosenForm(chosen, selectedFilter);
+  if (ending.empty())
     return;
+  // Start-up reads a file by its ending: a name without the form's gets it.
+  const QString suffix = QString::fromStdString(ending);
+  const QString fileName = QFileInfo(chosen).suffix() == suffix ? chosen : chosen + QLatin1Char('.') + suffix;
+  const std::unique_ptr<ParamFileHandler> handler = paramFileHandlerFor(ending);
 
-  // The parameters go into a copy of the window's tree, which replaces it
-  // only once the file is written: a failed save leaves the tree as it was
-  // (the keys of another form would otherwise reach later saves).
+  // The parameters go into a copy of the window's tree, which stays as it
+  // was read: a save in one form must not leave its keys for a later save in
+  // another, where they would be written as well.
   boost::property_tree::ptree tree = _paramTree;
   handler->_status = PARAM_OK;
   handler->_pTree = &tree;
@@ -118,9 +139,7 @@ void ParamWindow::on_pushButtonSave_clicked()
         this, QStringLiteral("Error"),
         QStringLiteral("Unable to save file:\n%1\n%2").arg(fileName, QString::fromLocal8Bit(e.what())), QMessageBox::Ok,
         QMessageBox::NoButton);
-    return;
   }
-  _paramTree.swap(tree);
 }
 
 void ParamWindow::on_pushButtonLoad_clicked()
@@ -128,10 +147,16 @@ void ParamWindow::on_pushButtonLoad_clicked()
   QString selectedFilter;
   const QString fileName =
       QFileDialog::getOpenFileName(this, tr("Load parameters"), QString(), fileFilters(), &selectedFilter);
-  const std::unique_ptr<ParamFileHandler> handler = chosenHandler(fileName, selectedFilter);
-  if (!handler)
+  const std::string ending = chosenForm(fileName, selectedFilter);
+  if (ending.empty())
     return;
+  // Read in the form the file's ending names, as start-up reads it, whatever
+  // filter showed it; a name with another ending in the filter's form.
+  std::unique_ptr<ParamFileHandler> handler = paramFileHandlerFor(QFileInfo(fileName).suffix().toStdString());
+  if (!handler)
+    handler = paramFileHandlerFor(ending);
 
+  std::ostringstream warnings;
   try
   {
     auto loaded = std::make_unique<Params>(_simulation.getGridSize());
@@ -146,6 +171,13 @@ void ParamWindow::on_pushButtonLoad_clicked()
       *_params = *loaded;
     }
     _paramTree.swap(tree);
+    warnOfParameters(*_params, warnings);
+  }
+  catch (const boost::property_tree::file_parser_error& e)
+  {
+    QMessageBox::critical(this, QStringLiteral("Error"),
+                          QStringLiteral("Unable to load file:\n%1").arg(readFailure(fileName, e)), QMessageBox::Ok,
+                          QMessageBox::NoButton);
   }
   catch (const std::exception& e)
   {
@@ -154,4 +186,12 @@ void ParamWindow::on_pushButtonLoad_clicked()
                           QMessageBox::Ok, QMessageBox::NoButton);
   }
   reloadParams(_params);
+  // The set is in force all the same, as after start-up, which gives the
+  // same lines.
+  if (!warnings.str().empty())
+  {
+    std::cerr << warnings.str() << std::flush;
+    QMessageBox::warning(this, QStringLiteral("Warning"), QString::fromLocal8Bit(warnings.str().c_str()).trimmed(),
+                         QMessageBox::Ok, QMessageBox::NoButton);
+  }
 }

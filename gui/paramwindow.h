@@ -5,9 +5,8 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
-#include <memory>
+#include <string>
 
-class ParamFileHandler;
 class Params;
 class ParamLocks;
 class QStandardItemModel;
@@ -15,11 +14,15 @@ class Ui_ParamWindow;
 
 // The parameter editor: every parameter of the live set in a tree of its
 // dotted paths, with value, units and description; the value cells are
-// edited in place (gui/editabletreeitem.h). Save writes the live values into
-// the kept property tree and that tree to a parameter file; Load reads a
-// whole new set from one, checks it as start-up does and only then copies it
-// over the live set, under both locks of the simulation. The files are XML,
-// and in the legacy edition also JSON or INFO, as the dialog's filter says.
+// edited in place (gui/editabletreeitem.h). Save writes the kept property
+// tree with the live values put in to a parameter file, each value once, and
+// leaves the kept tree as it was; Load reads a whole new set from one, checks
+// it as start-up does (its warnings too, on standard error and in a box) and
+// only then copies it over the live set, under both locks of the simulation,
+// and keeps the file's tree. The files are XML, and in the legacy edition
+// also JSON or INFO: Save writes the form that the dialog's filter names,
+// under a name with that form's ending; Load reads a file in the form its
+// ending names, else in the filter's.
 //
 // The live set, the kept tree and the simulation's locks are not owned and
 // must outlive the window. Its constructor installs the value editors as the
@@ -42,16 +45,10 @@ private slots:
   void on_pushButtonLoad_clicked();
 
 private:
-  // The handler of the form the dialog's filter names; for any other filter
-  // null, after an "Invalid format specified" box when a file was chosen.
-  std::unique_ptr<ParamFileHandler> chosenHandler(const QString& fileName, const QString& filter);
-  // The handler of the form a filter names by its first word; null for any
-  // other.
-  static std::unique_ptr<ParamFileHandler> handlerFor(const QString& filter);
-  // The handler of a form only this edition offers (the legacy edition's
-  // JSON and INFO files) that the filter names by its first word; null for
-  // any other. Defined in the edition's wing.
-  static std::unique_ptr<ParamFileHandler> ownFormHandler(const QString& filter);
+  // The ending of the form the dialog's filter names ("xml" for "XML Files
+  // (*.xml)", model/params/paramfileforms.h); for any other filter empty,
+  // after an "Invalid format specified" box when a file was chosen.
+  std::string chosenForm(const QString& fileName, const QString& filter);
 
   Params* _params;
   boost::property_tree::ptree& _paramTree;

@@ -7,7 +7,9 @@
 #include "model/drugs/antibioticnames.h"
 #include "model/mtb/mtbfba.h"
 #include "model/params/lungparams.h"
-#include "model/params/xmlhandler.h"
+#include "model/params/paramfilehandler.h"
+#include "model/params/paramfileforms.h"
+#include "model/params/paramwarnings.h"
 #include "model/params/zereparam.h"
 
 #include <QFile>
@@ -49,16 +51,6 @@ void printError(const std::string& text)
   std::cerr << std::endl << "*** ERROR: " << text << std::endl << std::endl;
 }
 
-// The handler of a parameter file by its ending, the text after the last
-// "." (case-sensitive): "xml", and in the legacy edition "json" and "info";
-// nothing for any other.
-std::unique_ptr<ParamFileHandler> handlerFor(const std::string& ending)
-{
-  if (ending == "xml")
-    return std::make_unique<XMLHandler>("YB");
-  return startupdetail::otherHandlerFor(ending);
-}
-
 void reportBadEnding(const std::string& fileName)
 {
   std::cerr << "Parameter file '" << fileName << "'"
@@ -74,7 +66,7 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
   {
     fileName = values["input-file"].as<std::string>();
     const std::string::size_type dot = fileName.rfind('.');
-    handler = handlerFor(dot == std::string::npos ? fileName : fileName.substr(dot + 1));
+    handler = paramFileHandlerFor(dot == std::string::npos ? fileName : fileName.substr(dot + 1));
     if (!handler)
     {
       reportBadEnding(fileName);
@@ -100,8 +92,8 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
   // would be another file).
   fileName = QFile::encodeName(chosen).toStdString();
   // The dialog's names need no dot before their ending.
-  for (const char* ending : {"xml", "json", "info"})
-    if (chosen.endsWith(QLatin1String(ending)) && (handler = handlerFor(ending)))
+  for (const std::string& ending : paramFileEndings())
+    if (chosen.endsWith(QString::fromStdString(ending)) && (handler = paramFileHandlerFor(ending)))
       return std::nullopt;
   if constexpr (LEGACY_EDITION)
     reportBadEnding(fileName);
@@ -118,7 +110,7 @@ void loadParameters(const std::string& fileName, StartupArguments& args)
   Params* params = ZereParam::getInstance(args._settings.gridSize);
   if (!loadParamFile(fileName, args._paramTree, *params, *args._paramFileHandler))
     throw std::runtime_error("Unable to get parameters from file, cannot continue...");
-  startupdetail::warnOfParameters(*params, std::cerr);
+  warnOfParameters(*params, std::cerr);
 }
 
 // Reads "%c,%d,%d" (method letter, sample period, test period) into test.

@@ -85,10 +85,11 @@ public:
 
   // --- Parameters and initial values ---------------------------------------
   // Reads the drug's 46 keys (the legacy edition's 33) under
-  // "YB.Drugs.<name>" and 12 under "YB.DDTS.<name>". A missing key only prints its message and keeps the
-  // field; a missing element prints and throws "Fatal error reading Drug
-  // parameters" / "Fatal error reading DDTS drug parameters"; an element
-  // without attributes throws the tree's bad-path error.
+  // "YB.Drugs.<name>" and 12 under "YB.DDTS.<name>". A missing key only
+  // prints its message (naming the element as sectionInMessages says) and
+  // keeps the field; a missing element prints and throws "Fatal error
+  // reading Drug parameters" / "Fatal error reading DDTS drug parameters";
+  // an element without attributes throws the tree's bad-path error.
   void loadParameters(const boost::property_tree::ptree& tree);
   // The key's text converted to the field's type: true and stored when the
   // whole text converts; otherwise "Parameter <key> not found for antibiotic
@@ -242,6 +243,10 @@ protected:
   // in the legacy edition, which has none.
   void resetStepCounters();
   void putCounterValues(std::array<double, STAT_COLUMN_COUNT>& values) const;
+  // How the "not found" messages of a drug's element at path name it: by
+  // the path (YB.Drugs.INH) in the simulator, by the drug's name (INH) in
+  // the legacy edition. Defined in each edition's wing.
+  std::string sectionInMessages(const std::string& path) const;
   void readDrugsSection(const boost::property_tree::ptree& attributes, const std::string& section);
   void readDDTSSection(const boost::property_tree::ptree& attributes, const std::string& section);
   void applyInitElement(const boost::property_tree::ptree& attributes);

@@ -104,7 +104,7 @@ void AntibioticSimulationGrid::loadParameters(const boost::property_tree::ptree&
               << std::endl;
     throw std::runtime_error("Fatal error reading Drug parameters");
   }
-  readDrugsSection(attributesOf(*drugs, _name, "Drug", drugsPath), drugsPath);
+  readDrugsSection(attributesOf(*drugs, _name, "Drug", drugsPath), sectionInMessages(drugsPath));
 
   if (!ddts)
   {
@@ -112,7 +112,7 @@ void AntibioticSimulationGrid::loadParameters(const boost::property_tree::ptree&
               << std::endl;
     throw std::runtime_error("Fatal error reading DDTS drug parameters");
   }
-  readDDTSSection(attributesOf(*ddts, _name, "DDTS", ddtsPath), ddtsPath);
+  readDDTSSection(attributesOf(*ddts, _name, "DDTS", ddtsPath), sectionInMessages(ddtsPath));
 }
 
 // The keys in the order they are read (the order of their messages); a key

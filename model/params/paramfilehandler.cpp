@@ -22,6 +22,8 @@
 
 namespace
 {
+const char* const ATTRIBUTES_KEY = "<xmlattr>";
+
 // Numbers in a parameter file are in the classic notation whatever the
 // process locale: blanks around the number are allowed, anything else after
 // it makes the text unreadable (12abc, and 1.5 for an int).
@@ -214,8 +216,44 @@ void ParamFileHandler::save(const T& value, const ParamDescriptor<T>& desc)
 {
   if (!desc._fromFile)
     return;
-  _pTree->put(boost::property_tree::ptree::path_type(getFullPath(_root, desc._name, desc._path), '.'),
-              formatValue(value));
+  const std::string text = formatValue(value);
+  _pTree->put(boost::property_tree::ptree::path_type(getFullPath(_root, desc._name, desc._path), '.'), text);
+  settleOtherKey(desc._name, desc._path, text);
+}
+
+boost::property_tree::ptree* ParamFileHandler::groupElement(const std::string& path) const
+{
+  using boost::property_tree::ptree;
+  const std::string elementPath = _root + (path.empty() ? std::string() : "." + path);
+  const boost::optional<ptree&> element = _pTree->get_child_optional(ptree::path_type(elementPath, '.'));
+  return element ? element.get_ptr() : nullptr;
+}
+
+void ParamFileHandler::settleOtherKey(const std::string& name, const std::string& path, const std::string& text)
+{
+  using boost::property_tree::ptree;
+  ptree* const element = groupElement(path);
+  if (!element)
+    return;
+  const auto attributes = element->find(ATTRIBUTES_KEY);
+  if (attributes == element->not_found() || attributes->second.find(name) == attributes->second.not_found())
+    return;
+  ptree& set = attributes->second;
+  // A drug's records are "Drugs.<drug>" and "DDTS.<drug>", where the tree
+  // has a Drugs element of that drug.
+  const std::string::size_type dot = path.find('.');
+  const std::string section = path.substr(0, dot);
+  const std::string drug = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+  const bool drugRecord = (section == "Drugs" || section == "DDTS") && !drug.empty() &&
+                          drug.find('.') == std::string::npos && groupElement("Drugs." + drug) != nullptr;
+  if (drugRecord)
+  {
+    set.put(ptree::path_type(name, '.'), text);
+    return;
+  }
+  set.erase(name);
+  if (set.empty())
+    element->erase(ATTRIBUTES_KEY);
 }
 
 void ParamFileHandler::visit(double& value, ParamDescriptor<double>& desc)

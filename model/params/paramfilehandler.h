@@ -83,7 +83,13 @@ public:
   // "0", "1", "true" or "false", blanks around allowed.
   void visit(bool& value, ParamDescriptor<bool>& desc);
 
-  // Save walk: puts the value of every row whose _fromFile flag is set.
+  // Save walk: puts the value of every row whose _fromFile flag is set at
+  // its key, and takes the same parameter out of the other layout (an
+  // element of its own for XML, an attribute for JSON and INFO), which a
+  // tree read from a file of the other form holds: each value is written
+  // once. A drug's records (Drugs.<drug>, DDTS.<drug>) keep their attributes
+  // in every form, since the drug record reads them there (model/drugs);
+  // such an attribute takes the value too.
   void visit(const double& value, const ParamDescriptor<double>& desc);
   void visit(const int& value, const ParamDescriptor<int>& desc);
   void visit(const unsigned int& value, const ParamDescriptor<unsigned int>& desc);
@@ -99,6 +105,14 @@ public:
   std::string _root;
 
 protected:
+  // The save walk's second half for the parameter name of the group path
+  // path, whose text the walk has just put: the default (the member layout
+  // of JSON and INFO) handles the attribute of that name.
+  virtual void settleOtherKey(const std::string& name, const std::string& path, const std::string& text);
+  // The element of _pTree that a group path names below the root; null when
+  // the tree has none.
+  boost::property_tree::ptree* groupElement(const std::string& path) const;
+
   // The format's reader, given the whole text (or a stream that failed).
   virtual void parse(std::istream& in, boost::property_tree::ptree& tree) const = 0;
   // How deep text nests, counted no further than past limit. Errors of the

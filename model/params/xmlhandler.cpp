@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <istream>
+#include <iterator>
 #include <ostream>
 
 namespace
@@ -132,6 +133,15 @@ void XMLHandler::write(std::ostream& out, const boost::property_tree::ptree& tre
 std::string XMLHandler::getFullPath(const std::string& root, const std::string& name, const std::string& path) const
 {
   return root + "." + (path.empty() ? std::string() : path + ".") + ATTR_KEY + "." + name;
+}
+
+void XMLHandler::settleOtherKey(const std::string& name, const std::string& path, const std::string&)
+{
+  boost::property_tree::ptree* const element = groupElement(path);
+  if (!element)
+    return;
+  for (auto child = element->begin(); child != element->end();)
+    child = child->first == name && child->second.empty() ? element->erase(child) : std::next(child);
 }
 
 bool XMLHandler::write_xml(std::ostream& out, const boost::property_tree::ptree& node, std::size_t depth) const

@@ -36,6 +36,11 @@ public:
   Settings _settings;
 
 protected:
+  // Takes out the elements named name, without elements of their own, of
+  // the element that path names: the member layout of a tree read from a
+  // JSON or INFO file.
+  void settleOtherKey(const std::string& name, const std::string& path, const std::string& text) override;
+
   // Boost's XML reader, comments kept, white space untouched. Throws
   // xml_parser_error ("<unspecified file>: read error" for a failed stream).
   void parse(std::istream& in, boost::property_tree::ptree& tree) const override;

@@ -8,6 +8,7 @@
 #include "model/params/params.h"
 #include "model/params/xmlhandler.h"
 #include "model/params/zereparam.h"
+#include "tests/app/programrun.h"
 #include "tests/gui/dialogscript.h"
 #include "tests/gui/guitest.h"
 #include "tests/gui/paramtreeinput.h"
@@ -380,6 +381,35 @@ TEST_F(ParamWindowTest, SaveWritesTheEditedValueIntoTheFileItWasReadFrom)
   EXPECT_TRUE(paramfiletest::readTree(readBytes(name)) == expected);
 }
 
+TEST_F(ParamWindowTest, ANameWithoutTheXmlEndingGetsItAndTheProgramTakesTheFile)
+{
+  const struct
+  {
+    std::string chosen, written;
+  } cases[] = {
+      {"edited", "edited.xml"},
+      {"edited.xml", "edited.xml"},
+      // The program's test of the ending is case-sensitive.
+      {"edited.XML", "edited.XML.xml"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.chosen);
+    const std::string dir = tempFolder("ending");
+    {
+      DialogScript dialogs;
+      dialogs.chooseFile(QString::fromStdString(dir + "/" + c.chosen));
+      clickSave();
+      EXPECT_TRUE(dialogs.boxes().empty());
+    }
+    ASSERT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    ASSERT_TRUE(fs::exists(dir + "/" + c.written));
+    const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator",
+                                      {c.written, "--script", "--quiet", "--dim", "10", "--timesteps", "0"}, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
+}
+
 TEST_F(ParamWindowTest, ASaveThatCannotBeWrittenIsReportedAndLeavesNoFile)
 {
   // A folder nobody may create files in (permissions do not bind root, the
@@ -584,6 +614,8 @@ TEST_F(ParamWindowTest, AFileThatCannotBeReadIsReportedWithTheReadersText)
     fs::remove(zero);
     fs::create_symlink("/dev/zero", zero);
   };
+  // The reader's line and reason after the file's name, which the reader
+  // itself does not know ("<unspecified file>").
   std::string parseError;
   try
   {
@@ -593,15 +625,17 @@ TEST_F(ParamWindowTest, AFileThatCannotBeReadIsReportedWithTheReadersText)
   {
     parseError = e.what();
   }
+  const std::string unnamed = "<unspecified file>";
+  ASSERT_EQ(parseError.rfind(unnamed + "(1): ", 0), 0u) << parseError;
   const struct
   {
     std::string name;
     std::function<void()> afterAccept;
     QString text;
   } cases[] = {
-      {broken, {}, "Unable to load file:\n" + QString::fromStdString(parseError)},
+      {broken, {}, QString::fromStdString("Unable to load file:\n" + broken + parseError.substr(unnamed.size()))},
       // The file goes between the dialog's choice and the read.
-      {gone, [&] { fs::remove(gone); }, "Unable to load file:\n<unspecified file>: read error"},
+      {gone, [&] { fs::remove(gone); }, QString::fromStdString("Unable to load file:\n" + gone + ": read error")},
       {deep,
        {},
        QString::fromStdString("Unable to load file:\nParameter file '" + deep + "' nests deeper than 256 levels")},

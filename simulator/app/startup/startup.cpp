@@ -1,6 +1,5 @@
 #include "app/startup/options.h"
 #include "app/startup/startupparts.h"
-#include "model/params/paramfilehandler.h"
 
 #include <boost/program_options/value_semantic.hpp>
 
@@ -20,11 +19,4 @@ void addTgfbDepletionOption(po::options_description& group, StartupSettings& s)
   group.add_options()("tgfb-depletion", po::value<int>(&s.tgfbDepletionTimeStep)->default_value(-1),
                       "The time step at which to stop secreting tgfb.  -1: no depletion");
 }
-
-std::unique_ptr<ParamFileHandler> otherHandlerFor(const std::string&)
-{
-  return nullptr;
-}
-
-void warnOfParameters(const Params&, std::ostream&) {}
 }  // namespace startupdetail

@@ -8,6 +8,7 @@
 #include "legacy/params/infohandler.h"
 #include "legacy/params/jsonhandler.h"
 #include "model/params/lungparams.h"
+#include "model/params/paramfileforms.h"
 #include "model/params/params.h"
 #include "model/params/xmlhandler.h"
 #include "model/params/zereparam.h"
@@ -145,6 +146,14 @@ std::string shippedIn(ParamFileHandler& handler, const std::function<void(ptree&
   return out.str();
 }
 
+// The shipped XML file with one value replaced (key below "YB.").
+std::string shippedXmlWith(const std::string& key, const std::string& value)
+{
+  ptree tree = shippedTree();
+  tree.put("YB." + key, value);
+  return paramfiletest::writeTree(tree);
+}
+
 class LegacyParamWindowTest : public GuiTest
 {
 protected:
@@ -252,15 +261,17 @@ TEST_F(LegacyParamWindowTest, TheSwitchIsTheLastRootRowEditedAsFalseOrTrue)
   EXPECT_FALSE(live()._lowerDiffGran);
 }
 
-TEST_F(LegacyParamWindowTest, SaveWritesTheFormOfTheChosenFilterUnderTheNameAsGiven)
+TEST_F(LegacyParamWindowTest, SaveWritesTheFormOfTheChosenFilterUnderItsEnding)
 {
   const std::string dir = tempFolder("forms");
-  // INFO under a name ending in .json: an INFO file, no ending added.
-  const std::string info = dir + "/p.json";
-  EXPECT_TRUE(save(INFO_FILTER, info).empty());
+  // INFO under a name ending in .json: an INFO file, named so that start-up
+  // reads it as one.
+  const std::string info = dir + "/p.json.info";
+  EXPECT_TRUE(save(INFO_FILTER, dir + "/p.json").empty());
   ASSERT_TRUE(fs::exists(info));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  // The kept tree with the live set put at the INFO keys, in INFO form.
+  // The kept tree with the live set put at the INFO keys (and taken out of
+  // the attributes), in INFO form.
   ptree expected = shippedTree();
   INFOHandler form("YB");
   form._pTree = &expected;
@@ -299,13 +310,123 @@ TEST_F(LegacyParamWindowTest, ALoadedJsonFileIsSavedAsXmlWithTheXmlFilter)
   const std::string out = dir + "/out.xml";
   ASSERT_TRUE(save(XML_FILTER, out).empty());
   EXPECT_EQ(readBytes(out).rfind("<?xml", 0), 0u);
-  // The JSON elements are written as elements, the loaded values as the
-  // XML form's attributes: the file gives back the loaded set.
+  // The loaded values as the XML form's attributes, and only there (the
+  // JSON members were written as empty elements beside them): the file
+  // gives back the loaded set.
   const ptree asXml = readWith(XMLHandler("YB"), out);
-  EXPECT_TRUE(asXml.get_child_optional("YB.Core.Mac.movementBonusFactor"));
+  EXPECT_FALSE(asXml.get_child_optional("YB.Core.Mac.movementBonusFactor"));
   EXPECT_EQ(asXml.get<std::string>("YB.Core.Mac.<xmlattr>.movementBonusFactor"), "2.5");
+  EXPECT_EQ(readBytes(out).find("<movementBonusFactor"), std::string::npos);
   XMLHandler xml("YB");
   readBackAsTheLiveSet(xml, out);
+}
+
+TEST_F(LegacyParamWindowTest, EverySaveWritesEachValueOnceInItsFormAndLeavesTheTreeAsRead)
+{
+  const std::string dir = tempFolder("once");
+  ASSERT_TRUE(save(XML_FILTER, dir + "/direct.xml").empty());
+  ASSERT_TRUE(save(JSON_FILTER, dir + "/p.json").empty());
+  ASSERT_TRUE(save(XML_FILTER, dir + "/after.xml").empty());
+  // The JSON form's keys did not reach the later XML save.
+  EXPECT_EQ(readBytes(dir + "/after.xml"), readBytes(dir + "/direct.xml"));
+  EXPECT_TRUE(_tree == shippedTree());
+
+  ASSERT_TRUE(paramtree::typeInto(*_view, valueIndex("Mtb.Numbers.growthRateIntMtb"), "0.004", Qt::Key_Return));
+  ASSERT_TRUE(paramtree::typeInto(*_view, valueIndex("Drugs.INH.degRateConst"), "6e-09", Qt::Key_Return));
+  ASSERT_EQ(live().Mtb_Numbers_growthRateIntMtb, 0.004);
+  ASSERT_TRUE(save(JSON_FILTER, dir + "/edited.json").empty());
+  ASSERT_TRUE(save(XML_FILTER, dir + "/edited.xml").empty());
+  ptree expected = shippedTree();
+  expected.put("YB.Mtb.Numbers.<xmlattr>.growthRateIntMtb", "0.004");
+  expected.put("YB.Drugs.INH.<xmlattr>.degRateConst", "6e-09");
+  EXPECT_EQ(readBytes(dir + "/edited.xml"), paramfiletest::writeTree(expected));
+
+  // In JSON every value the file gave is a member of its own and no longer
+  // an attribute, except in a drug's records, which the drug record reads
+  // as attributes: there both hold the value.
+  const std::string text = readBytes(dir + "/edited.json");
+  EXPECT_EQ(text.find("\"growthRateIntMtb\""), text.rfind("\"growthRateIntMtb\""));
+  const ptree json = readWith(JSONHandler("YB"), dir + "/edited.json");
+  EXPECT_EQ(json.get<std::string>("YB.Mtb.Numbers.growthRateIntMtb"), "0.004");
+  EXPECT_EQ(json.get<std::string>("YB.Drugs.INH.degRateConst"), "6e-09");
+  EXPECT_EQ(json.get<std::string>("YB.Drugs.INH.<xmlattr>.degRateConst"), "6e-09");
+  EXPECT_EQ(json.get_child("YB.Drugs.INH.<xmlattr>").size(), shippedTree().get_child("YB.Drugs.INH.<xmlattr>").size());
+  const XMLHandler asAttribute("YB");
+  int attributesKept = 0;
+  for (std::size_t i = 0; i < Params::rowCount(); ++i)
+  {
+    const Params::ParamRow& row = Params::row(i);
+    const std::string path = Params::make_path(row.group);
+    const std::string key = json.get<std::string>(JSONHandler("YB").getFullPath("YB", row.name, path), "");
+    const std::string attribute = json.get<std::string>(asAttribute.getFullPath("YB", row.name, path), "");
+    EXPECT_EQ(key.empty(),
+              shippedTree().get_optional<std::string>(asAttribute.getFullPath("YB", row.name, path)) == boost::none)
+        << path << "." << row.name;
+    const std::string drug = path.substr(path.find('.') + 1);
+    const bool drugRecord = (path.rfind("Drugs.", 0) == 0 || path.rfind("DDTS.", 0) == 0) &&
+                            shippedTree().get_child_optional("YB.Drugs." + drug);
+    if (!attribute.empty())
+    {
+      EXPECT_TRUE(drugRecord) << path << "." << row.name;
+      EXPECT_EQ(attribute, key) << path << "." << row.name;
+      ++attributesKept;
+    }
+  }
+  // Of each of the five drugs' records the 32 keys of the table that the
+  // shipped file gives (all but caseumUnbindingRateConst), of each delivery
+  // record 12.
+  EXPECT_EQ(attributesKept, 5 * (32 + 12));
+  // The file gives back the live set, and the tree is the one read.
+  JSONHandler form("YB");
+  readBackAsTheLiveSet(form, dir + "/edited.json");
+  EXPECT_TRUE(_tree == shippedTree());
+}
+
+TEST_F(LegacyParamWindowTest, ANameWithoutTheEndingOfTheChosenFormGetsIt)
+{
+  const struct
+  {
+    QString filter;
+    std::string chosen, written;
+  } cases[] = {
+      {XML_FILTER, "edited", "edited.xml"},
+      {JSON_FILTER, "edited", "edited.json"},
+      {INFO_FILTER, "edited", "edited.info"},
+      {JSON_FILTER, "edited.json", "edited.json"},
+      // Start-up's test of the ending is case-sensitive.
+      {XML_FILTER, "edited.XML", "edited.XML.xml"},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.written);
+    const std::string dir = tempFolder("ending");
+    EXPECT_TRUE(save(c.filter, dir + "/" + c.chosen).empty());
+    ASSERT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    ASSERT_TRUE(fs::exists(dir + "/" + c.written));
+    // Read in the form its ending names, as start-up reads it.
+    const std::string written = dir + "/" + c.written;
+    const std::unique_ptr<ParamFileHandler> handler = paramFileHandlerFor(written.substr(written.rfind('.') + 1));
+    ASSERT_NE(handler, nullptr);
+    readBackAsTheLiveSet(*handler, written);
+  }
+}
+
+TEST_F(LegacyParamWindowTest, ALoadWarnsOfAGrowthRateGivenAsAFactorAsStartUpDoes)
+{
+  const std::string name = writeFileNamed(tempFolder("factor"), "factor.xml",
+                                          shippedXmlWith("Mtb.Numbers.<xmlattr>.growthRateIntMtb", "1.003"));
+  testing::internal::CaptureStderr();
+  const std::vector<DialogScript::Box> boxes = load(XML_FILTER, name);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string line = "*** WARNING: Mtb.Numbers.growthRateIntMtb is 1.003: a growth rate is the fraction by "
+                           "which the bacteria grow in a time step, not a factor.";
+  EXPECT_NE(err.find(line + "\n"), std::string::npos) << err;
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Warning");
+  EXPECT_EQ(boxes[0].text, QString::fromStdString(line));
+  // The run goes on with the value as given.
+  EXPECT_EQ(live().Mtb_Numbers_growthRateIntMtb, 1.003);
+  EXPECT_EQ(model().itemFromIndex(valueIndex("Mtb.Numbers.growthRateIntMtb"))->text(), "1.003");
 }
 
 TEST_F(LegacyParamWindowTest, ACancelDoesNothingAndAnotherFilterIsRefused)
@@ -422,15 +543,57 @@ TEST_F(LegacyParamWindowTest, AFileLackingARequiredParameterChangesNothingInAnyF
   }
 }
 
-TEST_F(LegacyParamWindowTest, AJsonSyntaxErrorShowsTheReadersLine)
+TEST_F(LegacyParamWindowTest, AFileIsReadInTheFormItsEndingNamesAndAFailureNamesTheFile)
 {
-  const std::string name = writeFileNamed(tempFolder("syntax"), "p.json", "{\n  \"YB\": {\n    \"Core\" 1\n  }\n}\n");
-  const std::vector<DialogScript::Box> boxes = load(JSON_FILTER, name);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].title, "Error");
-  EXPECT_EQ(boxes[0].text.left(40), "Unable to load file:\n<unspecified file>(");
-  EXPECT_TRUE(boxes[0].text.contains("): ")) << boxes[0].text.toStdString();
-  EXPECT_TRUE(_tree == shippedTree());
+  const std::string dir = tempFolder("endings");
+  JSONHandler json("YB");
+  INFOHandler info("YB");
+  auto faster = [](ptree& t) { t.put("YB.Core.Mac.movementBonusFactor", "2.5"); };
+  const struct
+  {
+    std::string name;
+    std::string text;
+    QString filter;
+  } read[] = {
+      // The dialog's first filter, as a person leaves it.
+      {"p.json", shippedIn(json, faster), XML_FILTER},
+      {"p.info", shippedIn(info, faster), JSON_FILTER},
+      {"p.xml", shippedXmlWith("Core.Mac.<xmlattr>.movementBonusFactor", "2.5"), INFO_FILTER},
+      // No form's ending: the filter's form.
+      {"p.txt", shippedIn(json, faster), JSON_FILTER},
+  };
+  for (const auto& c : read)
+  {
+    SCOPED_TRACE(c.name);
+    live().Core_Mac_movementBonusFactor = 1.75;
+    EXPECT_TRUE(load(c.filter, writeFileNamed(dir, c.name, c.text)).empty());
+    EXPECT_EQ(live().Core_Mac_movementBonusFactor, 2.5);
+  }
+
+  // A refused file leaves the tree of the last one read.
+  const ptree before = _tree;
+  const struct
+  {
+    std::string name;
+    std::string text;
+    QString filter;
+    std::string reason;  // after the file's name
+  } refused[] = {
+      {"syntax.json", "{\n  \"YB\": {\n    \"Core\" 1\n  }\n}\n", JSON_FILTER, "(3): expected ':'"},
+      // An XML text under a name ending in .json is JSON to start-up too.
+      {"xml.json", readBytes(shippedFileName()), XML_FILTER, "(1): expected value"},
+  };
+  for (const auto& c : refused)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string name = writeFileNamed(dir, c.name, c.text);
+    const std::vector<DialogScript::Box> boxes = load(c.filter, name);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].text, QString::fromStdString("Unable to load file:\n" + name + c.reason));
+    EXPECT_EQ(live().Core_Mac_movementBonusFactor, 2.5);
+    EXPECT_TRUE(_tree == before);
+  }
 }
 
 TEST_F(LegacyParamWindowTest, LoadWhileAStepRunsChangesTheValuesOnlyAfterIt)

@@ -202,7 +202,7 @@ TEST_F(CaseumPartition, TheUnbindingRateIsReadFromTheDrugsElement)
 {
   testing::internal::CaptureStderr();
   std::unique_ptr<AntibioticSimulationGrid> inh = shippedRecord("INH", DIM);
-  EXPECT_EQ("Parameter caseumUnbindingRateConst not found for antibiotic YB.Drugs.INH\n",
+  EXPECT_EQ("Parameter caseumUnbindingRateConst not found for antibiotic INH\n",
             testing::internal::GetCapturedStderr());
   EXPECT_EQ(0.0, inh->getCaseumUnbindingRateConst());
 

@@ -1,3 +1,4 @@
+#include "model/core/edition.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybgrid.h"
 #include "tests/model/drugs/drugtestsupport.h"
@@ -27,6 +28,11 @@ Built build(const std::string& name, const ptree& tree, const Pos2D& dim = Pos2D
   const std::string error = errorOf([&] { AntibioticSimulationGrid record(name, dim, tree, &ftcs); });
   return {testing::internal::GetCapturedStderr(), error};
 }
+
+// How the "not found" messages name INH's elements: the simulator by their
+// paths, the legacy edition by the drug.
+const std::string INH_DRUGS = LEGACY_EDITION ? "INH" : "YB.Drugs.INH";
+const std::string INH_DDTS = LEGACY_EDITION ? "INH" : "YB.DDTS.INH";
 
 ptree& drugAttributes(ptree& tree, const std::string& name)
 {
@@ -141,7 +147,7 @@ TEST_F(DrugParamsTest, AMissingOrUnreadableKeyOnlyPrintsAndKeepsTheField)
     YbDiffusionFTCS_Swap ftcs;
     testing::internal::CaptureStderr();
     AntibioticSimulationGrid record("INH", Pos2D(5, 6), tree, &ftcs);
-    EXPECT_EQ(std::string("Parameter ") + c.key + " not found for antibiotic YB.Drugs.INH\n",
+    EXPECT_EQ(std::string("Parameter ") + c.key + " not found for antibiotic " + INH_DRUGS + "\n",
               testing::internal::GetCapturedStderr());
     EXPECT_EQ(0.0, c.field(record));
     EXPECT_EQ(5.52e-09, record.getDegRateConst());
@@ -177,9 +183,12 @@ TEST_F(DrugParamsTest, ReloadingKeepsTheValueOfAMissingKey)
   ptree tree = shippedTree();
   drugAttributes(tree, "INH").erase("dose");
   drugAttributes(tree, "INH").put("MIC", "0.5");
+  tree.get_child("YB.DDTS.INH.<xmlattr>").erase("loadMass");
   testing::internal::CaptureStderr();
   grid.loadAntibioticParameters(tree);
-  EXPECT_EQ("Parameter dose not found for antibiotic YB.Drugs.INH\n", testing::internal::GetCapturedStderr());
+  EXPECT_EQ("Parameter dose not found for antibiotic " + INH_DRUGS + "\nParameter loadMass not found for antibiotic " +
+                INH_DDTS + "\n",
+            testing::internal::GetCapturedStderr());
   EXPECT_EQ(5.0, record->getDose());
   EXPECT_EQ(0.5, record->getMic());
   grid.getAntibioticSimulationGridList().clear();
