@@ -34,7 +34,7 @@ vis 1
 
 branch_figures='
 app 12
-gui 2
+gui 1
 model/diffusion 2
 model/drugs 1
 model/engine 3
