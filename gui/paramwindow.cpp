@@ -107,9 +107,21 @@ std::string ParamWindow::chosenForm(const QString& fileName, const QString& filt
 
 void ParamWindow::on_pushButtonSave_clicked()
 {
-  QString selectedFilter;
-  const QString chosen =
-      QFileDialog::getSaveFileName(this, tr("Save parameter file"), QString(), fileFilters(), &selectedFilter);
+  // The dialog adds the chosen form's ending to a name without one, so that
+  // it asks before replacing the file that is written.
+  QFileDialog dialog(this, tr("Save parameter file"), QString(), fileFilters());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const auto followFilter = [&dialog](const QString& filter)
+  {
+    for (const std::string& ending : paramFileEndings())
+      if (filter == filterOf(ending))
+        dialog.setDefaultSuffix(QString::fromStdString(ending));
+  };
+  followFilter(dialog.selectedNameFilter());
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  const QString chosen = accepted ? dialog.selectedFiles().value(0) : QString();
+  const QString selectedFilter = accepted ? dialog.selectedNameFilter() : QString();
   const std::string ending = chosenForm(chosen, selectedFilter);
   if (ending.empty())
     return;

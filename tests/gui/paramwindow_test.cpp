@@ -410,6 +410,25 @@ TEST_F(ParamWindowTest, ANameWithoutTheXmlEndingGetsItAndTheProgramTakesTheFile)
   }
 }
 
+TEST_F(ParamWindowTest, ANameWithoutTheXmlEndingAsksBeforeReplacingTheFileItIsWrittenAs)
+{
+  const std::string dir = tempFolder("replace");
+  {
+    std::ofstream earlier(dir + "/edited.xml");
+    earlier << "an earlier file";
+  }
+  DialogScript dialogs;
+  dialogs.chooseFile(QString::fromStdString(dir + "/edited"));
+  clickSave();
+  ASSERT_EQ(dialogs.boxes().size(), 1u) << "replaced without asking";
+  EXPECT_EQ(dialogs.boxes()[0].text, "edited.xml already exists.\nDo you want to replace it?");
+  // Told to replace it, the save writes the parameters there and nowhere else.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator",
+                                    {"edited.xml", "--script", "--quiet", "--dim", "10", "--timesteps", "0"}, dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
 TEST_F(ParamWindowTest, ASaveThatCannotBeWrittenIsReportedAndLeavesNoFile)
 {
   // A folder nobody may create files in (permissions do not bind root, the
