@@ -51,6 +51,27 @@ QString fileFilters()
   return filters.join(QStringLiteral(";;"));
 }
 
+// The save dialog adds the ending of the form chosen when it is accepted to a
+// name without one, so that it asks before replacing the file that is
+// written.
+class SaveDialog : public QFileDialog
+{
+public:
+  SaveDialog(QWidget* parent, const QString& caption, const QString& filters)
+    : QFileDialog(parent, caption, QString(), filters)
+  {
+    setAcceptMode(QFileDialog::AcceptSave);
+  }
+
+  void accept() override
+  {
+    for (const std::string& ending : paramFileEndings())
+      if (selectedNameFilter() == filterOf(ending))
+        setDefaultSuffix(QString::fromStdString(ending));
+    QFileDialog::accept();
+  }
+};
+
 // A read failure names the file, also where the reader could not ("<unspecified
 // file>": it reads a stream; a file an INFO file includes it names itself),
 // before the reader's line and reason.
@@ -107,18 +128,7 @@ std::string ParamWindow::chosenForm(const QString& fileName, const QString& filt
 
 void ParamWindow::on_pushButtonSave_clicked()
 {
-  // The dialog adds the chosen form's ending to a name without one, so that
-  // it asks before replacing the file that is written.
-  QFileDialog dialog(this, tr("Save parameter file"), QString(), fileFilters());
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  const auto followFilter = [&dialog](const QString& filter)
-  {
-    for (const std::string& ending : paramFileEndings())
-      if (filter == filterOf(ending))
-        dialog.setDefaultSuffix(QString::fromStdString(ending));
-  };
-  followFilter(dialog.selectedNameFilter());
-  connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+  SaveDialog dialog(this, tr("Save parameter file"), fileFilters());
   const bool accepted = dialog.exec() == QDialog::Accepted;
   const QString chosen = accepted ? dialog.selectedFiles().value(0) : QString();
   const QString selectedFilter = accepted ? dialog.selectedNameFilter() : QString();
