@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <boost/property_tree/detail/file_parser_error.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include <cmath>
@@ -584,14 +585,15 @@ TEST_F(ParamWindowTest, AFileThatCannotBeReadIsReportedWithTheReadersText)
     fs::remove(zero);
     fs::create_symlink("/dev/zero", zero);
   };
+  // The reader's own text, with the file and the line.
   std::string parseError;
   try
   {
     paramfiletest::readTree("<YB><Core></YB>");
   }
-  catch (const std::exception& e)
+  catch (const boost::property_tree::file_parser_error& e)
   {
-    parseError = e.what();
+    parseError = "Cannot read parameter file '" + broken + "': line " + std::to_string(e.line()) + ": " + e.message();
   }
   const struct
   {
@@ -601,7 +603,9 @@ TEST_F(ParamWindowTest, AFileThatCannotBeReadIsReportedWithTheReadersText)
   } cases[] = {
       {broken, {}, "Unable to load file:\n" + QString::fromStdString(parseError)},
       // The file goes between the dialog's choice and the read.
-      {gone, [&] { fs::remove(gone); }, "Unable to load file:\n<unspecified file>: read error"},
+      {gone, [&] { fs::remove(gone); },
+       QString::fromStdString("Unable to load file:\nCannot read parameter file '" + gone +
+                              "': No such file or directory")},
       {deep,
        {},
        QString::fromStdString("Unable to load file:\nParameter file '" + deep + "' nests deeper than 256 levels")},
