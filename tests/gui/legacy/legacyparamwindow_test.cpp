@@ -428,8 +428,8 @@ TEST_F(LegacyParamWindowTest, AJsonSyntaxErrorShowsTheReadersLine)
   const std::vector<DialogScript::Box> boxes = load(JSON_FILTER, name);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "Error");
-  EXPECT_EQ(boxes[0].text.left(40), "Unable to load file:\n<unspecified file>(");
-  EXPECT_TRUE(boxes[0].text.contains("): ")) << boxes[0].text.toStdString();
+  EXPECT_EQ(boxes[0].text, QString::fromStdString("Unable to load file:\nCannot read parameter file '" + name +
+                                                  "': line 3: expected ':'"));
   EXPECT_TRUE(_tree == shippedTree());
 }
 
