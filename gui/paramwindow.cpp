@@ -18,7 +18,6 @@
 #include <QStandardItemModel>
 #include <QStringList>
 
-#include <boost/property_tree/detail/file_parser_error.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include <iostream>
@@ -72,15 +71,6 @@ public:
   }
 };
 
-// A read failure names the file, also where the reader could not ("<unspecified
-// file>": it reads a stream; a file an INFO file includes it names itself),
-// before the reader's line and reason.
-QString readFailure(const QString& fileName, const boost::property_tree::file_parser_error& e)
-{
-  const QString file = e.filename().empty() ? fileName : QString::fromLocal8Bit(e.filename().c_str());
-  const QString line = e.line() > 0 ? QStringLiteral("(%1)").arg(e.line()) : QString();
-  return file + line + QStringLiteral(": ") + QString::fromLocal8Bit(e.message().c_str());
-}
 }  // namespace
 
 ParamWindow::ParamWindow(const ParamLocks& simulation, Params* params, boost::property_tree::ptree& paramTree,
@@ -195,12 +185,7 @@ void ParamWindow::on_pushButtonLoad_clicked()
     _paramTree.swap(tree);
     warnOfParameters(*_params, warnings);
   }
-  catch (const boost::property_tree::file_parser_error& e)
-  {
-    QMessageBox::critical(this, QStringLiteral("Error"),
-                          QStringLiteral("Unable to load file:\n%1").arg(readFailure(fileName, e)), QMessageBox::Ok,
-                          QMessageBox::NoButton);
-  }
+  // The reader's refusal names the file and the reason (the parser's line).
   catch (const std::exception& e)
   {
     QMessageBox::critical(this, QStringLiteral("Error"),

@@ -5,18 +5,17 @@
 
 #include <ostream>
 
-GridDumpResult dumpGridsToFile(const std::string& path, const MainInterface& itfc)
+GridDumpResult dumpGridsToFile(const std::string& path, const MainInterface& itfc, std::string* reason)
 {
   bool created = false;
-  const bool written = writeFileAtomically(path,
-                                           [&](std::ostream& out)
-                                           {
+  const auto write = [&](std::ostream& out)
+  {
     created = true;
     itfc.serializeGrids(out);
     out.flush();
     return out.good();
-  });
-  if (written)
+  };
+  if (writeFileAtomically(path, write, reason))
     return GridDumpResult::Written;
   return created ? GridDumpResult::NotWritten : GridDumpResult::NotCreated;
 }

@@ -18,7 +18,8 @@ enum class GridDumpResult
 // Writes the five grid sections of the views (MainInterface::serializeGrids)
 // to path, through a temporary file beside it renamed over path once whole:
 // a failed dump leaves neither a partial file nor a temporary, and a file
-// already under path as it was.
-GridDumpResult dumpGridsToFile(const std::string& path, const MainInterface& itfc);
+// already under path as it was. On failure reason (when given) gets the
+// system's reason (writeFileAtomically).
+GridDumpResult dumpGridsToFile(const std::string& path, const MainInterface& itfc, std::string* reason = nullptr);
 
 #endif

@@ -116,14 +116,15 @@ void Snapshot::takePicture(int timeStep, const QImage& image, int slice, QString
 void Snapshot::takeDumpGridsSnapshot(int timeStep, MainInterface* itfc)
 {
   const std::string file = encodedName(path(timeStamp(timeStep) + ".dumpgrids.csv"));
-  const GridDumpResult result = dumpGridsToFile(file, *itfc);
+  std::string reason;
+  const GridDumpResult result = dumpGridsToFile(file, *itfc, &reason);
   if (result == GridDumpResult::Written)
     return;
   ++_lostOutputs;
   if (result == GridDumpResult::NotWritten)
-    std::cerr << "Failed to write file '" << file << "' for dumping grids." << std::endl;
+    std::cerr << "Failed to write file '" << file << "' for dumping grids: " << reason << "." << std::endl;
   else
-    std::cerr << "Failed to open/create file '" << file << "' for dumping grids." << std::endl;
+    std::cerr << "Failed to open/create file '" << file << "' for dumping grids: " << reason << "." << std::endl;
 }
 
 void Snapshot::takeStateSnapshot(int timeStep, const Simulation& sim)

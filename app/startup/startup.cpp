@@ -269,8 +269,13 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
     const std::filesystem::file_status named = std::filesystem::status(s.outputDir, error);
     if (!std::filesystem::is_directory(named))
     {
+      // A name the system cannot look up (too long, a folder on its path
+      // not searchable) may well exist.
       std::cerr << "Specified output directory '" << s.outputDir << "'"
-                << (std::filesystem::exists(named) ? " is not a folder" : " does not exist") << std::endl;
+                << (std::filesystem::exists(named)                          ? " is not a folder"
+                    : named.type() == std::filesystem::file_type::not_found ? " does not exist"
+                                                                            : " cannot be used: " + error.message())
+                << std::endl;
       return 1;
     }
   }
@@ -386,9 +391,9 @@ std::optional<int> processArguments(int argc, char** argv, StartupArguments& arg
   {
     return reportFailure(optionErrorText(e), argv[0], args._options);
   }
-  // The parameter file, an INFO file's #include or the lookup table names a
-  // device, a FIFO or a folder: no usage error.
-  catch (const NotRegularFile& e)
+  // The parameter file, an INFO file's #include or the lookup table cannot
+  // be read, or is refused: no usage error.
+  catch (const InputFileRefused& e)
   {
     printError(e.what());
     return 1;

@@ -80,17 +80,20 @@ void MainWindow::saveState()
     return;
   const QString name = chosen + ".state.gz";
   const Simulation& sim = _pItfc->getSimulation();
+  const auto save = [&sim](std::ostream& os) { sim.saveState(os); };
+  std::string reason;
   bool saved = false;
   try
   {
-    saved = writeGzipFileAtomically(encodedName(name), [&sim](std::ostream& os) { sim.saveState(os); });
+    saved = writeGzipFileAtomically(encodedName(name), save, &reason);
   }
-  catch (const std::exception&)
+  catch (const std::exception& e)
   {
     // The archive failed; the partial file is gone already.
+    reason = e.what();
   }
   if (!saved)
-    showFileError(this, "Failed to save file '" + name + "'.");
+    showFileError(this, "Failed to save file '" + name + "': " + decodedText(reason.c_str()) + ".");
 }
 
 void MainWindow::loadState()
@@ -158,15 +161,17 @@ void MainWindow::dumpGrids()
     return;
   const std::string file = encodedName(name);
   std::cout << file << std::endl;
-  switch (dumpGridsToFile(file, *_pItfc))
+  std::string reason;
+  switch (dumpGridsToFile(file, *_pItfc, &reason))
   {
     case GridDumpResult::Written: break;
     case GridDumpResult::NotCreated:
-      showFileError(this,
-                    "Failed to open/create file '" + name + "' for writing.\nPlease provide a non-existing file name.");
+      showFileError(this, "Failed to open/create file '" + name + "' for writing: " + decodedText(reason.c_str()) +
+                              ".\nPlease provide a non-existing file name.");
       break;
     case GridDumpResult::NotWritten:
-      showFileError(this, "Failed to write file '" + name + "' for dumping grids.");
+      showFileError(this,
+                    "Failed to write file '" + name + "' for dumping grids: " + decodedText(reason.c_str()) + ".");
       break;
   }
 }

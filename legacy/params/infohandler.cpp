@@ -1,17 +1,15 @@
 #include "legacy/params/infohandler.h"
 
-#include "model/core/inputfile.h"
-
 #include <boost/property_tree/info_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <istream>
-#include <iterator>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 
 namespace pt = boost::property_tree;
 
@@ -87,11 +85,12 @@ void scanInclude(const char* p, Depth& depth, int includeDepth)
   if (includeDepth > MAX_INCLUDE_DEPTH || *p != '"')
     return;  // the reader's error
   const std::string name = quotedText(p);
-  requireRegularFile(name);
-  std::ifstream in(name);
-  if (in)
-    scanText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), depth,
-             includeDepth + 1);
+  // One that does not exist is the reader's error, on the line that names it;
+  // any other is refused here, before the reader opens it.
+  struct stat info;
+  if (::stat(name.c_str(), &info) != 0 && errno == ENOENT)
+    return;
+  scanText(ParamFileHandler::readFileText(name), depth, includeDepth + 1);
 }
 
 // A line's braces: a '{' or '}' where a key or a value would begin.

@@ -25,9 +25,9 @@ protected:
   // when the whole text was read.
   void parse(std::istream& in, boost::property_tree::ptree& tree) const override;
   // Blocks within blocks, found as the reader finds its braces, the files
-  // that #include names counted where they are included. Each of those must
-  // be a regular file (NotRegularFile, model/core/inputfile.h): the reader
-  // opens them by name.
+  // that #include names counted where they are included. Each of those that
+  // exists passes the checks of a parameter file (ParamFileHandler::readFileText
+  // throws its refusal) before the reader opens it by name.
   std::size_t nesting(const std::string& text, std::size_t limit) const override;
 };
 

@@ -42,12 +42,14 @@ public:
     double reserveConsumption;
   };
 
-  // Reads the file (gzip when the name ends in exactly ".gz"). A name that is
-  // not a regular file throws NotRegularFile (model/core/inputfile.h) and
-  // leaves the table as it was; a file that cannot be opened throws "Failed to open FBA lookup file: <name>"; every
-  // later fault resets the table first and throws std::runtime_error with the
-  // "FILE ERROR: ..." lines, each ending in a line break. Numbers are read in
-  // the C locale whatever the process locale.
+  // Reads the file (gzip when the name ends in exactly ".gz") as a text input
+  // of at most 1 GiB, unpacked (TextInputFile, model/core/inputfile.h). A
+  // name that is not a regular file, cannot be opened or is larger throws
+  // its refusal and leaves the table as it was; every later fault (a NUL
+  // byte, more bytes unpacked, a fault of the table) resets the table first:
+  // the table's own faults throw std::runtime_error with the "FILE ERROR: ..."
+  // lines, each ending in a line break. Numbers are read in the C locale
+  // whatever the process locale.
   static void readLookupTable(const std::string& fileName);
   // Releases the table; every static back to zero or empty.
   static void resetMtbFba();

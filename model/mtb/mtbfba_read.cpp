@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
 #include <stdexcept>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -33,70 +36,91 @@ bool isBlank(char ch)
   return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
 }
 
-// The lines of a plain or gzip file, one reused buffer each.
+// A table of 10^5 entries has some 10 MB of text, unpacked; a table of a
+// gigabyte would take the machine's memory for hours to read, and a file
+// with a sparse tail of NUL bytes (no room on the disk) would be read to its
+// end before the first entry line fails.
+const std::uintmax_t MAX_LOOKUP_FILE_BYTES = std::uintmax_t(1) << 30;
+
+// The lines of a plain or gzip file, through one reused block.
 class LineReader
 {
 public:
+  // Refuses a file that cannot be read before anything is read from it.
   LineReader(const std::string& name, bool gzip)
     : _name(name),
-      _plain(nullptr),
+      _file("FBA lookup file", name, MAX_LOOKUP_FILE_BYTES),
       _gz(nullptr),
-      _buffer(nullptr),
-      _size(0)
+      _block(BLOCK_SIZE),
+      _at(0),
+      _filled(0)
   {
-    if (gzip)
-      _gz = gzopen(name.c_str(), "rb");
-    else
-      _plain = std::fopen(name.c_str(), "rb");
+    if (!gzip)
+      return;
+    const int fd = _file.release();
+    _gz = gzdopen(fd, "rb");
+    if (!_gz)
+    {
+      ::close(fd);
+      throw std::runtime_error("Failed to open FBA lookup file: " + name);
+    }
   }
   ~LineReader()
   {
-    if (_plain)
-      std::fclose(_plain);
     if (_gz)
       gzclose(_gz);
-    std::free(_buffer);
   }
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
-
-  bool isOpen() const { return _plain || _gz; }
 
   // The next line without its line break; false at the end of the input. A
   // stream that does not decompress throws, rather than reading as a short file.
   bool next(std::string& line)
   {
     line.clear();
-    if (_plain)
-    {
-      const ssize_t n = getline(&_buffer, &_size, _plain);
-      if (n < 0)
-        return false;
-      line.assign(_buffer, static_cast<std::size_t>(n));
-      if (!line.empty() && line.back() == '\n')
-        line.pop_back();
-      return true;
-    }
     for (;;)
     {
-      char chunk[4096];
-      const char* got = gzgets(_gz, chunk, sizeof chunk);
-      if (!got || gzdirect(_gz))
+      const char* from = _block.data() + _at;
+      const std::size_t left = _filled - _at;
+      if (const void* end = std::memchr(from, '\n', left))
       {
-        checkStream();
-        return !line.empty();
-      }
-      const std::size_t n = std::strlen(got);
-      if (n > 0 && got[n - 1] == '\n')
-      {
-        line.append(got, n - 1);
+        const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(end) - from);
+        line.append(from, length);
+        _at += length + 1;
         return true;
       }
-      line.append(got, n);
+      line.append(from, left);
+      if (!fill())
+        return !line.empty();
     }
   }
 
 private:
+  static const std::size_t BLOCK_SIZE = std::size_t(1) << 16;
+
+  // The next block of text; false at the end.
+  bool fill()
+  {
+    _at = 0;
+    _filled = 0;
+    if (!_gz)
+    {
+      _filled = _file.read(_block.data(), _block.size());
+      return _filled > 0;
+    }
+    while (_filled == 0)
+    {
+      const int n = gzread(_gz, _block.data(), static_cast<unsigned>(_block.size()));
+      if (n <= 0 || gzdirect(_gz))
+      {
+        checkStream();
+        return false;
+      }
+      _filled = _file.check(_block.data(), static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
   void checkStream()
   {
     int error = Z_OK;
@@ -106,10 +130,11 @@ private:
   }
 
   std::string _name;
-  std::FILE* _plain;
+  TextInputFile _file;
   gzFile _gz;
-  char* _buffer;
-  std::size_t _size;
+  std::vector<char> _block;
+  std::size_t _at;      // the next byte of _block to give
+  std::size_t _filled;  // the bytes of text in _block
 };
 
 // The reader resets the table before the fault leaves it.
@@ -278,10 +303,7 @@ void MtbFba::readLookupTable(const std::string& fileName)
 {
   const std::size_t dot = fileName.rfind('.');
   const bool gzip = dot != std::string::npos && fileName.compare(dot, std::string::npos, ".gz") == 0;
-  requireRegularFile(fileName);
   LineReader in(fileName, gzip);
-  if (!in.isOpen())
-    throw std::runtime_error("Failed to open FBA lookup file: " + fileName);
   resetMtbFba();
   lookupFile = fileName;
 

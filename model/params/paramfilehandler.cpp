@@ -2,6 +2,7 @@
 
 #include "model/core/inputfile.h"
 
+#include <boost/property_tree/detail/file_parser_error.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <limits>
@@ -136,8 +136,8 @@ bool writeAll(int fd, const std::string& bytes)
 }  // namespace
 
 ParamFileTooDeep::ParamFileTooDeep(const std::string& fileName)
-  : std::runtime_error("Parameter file " + (fileName.empty() ? std::string() : "'" + fileName + "' ") +
-                       "nests deeper than " + std::to_string(ParamFileHandler::MAX_NESTING) + " levels")
+  : InputFileRefused("Parameter file " + (fileName.empty() ? std::string() : "'" + fileName + "' ") +
+                     "nests deeper than " + std::to_string(ParamFileHandler::MAX_NESTING) + " levels")
 {
 }
 
@@ -149,24 +149,40 @@ void ParamFileHandler::read(std::istream& in, boost::property_tree::ptree& tree)
     parse(in, tree);
     return;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  readText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), tree);
+}
+
+void ParamFileHandler::readText(const std::string& text, boost::property_tree::ptree& tree) const
+{
   if (nesting(text, MAX_NESTING) > MAX_NESTING)
     throw ParamFileTooDeep();
   std::istringstream whole(text);
   parse(whole, tree);
 }
 
+std::string ParamFileHandler::readFileText(const std::string& fileName)
+{
+  return readTextFile("parameter file", fileName, MAX_FILE_BYTES);
+}
+
 void ParamFileHandler::readFile(const std::string& fileName, boost::property_tree::ptree& tree) const
 {
-  requireRegularFile(fileName);
-  std::ifstream in(fileName);
+  const std::string text = readFileText(fileName);
   try
   {
-    read(in, tree);
+    readText(text, tree);
   }
   catch (const ParamFileTooDeep&)
   {
     throw ParamFileTooDeep(fileName);
+  }
+  catch (const boost::property_tree::file_parser_error& e)
+  {
+    // The reader was given a text, so it names no file; an error in an INFO
+    // file's #include names the included one.
+    const std::string where = e.filename().empty() ? fileName : e.filename();
+    throw InputFileRefused("Cannot read parameter file '" + where + "': " +
+                           (e.line() > 0 ? "line " + std::to_string(e.line()) + ": " : std::string()) + e.message());
   }
 }
 

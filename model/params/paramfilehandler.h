@@ -1,10 +1,12 @@
 #ifndef YB_MODEL_PARAMS_PARAMFILEHANDLER_H
 #define YB_MODEL_PARAMS_PARAMFILEHANDLER_H
 
+#include "model/core/inputfile.h"
 #include "model/params/paramdescriptor.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -36,7 +38,7 @@ const int PARAM_INVALID = 3;       // range validation or a consistency check fa
 //   handler.writeFile(fileName, tree);   // throws std::runtime_error on failure
 // A parameter text nested deeper than ParamFileHandler::MAX_NESTING levels:
 // "Parameter file ['<name>' ]nests deeper than 256 levels".
-class ParamFileTooDeep : public std::runtime_error
+class ParamFileTooDeep : public InputFileRefused
 {
 public:
   explicit ParamFileTooDeep(const std::string& fileName = std::string());
@@ -50,6 +52,11 @@ public:
   // levels deep overflows the stack. Real parameter files nest a handful of
   // levels, so this is far past any of them.
   static constexpr std::size_t MAX_NESTING = 256;
+  // The readers hold the whole text and then a tree several times its size:
+  // a file of gigabytes (a parameter file with a sparse tail of NUL bytes
+  // takes no room on the disk) would take all the memory. The shipped file
+  // has 30 kB; this is two thousand times that.
+  static constexpr std::uintmax_t MAX_FILE_BYTES = std::uintmax_t(64) << 20;
 
   explicit ParamFileHandler(const std::string& root) : _pTree(nullptr), _status(PARAM_OK), _root(root) {}
   virtual ~ParamFileHandler() = default;
@@ -62,9 +69,15 @@ public:
   // A text nested deeper than MAX_NESTING throws ParamFileTooDeep before the
   // format's reader sees it.
   void read(std::istream& in, boost::property_tree::ptree& tree) const;
-  // read on the file fileName. Throws NotRegularFile (model/core/inputfile.h)
-  // for a name that is not a regular file, and ParamFileTooDeep naming the file.
+  // read on the text of the file fileName (readFileText). Throws
+  // ParamFileTooDeep naming the file, and InputFileRefused "Cannot read
+  // parameter file '<name>': [line <n>: ]<the reader's message>" for a text
+  // the reader refuses (an INFO file's #include names the included file).
   void readFile(const std::string& fileName, boost::property_tree::ptree& tree) const;
+  // The whole text of a parameter file, or of a file one includes, read as
+  // a TextInputFile (model/core/inputfile.h) of at most MAX_FILE_BYTES:
+  // "Cannot read parameter file '<name>': <reason>", and NotRegularFile.
+  static std::string readFileText(const std::string& fileName);
   // Writes tree as a parameter file. Reports nothing; the stream's state is the caller's.
   virtual void write(std::ostream& out, const boost::property_tree::ptree& tree) const = 0;
   // Tree key of a parameter: root "." [path "."] name.
@@ -121,6 +134,8 @@ protected:
   virtual std::size_t nesting(const std::string& text, std::size_t limit) const = 0;
 
 private:
+  // The nesting check, then the reader on text.
+  void readText(const std::string& text, boost::property_tree::ptree& tree) const;
   template <class T>
   void load(T& value, ParamDescriptor<T>& desc);
   template <class T>

@@ -16,6 +16,7 @@
 #include <qwt_global.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +53,14 @@ std::string readFile(const std::string& name)
   std::ostringstream os;
   os << in.rdbuf();
   return os.str();
+}
+
+std::string repeatedText(const std::string& text, int times)
+{
+  std::string all;
+  for (int i = 0; i < times; ++i)
+    all += text;
+  return all;
 }
 
 std::string versionBlock()
@@ -149,9 +158,16 @@ private:
     mkfifo((dir + "/fifo.xml").c_str(), 0600);
     mkfifo((dir + "/lookup.fifo").c_str(), 0600);
     fs::create_directory(dir + "/folder.xml");
+    // Texts no reader may take: a NUL byte at the start of line 2, a document
+    // cut short, a table with a NUL byte at the start of line 4.
+    std::string nul = readFile(shippedParams);
+    std::ofstream(dir + "/nul.xml", std::ios::binary) << nul.insert(nul.find('\n') + 1, 1, '\0');
+    std::ofstream(dir + "/broken.xml") << "<YB>\n<Core a='1'>\n</YB";
     // A lookup table with one point in every dimension: no interpolation.
-    std::ofstream(dir + "/flat.txt") << "e c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 "
-                                        "a b c: 1 a b c: 1\nfree text\nm1 m2 m3 m4 m5 m6\n0.5 0 0 0 0 0\n";
+    const std::string flatHead = "e c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 a b c: 1 "
+                                 "a b c: 1 a b c: 1\nfree text\nm1 m2 m3 m4 m5 m6\n";
+    std::ofstream(dir + "/flat.txt") << flatHead + "0.5 0 0 0 0 0\n";
+    std::ofstream(dir + "/nul-lookup.txt", std::ios::binary) << flatHead + '\0' + "0.5 0 0 0 0 0\n";
     _dir = dir;
   }
 
@@ -181,6 +197,8 @@ std::vector<StartupCase> startupCases()
   const std::string vg = v + gridLine;
   const std::string usage = readFile(std::string(YB_SOURCE_DIR) + "/tests/app/data/usage.txt");
   const char* const testFormat = "Please specify the outcome method, sample and test period (%c,%d,%d)\n";
+  // Past the system's limit on a path (PATH_MAX, 4096 bytes), though it names valid.xml.
+  const std::string tooLongName = repeatedText("./", 2100) + "valid.xml";
 
   return {
       // Information requests end with status 0 and read no parameter file.
@@ -242,10 +260,29 @@ std::vector<StartupCase> startupCases()
        1},
       {"NoExtension", {"params"}, vg, "Parameter file 'params' does not end with .xml,\n", 1},
       {"NoParameterFileWithoutScreen", {}, vg, "Input file missing\n", 1},
+      // A file that cannot be read is named with the reason, as is a text
+      // its reader refuses; a text holds no NUL byte (the reader took the
+      // text before it for the whole file). No usage hint: the command line
+      // was right.
       {"UnreadableParameterFile",
        {"absent.xml"},
-       vg + shortUsage,
-       "Error processing arguments: <unspecified file>: read error\n",
+       vg,
+       "\n*** ERROR: Cannot read parameter file 'absent.xml': No such file or directory\n\n",
+       1},
+      {"ParameterFileNameTooLong",
+       {tooLongName},
+       vg,
+       "\n*** ERROR: Cannot read parameter file '" + tooLongName + "': File name too long\n\n",
+       1},
+      {"ParameterFileWithANulByte",
+       {"nul.xml"},
+       vg,
+       "\n*** ERROR: Cannot read parameter file 'nul.xml': it holds a NUL byte on line 2, so it is no text file\n\n",
+       1},
+      {"MalformedParameterFile",
+       {"broken.xml"},
+       vg,
+       "\n*** ERROR: Cannot read parameter file 'broken.xml': line 3: expected >\n\n",
        1},
       {"MissingParameter",
        {"missing.xml"},
@@ -268,8 +305,8 @@ std::vector<StartupCase> startupCases()
       // it waiting or reading for ever.
       {"DeeplyNestedParameterFile",
        {"deep.xml"},
-       vg + shortUsage,
-       "Error processing arguments: Parameter file 'deep.xml' nests deeper than 256 levels\n",
+       vg,
+       "\n*** ERROR: Parameter file 'deep.xml' nests deeper than 256 levels\n\n",
        1},
       {"ParameterFileIsADevice", {"zero.xml"}, vg, "\n*** ERROR: 'zero.xml' is not a regular file\n\n", 1},
       {"ParameterFileIsAFifo", {"fifo.xml"}, vg, "\n*** ERROR: 'fifo.xml' is not a regular file\n\n", 1},
@@ -312,6 +349,11 @@ std::vector<StartupCase> startupCases()
        {"valid.xml", "--output", "nodir"},
        vg,
        "Specified output directory 'nodir' does not exist\n",
+       1},
+      {"OutputDirectoryNameTooLong",
+       {"valid.xml", "--output", tooLongName},
+       vg,
+       "Specified output directory '" + tooLongName + "' cannot be used: File name too long\n",
        1},
       {"OutputIsAFile",
        {"valid.xml", "-o", "valid.xml"},
@@ -395,13 +437,24 @@ std::vector<StartupCase> startupCases()
       // The metabolic lookup table, read only for --fba or --mtb-as-agents.
       {"FbaWithMissingLookupFile",
        {"valid.xml", "--fba", "--fba-lookup-file", "absent.txt.gz"},
-       vg + shortUsage,
-       "Error processing arguments: Failed to open FBA lookup file: absent.txt.gz\n",
+       vg,
+       "\n*** ERROR: Cannot read FBA lookup file 'absent.txt.gz': No such file or directory\n\n",
        1},
       {"MtbAsAgentsWithMissingLookupFile",
        {"valid.xml", "--mtb-as-agents", "--fba-lookup-file", "absent.txt"},
-       vg + shortUsage,
-       "Error processing arguments: Failed to open FBA lookup file: absent.txt\n",
+       vg,
+       "\n*** ERROR: Cannot read FBA lookup file 'absent.txt': No such file or directory\n\n",
+       1},
+      {"LookupFileNameTooLong",
+       {"valid.xml", "--fba", "--fba-lookup-file", tooLongName},
+       vg,
+       "\n*** ERROR: Cannot read FBA lookup file '" + tooLongName + "': File name too long\n\n",
+       1},
+      {"LookupFileWithANulByte",
+       {"valid.xml", "--fba", "--fba-lookup-file", "nul-lookup.txt"},
+       vg,
+       "\n*** ERROR: Cannot read FBA lookup file 'nul-lookup.txt': it holds a NUL byte on line 4, so it is no text "
+       "file\n\n",
        1},
       {"LookupFileIsADevice",
        {"valid.xml", "--fba", "--fba-lookup-file", "/dev/zero"},
@@ -500,6 +553,47 @@ TEST_P(StartupTest, OutputAndStatus)
 
 INSTANTIATE_TEST_SUITE_P(Simulator, StartupTest, ::testing::ValuesIn(startupCases()),
                          [](const ::testing::TestParamInfo<StartupCase>& info) { return info.param.title; });
+
+// The shipped files followed by 3 GiB of NUL bytes (sparse: no room on the
+// disk) ran after 35 s and 10.5 GB (the parameter file), or failed after
+// 6.3 GB (the lookup table); each is refused before it is read, and in a
+// child that cannot take 4 GiB of memory.
+TEST(StartupInputs, FilesPastTheLimitAreRefusedBeforeTheyAreRead)
+{
+  ASSERT_FALSE(Workspace::dir().empty()) << Workspace::problem();
+  const std::string& dir = Workspace::dir();
+  const long long size = (3LL << 30) + 1;
+  fs::copy_file(shippedParams, dir + "/huge.xml");
+  ASSERT_EQ(truncate((dir + "/huge.xml").c_str(), size), 0);
+  ASSERT_EQ(std::system(("gzip -dc " + shippedLookup + " > " + dir + "/huge-lookup.txt").c_str()), 0);
+  ASSERT_EQ(truncate((dir + "/huge-lookup.txt").c_str(), size), 0);
+  const struct
+  {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"huge.xml"},
+       "\n*** ERROR: Cannot read parameter file 'huge.xml': it is 3221225473 bytes long, more than the limit of "
+       "67108864 bytes\n\n"},
+      {{"valid.xml", "--fba", "--fba-lookup-file", "huge-lookup.txt"},
+       "\n*** ERROR: Cannot read FBA lookup file 'huge-lookup.txt': it is 3221225473 bytes long, more than the limit "
+       "of 1073741824 bytes\n\n"},
+  };
+  RunEnvironment env;
+  env.timeLimitSeconds = 120;
+  env.addressSpaceLimit = 4LL << 30;
+  for (const auto& c : cases)
+  {
+    std::vector<std::string> args = c.args;
+    for (const char* a : {"--script", "--quiet", "--timesteps", "0"})
+      args.push_back(a);
+    const ProgramRun run = runProgram(YB_SIMULATOR_PATH, "simulator", args, dir, env);
+    EXPECT_EQ(run.out, versionBlock() + gridLine);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, 1);
+  }
+  Workspace::remove();
+}
 
 // With no display and no platform chosen, the program picks one that works
 // (Qt's default would abort).

@@ -99,7 +99,7 @@ protected:
   {
     ASSERT_EQ(dialogs.boxes().size(), 1u) << text.toStdString();
     EXPECT_EQ(dialogs.boxes()[0].title, "Vantor");
-    EXPECT_EQ(dialogs.boxes()[0].text, text);
+    EXPECT_EQ(dialogs.boxes()[0].text, text) << dialogs.boxes()[0].text.toStdString();
     EXPECT_EQ(dialogs.boxes()[0].buttons, static_cast<int>(QMessageBox::Ok));
   }
 
@@ -170,14 +170,32 @@ TEST_F(MainWindowOutputTest, SavingPausesAndWritesAGzipStateThatAFreshWindowLoad
     }
     EXPECT_EQ(filesHere().size(), 5) << filesHere().join(", ").toStdString();
 
-    // A folder nobody may create files in: the box, and no file.
+    // A folder nobody may create files in, one that is gone, a full disk:
+    // the box with the system's reason, and no file.
+    const struct
+    {
+      QString chosen;
+      long sizeLimit;  // 0: none
+      QString box;
+    } failures[] = {
+        {"/proc/sys/s", 0, "Failed to save file '/proc/sys/s.state.gz': No such file or directory."},
+        {path("gone/s"), 0, "Failed to save file '" + path("gone/s.state.gz") + "': No such file or directory."},
+        {path("full"), 64, "Failed to save file '" + path("full.state.gz") + "': File too large."},
+    };
+    for (const auto& f : failures)
     {
       DialogScript dialogs;
-      dialogs.chooseFile("/proc/sys/s");
-      QTest::mouseClick(w.ui().pushButtonSaveState, Qt::LeftButton);
-      expectOneBox(dialogs, "Failed to save file '/proc/sys/s.state.gz'.");
+      dialogs.chooseFile(f.chosen);
+      {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (f.sizeLimit > 0)
+          limit = std::make_unique<FileSizeLimit>(f.sizeLimit);
+        QTest::mouseClick(w.ui().pushButtonSaveState, Qt::LeftButton);
+      }
+      expectOneBox(dialogs, f.box);
+      EXPECT_FALSE(QFile::exists(f.chosen + ".state.gz"));
     }
-    EXPECT_FALSE(QFile::exists("/proc/sys/s.state.gz"));
+    EXPECT_EQ(filesHere().size(), 5) << filesHere().join(", ").toStdString();
     EXPECT_EQ(w.getRunControl().getStatus(), SIM_PAUSED);
     w.close();
   });
@@ -412,8 +430,9 @@ TEST_F(MainWindowOutputTest, GridDumpsAreWholeOrNotThereAndTheNameIsPrinted)
     } cases[] = {
         {path("grids.csv"), 0, ""},
         {"/proc/sys/g.csv", 0,
-         "Failed to open/create file '/proc/sys/g.csv' for writing.\nPlease provide a non-existing file name."},
-        {path("full.csv"), 1000, "Failed to write file '" + path("full.csv") + "' for dumping grids."},
+         "Failed to open/create file '/proc/sys/g.csv' for writing: No such file or directory.\n"
+         "Please provide a non-existing file name."},
+        {path("full.csv"), 1000, "Failed to write file '" + path("full.csv") + "' for dumping grids: File too large."},
     };
     for (const auto& c : cases)
     {

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <boost/property_tree/detail/file_parser_error.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include <cmath>
@@ -633,28 +634,27 @@ TEST_F(ParamWindowTest, AFileThatCannotBeReadIsReportedWithTheReadersText)
     fs::remove(zero);
     fs::create_symlink("/dev/zero", zero);
   };
-  // The reader's line and reason after the file's name, which the reader
-  // itself does not know ("<unspecified file>").
+  // The reader's own text, with the file and the line.
   std::string parseError;
   try
   {
     paramfiletest::readTree("<YB><Core></YB>");
   }
-  catch (const std::exception& e)
+  catch (const boost::property_tree::file_parser_error& e)
   {
-    parseError = e.what();
+    parseError = "Cannot read parameter file '" + broken + "': line " + std::to_string(e.line()) + ": " + e.message();
   }
-  const std::string unnamed = "<unspecified file>";
-  ASSERT_EQ(parseError.rfind(unnamed + "(1): ", 0), 0u) << parseError;
   const struct
   {
     std::string name;
     std::function<void()> afterAccept;
     QString text;
   } cases[] = {
-      {broken, {}, QString::fromStdString("Unable to load file:\n" + broken + parseError.substr(unnamed.size()))},
+      {broken, {}, "Unable to load file:\n" + QString::fromStdString(parseError)},
       // The file goes between the dialog's choice and the read.
-      {gone, [&] { fs::remove(gone); }, QString::fromStdString("Unable to load file:\n" + gone + ": read error")},
+      {gone, [&] { fs::remove(gone); },
+       QString::fromStdString("Unable to load file:\nCannot read parameter file '" + gone +
+                              "': No such file or directory")},
       {deep,
        {},
        QString::fromStdString("Unable to load file:\nParameter file '" + deep + "' nests deeper than 256 levels")},

@@ -174,13 +174,15 @@ TEST_F(GridDumpTest, SnapshotFailuresInAMissingFolder)
   EXPECT_THROW(Snapshot(QString::fromStdString(missing), QString::fromStdString(csv), model, 1), std::runtime_error);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open stats output file '" + csv + "': No such file or directory.\n");
 
-  // A dump that cannot be made is reported; the next output goes ahead.
+  // A dump that cannot be made is reported with the system's reason; the
+  // next output goes ahead.
   const std::string good = (dir.path / "seed1.csv").string();
   Snapshot snapshot(QString::fromStdString(missing), QString::fromStdString(good), model, 1);
   testing::internal::CaptureStderr();
   snapshot.takeDumpGridsSnapshot(150, &_itfc);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Failed to open/create file '" + missing + "/001d01h00m.dumpgrids.csv' for dumping grids.\n");
+            "Failed to open/create file '" + missing +
+                "/001d01h00m.dumpgrids.csv' for dumping grids: No such file or directory.\n");
   snapshot.takeSnapshot(_itfc.getSimulation().getDisplaySimulation());
   std::ifstream in(good);
   std::string header, row;

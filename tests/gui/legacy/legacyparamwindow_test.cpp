@@ -577,11 +577,11 @@ TEST_F(LegacyParamWindowTest, AFileIsReadInTheFormItsEndingNamesAndAFailureNames
     std::string name;
     std::string text;
     QString filter;
-    std::string reason;  // after the file's name
+    std::string reason;  // after the file's name and the reader's line
   } refused[] = {
-      {"syntax.json", "{\n  \"YB\": {\n    \"Core\" 1\n  }\n}\n", JSON_FILTER, "(3): expected ':'"},
+      {"syntax.json", "{\n  \"YB\": {\n    \"Core\" 1\n  }\n}\n", JSON_FILTER, "line 3: expected ':'"},
       // An XML text under a name ending in .json is JSON to start-up too.
-      {"xml.json", readBytes(shippedFileName()), XML_FILTER, "(1): expected value"},
+      {"xml.json", readBytes(shippedFileName()), XML_FILTER, "line 1: expected value"},
   };
   for (const auto& c : refused)
   {
@@ -590,7 +590,8 @@ TEST_F(LegacyParamWindowTest, AFileIsReadInTheFormItsEndingNamesAndAFailureNames
     const std::vector<DialogScript::Box> boxes = load(c.filter, name);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Error");
-    EXPECT_EQ(boxes[0].text, QString::fromStdString("Unable to load file:\n" + name + c.reason));
+    EXPECT_EQ(boxes[0].text,
+              QString::fromStdString("Unable to load file:\nCannot read parameter file '" + name + "': " + c.reason));
     EXPECT_EQ(live().Core_Mac_movementBonusFactor, 2.5);
     EXPECT_TRUE(_tree == before);
   }

@@ -8,6 +8,7 @@
 #include "tests/app/runlines.h"
 
 #include <QtGlobal>
+#include <boost/property_tree/info_parser.hpp>
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -15,10 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <locale>
 #include <string>
 #include <utility>
@@ -199,9 +202,6 @@ TEST(LegacyStartup, ErrorsEndWithTheUsageText)
       {{"--diffusion", "6", "params.xml"}, vg + usage, "\n*** ERROR: Invalid Diffusion method: 6\n\n"},
       {{"--diffusion=-2", "params.xml"}, vg + usage, "\n*** ERROR: Invalid Diffusion method: -2\n\n"},
       {{"--csv-interval", "-1", "params.xml"}, vg + usage, "\n*** ERROR: csv interval of -1 is < 0\n\n"},
-      {{"missing.json"}, vg + usage, "Error processing arguments: <unspecified file>: read error\n"},
-      {{"missing.info"}, vg + usage, "Error processing arguments: <unspecified file>: read error\n"},
-      {{"missing.xml"}, vg + usage, "Error processing arguments: <unspecified file>: read error\n"},
       {{"--antibiotics-to-include", "INH,INH", "--script", "--timesteps", "0", "params.xml"},
        vg + usage,
        "\n*** ERROR: Antibiotics to include 'INH,INH': INH is named twice\n\n"},
@@ -306,7 +306,6 @@ TEST(LegacyStartup, InputsAreRefusedBeforeTheReaderSeesThem)
   mkfifo((dir + "/wait.info").c_str(), 0600);
   std::ofstream(dir + "/zero-include.info") << "YB\n{\n#include \"/dev/zero\"\n}\n";
   std::ofstream(dir + "/fifo-include.info") << "YB\n{\n    a 1\n    #include \"wait.info\"\n}\n";
-  const std::string usage = usageText();
   const std::string vg = versionBlock + gridLine;
   struct Case
   {
@@ -314,11 +313,9 @@ TEST(LegacyStartup, InputsAreRefusedBeforeTheReaderSeesThem)
     std::string out, err;
   };
   const Case cases[] = {
-      {"deep.xml", vg + usage, "Error processing arguments: Parameter file 'deep.xml' nests deeper than 256 levels\n"},
-      {"deep.json", vg + usage,
-       "Error processing arguments: Parameter file 'deep.json' nests deeper than 256 levels\n"},
-      {"deep.info", vg + usage,
-       "Error processing arguments: Parameter file 'deep.info' nests deeper than 256 levels\n"},
+      {"deep.xml", vg, "\n*** ERROR: Parameter file 'deep.xml' nests deeper than 256 levels\n\n"},
+      {"deep.json", vg, "\n*** ERROR: Parameter file 'deep.json' nests deeper than 256 levels\n\n"},
+      {"deep.info", vg, "\n*** ERROR: Parameter file 'deep.info' nests deeper than 256 levels\n\n"},
       {"zero.json", vg, "\n*** ERROR: 'zero.json' is not a regular file\n\n"},
       {"wait.info", vg, "\n*** ERROR: 'wait.info' is not a regular file\n\n"},
       {"zero-include.info", vg, "\n*** ERROR: '/dev/zero' is not a regular file\n\n"},
@@ -337,6 +334,72 @@ TEST(LegacyStartup, InputsAreRefusedBeforeTheReaderSeesThem)
   }
   for (const Case& c : cases)
     fs::remove(dir + "/" + c.file);
+}
+
+// Each form's file that cannot be read is named with the reason (each said
+// "<unspecified file>: read error", or for an INFO file with a byte-order
+// mark reported all its 77 rows missing), without the usage text: the
+// command line was right. The shipped set followed by 3 GiB of NUL bytes
+// (sparse: no room on the disk) reached 6.3 GB before failing; it is refused
+// before it is read, in a child that cannot take 4 GiB of memory.
+TEST(LegacyStartup, InputsThatCannotBeReadNameTheFileAndTheReason)
+{
+  const std::string& dir = workspace();
+  pt::ptree keyed;
+  pt::read_json(dir + "/params.json", keyed);
+  std::ofstream(dir + "/bom.info", std::ios::binary) << "\xEF\xBB\xBF";
+  {
+    std::ofstream info(dir + "/bom.info", std::ios::binary | std::ios::app);
+    pt::write_info(info, keyed);
+  }
+  std::string json;
+  {
+    std::ifstream in(dir + "/params.json", std::ios::binary);
+    json.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::ofstream(dir + "/nul.json", std::ios::binary)
+      << json.substr(0, json.find('\n') + 1) + '\0' + json.substr(json.find('\n') + 1);
+  std::ofstream(dir + "/broken.json") << "{\"YB\":\n {\"a\": }\n}\n";
+  const long long size = (3LL << 30) + 1;
+  fs::copy_file(dir + "/params.json", dir + "/huge.json");
+  ASSERT_EQ(truncate((dir + "/huge.json").c_str(), size), 0);
+  fs::copy_file(dir + "/bom.info", dir + "/huge.info");
+  ASSERT_EQ(truncate((dir + "/huge.info").c_str(), size), 0);
+  const std::string tooLong = std::string(4100, '/') + dir + "/bom.info";  // past PATH_MAX
+  const std::string vg = versionBlock + gridLine;
+  const std::string cannotRead = "\n*** ERROR: Cannot read parameter file '";
+  const std::string tooLarge = "': it is 3221225473 bytes long, more than the limit of 67108864 bytes\n\n";
+  struct Case
+  {
+    std::string file;
+    std::string err;
+    int status;
+  };
+  const Case cases[] = {
+      {"bom.info", "", 0},
+      {"missing.json", cannotRead + "missing.json': No such file or directory\n\n", 1},
+      {"missing.info", cannotRead + "missing.info': No such file or directory\n\n", 1},
+      {"missing.xml", cannotRead + "missing.xml': No such file or directory\n\n", 1},
+      {tooLong, cannotRead + tooLong + "': File name too long\n\n", 1},
+      {"nul.json", cannotRead + "nul.json': it holds a NUL byte on line 2, so it is no text file\n\n", 1},
+      {"broken.json", cannotRead + "broken.json': line 2: expected value\n\n", 1},
+      {"huge.json", cannotRead + "huge.json" + tooLarge, 1},
+      {"huge.info", cannotRead + "huge.info" + tooLarge, 1},
+  };
+  RunEnvironment env;
+  env.timeLimitSeconds = 120;
+  env.addressSpaceLimit = 4LL << 30;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.file.substr(0, 40));
+    const ProgramRun r = runProgram(YB_SIMULATOR_LEGACY_PATH, "simulator-legacy",
+                                    {"--seed", "1", "--script", "--quiet", "--timesteps", "0", c.file}, dir, env);
+    EXPECT_EQ(r.out.substr(0, vg.size()), vg);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+  for (const char* name : {"bom.info", "nul.json", "broken.json", "huge.json", "huge.info"})
+    fs::remove(dir + "/" + name);
 }
 
 TEST(LegacyStartup, ABadSampleCountEndsTheStartUp)

@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <utility>
 
 // The JSON and INFO parameter files: the tree layout (every row a key of its
 // own), the writers' forms and the readers' errors.
@@ -267,4 +270,66 @@ TEST(JsonInfoFiles, AnInfoIncludeMustBeARegularFileAndCountsWhereItStands)
   EXPECT_EQ(readError(info, including("/dev/zero", 1)), "'/dev/zero' is not a regular file");
   EXPECT_EQ(readError(info, including(dir, 1)), "'" + dir + "' is not a regular file");
   std::remove(inner.c_str());
+}
+
+// Files read by name, as start-up reads them. A UTF-8 byte-order mark, which
+// some editors write, is no part of the text: the INFO reader took it for a
+// key and reported every row missing. A refusal names the file with the
+// fault, an INFO file's #include too, and the reader's reason with its line.
+TEST(JsonInfoFiles, FilesReadByNameNameTheFileAndTheReason)
+{
+  const std::string dir = testing::TempDir() + "yb_jsoninfo_files/";
+  std::filesystem::create_directories(dir);
+  const ptree keyed = keyedTree();
+  JSONHandler json("YB");
+  INFOHandler info("YB");
+  const std::string bom = "\xEF\xBB\xBF";
+  std::ofstream(dir + "bom.info", std::ios::binary) << bom + written(info, keyed);
+  std::ofstream(dir + "bom.json", std::ios::binary) << bom + written(json, keyed);
+  for (const auto& [name, handler] :
+       {std::pair<const char*, ParamFileHandler*>{"bom.info", &info}, {"bom.json", &json}})
+  {
+    auto p = std::make_unique<Params>(Pos2D(100, 100));
+    ptree tree;
+    testing::internal::CaptureStderr();
+    const bool accepted = loadParamFile(dir + name, tree, *p, *handler);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+    EXPECT_TRUE(accepted) << name;
+  }
+
+  std::ofstream(dir + "broken.json") << "{\"YB\":\n {\"a\": }\n}\n";
+  std::ofstream(dir + "broken.info") << "YB\n{\n    a 1\n    b {\n";
+  std::ofstream(dir + "open-block.info") << "a 1\nb {\n";
+  std::ofstream(dir + "includes-open-block.info") << "YB\n{\n#include \"" + dir + "open-block.info\"\n}\n";
+  std::ofstream(dir + "nul.info", std::ios::binary) << std::string("YB\n{\n    a 1\0\n}\n", 15);
+  std::ofstream(dir + "includes-nul.info") << "YB\n{\n    a 1\n#include \"" + dir + "nul.info\"\n}\n";
+  std::ofstream(dir + "huge.json") << written(json, keyed);
+  ASSERT_EQ(truncate((dir + "huge.json").c_str(), 3LL << 30), 0);  // sparse: no room on the disk
+  std::ofstream(dir + "includes-huge.info") << "YB\n{\n#include \"" + dir + "huge.json\"\n}\n";
+  const std::string cannotRead = "Cannot read parameter file '" + dir;
+  const struct
+  {
+    const char* name;
+    const ParamFileHandler& handler;
+    std::string error;
+  } cases[] = {
+      {"broken.json", json, cannotRead + "broken.json': line 2: expected value"},
+      {"broken.info", info, cannotRead + "broken.info': line 5: unmatched {"},
+      {"includes-open-block.info", info, cannotRead + "open-block.info': line 3: unmatched {"},
+      {"nul.info", info, cannotRead + "nul.info': it holds a NUL byte on line 3, so it is no text file"},
+      {"includes-nul.info", info, cannotRead + "nul.info': it holds a NUL byte on line 3, so it is no text file"},
+      {"huge.json", json,
+       cannotRead + "huge.json': it is 3221225472 bytes long, more than the limit of 67108864 bytes"},
+      {"includes-huge.info", info,
+       cannotRead + "huge.json': it is 3221225472 bytes long, more than the limit of 67108864 bytes"},
+      {"absent.json", json, cannotRead + "absent.json': No such file or directory"},
+      {"absent.info", info, cannotRead + "absent.info': No such file or directory"},
+  };
+  for (const auto& c : cases)
+  {
+    ptree tree;
+    EXPECT_EQ(errorOf([&] { c.handler.readFile(dir + c.name, tree); }), c.error) << c.name;
+    EXPECT_TRUE(tree.empty()) << c.name;
+  }
+  std::filesystem::remove_all(dir);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace mtbfbatest;
 
@@ -240,11 +241,58 @@ TEST_F(MtbFbaTest, GzipOnlyForTheExactEnding)
               "FILE ERROR: Failed to decompress FBA lookup file: " + name + "\n");
     expectEmptyTable();
   }
+}
 
-  EXPECT_EQ(errorOf([&] { MtbFba::readLookupTable(_dir + "/absent.txt.gz"); }),
-            "Failed to open FBA lookup file: " + _dir + "/absent.txt.gz");
-  EXPECT_EQ(errorOf([&] { MtbFba::readLookupTable(_dir + "/absent.txt"); }),
-            "Failed to open FBA lookup file: " + _dir + "/absent.txt");
+// The table is a text input (model/core/inputfile.h): a file that cannot be
+// read, or is past the limit, is refused with the system's reason or its size
+// before anything is read and leaves the table as it was; a NUL byte (which
+// the reader took for the line's end, and a sparse tail of them for one
+// line of gigabytes) is refused where it stands, plain or packed, and the
+// table is reset.
+TEST_F(MtbFbaTest, TheFileIsATextInput)
+{
+  const std::string text = tableText(SMALL);
+  const std::string huge = write("huge.txt", text);
+  ASSERT_EQ(truncate(huge.c_str(), (1LL << 30) + 1), 0);  // sparse: no room on the disk
+  const std::string cannotRead = "Cannot read FBA lookup file '" + _dir;
+  const struct
+  {
+    const char* name;
+    std::string error;
+  } beforeReading[] = {
+      {"/absent.txt.gz", cannotRead + "/absent.txt.gz': No such file or directory"},
+      {"/absent.txt", cannotRead + "/absent.txt': No such file or directory"},
+      {"/huge.txt", cannotRead + "/huge.txt': it is 1073741825 bytes long, more than the limit of 1073741824 bytes"},
+  };
+  for (const auto& c : beforeReading)
+  {
+    SCOPED_TRACE(c.name);
+    MtbFba::readLookupTable(write("good.txt", text));
+    EXPECT_EQ(errorOf([&] { MtbFba::readLookupTable(_dir + c.name); }), c.error);
+    EXPECT_EQ(MtbFba::nrFbaFluxItems, 32);
+    EXPECT_EQ(MtbFba::lookupFile, _dir + "/good.txt");
+  }
+
+  std::string nulOnLine5 = text;
+  std::size_t line5 = 0;
+  for (int k = 0; k < 4; ++k)
+    line5 = nulOnLine5.find('\n', line5) + 1;
+  nulOnLine5.insert(line5, 1, '\0');
+  write("nul.txt", nulOnLine5);
+  gzipTo(_dir + "/nul.txt.gz", nulOnLine5);
+  for (const char* name : {"/nul.txt", "/nul.txt.gz"})
+  {
+    SCOPED_TRACE(name);
+    MtbFba::readLookupTable(write("good.txt", text));
+    EXPECT_EQ(errorOf([&] { MtbFba::readLookupTable(_dir + name); }),
+              cannotRead + name + "': it holds a NUL byte on line 5, so it is no text file");
+    expectEmptyTable();
+  }
+
+  // A byte-order mark before the header is no part of it.
+  gzipTo(_dir + "/bom.txt.gz", "\xEF\xBB\xBF" + text);
+  MtbFba::readLookupTable(_dir + "/bom.txt.gz");
+  EXPECT_EQ(MtbFba::nrFbaFluxItems, 32);
 }
 
 TEST_F(MtbFbaTest, TheShippedTableIsTheScriptOutput)

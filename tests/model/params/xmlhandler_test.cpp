@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 using namespace paramfiletest;
 
@@ -195,17 +196,47 @@ TEST(XMLReader, NestingDeeperThanTheLimitIsRefusedBeforeReading)
     EXPECT_EQ(readError(c.text), c.error) << c.what;
 }
 
-// Start-up and the editor read by name: the refusal names the file, and a
-// name that is not a regular file is refused before it is opened.
+// Start-up and the editor read by name: each refusal names the file and its
+// reason (the reader's, with the line; the system's), and a name that is not
+// a regular file, or a file past the limit, is refused before it is read.
 TEST(XMLReader, AFileReadByNameIsNamedInTheRefusal)
 {
-  const std::string deep = testing::TempDir() + "yb_deep_params.xml";
+  const std::string dir = testing::TempDir();
+  const std::string deep = dir + "yb_deep_params.xml";
   std::ofstream(deep) << nestedElements(1000);
-  ptree tree;
+  const std::string broken = dir + "yb_broken_params.xml";
+  std::ofstream(broken) << "<YB>\n<Core a='1'>\n</YB";
+  // The limit's worth of NUL bytes after a good text, in a sparse file that
+  // takes no room on the disk; the reader took it for the text alone.
+  const std::string padded = dir + "yb_padded_params.xml";
+  const std::string huge = dir + "yb_huge_params.xml";
+  std::ofstream(padded) << "<YB a='1'/>\n";
+  std::ofstream(huge) << "<YB a='1'/>\n";
+  ASSERT_EQ(truncate(padded.c_str(), ParamFileHandler::MAX_FILE_BYTES), 0);
+  ASSERT_EQ(truncate(huge.c_str(), ParamFileHandler::MAX_FILE_BYTES + 1), 0);
+  const std::string absent = dir + "yb_absent_folder/params.xml";
+  const std::string tooLong = std::string(2100, '.') + "/" + deep;
+  const std::string cannotRead = "Cannot read parameter file '";
+  const struct
+  {
+    std::string name;
+    std::string error;
+  } cases[] = {
+      {deep, "Parameter file '" + deep + "' nests deeper than 256 levels"},
+      {broken, cannotRead + broken + "': line 3: expected >"},
+      {padded, cannotRead + padded + "': it holds a NUL byte on line 2, so it is no text file"},
+      {huge, cannotRead + huge + "': it is 67108865 bytes long, more than the limit of 67108864 bytes"},
+      {absent, cannotRead + absent + "': No such file or directory"},
+      {tooLong, cannotRead + tooLong + "': File name too long"},
+      {"/dev/zero", "'/dev/zero' is not a regular file"},
+  };
   XMLHandler handler("YB");
-  EXPECT_EQ(errorOf([&] { handler.readFile(deep, tree); }),
-            "Parameter file '" + deep + "' nests deeper than 256 levels");
-  EXPECT_EQ(errorOf([&] { handler.readFile("/dev/zero", tree); }), "'/dev/zero' is not a regular file");
-  EXPECT_TRUE(tree.empty());
-  std::remove(deep.c_str());
+  for (const auto& c : cases)
+  {
+    ptree tree;
+    EXPECT_EQ(errorOf([&] { handler.readFile(c.name, tree); }), c.error);
+    EXPECT_TRUE(tree.empty());
+  }
+  for (const std::string& name : {deep, broken, padded, huge})
+    std::remove(name.c_str());
 }
