@@ -68,6 +68,12 @@ ProgramRun runProgram(const std::string& program, const std::string& name, const
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
         _exit(126);
     }
+    if (env.addressSpaceLimit >= 0)
+    {
+      const rlimit limit{static_cast<rlim_t>(env.addressSpaceLimit), static_cast<rlim_t>(env.addressSpaceLimit)};
+      if (setrlimit(RLIMIT_AS, &limit) != 0)
+        _exit(126);
+    }
     if (env.timeLimitSeconds > 0)
     {
       // A pending alarm survives exec.

@@ -25,6 +25,10 @@ struct RunEnvironment
   // When not negative, the largest file the program may write (bytes), as
   // on a full disk: a longer write fails with EFBIG (SIGXFSZ is ignored).
   long long fileSizeLimit = -1;
+  // When not negative, the most address space the program may take
+  // (bytes): an allocation beyond it fails, as on a machine without the
+  // memory.
+  long long addressSpaceLimit = -1;
   // When not 0, the program is killed after this many seconds (SIGALRM): a
   // run that would wait or read for ever ends as one that did not exit.
   unsigned int timeLimitSeconds = 0;
