@@ -39,6 +39,26 @@ std::string withCount(std::string text, const std::string& after, const std::str
   return text.replace(at + 7, end - at - 7, count);
 }
 
+// A state the program refuses: its file and the cause the message gives.
+struct Refusal
+{
+  const char* file;
+  std::string cause;
+};
+
+// Each state loaded in work is refused naming the file and the cause, with
+// status 1, and nothing of the run is written to work/out.
+void expectRefused(const std::vector<Refusal>& cases, const fs::path& work, const RunEnvironment& env)
+{
+  for (const Refusal& c : cases)
+  {
+    const ProgramRun run = simulate({"--load-state", c.file, "--timesteps", "150", "--output", "out"}, work, env);
+    EXPECT_EQ(run.err, "*** ERROR: Cannot load saved state '" + std::string(c.file) + "': " + c.cause + "\n") << c.file;
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_TRUE(fs::is_empty(work / "out")) << c.file;
+  }
+}
+
 // Two seeded days with a state every day and a row every hour, run once for
 // all the cases: the reference the resumed run and the loads start from.
 class SavedStateTest : public ::testing::Test
@@ -219,11 +239,7 @@ TEST_F(SavedStateTest, ACountTheFileCannotHoldOrAnInputThatIsNoFileIsRefused)
   fs::create_symlink("/dev/zero", work / "zero.state");
   ASSERT_EQ(mkfifo((work / "fifo.state").c_str(), 0600), 0);
   const std::string tooMany = " is more entries than the rest of the file can hold";
-  const struct
-  {
-    const char* file;
-    std::string cause;
-  } cases[] = {
+  const std::vector<Refusal> cases = {
       {"huge.state", "Invalid saved state: <_nKillings> count 2000000000" + tooMany},
       {"huge.state.gz", "Invalid saved state: <_nKillings> count 2000000000" + tooMany},
       {"tight.state.gz", "Invalid saved state: <_nKillings> count " + wholeText + tooMany},
@@ -236,13 +252,7 @@ TEST_F(SavedStateTest, ACountTheFileCannotHoldOrAnInputThatIsNoFileIsRefused)
   // A run that reads or waits without end is killed: it fails its case.
   RunEnvironment env;
   env.timeLimitSeconds = 120;
-  for (const auto& c : cases)
-  {
-    const ProgramRun run = simulate({"--load-state", c.file, "--timesteps", "150", "--output", "out"}, work, env);
-    EXPECT_EQ(run.err, "*** ERROR: Cannot load saved state '" + std::string(c.file) + "': " + c.cause + "\n") << c.file;
-    EXPECT_EQ(run.status, 1) << c.file;
-    EXPECT_TRUE(fs::is_empty(work / "out")) << c.file;
-  }
+  expectRefused(cases, work, env);
   fs::remove_all(work);
 }
 
@@ -274,11 +284,7 @@ TEST_F(SavedStateTest, ALayerCountOtherThanTheGridsSizeIsRefusedWhateverTheFileS
     for (int i = 0; i < 16; ++i)
       out << zeros;
   }
-  const struct
-  {
-    const char* file;
-    std::string cause;
-  } cases[] = {
+  const std::vector<Refusal> cases = {
       {"sparse.state", "Invalid saved state: CurrentGrid _nKillings has 300000000 entries, expected 10000"},
       {"zeros.state.gz", "Invalid saved state: CurrentGrid _nCells has 80000000 entries, expected 10000"},
   };
@@ -287,13 +293,7 @@ TEST_F(SavedStateTest, ALayerCountOtherThanTheGridsSizeIsRefusedWhateverTheFileS
   // The address sanitizer reserves terabytes of address space up front.
   env.addressSpaceLimit = 512ll << 20;
 #endif
-  for (const auto& c : cases)
-  {
-    const ProgramRun run = simulate({"--load-state", c.file, "--timesteps", "150", "--output", "out"}, work, env);
-    EXPECT_EQ(run.err, "*** ERROR: Cannot load saved state '" + std::string(c.file) + "': " + c.cause + "\n") << c.file;
-    EXPECT_EQ(run.status, 1) << c.file;
-    EXPECT_TRUE(fs::is_empty(work / "out")) << c.file;
-  }
+  expectRefused(cases, work, env);
   fs::remove_all(work);
 }
 
