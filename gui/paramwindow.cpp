@@ -70,7 +70,6 @@ public:
     QFileDialog::accept();
   }
 };
-
 }  // namespace
 
 ParamWindow::ParamWindow(const ParamLocks& simulation, Params* params, boost::property_tree::ptree& paramTree,

@@ -226,9 +226,11 @@ public:
   const std::vector<MtbGroup*>& getExtMtbList() const { return _extMtb; }
   // Every agent slot in slot-index order.
   const std::vector<Agent*>& getAgentSlots() const { return _agents; }
-  // After a load: throws InvalidSavedState ("Invalid saved state: <label> ...") when a vector's
-  // length does not fit _dim and _maxAgents, a compartment has no bacteria group, or a source or an
-  // agent in a slot stands outside the grid.
+  // After a load: throws InvalidSavedState ("Invalid saved state: <label> ...") when the slots do
+  // not fit _dim and _maxAgents, a compartment has no bacteria group, a molecule level is not
+  // finite or is negative, a source stands outside the grid, or an agent in a slot stands
+  // elsewhere than that slot's compartment. (A _dim or a per-compartment vector's size is
+  // refused as it is read.)
   void checkSavedState(const std::string& label) const;
 
   // Stores a group pointer; the old group is not freed.

@@ -23,6 +23,8 @@
 
 #include "model/state/statecheck.h"
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace yb_archive
@@ -67,6 +69,18 @@ void layerElement(Archive& ar, const char* name, std::vector<T, Alloc>& layer)
     ar& boost::serialization::make_nvp(name, values);
     layer.assign(values.begin(), values.end());
   }
+}
+
+// A layer of a grid whose _dim has given its size: a loaded count of any
+// other size is refused before an entry is read ("Invalid saved state:
+// <label> <name> has <count> entries, expected <size>").
+template <class Archive, class T, class Alloc>
+void sizedLayerElement(Archive& ar, const std::string& label, const char* name, std::vector<T, Alloc>& layer,
+                       std::size_t size)
+{
+  if constexpr (Archive::is_loading::value)
+    ar.expectCount(label + " " + name, size);
+  layerElement(ar, name, layer);
 }
 
 // Both archives share one element sequence; instantiate it for each.

@@ -85,7 +85,19 @@ void XmlStateIArchive::load(boost::serialization::collection_size_type& t)
   if (count > entriesLeft())
     throw InvalidSavedState("<" + collection + "> count " + std::to_string(count) +
                             " is more entries than the rest of the file can hold");
+  if (_countExpected)
+  {
+    _countExpected = false;
+    statecheck::requireCount(_expectedWhat, count, _expectedCount);
+  }
   t = boost::serialization::collection_size_type(count);
+}
+
+void XmlStateIArchive::expectCount(const std::string& what, std::size_t expected)
+{
+  _countExpected = true;
+  _expectedCount = expected;
+  _expectedWhat = what;
 }
 
 std::uintmax_t XmlStateIArchive::entriesLeft()

@@ -22,10 +22,14 @@
 // or any other failure while a pointer is read leaves the pointer as it was
 // before and destroys the object the library made for it, so no holder ever
 // sees an object of a class other than its pointer's, nor a part-read one.
-// A collection's count sizes it before any entry is read, so a count is
-// refused (InvalidSavedState "Invalid saved state: <name> count N is more
-// entries than the rest of the file can hold", or "... count is -1") unless
-// the bytes the input has left could hold that many entries.
+// A collection's count is refused (InvalidSavedState "Invalid saved state:
+// <name> count N is more entries than the rest of the file can hold", or
+// "... count is -1") unless the bytes the input has left could hold that
+// many entries, and, where the state has given the collection's size
+// (expectCount), unless it is that size. Bytes left may cost nothing (a
+// sparse tail, a gzip member of zeros): a vector or deque this archive reads
+// reserves at most RESERVED_AT_MOST entries ahead and grows as entries are
+// read, so memory follows the entries the file holds, not its counts.
 // Only model/state/archive.h includes this.
 
 #include <boost/archive/basic_text_iprimitive.hpp>
@@ -33,11 +37,15 @@
 #include <boost/archive/detail/register_archive.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/library_version_type.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/singleton.hpp>
 #include <boost/serialization/type_info_implementation.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <istream>
 #include <memory>
 #include <set>
@@ -127,6 +135,13 @@ public:
 
   std::istream& get_is() { return is; }
 
+  // The next collection's count must be expected, the size the state itself
+  // has given it: InvalidSavedState "<what> has <count> entries, expected
+  // <expected>" otherwise.
+  void expectCount(const std::string& what, std::size_t expected);
+  // The name of the innermost element open ("" outside every element).
+  const char* innermostElement() const { return _open.empty() ? "" : _open.back(); }
+
 private:
   std::unique_ptr<boost::archive::basic_xml_grammar<char>> _grammar;
   // The names of the elements open, outermost first; the outermost end tag
@@ -139,6 +154,10 @@ private:
 
   // The most entries the rest of the input can hold.
   std::uintmax_t entriesLeft();
+  // The next count's expected size (expectCount), and what it is of.
+  bool _countExpected = false;
+  std::size_t _expectedCount = 0;
+  std::string _expectedWhat;
   // Start tags read so far: tells a pointer's object id from a value's.
   unsigned long _tags = 0;
 
@@ -169,5 +188,70 @@ private:
 
 // The exported classes instantiate their pointer readers for this archive.
 BOOST_SERIALIZATION_REGISTER_ARCHIVE(XmlStateIArchive)
+
+namespace xmlstatesequence
+{
+// Entries a vector reserves before they are read: a count is only a number
+// in the file (512 KiB of doubles; a good state's largest collections, the
+// layers of a 100 x 100 grid, hold about 10,000).
+constexpr std::size_t RESERVED_AT_MOST = std::size_t(1) << 16;
+
+// The library's reading of a sequence (count, item version, entries; the
+// entries present before kept and read into, as its resize keeps them),
+// except that the entries past those are added one by one as they are read.
+template <class Sequence, class Reserve>
+void load(XmlStateIArchive& ar, Sequence& t, Reserve reserve)
+{
+  boost::serialization::collection_size_type count;
+  ar >> boost::serialization::make_nvp("count", count);
+  if (boost::serialization::library_version_type(3) < ar.get_library_version())
+  {
+    boost::serialization::item_version_type itemVersion(0);
+    ar >> boost::serialization::make_nvp("item_version", itemVersion);
+  }
+  const std::size_t n = count;
+  if (t.size() > n)
+    t.resize(n);
+  reserve(t, std::min(n, RESERVED_AT_MOST));
+  const std::size_t kept = t.size();
+  for (std::size_t i = 0; i < n; ++i)
+  {
+    if (i >= kept)
+      t.emplace_back();
+    ar >> boost::serialization::make_nvp("item", t[i]);
+  }
+}
+}  // namespace xmlstatesequence
+
+// Found by argument-dependent lookup where the library reads a vector or a
+// deque, and chosen over its own readers as the more specialised ones.
+template <class U, class Allocator>
+void load(XmlStateIArchive& ar, std::vector<U, Allocator>& t, const unsigned int)
+{
+  xmlstatesequence::load(ar, t, [](std::vector<U, Allocator>& v, std::size_t n) { v.reserve(n); });
+}
+
+template <class Allocator>
+void load(XmlStateIArchive& ar, std::vector<bool, Allocator>& t, const unsigned int)
+{
+  // The library writes no item version for these.
+  boost::serialization::collection_size_type count;
+  ar >> boost::serialization::make_nvp("count", count);
+  const std::size_t n = count;
+  t.clear();
+  t.reserve(std::min(n, xmlstatesequence::RESERVED_AT_MOST));
+  for (std::size_t i = 0; i < n; ++i)
+  {
+    bool b = false;
+    ar >> boost::serialization::make_nvp("item", b);
+    t.push_back(b);
+  }
+}
+
+template <class U, class Allocator>
+void load(XmlStateIArchive& ar, std::deque<U, Allocator>& t, const unsigned int)
+{
+  xmlstatesequence::load(ar, t, [](std::deque<U, Allocator>&, std::size_t) {});
+}
 
 #endif

@@ -27,8 +27,9 @@ struct RunEnvironment
   // as a shell's "ulimit -f" sets it: SIGXFSZ keeps its default action, which
   // ends the program unless it ignores the signal itself.
   long long fileSizeLimit = -1;
-  // When not negative, the most address space the program may take (bytes):
-  // a run that would read a huge input whole fails to allocate instead.
+  // When not negative, the most address space the program may take
+  // (bytes): an allocation beyond it fails, as on a machine without the
+  // memory.
   long long addressSpaceLimit = -1;
   // When not 0, the program is killed after this many seconds (SIGALRM): a
   // run that would wait or read for ever ends as one that did not exit.

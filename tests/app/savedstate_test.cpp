@@ -40,6 +40,26 @@ std::string withCount(std::string text, const std::string& after, const std::str
   return text.replace(at + 7, end - at - 7, count);
 }
 
+// A state the program refuses: its file and the cause the message gives.
+struct Refusal
+{
+  const char* file;
+  std::string cause;
+};
+
+// Each state loaded in work is refused naming the file and the cause, with
+// status 1, and nothing of the run is written to work/out.
+void expectRefused(const std::vector<Refusal>& cases, const fs::path& work, const RunEnvironment& env)
+{
+  for (const Refusal& c : cases)
+  {
+    const ProgramRun run = simulate({"--load-state", c.file, "--timesteps", "150", "--output", "out"}, work, env);
+    EXPECT_EQ(run.err, "*** ERROR: Cannot load saved state '" + std::string(c.file) + "': " + c.cause + "\n") << c.file;
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_TRUE(fs::is_empty(work / "out")) << c.file;
+  }
+}
+
 // Two seeded days with a state every day and a row every hour, run once for
 // all the cases: the reference the resumed run and the loads start from.
 class SavedStateTest : public ::testing::Test
@@ -221,11 +241,7 @@ TEST_F(SavedStateTest, ACountTheFileCannotHoldOrAnInputThatIsNoFileIsRefused)
   fs::create_symlink("/dev/zero", work / "zero.state");
   ASSERT_EQ(mkfifo((work / "fifo.state").c_str(), 0600), 0);
   const std::string tooMany = " is more entries than the rest of the file can hold";
-  const struct
-  {
-    const char* file;
-    std::string cause;
-  } cases[] = {
+  const std::vector<Refusal> cases = {
       {"huge.state", "Invalid saved state: <_nKillings> count 2000000000" + tooMany},
       {"huge.state.gz", "Invalid saved state: <_nKillings> count 2000000000" + tooMany},
       {"tight.state.gz", "Invalid saved state: <_nKillings> count " + wholeText + tooMany},
@@ -238,12 +254,91 @@ TEST_F(SavedStateTest, ACountTheFileCannotHoldOrAnInputThatIsNoFileIsRefused)
   // A run that reads or waits without end is killed: it fails its case.
   RunEnvironment env;
   env.timeLimitSeconds = 120;
-  for (const auto& c : cases)
+  expectRefused(cases, work, env);
+  fs::remove_all(work);
+}
+
+// A count the bytes left could hold, but given by bytes that cost nothing: a
+// sparse tail of 4 GiB, or gzip members of 1 GiB of zeros after the state.
+// The layer's count is refused naming the layer, the count and the size the
+// state's own _dim gives, before anything is sized: the run stays within
+// 512 MiB of address space (it took 6 GB, then said "cut short").
+TEST_F(SavedStateTest, ALayerCountOtherThanTheGridsSizeIsRefusedWhateverTheFileSeemsToHold)
+{
+  const fs::path work = _dir / "free-bytes";
+  fs::create_directories(work / "out");
+  const std::string xml = gunzipped(_dir / "whole" / "001d00h00m.state.gz");
   {
-    const ProgramRun run = simulate({"--load-state", c.file, "--timesteps", "150", "--output", "out"}, work, env);
-    EXPECT_EQ(run.err, "*** ERROR: Cannot load saved state '" + std::string(c.file) + "': " + c.cause + "\n") << c.file;
-    EXPECT_EQ(run.status, 1) << c.file;
-    EXPECT_TRUE(fs::is_empty(work / "out")) << c.file;
+    std::ofstream(work / "sparse.state", std::ios::binary) << withCount(xml, "<_nKillings", "300000000");
+  }
+  fs::resize_file(work / "sparse.state", xml.size() + (std::uintmax_t(4) << 30));
+  {
+    std::ofstream(work / "zeros.state", std::ios::binary) << withCount(xml, "<_nCells", "80000000");
+    std::ofstream(work / "zeros", std::ios::binary);
+  }
+  fs::resize_file(work / "zeros", std::uintmax_t(64) << 20);
+  for (const char* file : {"zeros.state", "zeros"})
+    ASSERT_EQ(runProgram("/usr/bin/gzip", "gzip", {"-nf", file}, work.string()).status, 0) << file;
+  {
+    std::ifstream member(work / "zeros.gz", std::ios::binary);
+    const std::string zeros((std::istreambuf_iterator<char>(member)), std::istreambuf_iterator<char>());
+    std::ofstream out(work / "zeros.state.gz", std::ios::binary | std::ios::app);
+    for (int i = 0; i < 16; ++i)
+      out << zeros;
+  }
+  const std::vector<Refusal> cases = {
+      {"sparse.state", "Invalid saved state: CurrentGrid _nKillings has 300000000 entries, expected 10000"},
+      {"zeros.state.gz", "Invalid saved state: CurrentGrid _nCells has 80000000 entries, expected 10000"},
+  };
+  RunEnvironment env;
+#ifndef __SANITIZE_ADDRESS__
+  // The address sanitizer reserves terabytes of address space up front.
+  env.addressSpaceLimit = 512ll << 20;
+#endif
+  expectRefused(cases, work, env);
+  fs::remove_all(work);
+}
+
+// An agent whose position is edited to another cell than the slot holding
+// it loaded, and the step freed it from the slot of its position while the
+// other slot still pointed at it (a crash within 20 days). Both programs
+// refuse it naming the slot, its cell and the position.
+TEST(LoadStateStart, AnAgentStandingElsewhereThanItsSlotIsRefused)
+{
+  const fs::path work = fs::temp_directory_path() / ("yb-moved-" + std::to_string(::getpid()));
+  for (const Program& program : programsSharingOutputs())
+  {
+    fs::remove_all(work);
+    fs::create_directories(work / "first");
+    fs::create_directories(work / "out");
+    const auto run = [&](const std::vector<std::string>& options)
+    {
+      std::vector<std::string> args = {"--script", "--quiet", "--seed", "1", "--dim", "20"};
+      args.insert(args.end(), options.begin(), options.end());
+      args.push_back(shippedParams);
+      return runProgram(program.path, program.name, args, work.string());
+    };
+    ASSERT_EQ(run({"--timesteps", "0", "--state-interval", "144", "--output", "first"}).status, 0) << program.name;
+    std::string xml = gunzipped(work / "first" / "000d00h00m.state.gz");
+    // The first agent of the slots: its cell, and its x moved to another column.
+    const std::size_t pos = xml.find("<pos>");
+    ASSERT_NE(pos, std::string::npos) << program.name;
+    const std::size_t x = xml.find("<x>", pos) + 3;
+    const std::size_t y = xml.find("<y>", pos) + 3;
+    const int cellX = std::stoi(xml.substr(x));
+    const int cellY = std::stoi(xml.substr(y));
+    const int movedX = (cellX + 10) % 20;
+    xml.replace(x, xml.find("</x>", x) - x, std::to_string(movedX));
+    std::ofstream(work / "moved.state", std::ios::binary) << xml;
+    const ProgramRun loaded = run({"--load-state", "moved.state", "--timesteps", "12", "--output", "out"});
+    const std::string slot = std::to_string((cellX * 20 + cellY) * 2);
+    EXPECT_EQ(loaded.err, "*** ERROR: Cannot load saved state 'moved.state': Invalid saved state: CurrentGrid _agents "
+                          "entry " + slot + " is in cell (" + std::to_string(cellX) + ", " + std::to_string(cellY) +
+                              ") but its position is (" + std::to_string(movedX) + ", " + std::to_string(cellY) +
+                              ")\n")
+        << program.name;
+    EXPECT_EQ(loaded.status, 1) << program.name;
+    EXPECT_TRUE(fs::is_empty(work / "out")) << program.name;
   }
   fs::remove_all(work);
 }

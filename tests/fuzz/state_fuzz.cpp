@@ -2,6 +2,8 @@
 // gzip or plain (told by its first bytes), into a model built as script mode
 // builds it, then the parameter file's drug records.
 //
+// A state that loads is then run for one step, as a resumed run goes on.
+//
 // Input: the first byte chooses the form (bit 0 set: the rest is
 // gzip-compressed here first); the rest is the file. The command line grid
 // is 10 x 10, the size of the seed states.
@@ -11,12 +13,14 @@
 #include "app/common/platform.h"
 #include "app/run/runcontrol.h"
 #include "app/run/simulation.h"
+#include "model/engine/ybsimulation.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/lungparams.h"
 #include "model/params/xmlhandler.h"
 #include "model/params/zereparam.h"
 
 #include <QCoreApplication>
+#include <QMutexLocker>
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -72,6 +76,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   catch (const std::exception&)
   {
     // Start-up prints the message and ends with status 1.
+    return 0;
+  }
+  // A state that loads is run on: what its agents, slots and levels hold is
+  // read by the step, not by the load (a dead agent freed by the step but
+  // still in a slot is read by the step's later phases).
+  try
+  {
+    Simulation& sim = g_pItfc->getSimulation();
+    QMutexLocker model(&sim.getModelMutex());
+    YbSimulation& m = sim.getModelSimulation();
+    m.solve(false);
+  }
+  catch (const std::exception&)
+  {
+    // The run ends with the step's message and status 1.
   }
   return 0;
 }

@@ -369,3 +369,93 @@ TEST_F(LoadTest, ACountTheRestOfTheFileCannotHoldIsRefusedBeforeAnythingIsSized)
             "Invalid saved state: <_macList> count " + std::to_string(left / 13 + 1) + tooMany);
   EXPECT_EQ(load(_text), "<no error>");
 }
+
+// A layer's count is the size its grid's _dim has just given (plain or with
+// the border): any other is refused naming the layer and both numbers before
+// the layer is sized, also where no bound on the bytes left is known.
+TEST_F(LoadTest, ALayerCountOtherThanItsGridsSizeIsRefusedAsItIsRead)
+{
+  const auto withCount = [this](const std::string& element, const std::string& count)
+  {
+    std::string text = _text;
+    // The first element of that name (its start tag may carry attributes).
+    const std::size_t at = text.find("<count>", text.find("<" + element));
+    return text.replace(at + 7, text.find("</count>", at) - at - 7, count);
+  };
+  const struct
+  {
+    const char* element;
+    const char* count;
+    const char* message;
+  } cases[] = {
+      {"_nKillings", "100000000", "CurrentGrid _nKillings has 100000000 entries, expected 400"},
+      {"_nCells", "401", "CurrentGrid _nCells has 401 entries, expected 400"},
+      {"_TNF", "400", "CurrentGrid _TNF has 400 entries, expected 484"},
+      {"_v_O2", "100000000", "CurrentGrid _v_O2 has 100000000 entries, expected 484"},
+      {"_extMtb", "0", "CurrentGrid _extMtb has 0 entries, expected 400"},
+      {"_nutrients", "100000000", "CurrentGrid _nutrients has 100000000 entries, expected 400"},
+  };
+  for (const auto& c : cases)
+  {
+    const Snapshot before = snapshot(*_target);
+    EXPECT_EQ(loadError(*_target, withCount(c.element, c.count)), std::string("Invalid saved state: ") + c.message)
+        << c.element;
+    expectUnchanged(before, *_target, c.element);
+  }
+}
+
+// A molecule level that is not a number, infinite or negative is refused
+// naming the layer and the entry (it loaded, and NaN stayed in every state
+// saved after). A finite level, however large, is the file's to give.
+TEST_F(LoadTest, ANonFiniteOrNegativeMoleculeLevelIsRefused)
+{
+  // The layer's entry 0 (a border entry, as good as any) set to value.
+  const auto withLevel = [this](const std::string& layer, const std::string& value)
+  {
+    std::string text = _text;
+    const std::size_t item = text.find("<item>", text.find("<" + layer + ">")) + 6;
+    return text.replace(item, text.find("</item>", item) - item, value);
+  };
+  const struct
+  {
+    const char* layer;
+    const char* value;
+    const char* shown;
+  } cases[] = {{"_TNF", "nan", "nan"},     {"_TNF", "inf", "inf"},     {"_TNF", "-inf", "-inf"},
+               {"_TNF", "-1e-300", "-1e-300"}, {"_O2", "nan", "nan"}, {"_O2", "-0.5", "-0.5"},
+               {"_CCL2", "inf", "inf"}};
+  for (const auto& c : cases)
+  {
+    const Snapshot before = snapshot(*_target);
+    EXPECT_EQ(loadError(*_target, withLevel(c.layer, c.value)),
+              std::string("Invalid saved state: CurrentGrid ") + c.layer + " entry 0 is " + c.shown +
+                  ", expected a finite level of 0 or more")
+        << c.layer << " " << c.value;
+    expectUnchanged(before, *_target, c.layer);
+  }
+  EXPECT_EQ(loadError(*_target, withLevel("_TNF", "1e308")), "<no error>");
+  EXPECT_EQ(_target->getCurrentGrid().molecule(YbGrid::TNF)[0], 1e308);
+}
+
+// The step takes an agent off the grid at the slot of its own position: one
+// whose position is another cell than its slot's loaded, and once freed the
+// slot still pointed at it (a heap-use-after-free in the run). It is refused
+// naming the slot, its cell and the position.
+TEST_F(LoadTest, AnAgentWhosePositionIsNotItsSlotsCellIsRefused)
+{
+  const std::vector<Agent*>& slots = _source->getCurrentGrid().getAgentSlots();
+  const auto first = std::find_if(slots.begin(), slots.end(), [](const Agent* a) { return a != nullptr; });
+  ASSERT_NE(first, slots.end());
+  const std::size_t slot = static_cast<std::size_t>(first - slots.begin());
+  const Pos2D cell = (*first)->getPosition();
+  const Pos2D moved((cell.x + SIDE / 2) % SIDE, cell.y);
+  // The first agent the slots hold is the first position in the text.
+  std::string text = _text;
+  const std::size_t x = text.find("<x>", text.find("<pos>")) + 3;
+  ASSERT_EQ(text.substr(x, text.find("</x>", x) - x), std::to_string(cell.x));
+  text.replace(x, text.find("</x>", x) - x, std::to_string(moved.x));
+  const Snapshot before = snapshot(*_target);
+  EXPECT_EQ(loadError(*_target, text), "Invalid saved state: CurrentGrid _agents entry " + std::to_string(slot) +
+                                           " is in cell " + cell.toStr() + " but its position is " + moved.toStr());
+  expectUnchanged(before, *_target, "moved agent");
+}
