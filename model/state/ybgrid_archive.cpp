@@ -25,7 +25,11 @@ void YbGrid::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("_agents", _agents);
   if (Archive::is_loading::value)
     noteSlotKinds();
-  ar& make_nvp("_extMtb", _extMtb);
+  // The archive stores new pointers over the old ones: a grid that owns its
+  // groups frees them first.
+  if (Archive::is_loading::value)
+    _extMtb.freeOwn();
+  ar& make_nvp("_extMtb", _extMtb.entries());
   ar& make_nvp("_nutrients", _nutrients);
   ar& make_nvp("_maxAgents", _maxAgents);
   ar& make_nvp("_antibioticSimulationGridList", _antibioticSimulationGridList);
