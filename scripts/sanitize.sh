@@ -23,7 +23,9 @@ if command -v ccache > /dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 mkdir -p "$build_dir"
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+# The instrumented programs run several times slower (a one-day run of the
+# shipped file takes minutes): the tests' own time limits are scaled to match.
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" -DYB_TEST_TIME_SCALE=3 \
       -DCMAKE_CXX_FLAGS="$flags" \
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
       -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" > "$build_dir.cmake.log" 2>&1 ||
@@ -37,10 +39,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitize-lsan.supp:print_suppressions=0"
 cd "$build_dir"
 status=0
-ctest --output-on-failure -j "$jobs" -LE gui "$@" || status=1
+ctest --output-on-failure -j "$jobs" -LE '^(gui|draws)$' "$@" || status=1
 # Mesa's software renderer registers its compiled code's unwind tables under
 # a lock that the slow unwinder takes too, from inside malloc: the tests that
-# draw record allocation stacks by frame pointers instead, or they hang.
+# draw (the windows, label gui, and the README's commands, label draws)
+# record allocation stacks by frame pointers instead, or they hang.
 ASAN_OPTIONS="${ASAN_OPTIONS/fast_unwind_on_malloc=0/fast_unwind_on_malloc=1}" \
-  ctest --output-on-failure -j "$jobs" -L gui --no-tests=ignore "$@" || status=1
+  ctest --output-on-failure -j "$jobs" -L '^(gui|draws)$' --no-tests=ignore "$@" || status=1
 exit $status

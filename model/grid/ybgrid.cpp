@@ -86,8 +86,7 @@ YbGrid::YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool m
     _sources(),
     _agents(static_cast<std::size_t>(dim.x) * static_cast<std::size_t>(dim.y) * static_cast<std::size_t>(maxAgents),
             nullptr),
-    _extMtb(plainSize(), nullptr),
-    _ownership(true),
+    _extMtb(plainSize(), true),
     _nutrients(plainSize(),
                Nutrients(compartmentO2AtBlood(), _PARAM(Fba_Extra_initialGlucose), _PARAM(Fba_Extra_initialTag))),
     _maxAgents(static_cast<std::uint32_t>(maxAgents)),
@@ -99,47 +98,29 @@ YbGrid::YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool m
     _molecules(paddedSize()),
     _slotKinds(_agents.size(), 0)
 {
-  // A constructor that throws runs no destructor: free the groups made so
-  // far if making the rest fails.
-  try
+  // A constructor that throws runs no destructor, but the members' ones:
+  // _extMtb frees the groups made so far if making the rest fails.
+  if (!mtbAsAgents && !useFba)
   {
-    if (!mtbAsAgents && !useFba)
-    {
-      initExtMtbNumbers(randomizeGrowthRate);
-    }
-    else if (!mtbAsAgents)
-    {
-      initExtMtbNumbersFba();
-      initO2();
-    }
-    else if (!useFba)
-    {
-      initExtMtbAgents(randomizeGrowthRate);
-    }
-    else
-    {
-      initExtMtbAgentsFba();
-      initO2();
-    }
+    initExtMtbNumbers(randomizeGrowthRate);
   }
-  catch (...)
+  else if (!mtbAsAgents)
   {
-    for (MtbGroup* group : _extMtb)
-      delete group;
-    throw;
+    initExtMtbNumbersFba();
+    initO2();
+  }
+  else if (!useFba)
+  {
+    initExtMtbAgents(randomizeGrowthRate);
+  }
+  else
+  {
+    initExtMtbAgentsFba();
+    initO2();
   }
 }
 
-YbGrid::~YbGrid()
-{
-  if (!_ownership._ownsMtbGroups)
-    return;
-  std::vector<MtbGroup*> groups(_extMtb);
-  std::sort(groups.begin(), groups.end());
-  groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
-  for (MtbGroup* group : groups)
-    delete group;
-}
+YbGrid::~YbGrid() = default;
 
 std::size_t YbGrid::leastBytesPerCompartment(int maxAgents)
 {

@@ -5,6 +5,7 @@
 #include "model/core/archivefwd.h"
 #include "model/core/borderedlayer.h"
 #include "model/core/pos2d.h"
+#include "model/grid/extmtbgroups.h"
 #include "model/mtb/mtbtissue.h"
 #include "model/mtb/nutrients.h"
 
@@ -46,8 +47,10 @@ struct StepContext;
 // and drug records (owned by YbSimulationGrid). The bacteria groups its
 // constructor makes are the grid's own, and freed with it, until a
 // YbSimulationGrid takes them over (releaseMtbGroups); a grid's copy, or a
-// grid assigned from another, shares the groups and owns none. Copy and
-// assignment are otherwise member-wise.
+// grid assigned from another, shares the groups and owns none (ExtMtbGroups:
+// an owner assigned to frees its groups first, and a load into one frees
+// them before it reads its own). Copy and assignment are otherwise
+// member-wise.
 //
 // Molecule layers change outside the diffusion solvers only through the
 // molecule writers (set..., inc..., setIndexedValue), which move both scratch
@@ -94,15 +97,16 @@ public:
   YbGrid(const Pos2D& dim, int maxAgents, bool randomizeGrowthRate, bool mtbAsAgents, bool useFba);
   YbGrid(const YbGrid&) = default;
   // Takes every member from the source, the size included; a molecule array
-  // known to be zero in both is not copied (MoleculeLayers).
+  // known to be zero in both is not copied (MoleculeLayers). A grid that owns
+  // its bacteria groups frees them first, but those the source holds too.
   YbGrid& operator=(const YbGrid&) = default;
   // Frees the grid's own storage, and the bacteria groups while it owns them
   // (each group once, whatever compartments share it).
   ~YbGrid();
 
   // Hands the bacteria groups to the caller, who frees them from then on.
-  void releaseMtbGroups() { _ownership._ownsMtbGroups = false; }
-  bool ownsMtbGroups() const { return _ownership._ownsMtbGroups; }
+  void releaseMtbGroups() { _extMtb.release(); }
+  bool ownsMtbGroups() const { return _extMtb.owner(); }
 
   // 2 without drug delivery, else DDTS.maxAgentsPerCell.
   static int defineMaxAgentsPerCell(bool drugDelivery);
@@ -222,8 +226,8 @@ public:
 
   MtbGroup* getExtMtb(const Pos2D& p) const final { return _extMtb[plainIndex(p)]; }
   // Every compartment's group in plain-index order.
-  std::vector<MtbGroup*>& getExtMtbList() { return _extMtb; }
-  const std::vector<MtbGroup*>& getExtMtbList() const { return _extMtb; }
+  std::vector<MtbGroup*>& getExtMtbList() { return _extMtb.entries(); }
+  const std::vector<MtbGroup*>& getExtMtbList() const { return _extMtb.entries(); }
   // Every agent slot in slot-index order.
   const std::vector<Agent*>& getAgentSlots() const { return _agents; }
   // After a load: throws InvalidSavedState ("Invalid saved state: <label> ...") when the slots do
@@ -534,22 +538,9 @@ private:
   int _nCaseation;
   std::vector<Pos2D> _sources;
   std::vector<Agent*> _agents;
-  std::vector<MtbGroup*> _extMtb;
-  // True only in the grid whose constructor made the groups: a copy or an
+  // Owned only in the grid whose constructor made the groups: a copy or an
   // assignment never carries it, so member-wise copying stays correct.
-  struct GroupOwnership
-  {
-    bool _ownsMtbGroups = false;
-    GroupOwnership() = default;
-    explicit GroupOwnership(bool owns) : _ownsMtbGroups(owns) {}
-    GroupOwnership(const GroupOwnership&) {}
-    GroupOwnership& operator=(const GroupOwnership&)
-    {
-      _ownsMtbGroups = false;
-      return *this;
-    }
-  };
-  GroupOwnership _ownership;
+  ExtMtbGroups _extMtb;
   std::vector<Nutrients> _nutrients;
   std::uint32_t _maxAgents;
   std::vector<AntibioticSimulationGrid*> _antibioticSimulationGridList;

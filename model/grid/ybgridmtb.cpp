@@ -25,7 +25,7 @@ void fillGroups(const YbGrid& grid, std::vector<MtbGroup*>& groups, const Pos2D&
 void YbGrid::initExtMtbNumbers(bool randomizeGrowthRate)
 {
   // The rates are read anew for every compartment.
-  fillGroups(*this, _extMtb, _dim,
+  fillGroups(*this, _extMtb.entries(), _dim,
              [&](MtbGroupLocation location)
              {
     return new MtbNumberGroup(0, randomizeGrowthRate, _PARAM(Mtb_Numbers_growthRateExtMtbMin),
@@ -35,12 +35,13 @@ void YbGrid::initExtMtbNumbers(bool randomizeGrowthRate)
 
 void YbGrid::initExtMtbNumbersFba()
 {
-  fillGroups(*this, _extMtb, _dim, [](MtbGroupLocation location) { return new MtbNumberFbaGroup(0, location); });
+  fillGroups(*this, _extMtb.entries(), _dim,
+             [](MtbGroupLocation location) { return new MtbNumberFbaGroup(0, location); });
 }
 
 void YbGrid::initExtMtbAgents(bool randomizeGrowthRate)
 {
-  fillGroups(*this, _extMtb, _dim,
+  fillGroups(*this, _extMtb.entries(), _dim,
              [&](MtbGroupLocation location)
              {
     return new MtbAgentGroup(0, randomizeGrowthRate, _PARAM(Mtb_Numbers_growthRateExtMtbMin),
@@ -51,6 +52,6 @@ void YbGrid::initExtMtbAgents(bool randomizeGrowthRate)
 
 void YbGrid::initExtMtbAgentsFba()
 {
-  fillGroups(*this, _extMtb, _dim,
+  fillGroups(*this, _extMtb.entries(), _dim,
              [this](MtbGroupLocation location) { return new MtbAgentFbaGroup(0, 0, *this, location); });
 }

@@ -153,7 +153,9 @@ std::string Params::make_path(const char* group)
 
 void Params::computeParams()
 {
-  const double area = static_cast<double>(_dim.x * _dim.y);
+  // In double: the int product overflows from 46341 x 46341 on, and a grid
+  // that large is for the memory check to refuse.
+  const double area = static_cast<double>(_dim.x) * _dim.y;
 
   if (Core_Mac_initDensity_desc._fromFile)
     Core_Mac_initNumber = truncateTo<int>(Core_Mac_initDensity * area, "Core.Mac.initNumber");

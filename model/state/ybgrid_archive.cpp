@@ -48,7 +48,11 @@ void YbGrid::serialize(Archive& ar, const unsigned int)
     noteSlotKinds();
   if constexpr (Archive::is_loading::value)
     ar.expectCount(label + " _extMtb", plain);
-  ar& make_nvp("_extMtb", _extMtb);
+  // The archive stores new pointers over the old ones: a grid that owns its
+  // groups frees them first.
+  if (Archive::is_loading::value)
+    _extMtb.freeOwn();
+  ar& make_nvp("_extMtb", _extMtb.entries());
   if constexpr (Archive::is_loading::value)
     ar.expectCount(label + " _nutrients", plain);
   ar& make_nvp("_nutrients", _nutrients);

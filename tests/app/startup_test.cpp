@@ -598,24 +598,33 @@ TEST(StartupInputs, FilesPastTheLimitAreRefusedBeforeTheyAreRead)
   Workspace::remove();
 }
 
-// With no display and no platform chosen, the program picks one that works
-// (Qt's default would abort).
 // A grid the machine's memory cannot hold is refused with its size, before
-// any model is built (it ended with a bare "std::bad_alloc").
+// any model is built (it ended with a bare "std::bad_alloc"). From 46341 on a
+// side, the compartment count overflows an int: the derived parameters count
+// them in double, and the memory check still refuses the grid.
 TEST(StartupMemory, AGridTooLargeForTheMachineIsRefused)
 {
   ASSERT_FALSE(Workspace::dir().empty()) << Workspace::problem();
-  const ProgramRun run =
-      runProgram(YB_SIMULATOR_PATH, "simulator",
-                 {"--script", "--quiet", "--timesteps", "0", "--dim", "100000", "valid.xml"}, Workspace::dir());
+  for (const Program& program : programsSharingOutputs())
+  {
+    for (const char* side : {"46341", "100000"})
+    {
+      SCOPED_TRACE(std::string(program.name) + " --dim " + side);
+      const ProgramRun run = runProgram(program.path, program.name,
+                                        {"--script", "--quiet", "--timesteps", "0", "--dim", side, "valid.xml"},
+                                        Workspace::dir());
+      const std::string start = std::string("\n*** ERROR: a grid of ") + side + " x " + side + " needs at least ";
+      EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
+      EXPECT_NE(run.err.find(" GiB of memory, more than this machine's "), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("bad_alloc"), std::string::npos) << run.err;
+      EXPECT_EQ(run.status, 1);
+    }
+  }
   Workspace::remove();
-  const std::string start = "\n*** ERROR: a grid of 100000 x 100000 needs at least ";
-  EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
-  EXPECT_NE(run.err.find(" GiB of memory, more than this machine's "), std::string::npos) << run.err;
-  EXPECT_EQ(run.err.find("bad_alloc"), std::string::npos) << run.err;
-  EXPECT_EQ(run.status, 1);
 }
 
+// With no display and no platform chosen, the program picks one that works
+// (Qt's default would abort).
 TEST(StartupPlatform, RunsWithoutDisplayOrChosenPlatform)
 {
   ASSERT_FALSE(Workspace::dir().empty()) << Workspace::problem();

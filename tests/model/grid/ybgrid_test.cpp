@@ -3,8 +3,10 @@
 #include "model/core/edition.h"
 #include "model/core/rand.h"
 #include "model/mtb/mtbgroup.h"
+#include "model/mtb/mtbnumbergroup.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "tests/model/grid/gridtestsupport.h"
+#include "tests/model/state/archivetestsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -479,6 +482,77 @@ TEST_F(YbGridTest, ALoneGridOwnsItsGroupsItsCopiesDoNot)
   EXPECT_FALSE(pair.getNextGrid().ownsMtbGroups());
   pair.swap();
   EXPECT_FALSE(pair.getCurrentGrid().ownsMtbGroups());
+}
+
+namespace
+{
+// A group that counts its own end.
+class CountedGroup : public MtbNumberGroup
+{
+public:
+  explicit CountedGroup(int& freed) : MtbNumberGroup(0, false, 0.1, 0.3, 0.2, MTB_EXTRACELLULAR), _freed(freed) {}
+  ~CountedGroup() override { ++_freed; }
+
+private:
+  int& _freed;
+};
+
+// A 2 x 2 grid that owns three counted groups, one of them in two
+// compartments.
+std::unique_ptr<YbGrid> countedGrid(int& freed)
+{
+  auto grid = std::make_unique<YbGrid>(Pos2D(2, 2), 2, false, false, false);
+  freeGroups(*grid);
+  MtbGroup* shared = new CountedGroup(freed);
+  grid->setExtMtb(Pos2D(0, 0), shared);
+  grid->setExtMtb(Pos2D(0, 1), new CountedGroup(freed));
+  grid->setExtMtb(Pos2D(1, 0), new CountedGroup(freed));
+  grid->setExtMtb(Pos2D(1, 1), shared);
+  return grid;
+}
+
+template <class Archive>
+void registerNumberGroups(Archive& ar)
+{
+  ar.template register_type<MtbNumberGroup>();
+}
+}  // namespace
+
+// A grid that owns its groups and is assigned to or loaded into frees them,
+// each once (they were lost); assigned a copy of itself, it keeps them.
+TEST_F(YbGridTest, AGridAssignedToOrLoadedIntoFreesTheGroupsItOwned)
+{
+  const YbGrid other(Pos2D(2, 2), 2, false, false, false);
+  {
+    int freed = 0;
+    std::unique_ptr<YbGrid> grid = countedGrid(freed);
+    *grid = other;
+    EXPECT_EQ(freed, 3);
+    EXPECT_FALSE(grid->ownsMtbGroups());
+    EXPECT_EQ(grid->getExtMtb(Pos2D(1, 1)), other.getExtMtb(Pos2D(1, 1)));
+    grid.reset();
+    EXPECT_EQ(freed, 3);
+  }
+  {
+    int freed = 0;
+    std::unique_ptr<YbGrid> grid = countedGrid(freed);
+    const YbGrid copy(*grid);
+    *grid = copy;
+    EXPECT_EQ(freed, 0);
+    EXPECT_TRUE(grid->ownsMtbGroups());
+    grid.reset();
+    EXPECT_EQ(freed, 3);
+  }
+  {
+    int freed = 0;
+    std::unique_ptr<YbGrid> grid = countedGrid(freed);
+    const std::string text = archivetest::saveText("grid", other, registerNumberGroups<yb_archive::OArchive>);
+    archivetest::loadText(text, "grid", *grid, registerNumberGroups<yb_archive::IArchive>);
+    EXPECT_EQ(freed, 3);
+    ASSERT_NE(grid->getExtMtb(Pos2D(1, 1)), nullptr);
+    EXPECT_NE(grid->getExtMtb(Pos2D(1, 1)), other.getExtMtb(Pos2D(1, 1)));
+    EXPECT_TRUE(grid->ownsMtbGroups());  // and frees what it read (LeakSanitizer checks it)
+  }
 }
 
 namespace

@@ -36,7 +36,7 @@ TEST_F(StatsArchiveTest, RoundTripKeepsEverySavedMemberAndTheUnsavedOnes)
   loadText(text, "stats", loaded);
 
   EXPECT_EQ(saveText("stats", loaded), text);
-  EXPECT_EQ(loaded.getNrOfAgents(7), 11);
+  EXPECT_EQ(loaded.getNrOfAgents(LAST_AGENT_TYPE), 11);
   EXPECT_EQ(loaded.getTotExtMtb(), 12.25);
   EXPECT_EQ(loaded.getTotO2(), kInf);
   EXPECT_EQ(loaded.getTotGlc(), -kInf);

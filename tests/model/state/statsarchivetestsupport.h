@@ -4,6 +4,7 @@
 // The statistics record through the archives: the fixture of the editions'
 // shared cases and of the simulator's own elements.
 
+#include "model/core/agenttype.h"
 #include "model/core/edition.h"
 #include "model/stats/stats.h"
 #if !YB_LEGACY
@@ -33,10 +34,13 @@ protected:
     params().Mtb_Numbers_growthRateExtMtbMax = 0.8;
   }
 
+  // The last agent kind of the edition: its count ends the saved array.
+  static constexpr int LAST_AGENT_TYPE = AGENT_TYPE_COUNT - 1;
+
   // A record with values in every kind of saved member.
   static void fill(Stats& s)
   {
-    s.setNrOfAgents(7, 11);
+    s.setNrOfAgents(LAST_AGENT_TYPE, 11);
     s.setNrOfMacs(8, 3);
     s.setTotExtMtb(12.25);
     s.setTotO2(statsarchivetest::kInf);
