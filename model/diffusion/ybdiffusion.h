@@ -100,6 +100,48 @@ protected:
   };
   static const Modulator MODULATORS[6];
 
+  // The molecules with absorbing edges (absorbingmolecules.def), in the
+  // order the solvers advance them.
+  struct Absorbing
+  {
+    // ALWAYS, or only while macrophages secrete their attractant
+    // (Core.dAttractant not 0); a row that does not run is carried over.
+    enum When
+    {
+      ALWAYS,
+      WITH_ATTRACTANT
+    };
+    // What follows the field's averaging (alternating-direction scheme) or
+    // transform (spectral scheme).
+    enum After
+    {
+      NOTHING,
+      CHECK_FINITE,  // TNF: whether the field is finite, when antibodies bind
+      RELEASE,       // the shed receptor: its release of TNF, when none bind
+      RATIOS         // CCL2: CCL5 and CXCL9 from it
+    };
+    YbGrid::GRID_IDX idx;
+    double Params::*diffusivity;
+    double Params::*degRate;  // null: the fixed rates below
+    double ftcsDegRate;       // the forward-time scheme's fixed rate
+    double degRateElse;       // the other schemes' fixed rate
+    When when;
+    After after;
+    bool ftcsFirst;  // the forward-time scheme advances it before the others
+  };
+#define YB_ABSORBING_MOLECULE(edition, ENUM, diffusivity, degRate, ftcsDegRate, degRateElse, when, after, ftcsFirst) \
+  YB_ROW_IN(edition, +1)
+  static constexpr std::size_t ABSORBING_COUNT = 0
+#include "model/diffusion/absorbingmolecules.def"
+      ;
+  static const Absorbing ABSORBING[ABSORBING_COUNT];
+
+  // Whether the row advances in this step (its When).
+  static bool runs(const Absorbing& row, const Params& p);
+  // The row's decay rate: its parameter, or its fixed rate in the
+  // forward-time scheme (ftcs) or the others.
+  static double degRateOf(const Absorbing& row, const Params& p, bool ftcs);
+
   // Whether the immunomodulator fields move in this step.
   static bool modulatorsOn(bool diffuseMod, int time);
 
