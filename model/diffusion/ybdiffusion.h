@@ -152,18 +152,11 @@ protected:
   // nothing reads before they are written again.
   static void carryOver(YbGrid& current, YbGrid& next, YbGrid::GRID_IDX idx);
 
-  // The simulator's TGF-beta: the active form diffuses with absorbing edges,
-  // by its diffusivity and decay-rate parameters; the inactive form only
-  // decays (decayTGFBInactive) and a smoother carries it over.
-  struct TGFBLayers
-  {
-    YbGrid::GRID_IDX active;
-    YbGrid::GRID_IDX inactive;
-    double Params::*diffusivity;
-    double Params::*degRate;
-  };
-  // Null in the legacy edition, which has no TGF-beta.
-  static const TGFBLayers* tgfb();
+  // The simulator's TGF-beta: the active form diffuses with absorbing edges
+  // (a row of ABSORBING); the inactive form only decays (decayTGFBInactive)
+  // and a smoother carries it over (carryTGFBInactive). Nothing in the legacy
+  // edition, which has no TGF-beta.
+  static void carryTGFBInactive(YbGrid& current, YbGrid& next);
   // Inactive TGF-beta is not diffused: the whole layer is copied, border
   // included, and every compartment decays by exp(-Core.degRateTGFBInactive dt);
   // no cut-off. The scratch copies are left alone. Nothing in the legacy
