@@ -1,10 +1,7 @@
 // The legacy edition has no TGF-beta and binds no drug to the epithelium.
 #include "model/diffusion/ybdiffusion.h"
 
-const YbDiffusion::TGFBLayers* YbDiffusion::tgfb()
-{
-  return nullptr;
-}
+void YbDiffusion::carryTGFBInactive(YbGrid&, YbGrid&) {}
 
 void YbDiffusion::decayTGFBInactive(const YbGrid&, YbGrid&) {}
 

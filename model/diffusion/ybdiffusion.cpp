@@ -99,6 +99,26 @@ const YbDiffusion::Modulator YbDiffusion::MODULATORS[6] = {
      &Params::Mod_Ifx3TNF_minDiffusivity, "Mod.Ifx3TNF.minDiffusivity"},
 };
 
+const YbDiffusion::Absorbing YbDiffusion::ABSORBING[ABSORBING_COUNT] = {
+#define YB_ABSORBING_MOLECULE(edition, ENUM, diffusivity, degRate, ftcsDegRate, degRateElse, when, after, ftcsFirst) \
+  YB_ROW_IN(                                                                                                         \
+      edition,                                                                                                       \
+      {YbGrid::ENUM, diffusivity, degRate, ftcsDegRate, degRateElse, Absorbing::when, Absorbing::after, ftcsFirst}, )
+#include "model/diffusion/absorbingmolecules.def"
+};
+
+bool YbDiffusion::runs(const Absorbing& row, const Params& p)
+{
+  return row.when == Absorbing::ALWAYS || p.Core_dAttractant != 0.0;
+}
+
+double YbDiffusion::degRateOf(const Absorbing& row, const Params& p, bool ftcs)
+{
+  if (row.degRate)
+    return p.*row.degRate;
+  return ftcs ? row.ftcsDegRate : row.degRateElse;
+}
+
 std::pair<unsigned int, std::string> YbDiffusion::selectFFTWPlanType(DiffusionMethod method)
 {
   const MethodRow* row = rowOf(method);

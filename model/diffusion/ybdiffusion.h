@@ -100,6 +100,48 @@ protected:
   };
   static const Modulator MODULATORS[6];
 
+  // The molecules with absorbing edges (absorbingmolecules.def), in the
+  // order the solvers advance them.
+  struct Absorbing
+  {
+    // ALWAYS, or only while macrophages secrete their attractant
+    // (Core.dAttractant not 0); a row that does not run is carried over.
+    enum When
+    {
+      ALWAYS,
+      WITH_ATTRACTANT
+    };
+    // What follows the field's averaging (alternating-direction scheme) or
+    // transform (spectral scheme).
+    enum After
+    {
+      NOTHING,
+      CHECK_FINITE,  // TNF: whether the field is finite, when antibodies bind
+      RELEASE,       // the shed receptor: its release of TNF, when none bind
+      RATIOS         // CCL2: CCL5 and CXCL9 from it
+    };
+    YbGrid::GRID_IDX idx;
+    double Params::*diffusivity;
+    double Params::*degRate;  // null: the fixed rates below
+    double ftcsDegRate;       // the forward-time scheme's fixed rate
+    double degRateElse;       // the other schemes' fixed rate
+    When when;
+    After after;
+    bool ftcsFirst;  // the forward-time scheme advances it before the others
+  };
+#define YB_ABSORBING_MOLECULE(edition, ENUM, diffusivity, degRate, ftcsDegRate, degRateElse, when, after, ftcsFirst) \
+  YB_ROW_IN(edition, +1)
+  static constexpr std::size_t ABSORBING_COUNT = 0
+#include "model/diffusion/absorbingmolecules.def"
+      ;
+  static const Absorbing ABSORBING[ABSORBING_COUNT];
+
+  // Whether the row advances in this step (its When).
+  static bool runs(const Absorbing& row, const Params& p);
+  // The row's decay rate: its parameter, or its fixed rate in the
+  // forward-time scheme (ftcs) or the others.
+  static double degRateOf(const Absorbing& row, const Params& p, bool ftcs);
+
   // Whether the immunomodulator fields move in this step.
   static bool modulatorsOn(bool diffuseMod, int time);
 
@@ -110,18 +152,11 @@ protected:
   // nothing reads before they are written again.
   static void carryOver(YbGrid& current, YbGrid& next, YbGrid::GRID_IDX idx);
 
-  // The simulator's TGF-beta: the active form diffuses with absorbing edges,
-  // by its diffusivity and decay-rate parameters; the inactive form only
-  // decays (decayTGFBInactive) and a smoother carries it over.
-  struct TGFBLayers
-  {
-    YbGrid::GRID_IDX active;
-    YbGrid::GRID_IDX inactive;
-    double Params::*diffusivity;
-    double Params::*degRate;
-  };
-  // Null in the legacy edition, which has no TGF-beta.
-  static const TGFBLayers* tgfb();
+  // The simulator's TGF-beta: the active form diffuses with absorbing edges
+  // (a row of ABSORBING); the inactive form only decays (decayTGFBInactive)
+  // and a smoother carries it over (carryTGFBInactive). Nothing in the legacy
+  // edition, which has no TGF-beta.
+  static void carryTGFBInactive(YbGrid& current, YbGrid& next);
   // Inactive TGF-beta is not diffused: the whole layer is copied, border
   // included, and every compartment decays by exp(-Core.degRateTGFBInactive dt);
   // no cut-off. The scratch copies are left alone. Nothing in the legacy

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -38,17 +39,10 @@ Coefficients coefficients(double D)
 // averaging on each row.
 struct YbDiffusionADE_Swap::FieldJob
 {
-  enum After
-  {
-    NOTHING,
-    CHECK_FINITE,  // TNF: whether the field is finite
-    RELEASE,       // the shed receptor: its release of TNF
-    RATIOS         // CCL2: CCL5 and CXCL9 from it
-  };
   YbGrid::GRID_IDX idx;
   double D;
   double h;
-  After after;
+  Absorbing::After after;
 };
 
 int YbDiffusionADE_Swap::widestLanes()
@@ -402,17 +396,15 @@ void sweepAndAverage(const double* u, const double* v, double* nu, double* nv, d
 }
 
 // CCL2's sweeps give zero everywhere (found as sweepsGiveZero finds it):
-// CCL2 and, as its multiples, CCL5 and CXCL9 then get the known result (its
-// two solutions alone unless means are due).
-bool chemokinesGiveZero(const YbGrid& C, YbGrid& N, double rCCL5, double rCXCL9, bool means)
+// CCL2 (decaying by h) and, as its multiples, CCL5 and CXCL9 then get the
+// known result (its two solutions alone unless means are due).
+bool chemokinesGiveZero(const YbGrid& C, YbGrid& N, double h, double rCCL5, double rCXCL9, bool means)
 {
-  const Params& p = *ZereParam::getInstance();
   const Pos2D dim = C.getRange();
   double* nu = N.moleculeU(YbGrid::CCL2).data();
   double* nv = N.moleculeV(YbGrid::CCL2).data();
   if (!sweepsGiveZero(C.moleculeU(YbGrid::CCL2).data(), C.moleculeV(YbGrid::CCL2).data(), nu, nv, dim))
     return false;
-  const double h = std::exp(-p.Core_ChemokinekDeg * p.Core_timestepDiffusion);
   const double c2 = fillZeroSolutions(nu, nv, dim, h).mean;
   if (!means)
     return true;
@@ -534,11 +526,10 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   // The fields with absorbing edges: one whose sweeps give zero everywhere
   // gets the known result at once (and the grids keep what they know of
   // it); the others are swept afterwards, two at a time.
-  FieldJob jobs[6];
+  FieldJob jobs[std::size(ABSORBING)];
   int nJobs = 0;
-  auto absorbing = [&](YbGrid::GRID_IDX idx, double D, double k, FieldJob::After after)
+  auto absorbing = [&](YbGrid::GRID_IDX idx, double D, double h, Absorbing::After after)
   {
-    const double h = std::exp(-k * dt);
     if (fieldSweepsGiveZero(from, N, idx))
     {
       storeZeroField(N, idx, h);
@@ -547,26 +538,39 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
     jobs[nJobs++] = FieldJob{idx, D, h, after};
     return true;
   };
-  // The shed receptor does not decay in this scheme (k = 0 leaves U and W as
-  // they are). Without dosed antibodies nothing else touches it or TNF before
-  // its release, so each row releases its TNF while it is still in cache;
-  // only the binding asks whether TNF is finite.
+  // Without dosed antibodies nothing else touches the shed receptor or TNF
+  // before its release, so each row releases its TNF while it is still in
+  // cache; only the binding asks whether TNF is finite.
   const bool releaseNow = !bindsAntibodies();
-  absorbing(YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg, releaseNow ? FieldJob::NOTHING : FieldJob::CHECK_FINITE);
-  const bool shedMoved = absorbing(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 0.0,
-                                   releaseNow ? FieldJob::RELEASE : FieldJob::NOTHING);
-  if (p.Core_dAttractant != 0.0)
-    absorbing(YbGrid::MAC_ATTRACTANT, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg, FieldJob::NOTHING);
-  else
-    carryOver(C, N, YbGrid::MAC_ATTRACTANT);
   const double rCCL5 = chemokineRatio(p.Core_Mac_dCCL5, p.Core_Mac_dCCL2);
   const double rCXCL9 = chemokineRatio(p.Core_Mac_dCXCL9, p.Core_Mac_dCCL2);
-  if (!chemokinesGiveZero(from, N, rCCL5, rCXCL9, chemokineMeansDue()))
-    jobs[nJobs++] =
-        FieldJob{YbGrid::CCL2, p.Core_diffusivityChemokines, std::exp(-p.Core_ChemokinekDeg * dt), FieldJob::RATIOS};
-  absorbing(YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg, FieldJob::NOTHING);
-  if (const TGFBLayers* tgfbLayers = tgfb())
-    absorbing(tgfbLayers->active, p.*tgfbLayers->diffusivity, p.*tgfbLayers->degRate, FieldJob::NOTHING);
+  bool shedMoved = false;
+  double hShed = 1.0;
+  for (const Absorbing& row : ABSORBING)
+  {
+    if (!runs(row, p))
+    {
+      carryOver(C, N, row.idx);
+      continue;
+    }
+    const double D = p.*row.diffusivity;
+    const double h = std::exp(-degRateOf(row, p, false) * dt);
+    switch (row.after)
+    {
+      case Absorbing::CHECK_FINITE:
+        absorbing(row.idx, D, h, releaseNow ? Absorbing::NOTHING : Absorbing::CHECK_FINITE);
+        break;
+      case Absorbing::RELEASE:
+        shedMoved = absorbing(row.idx, D, h, releaseNow ? Absorbing::RELEASE : Absorbing::NOTHING);
+        hShed = h;
+        break;
+      case Absorbing::RATIOS:
+        if (!chemokinesGiveZero(from, N, h, rCCL5, rCXCL9, chemokineMeansDue()))
+          jobs[nJobs++] = FieldJob{row.idx, D, h, Absorbing::RATIOS};
+        break;
+      case Absorbing::NOTHING: absorbing(row.idx, D, h, Absorbing::NOTHING); break;
+    }
+  }
   decayTGFBInactive(from, N);
 
   // The sweeps store +0 or values above the (positive) cut-off; with a
@@ -578,7 +582,7 @@ void YbDiffusionADE_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffuse
   const double hTNF = std::exp(-p.Core_kDeg * dt);
   bool tnfIsPlain = hTNF > 0.0 && std::isfinite(hTNF);
   sweepJobs(from, N, jobs, nJobs, tnfIsPlain);
-  const bool releases = shedMoved || !releaseIsIdleOnZero(zeroAverage(std::exp(-0.0 * dt)));
+  const bool releases = shedMoved || !releaseIsIdleOnZero(zeroAverage(hShed));
   if (releaseNow && !shedMoved && releases)
     releaseShedTNFR2(N, 1, dim.x);
 
@@ -610,11 +614,11 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
   auto withMean = [&](const FieldJob& job, auto&& f)
   {
     double* nx = N.molecule(job.idx).data();
-    if (job.after == FieldJob::RATIOS && !chemokineMeansDue())
+    if (job.after == Absorbing::RATIOS && !chemokineMeansDue())
       f(NoMean{});
-    else if (job.after == FieldJob::RATIOS)
+    else if (job.after == Absorbing::RATIOS)
       f(MeanWithRatios{nx, ccl5, cxcl9, rCCL5, rCXCL9});
-    else if (job.after == FieldJob::CHECK_FINITE)
+    else if (job.after == Absorbing::CHECK_FINITE)
       f(MeanToSeeing{nx, &tnfSeen});
     else
       f(MeanTo{nx});
@@ -624,13 +628,13 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
   // values between those rows.
   auto finish = [&](const FieldJob& job, int xFrom, int xTo)
   {
-    if (job.after == FieldJob::CHECK_FINITE)
+    if (job.after == Absorbing::CHECK_FINITE)
       for (std::ptrdiff_t x = xFrom; x < xTo; ++x)
       {
         tnfSeen.see(tnf[x * w + dim.y + 1]);
         tnfSeen.see(tnf[(x + 1) * w]);
       }
-    else if (job.after == FieldJob::RELEASE)
+    else if (job.after == Absorbing::RELEASE)
       releaseShedTNFR2(N, xFrom, xTo);
   };
   // Fields four or two at a time; TNF's job comes first, so it is final
@@ -665,9 +669,9 @@ void YbDiffusionADE_Swap::sweepJobs(const YbGrid& C, YbGrid& N, const FieldJob* 
       f.a[l] = c.a;
       f.b[l] = c.b;
       f.h[l] = job.h;
-      if (job.after == FieldJob::RATIOS && l < n)
+      if (job.after == Absorbing::RATIOS && l < n)
         f.ratioLane = l;
-      if (job.after == FieldJob::CHECK_FINITE && l == 0)
+      if (job.after == Absorbing::CHECK_FINITE && l == 0)
         f.seeFirstLane = true;
     }
     auto done = [&](int xFrom, int xTo, bool firstLaneFinite)

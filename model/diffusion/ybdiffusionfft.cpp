@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -44,25 +45,18 @@ SpectralTransform plannedTransform(const Pos2D& dim, DiffusionMethod method, int
 // The propagation factors of the molecule layers, nx ny each.
 struct YbDiffusionFFT::Tables
 {
-  explicit Tables(std::size_t n)
-    : _pMatTNF(n, 0.0),
-      _pMatMacAttractant(n, 0.0),
-      _pMatCCL2(n, 0.0),
-      _pMatShedTNFR2(n, 0.0),
-      _pMatIL10(n, 0.0),
-      _pMatTGFBActive(n, 0.0),
-      _pMatO2(n, 0.0),
-      _pMatEtanercept(n, 0.0),
-      _pMatInfliximab(n, 0.0),
-      _pMatEtanTNF(n, 0.0),
-      _pMatIfx1TNF(n, 0.0),
-      _pMatIfx2TNF(n, 0.0),
-      _pMatIfx3TNF(n, 0.0)
+  explicit Tables(std::size_t n) : _pMatO2(n, 0.0)
   {
+    for (std::vector<double>& pMat : _pMatAbsorbing)
+      pMat.assign(n, 0.0);
+    for (std::vector<double>& pMat : _pMatModulators)
+      pMat.assign(n, 0.0);
   }
 
-  std::vector<double> _pMatTNF, _pMatMacAttractant, _pMatCCL2, _pMatShedTNFR2, _pMatIL10, _pMatTGFBActive, _pMatO2,
-      _pMatEtanercept, _pMatInfliximab, _pMatEtanTNF, _pMatIfx1TNF, _pMatIfx2TNF, _pMatIfx3TNF;
+  // Row by row of ABSORBING and MODULATORS.
+  std::vector<double> _pMatAbsorbing[ABSORBING_COUNT];
+  std::vector<double> _pMatO2;
+  std::vector<double> _pMatModulators[std::size(MODULATORS)];
 };
 
 YbDiffusionFFT::YbDiffusionFFT(const Pos2D& dim, DiffusionMethod method, int lanes)
@@ -155,20 +149,11 @@ void YbDiffusionFFT::calcAllPMat()
   const Params& p = *ZereParam::getInstance();
   const double dt = p.Core_timestepDiffusion;
   std::shared_ptr<Tables> t = std::make_shared<Tables>(cellCount(_dim));
-  setupPMATZeroBC(t->_pMatTNF, p.Core_diffusivityTNF, dt, p.Core_kDeg);
-  setupPMATZeroBC(t->_pMatShedTNFR2, p.Molecular_TNF_diffusivityShedTNFR2, dt, 0.0);
-  setupPMATZeroBC(t->_pMatMacAttractant, p.Core_diffusivityChemokines, dt, p.Core_ChemokinekDeg);
-  setupPMATZeroBC(t->_pMatCCL2, p.Core_diffusivityChemokines, dt, p.Core_ChemokinekDeg);
-  setupPMATZeroBC(t->_pMatIL10, p.Core_diffusivityIL10, dt, p.Core_Ikdeg);
-  if (const TGFBLayers* tgfbLayers = tgfb())
-    setupPMATZeroBC(t->_pMatTGFBActive, p.*tgfbLayers->diffusivity, dt, p.*tgfbLayers->degRate);
+  for (std::size_t r = 0; r < ABSORBING_COUNT; ++r)
+    setupPMATZeroBC(t->_pMatAbsorbing[r], p.*ABSORBING[r].diffusivity, dt, degRateOf(ABSORBING[r], p, false));
   setupPMATNoFlux(t->_pMatO2, p.Fba_O2_diffusivityO2, dt, p.Fba_O2_degRateConstO2);
-  setupPMATNoFlux(t->_pMatEtanercept, p.Mod_Etanercept_diffusivity, dt, p.Mod_Etanercept_degRateConst);
-  setupPMATNoFlux(t->_pMatInfliximab, p.Mod_Infliximab_diffusivity, dt, p.Mod_Infliximab_degRateConst);
-  setupPMATNoFlux(t->_pMatEtanTNF, p.Mod_EtanTNF_diffusivity, dt, p.Mod_EtanTNF_degRateConst);
-  setupPMATNoFlux(t->_pMatIfx1TNF, p.Mod_Ifx1TNF_diffusivity, dt, p.Mod_Ifx1TNF_degRateConst);
-  setupPMATNoFlux(t->_pMatIfx2TNF, p.Mod_Ifx2TNF_diffusivity, dt, p.Mod_Ifx2TNF_degRateConst);
-  setupPMATNoFlux(t->_pMatIfx3TNF, p.Mod_Ifx3TNF_diffusivity, dt, p.Mod_Ifx3TNF_degRateConst);
+  for (std::size_t m = 0; m < std::size(MODULATORS); ++m)
+    setupPMATNoFlux(t->_pMatModulators[m], p.*MODULATORS[m].diffusivity, dt, p.*MODULATORS[m].degRate);
   _tables = t;
 }
 
@@ -243,18 +228,19 @@ void YbDiffusionFFT::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, b
 
   decayTGFBInactive(C, N);
   const bool modOn = modulatorsOn(diffuseMod, time);
-  zero(YbGrid::TNF, t._pMatTNF);
-  zero(YbGrid::SHED_TNFR2, t._pMatShedTNFR2);
-  if (p.Core_dAttractant != 0.0)
-    zero(YbGrid::MAC_ATTRACTANT, t._pMatMacAttractant);
-  else
-    carryOver(C, N, YbGrid::MAC_ATTRACTANT);
-  zero(YbGrid::CCL2, t._pMatCCL2);
-  diffuse_ratio_CC(N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(), N.molecule(YbGrid::CXCL9).data(),
-                   dim);
-  zero(YbGrid::IL10, t._pMatIL10);
-  if (const TGFBLayers* tgfbLayers = tgfb())
-    zero(tgfbLayers->active, t._pMatTGFBActive);
+  for (std::size_t r = 0; r < ABSORBING_COUNT; ++r)
+  {
+    const Absorbing& row = ABSORBING[r];
+    if (!runs(row, p))
+    {
+      carryOver(C, N, row.idx);
+      continue;
+    }
+    zero(row.idx, t._pMatAbsorbing[r]);
+    if (row.after == Absorbing::RATIOS)
+      diffuse_ratio_CC(N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(),
+                       N.molecule(YbGrid::CXCL9).data(), dim);
+  }
 
   if (diffuseDrugs)
   {
@@ -274,21 +260,12 @@ void YbDiffusionFFT::diffuse(YbSimulationGrid& grid, int time, bool diffuseO2, b
     }
   }
 
-  const struct
-  {
-    YbGrid::GRID_IDX idx;
-    const std::vector<double>& pMat;
-  } modulators[] = {
-      {YbGrid::ETANERCEPT, t._pMatEtanercept}, {YbGrid::INFLIXIMAB, t._pMatInfliximab},
-      {YbGrid::ETAN_TNF, t._pMatEtanTNF},      {YbGrid::IFX1_TNF, t._pMatIfx1TNF},
-      {YbGrid::IFX2_TNF, t._pMatIfx2TNF},      {YbGrid::IFX3_TNF, t._pMatIfx3TNF},
-  };
-  for (const auto& m : modulators)
+  for (std::size_t m = 0; m < std::size(MODULATORS); ++m)
   {
     if (modOn)
-      noFlux(m.idx, m.pMat);
+      noFlux(MODULATORS[m].idx, t._pMatModulators[m]);
     else
-      carryOver(C, N, m.idx);
+      carryOver(C, N, MODULATORS[m].idx);
   }
 
   if (diffuseO2)

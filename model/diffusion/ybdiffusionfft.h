@@ -52,7 +52,8 @@ public:
   // methods 5 and 6.
   void setupPropagationFactors(std::vector<double>& pMat, double diffusivity, double degRateConst) const override;
 
-  // Fills the 13 factor tables from the parameters.
+  // Fills the factor tables from the parameters: one per absorbing row, for
+  // oxygen and for each immunomodulator.
   void calcAllPMat();
   // Factors over the solver's nx x ny modes, entry i ny + j; the table must
   // hold at least nx ny entries, only those are written.

@@ -66,22 +66,20 @@ void YbDiffusionFFT::smoother(YbSimulationGrid& grid, int time, bool diffuseO2, 
     auto noFlux = [&](YbGrid::GRID_IDX idx, double D)
     { forwardEulerSmootherNoFlux(C.molecule(idx).data(), N.molecule(idx).data(), D, dim); };
 
-    zero(YbGrid::TNF, p.Core_diffusivityTNF);
-    zero(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2);
-    if (p.Core_dAttractant != 0.0)
-      zero(YbGrid::MAC_ATTRACTANT, p.Core_diffusivityChemokines);
-    else
-      carryOver(C, N, YbGrid::MAC_ATTRACTANT);
-    zero(YbGrid::CCL2, p.Core_diffusivityChemokines);
-    diffuse_ratio_CC(N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(), N.molecule(YbGrid::CXCL9).data(),
-                     N.getRange());
-    zero(YbGrid::IL10, p.Core_diffusivityIL10);
-    if (const TGFBLayers* tgfbLayers = tgfb())
+    for (const Absorbing& row : ABSORBING)
     {
-      zero(tgfbLayers->active, p.*tgfbLayers->diffusivity);
-      // Not smoothed, but it must survive the swap.
-      carryOver(C, N, tgfbLayers->inactive);
+      if (!runs(row, p))
+      {
+        carryOver(C, N, row.idx);
+        continue;
+      }
+      zero(row.idx, p.*row.diffusivity);
+      if (row.after == Absorbing::RATIOS)
+        diffuse_ratio_CC(N.molecule(YbGrid::CCL2).data(), N.molecule(YbGrid::CCL5).data(),
+                         N.molecule(YbGrid::CXCL9).data(), N.getRange());
     }
+    // Not smoothed, but it must survive the swap.
+    carryTGFBInactive(C, N);
 
     if (diffuseDrugs)
     {

@@ -96,18 +96,20 @@ void YbDiffusionFTCS_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffus
   auto pass = [&](YbGrid::GRID_IDX idx, double D, double k)
   { diffuse(C.molecule(idx).data(), N.molecule(idx).data(), dim, D, k, _cutOff); };
 
+  auto absorbing = [&](const Absorbing& row)
+  {
+    if (runs(row, p))
+      pass(row.idx, p.*row.diffusivity, degRateOf(row, p, true));
+    else
+      carryOver(C, N, row.idx);
+  };
   decayTGFBInactive(C, N);
-  if (const TGFBLayers* tgfbLayers = tgfb())
-    pass(tgfbLayers->active, p.*tgfbLayers->diffusivity, p.*tgfbLayers->degRate);
-  pass(YbGrid::TNF, p.Core_diffusivityTNF, p.Core_kDeg);
-  // The shed receptor decays at a fixed 1 per second in this scheme.
-  pass(YbGrid::SHED_TNFR2, p.Molecular_TNF_diffusivityShedTNFR2, 1.0);
-  if (p.Core_dAttractant != 0.0)
-    pass(YbGrid::MAC_ATTRACTANT, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg);
-  else
-    carryOver(C, N, YbGrid::MAC_ATTRACTANT);
-  pass(YbGrid::CCL2, p.Core_diffusivityChemokines, p.Core_ChemokinekDeg);
-  pass(YbGrid::IL10, p.Core_diffusivityIL10, p.Core_Ikdeg);
+  for (const Absorbing& row : ABSORBING)
+    if (row.ftcsFirst)
+      absorbing(row);
+  for (const Absorbing& row : ABSORBING)
+    if (!row.ftcsFirst)
+      absorbing(row);
 
   // The drugs, the immunomodulators and oxygen, with D' per compartment by
   // the current grid's densities where crowding slows them.

@@ -12,11 +12,9 @@
 #include <cstddef>
 #include <cstring>
 
-const YbDiffusion::TGFBLayers* YbDiffusion::tgfb()
+void YbDiffusion::carryTGFBInactive(YbGrid& current, YbGrid& next)
 {
-  static const TGFBLayers layers{YbGrid::TGFB_ACTIVE, YbGrid::TGFB_INACTIVE, &Params::Core_diffusivityTGFBActive,
-                                 &Params::Core_degRateTGFBActive};
-  return &layers;
+  carryOver(current, next, YbGrid::TGFB_INACTIVE);
 }
 
 void YbDiffusion::decayTGFBInactive(const YbGrid& current, YbGrid& next)

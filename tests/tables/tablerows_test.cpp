@@ -54,8 +54,10 @@ std::string field(const std::string& line, int k)
 
 TEST_F(TableRowsTest, ALayerRowIsCopiedSavedLoadedDumpedAndNamedForTheGui)
 {
-  ASSERT_EQ(YbGrid::GRID_COUNT, 30);
-  ASSERT_EQ(YbGrid::EXTRA_LAYER, 29);
+  // The extra molecule (moleculerow_test.cpp) stays with the molecules.
+  ASSERT_EQ(YbGrid::GRID_COUNT, 31);
+  ASSERT_EQ(YbGrid::EXTRA_MOLECULE, YbGrid::TGFB_ACTIVE + 1);
+  ASSERT_EQ(YbGrid::EXTRA_LAYER, 30);
   const Pos2D p(1, 2);
   YbGrid grid = emptyGrid();
   EXPECT_EQ(grid.getExtraLayer(p), 0);
@@ -92,11 +94,11 @@ TEST_F(TableRowsTest, ALayerRowIsCopiedSavedLoadedDumpedAndNamedForTheGui)
   name << YbGrid::EXTRA_LAYER;
   EXPECT_EQ(name.str(), "extraLayer");
 
-  ASSERT_EQ(ScalarDataSetNames::GRID_COUNT, 30);
-  EXPECT_STREQ(ScalarDataSetNames::gridNames[29], "Extra Layer");
+  ASSERT_EQ(ScalarDataSetNames::GRID_COUNT, 31);
+  EXPECT_STREQ(ScalarDataSetNames::gridNames[30], "Extra Layer");
   std::string names;
   getScalarDataSetNames(names);
-  EXPECT_NE(names.find("collagen\nExtra Layer\nCell Density\n"), std::string::npos);
+  EXPECT_NE(names.find("TGFBActive\nExtra Molecule\ncollagen\nExtra Layer\nCell Density\n"), std::string::npos);
 }
 
 namespace
