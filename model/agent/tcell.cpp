@@ -7,16 +7,10 @@
 #include "model/params/zereparam.h"
 #include "model/stats/stats.h"
 
-namespace
-{
-// The contact square reaches two compartments in every direction.
-constexpr int CONTACT_RADIUS = 2;
-
-Pos2D wrapped(const Pos2D& dim, int x, int y)
-{
-  return Pos2D(((x % dim.x) + dim.x) % dim.x, ((y % dim.y) + dim.y) % dim.y);
-}
-}  // namespace
+#include <iostream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
 
 Tcell::Tcell(int birth, Pos2D pos_, double kSynth_, bool cognate_)
   : Agent(birth, birth + _PARAM(Core_Tcell_maxAge), pos_, _PARAM(Molecular_TNF_Tcell_meanTNFR1Tcell),
@@ -258,6 +252,33 @@ Tcell::EffectorStart Tcell::startEffectorStep(const StepContext& context, const 
   return exhausted() ? EffectorStart::EXHAUSTED : EffectorStart::STATE_RULE;
 }
 
+bool Tcell::downRegulationEnds(int time, int maxTimeReg)
+{
+  // The scheduled division waits while the cell is down-regulated.
+  if (proliferationTime != -1)
+    ++proliferationTime;
+  if (time - deactivationTime < maxTimeReg)
+    return false;
+  deactivationTime = -1;
+  return true;
+}
+
+void Tcell::printAs(const char* kind, int state, const char* const* words, int count) const
+{
+  if (state < 0 || state >= count)
+    throw std::runtime_error(std::string("Unknown ") + kind + " state");
+  std::cout << kind << " - " << birthTime << " - " << words[state] << std::endl;
+}
+
+std::ostream& writeStateName(std::ostream& os, int s, const char* const* names, int count)
+{
+  if (s >= 0 && s < count)
+    os << names[s];
+  return os;
+}
+
+// ---- Secretion -----------------------------------------------------------------
+
 SecretionPlan Tcell::planSecretion(const YbGrid&, bool, TgfbrDynamicsMethod, TcellSecretionRecipe&) const
 {
   return SecretionPlan::CALL;
@@ -273,6 +294,32 @@ SecretionPlan Tcell::recipeOf(const YbGrid& grid, TcellSecretionRecipe& r, bool 
   r.tnf = tnfRate * tnfLevel + tnfRate * extra;
   r.il10 = il10Rate * il10Level + il10Rate * extra;
   return SecretionPlan::RECIPE;
+}
+
+bool Tcell::effectorSecretes(YbGrid& grid, const StepSwitches& sw, double dt, bool downRegulated)
+{
+  if (!cognate)
+    return false;
+  takeUpTGFB(grid, sw, dt);
+  if (deactivationTime != -1 || downRegulated)
+  {
+    secreteNothing(grid, sw, dt);
+    return false;
+  }
+  return true;
+}
+
+void Tcell::secreteIL10(YbGrid& grid, const StepSwitches& sw, double dt, double level, double rate)
+{
+  secIL10(grid, dt, level, pos, sw.il10rDynamics, sw.il10Depletion, _PARAM(Molecular_IL10_Tcell_IkSynthTcell), rate,
+          kISynth, false, 0.0, 0.0);
+}
+
+void Tcell::secreteTNF(YbGrid& grid, const StepSwitches& sw, double dt, double level, double rate)
+{
+  const Params& par = *ZereParam::getInstance();
+  secTNF(grid, dt, level, pos, sw.tnfrDynamics, sw.tnfDepletion, par.Molecular_TNF_Tcell_kSynthTcell,
+         par.Molecular_TNF_Tcell_kRNATcell, rate, kmRNA, kSynth, TGFB_NONE, false, 0.0, 0.0);
 }
 
 void Tcell::secreteNothing(YbGrid& grid, const StepSwitches& sw, double dt)
