@@ -296,32 +296,6 @@ SecretionPlan Tcell::recipeOf(const YbGrid& grid, TcellSecretionRecipe& r, bool 
   return SecretionPlan::RECIPE;
 }
 
-bool Tcell::effectorSecretes(YbGrid& grid, const StepSwitches& sw, double dt, bool downRegulated)
-{
-  if (!cognate)
-    return false;
-  takeUpTGFB(grid, sw, dt);
-  if (deactivationTime != -1 || downRegulated)
-  {
-    secreteNothing(grid, sw, dt);
-    return false;
-  }
-  return true;
-}
-
-void Tcell::secreteIL10(YbGrid& grid, const StepSwitches& sw, double dt, double level, double rate)
-{
-  secIL10(grid, dt, level, pos, sw.il10rDynamics, sw.il10Depletion, _PARAM(Molecular_IL10_Tcell_IkSynthTcell), rate,
-          kISynth, false, 0.0, 0.0);
-}
-
-void Tcell::secreteTNF(YbGrid& grid, const StepSwitches& sw, double dt, double level, double rate)
-{
-  const Params& par = *ZereParam::getInstance();
-  secTNF(grid, dt, level, pos, sw.tnfrDynamics, sw.tnfDepletion, par.Molecular_TNF_Tcell_kSynthTcell,
-         par.Molecular_TNF_Tcell_kRNATcell, rate, kmRNA, kSynth, TGFB_NONE, false, 0.0, 0.0);
-}
-
 void Tcell::secreteNothing(YbGrid& grid, const StepSwitches& sw, double dt)
 {
   secTNF(grid, dt, 0.0, pos, sw.tnfrDynamics, sw.tnfDepletion, 0.0, 0.0, 0.0, kmRNA, kSynth, TGFB_NONE, false, 0.0,

@@ -232,12 +232,14 @@ protected:
   // The start of a Tgam's or Tcyt's secretion: a cognate cell binds
   // TGF-beta (takeUpTGFB), then, deactivated or downRegulated, zeroes its
   // rates (secreteNothing). True when the kind's own release follows.
-  bool effectorSecretes(YbGrid& grid, const StepSwitches& sw, double dt, bool downRegulated);
   // secIL10 and secTNF at level x rate with the T-cell synthesis constants
   // (Molecular.IL10.Tcell.IkSynthTcell; Molecular.TNF.Tcell.kSynthTcell and
   // kRNATcell) into the cell's own rate members, no extra.
-  void secreteIL10(YbGrid& grid, const StepSwitches& sw, double dt, double level, double rate);
-  void secreteTNF(YbGrid& grid, const StepSwitches& sw, double dt, double level, double rate);
+  // Inline, defined in tcellrelease.h, which the kinds' secretion includes:
+  // a secretion sub-step calls them for every cell and adds no call.
+  inline bool effectorSecretes(YbGrid& grid, const StepSwitches& sw, double dt, bool downRegulated);
+  inline void secreteIL10(YbGrid& grid, const StepSwitches& sw, double dt, double level, double rate);
+  inline void secreteTNF(YbGrid& grid, const StepSwitches& sw, double dt, double level, double rate);
   // The recipe of secIL10 at il10Rate x il10Level and (when secretesTNF)
   // secTNF at tnfRate x tnfLevel, no extra, in the order il10First says.
   SecretionPlan recipeOf(const YbGrid& grid, TcellSecretionRecipe& r, bool il10First, bool secretesTNF, double tnfRate,

@@ -1,6 +1,7 @@
 #include "model/agent/tgam.h"
 
 #include "model/agent/mac.h"
+#include "model/agent/tcellrelease.h"
 #include "model/agentbase/stepcontext.h"
 #include "model/core/rand.h"
 #include "model/grid/ybgrid.h"

@@ -1,5 +1,6 @@
 #include "model/agent/treg.h"
 
+#include "model/agent/tcellrelease.h"
 #include "model/agentbase/stepcontext.h"
 #include "model/core/rand.h"
 #include "model/grid/ybgrid.h"
