@@ -15,11 +15,11 @@ bool Tgam::isExhausted(State)
   return false;
 }
 
-void Tgam::tire() {}
+void Tgam::tire(State&) {}
 
 bool Tcyt::isExhausted(State)
 {
   return false;
 }
 
-void Tcyt::tire() {}
+void Tcyt::tire(State&) {}

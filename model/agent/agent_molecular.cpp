@@ -87,7 +87,7 @@ ZereFunc* Agent::getDerivFunc(const OdeBlocks& blocks)
 template <Agent::OdeBlock B>
 void Agent::numbersInto(double* v) const
 {
-#define YB_AGENT_NUMBER(edition, member, saved, block, index, description) \
+#define YB_AGENT_NUMBER(edition, savedIn, member, saved, block, index, description) \
   YB_ROW_IN(edition, if constexpr (OdeBlock::block == B) v[index] = member;)
 #define YB_AGENT_ODE_LAYER(edition, block, index, Name)
 #include "model/agentbase/agentnumbers.def"
@@ -96,7 +96,7 @@ void Agent::numbersInto(double* v) const
 template <Agent::OdeBlock B>
 void Agent::numbersFrom(const double* v)
 {
-#define YB_AGENT_NUMBER(edition, member, saved, block, index, description) \
+#define YB_AGENT_NUMBER(edition, savedIn, member, saved, block, index, description) \
   YB_ROW_IN(edition, if constexpr (OdeBlock::block == B) member = v[index];)
 #define YB_AGENT_ODE_LAYER(edition, block, index, Name)
 #include "model/agentbase/agentnumbers.def"
@@ -108,7 +108,7 @@ namespace
 template <Agent::OdeBlock B>
 void layersInto(const YbGrid& grid, const Pos2D& p, double* v)
 {
-#define YB_AGENT_NUMBER(edition, member, saved, block, index, description)
+#define YB_AGENT_NUMBER(edition, savedIn, member, saved, block, index, description)
 #define YB_AGENT_ODE_LAYER(edition, block, index, Name) \
   YB_ROW_IN(edition, if constexpr (Agent::OdeBlock::block == B) v[index] = grid.get##Name(p);)
 #include "model/agentbase/agentnumbers.def"
@@ -119,7 +119,7 @@ void layersInto(const YbGrid& grid, const Pos2D& p, double* v)
 template <Agent::OdeBlock B>
 void layersFrom(YbGrid& grid, const Pos2D& p, const double* v)
 {
-#define YB_AGENT_NUMBER(edition, member, saved, block, index, description)
+#define YB_AGENT_NUMBER(edition, savedIn, member, saved, block, index, description)
 #define YB_AGENT_ODE_LAYER(edition, block, index, Name) \
   YB_ROW_IN(edition, if constexpr (Agent::OdeBlock::block == B) grid.set##Name(p, v[index]);)
 #include "model/agentbase/agentnumbers.def"

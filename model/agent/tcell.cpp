@@ -7,16 +7,10 @@
 #include "model/params/zereparam.h"
 #include "model/stats/stats.h"
 
-namespace
-{
-// The contact square reaches two compartments in every direction.
-constexpr int CONTACT_RADIUS = 2;
-
-Pos2D wrapped(const Pos2D& dim, int x, int y)
-{
-  return Pos2D(((x % dim.x) + dim.x) % dim.x, ((y % dim.y) + dim.y) % dim.y);
-}
-}  // namespace
+#include <iostream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
 
 Tcell::Tcell(int birth, Pos2D pos_, double kSynth_, bool cognate_)
   : Agent(birth, birth + _PARAM(Core_Tcell_maxAge), pos_, _PARAM(Molecular_TNF_Tcell_meanTNFR1Tcell),
@@ -257,6 +251,33 @@ Tcell::EffectorStart Tcell::startEffectorStep(const StepContext& context, const 
   checkMacInteraction(step.grid, step.stats);
   return exhausted() ? EffectorStart::EXHAUSTED : EffectorStart::STATE_RULE;
 }
+
+bool Tcell::downRegulationEnds(int time, int maxTimeReg)
+{
+  // The scheduled division waits while the cell is down-regulated.
+  if (proliferationTime != -1)
+    ++proliferationTime;
+  if (time - deactivationTime < maxTimeReg)
+    return false;
+  deactivationTime = -1;
+  return true;
+}
+
+void Tcell::printAs(const char* kind, int state, const char* const* words, int count) const
+{
+  if (state < 0 || state >= count)
+    throw std::runtime_error(std::string("Unknown ") + kind + " state");
+  std::cout << kind << " - " << birthTime << " - " << words[state] << std::endl;
+}
+
+std::ostream& writeStateName(std::ostream& os, int s, const char* const* names, int count)
+{
+  if (s >= 0 && s < count)
+    os << names[s];
+  return os;
+}
+
+// ---- Secretion -----------------------------------------------------------------
 
 SecretionPlan Tcell::planSecretion(const YbGrid&, bool, TgfbrDynamicsMethod, TcellSecretionRecipe&) const
 {

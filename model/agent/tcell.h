@@ -5,6 +5,7 @@
 #include "model/agentbase/agent.h"
 #include "model/core/archivefwd.h"
 
+#include <iosfwd>
 #include <vector>
 
 class Stats;
@@ -148,16 +149,71 @@ protected:
   // mayProliferate), counts its macrophage contacts and may be exhausted.
   EffectorStart startEffectorStep(const StepContext& context, const Step& step, bool countAsTnfProducer,
                                   void (Stats::*incTnfProducing)(int), bool mayProliferate);
-  // Puts dead into next when the shared part settled that the cell dies;
-  // true when the kind's state rule is still to run (the kind itself tires
-  // a cell that the shared part found exhausted).
+
+  // What the prologue of an effector's next state (effectorRuleRuns) needs
+  // of its kind: two of its states, its count of TNF producers and its
+  // exhaustion (in the wings: agent/tcellexhaustion.cpp), isExhausted
+  // telling the exhausted state and tire making the next state so.
   template <class State>
-  static bool stateRuleRuns(EffectorStart start, State& next, State dead)
+  struct EffectorKind
   {
+    State downRegulated;
+    State dead;
+    void (Stats::*incTnfProducing)(int);
+    bool (*isExhausted)(State);
+    void (*tire)(State& next);
+  };
+  // The prologue of a Tgam's or Tcyt's next state: startEffectorStep (a cell
+  // neither down-regulated nor exhausted may divide); then a cell that dies
+  // is dead next, one that its contacts have tired is exhausted next and an
+  // exhausted cell stays so. True when the kind's rule for its current state
+  // is still to run.
+  template <class State>
+  bool effectorRuleRuns(const StepContext& context, const Step& step, const State& state, State& next,
+                        const EffectorKind<State>& kind, bool countAsTnfProducer)
+  {
+    const bool mayProliferate = state != kind.downRegulated && !kind.isExhausted(state);
+    const EffectorStart start =
+        startEffectorStep(context, step, countAsTnfProducer, kind.incTnfProducing, mayProliferate);
+    if (start == EffectorStart::EXHAUSTED)
+      kind.tire(next);
     if (start == EffectorStart::DIES)
-      next = dead;
-    return start == EffectorStart::STATE_RULE;
+      next = kind.dead;
+    if (start != EffectorStart::STATE_RULE)
+      return false;
+    if (kind.isExhausted(state))
+    {
+      next = state;
+      return false;
+    }
+    return true;
   }
+
+  // Down-regulation from time on (by a regulatory T cell or by bound
+  // TGF-beta): state and next state are downRegulated at once.
+  template <class State>
+  void downRegulate(State& state, State& next, State downRegulated, int time)
+  {
+    state = next = downRegulated;
+    deactivationTime = time;
+  }
+  // A down-regulated step's timing: a scheduled division waits one more
+  // step; true, the deactivation time cleared, once maxTimeReg steps have
+  // passed since the cell was down-regulated.
+  bool downRegulationEnds(int time, int maxTimeReg);
+
+  // "<kind> - <birth time> - <word of state>" on standard output (print);
+  // "Unknown <kind> state" for a state outside the count words.
+  void printAs(const char* kind, int state, const char* const* words, int count) const;
+
+  // The compartment (x, y) wrapped at every edge of a grid of size dim.
+  static Pos2D wrapped(const Pos2D& dim, int x, int y)
+  {
+    return Pos2D(((x % dim.x) + dim.x) % dim.x, ((y % dim.y) + dim.y) % dim.y);
+  }
+  // The contact square (checkMacInteraction, a Tgam's IFN-gamma) reaches
+  // this many compartments in every direction.
+  static constexpr int CONTACT_RADIUS = 2;
 
   // TGF-beta, which the legacy edition does not have (agent/tgfb.cpp in the
   // wings): with TGF-beta dynamics bound TGF-beta holds back a division (one
@@ -173,6 +229,17 @@ protected:
 
   // Down-regulated cells and cells secreting nothing zero their rates.
   void secreteNothing(YbGrid& grid, const StepSwitches& sw, double dt);
+  // The start of a Tgam's or Tcyt's secretion: a cognate cell binds
+  // TGF-beta (takeUpTGFB), then, deactivated or downRegulated, zeroes its
+  // rates (secreteNothing). True when the kind's own release follows.
+  // secIL10 and secTNF at level x rate with the T-cell synthesis constants
+  // (Molecular.IL10.Tcell.IkSynthTcell; Molecular.TNF.Tcell.kSynthTcell and
+  // kRNATcell) into the cell's own rate members, no extra.
+  // Inline, defined in tcellrelease.h, which the kinds' secretion includes:
+  // a secretion sub-step calls them for every cell and adds no call.
+  inline bool effectorSecretes(YbGrid& grid, const StepSwitches& sw, double dt, bool downRegulated);
+  inline void secreteIL10(YbGrid& grid, const StepSwitches& sw, double dt, double level, double rate);
+  inline void secreteTNF(YbGrid& grid, const StepSwitches& sw, double dt, double level, double rate);
   // The recipe of secIL10 at il10Rate x il10Level and (when secretesTNF)
   // secTNF at tnfRate x tnfLevel, no extra, in the order il10First says.
   SecretionPlan recipeOf(const YbGrid& grid, TcellSecretionRecipe& r, bool il10First, bool secretesTNF, double tnfRate,
@@ -195,5 +262,9 @@ protected:
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
 };
+
+// Writes names[s] when s is one of the count states, nothing otherwise (the
+// kinds' operator<< of their states).
+std::ostream& writeStateName(std::ostream& os, int s, const char* const* names, int count);
 
 #endif

@@ -1,13 +1,13 @@
 #include "model/agent/tcyt.h"
 
 #include "model/agent/mac.h"
+#include "model/agent/tcellrelease.h"
 #include "model/agentbase/stepcontext.h"
 #include "model/core/rand.h"
 #include "model/grid/ybgrid.h"
 #include "model/params/zereparam.h"
 #include "model/stats/stats.h"
 
-#include <iostream>
 #include <ostream>
 #include <stdexcept>
 
@@ -59,43 +59,29 @@ void Tcyt::deactivate(int time, Stats& stats)
   if (!cognate || state != TCYT_ACTIVE)
     return;
   stats.incTcytDeactivation(TCYT_ACTIVE);
-  state = nextState = TCYT_DOWN_REGULATED;
-  deactivationTime = time;
+  downRegulate(state, nextState, TCYT_DOWN_REGULATED, time);
 }
 
 void Tcyt::print() const
 {
-  if (state < 0 || state >= STATE_COUNT)
-    throw std::runtime_error("Unknown Tcyt state");
-  std::cout << "Tcyt - " << birthTime << " - " << printWords[state] << std::endl;
+  printAs("Tcyt", state, printWords, STATE_COUNT);
 }
 
 std::ostream& operator<<(std::ostream& os, const Tcyt::State& s)
 {
-  if (s >= 0 && s < Tcyt::STATE_COUNT)
-    os << Tcyt::_tcytStrings[s];
-  return os;
+  return writeStateName(os, s, Tcyt::_tcytStrings, Tcyt::STATE_COUNT);
 }
 
 // ---- Next state -------------------------------------------------------------------
 
+const Tcell::EffectorKind<Tcyt::State> Tcyt::EFFECTOR_KIND = {
+    TCYT_DOWN_REGULATED, TCYT_DEAD, &Stats::incTNFProducingTcyt, &Tcyt::isExhausted, &Tcyt::tire};
+
 void Tcyt::computeNextState(const StepContext& context)
 {
   const Step step(context);
-  const bool countAsTnfProducer = TNFProducer && deactivationTime == -1;
-  const bool mayProliferate = state != TCYT_DOWN_REGULATED && !isExhausted(state);
-  const EffectorStart start =
-      startEffectorStep(context, step, countAsTnfProducer, &Stats::incTNFProducingTcyt, mayProliferate);
-  if (start == EffectorStart::EXHAUSTED)
-    tire();
-  if (!stateRuleRuns(start, nextState, TCYT_DEAD))
+  if (!effectorRuleRuns(context, step, state, nextState, EFFECTOR_KIND, TNFProducer && deactivationTime == -1))
     return;
-  // An exhausted cell stays exhausted.
-  if (isExhausted(state))
-  {
-    nextState = state;
-    return;
-  }
   switch (state)
   {
     case TCYT_ACTIVE: handleActive(context, step.time, step.grid, step.stats, step.drugsActive); break;
@@ -117,18 +103,7 @@ void Tcyt::handleActive(const StepContext& context, int time, YbGrid& grid, Stat
 
 void Tcyt::handleDownRegulated(int time, YbGrid&, Stats&)
 {
-  // The scheduled division waits while the cell is down-regulated.
-  if (proliferationTime != -1)
-    ++proliferationTime;
-  if (time - deactivationTime >= _PARAM(Core_Tcell_Tcyt_maxTimeReg))
-  {
-    nextState = TCYT_ACTIVE;
-    deactivationTime = -1;
-  }
-  else
-  {
-    nextState = TCYT_DOWN_REGULATED;
-  }
+  nextState = downRegulationEnds(time, _PARAM(Core_Tcell_Tcyt_maxTimeReg)) ? TCYT_ACTIVE : TCYT_DOWN_REGULATED;
 }
 
 void Tcyt::ctlKilling(const StepContext& context, YbGrid& grid, Stats& stats, bool drugsActive)
@@ -186,19 +161,11 @@ SecretionPlan Tcyt::planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDyna
 
 void Tcyt::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
 {
-  if (!cognate)
+  if (!effectorSecretes(grid, sw, dt, false))
     return;
   const Params& par = *ZereParam::getInstance();
-  takeUpTGFB(grid, sw, dt);
-  if (deactivationTime != -1)
-  {
-    secreteNothing(grid, sw, dt);
-    return;
-  }
   // Whatever the state: an exhausted producer keeps secreting TNF.
   if (TNFProducer)
-    secTNF(grid, dt, 0.1, pos, sw.tnfrDynamics, sw.tnfDepletion, par.Molecular_TNF_Tcell_kSynthTcell,
-           par.Molecular_TNF_Tcell_kRNATcell, par.Core_Tcell_Tcyt_dTNF, kmRNA, kSynth, TGFB_NONE, false, 0.0, 0.0);
-  secIL10(grid, dt, 0.0, pos, sw.il10rDynamics, sw.il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell,
-          par.Core_Tcell_Tcyt_dIL10, kISynth, false, 0.0, 0.0);
+    secreteTNF(grid, sw, dt, 0.1, par.Core_Tcell_Tcyt_dTNF);
+  secreteIL10(grid, sw, dt, 0.0, par.Core_Tcell_Tcyt_dIL10);
 }

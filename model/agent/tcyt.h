@@ -80,11 +80,13 @@ private:
 
   void handleActive(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool drugsActive);
   void handleDownRegulated(int time, YbGrid& grid, Stats& stats);
-  // Exhaustion: whether s is the exhausted state, and the next state
-  // exhausted. The legacy edition's cells never tire: it has no such state
+  // Exhaustion: whether s is the exhausted state, and making next the
+  // exhausted state. The legacy edition's cells never tire: it has no such state
   // (agent/tcellexhaustion.cpp in the wings).
   static bool isExhausted(State s);
-  void tire();
+  static void tire(State& next);
+  // What the prologue of a next state needs of the kind.
+  static const EffectorKind<State> EFFECTOR_KIND;
   // An active cell that has bound more TGF-beta than
   // Core.Tcell.Tcyt.tgfbDownRegThreshold is down-regulated at once (with
   // TGF-beta dynamics; the legacy edition has none: agent/tgfb.cpp in the wings).

@@ -1,6 +1,7 @@
 #include "model/agent/tgam.h"
 
 #include "model/agent/mac.h"
+#include "model/agent/tcellrelease.h"
 #include "model/agentbase/stepcontext.h"
 #include "model/core/rand.h"
 #include "model/grid/ybgrid.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <ostream>
 #include <stdexcept>
 
@@ -97,44 +97,30 @@ void Tgam::deactivate(int time, Stats& stats)
   if (!cognate || (state != TGAM_ACTIVE && state != TGAM_ACTIVE_DOUBLE))
     return;
   stats.incTgamDeactivation(state);
-  state = nextState = TGAM_DOWN_REGULATED;
-  deactivationTime = time;
+  downRegulate(state, nextState, TGAM_DOWN_REGULATED, time);
   ++DownRegulated;
 }
 
 void Tgam::print() const
 {
-  if (state < 0 || state >= STATE_COUNT)
-    throw std::runtime_error("Unknown Tgam state");
-  std::cout << "Tgam - " << birthTime << " - " << printWords[state] << std::endl;
+  printAs("Tgam", state, printWords, STATE_COUNT);
 }
 
 std::ostream& operator<<(std::ostream& os, const Tgam::State& s)
 {
-  if (s >= 0 && s < Tgam::STATE_COUNT)
-    os << Tgam::_tgamStrings[s];
-  return os;
+  return writeStateName(os, s, Tgam::_tgamStrings, Tgam::STATE_COUNT);
 }
 
 // ---- Next state -------------------------------------------------------------------
 
+const Tcell::EffectorKind<Tgam::State> Tgam::EFFECTOR_KIND = {
+    TGAM_DOWN_REGULATED, TGAM_DEAD, &Stats::incTNFProducingTgam, &Tgam::isExhausted, &Tgam::tire};
+
 void Tgam::computeNextState(const StepContext& context)
 {
   const Step step(context);
-  const bool countAsTnfProducer = TNFProducer && state != TGAM_DOWN_REGULATED;
-  const bool mayProliferate = state != TGAM_DOWN_REGULATED && !isExhausted(state);
-  const EffectorStart start =
-      startEffectorStep(context, step, countAsTnfProducer, &Stats::incTNFProducingTgam, mayProliferate);
-  if (start == EffectorStart::EXHAUSTED)
-    tire();
-  if (!stateRuleRuns(start, nextState, TGAM_DEAD))
+  if (!effectorRuleRuns(context, step, state, nextState, EFFECTOR_KIND, TNFProducer && state != TGAM_DOWN_REGULATED))
     return;
-  // An exhausted cell stays exhausted.
-  if (isExhausted(state))
-  {
-    nextState = state;
-    return;
-  }
   switch (state)
   {
     case TGAM_ACTIVE:
@@ -190,19 +176,8 @@ void Tgam::handleActiveDouble(const StepContext& context, int time, YbGrid& grid
 
 void Tgam::handleDownRegulated(int time, YbGrid&, Stats&)
 {
-  // The scheduled division waits while the cell is down-regulated.
-  if (proliferationTime != -1)
-    ++proliferationTime;
-  if (time - deactivationTime >= _PARAM(Core_Tcell_Tgam_maxTimeReg))
-  {
-    // A former double producer comes back as a plain Active cell.
-    nextState = TGAM_ACTIVE;
-    deactivationTime = -1;
-  }
-  else
-  {
-    nextState = TGAM_DOWN_REGULATED;
-  }
+  // A former double producer comes back as a plain Active cell.
+  nextState = downRegulationEnds(time, _PARAM(Core_Tcell_Tgam_maxTimeReg)) ? TGAM_ACTIVE : TGAM_DOWN_REGULATED;
 }
 
 void Tgam::handleInducedReg(int, YbGrid&, Stats&)
@@ -233,12 +208,11 @@ void Tgam::fasLigandKilling(const StepContext& context, YbGrid& grid, Stats& sta
 void Tgam::checkIFNStat1(int time, YbGrid& grid, bool m1m2Dynamics)
 {
   const Pos2D& dim = grid.getRange();
-  for (int dx = -2; dx <= 2; ++dx)
+  for (int dx = -CONTACT_RADIUS; dx <= CONTACT_RADIUS; ++dx)
   {
-    for (int dy = -2; dy <= 2; ++dy)
+    for (int dy = -CONTACT_RADIUS; dy <= CONTACT_RADIUS; ++dy)
     {
-      const Pos2D q(((pos.x + dx) % dim.x + dim.x) % dim.x, ((pos.y + dy) % dim.y + dim.y) % dim.y);
-      Mac* mac = grid.getMac(q);
+      Mac* mac = grid.getMac(wrapped(dim, pos.x + dx, pos.y + dy));
       if (!mac || mac->getNextState() == Mac::MAC_DEAD || mac->getDeactivationTime() != -1)
         continue;
       const int distance = std::max(std::abs(dx), std::abs(dy));
@@ -338,15 +312,9 @@ SecretionPlan Tgam::planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDyna
 
 void Tgam::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
 {
-  if (!cognate)
+  if (!effectorSecretes(grid, sw, dt, state == TGAM_DOWN_REGULATED))
     return;
   const Params& par = *ZereParam::getInstance();
-  takeUpTGFB(grid, sw, dt);
-  if (deactivationTime != -1 || state == TGAM_DOWN_REGULATED)
-  {
-    secreteNothing(grid, sw, dt);
-    return;
-  }
   // An exhausted cell secretes nothing.
   if (isExhausted(state))
     return;
@@ -370,9 +338,7 @@ void Tgam::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
     case TGAM_DEAD: return;
     default: throw std::runtime_error("Secretion Function - Invalid Tgam State");
   }
-  secIL10(grid, dt, il10Level, pos, sw.il10rDynamics, sw.il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell, il10Rate,
-          kISynth, false, 0.0, 0.0);
+  secreteIL10(grid, sw, dt, il10Level, il10Rate);
   if (TNFProducer)
-    secTNF(grid, dt, 1.0, pos, sw.tnfrDynamics, sw.tnfDepletion, par.Molecular_TNF_Tcell_kSynthTcell,
-           par.Molecular_TNF_Tcell_kRNATcell, par.Core_Tcell_Tgam_dTNF, kmRNA, kSynth, TGFB_NONE, false, 0.0, 0.0);
+    secreteTNF(grid, sw, dt, 1.0, par.Core_Tcell_Tgam_dTNF);
 }

@@ -107,11 +107,13 @@ private:
   void handleActiveDouble(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
                           bool drugsActive);
   void handleInducedReg(int time, YbGrid& grid, Stats& stats);
-  // Exhaustion: whether s is the exhausted state, and the next state
-  // exhausted. The legacy edition's cells never tire: it has no such state
+  // Exhaustion: whether s is the exhausted state, and making next the
+  // exhausted state. The legacy edition's cells never tire: it has no such state
   // (agent/tcellexhaustion.cpp in the wings).
   static bool isExhausted(State s);
-  void tire();
+  static void tire(State& next);
+  // What the prologue of a next state needs of the kind.
+  static const EffectorKind<State> EFFECTOR_KIND;
   // The Fas/FasL draw and IFN-gamma, shared by Active and Active Double.
   void actOnMacrophages(const StepContext& context, int time, YbGrid& grid, Stats& stats, bool m1m2Dynamics,
                         bool drugsActive);

@@ -1,5 +1,6 @@
 #include "model/agent/treg.h"
 
+#include "model/agent/tcellrelease.h"
 #include "model/agentbase/stepcontext.h"
 #include "model/core/rand.h"
 #include "model/grid/ybgrid.h"
@@ -7,7 +8,6 @@
 #include "model/stats/stats.h"
 
 #include <algorithm>
-#include <iostream>
 #include <ostream>
 #include <stdexcept>
 
@@ -52,16 +52,12 @@ void Treg::updateStatistics(Stats& stats) const
 
 void Treg::print() const
 {
-  if (state < 0 || state >= STATE_COUNT)
-    throw std::runtime_error("Unknown Treg state");
-  std::cout << "Treg - " << birthTime << " - " << printWords[state] << std::endl;
+  printAs("Treg", state, printWords, STATE_COUNT);
 }
 
 std::ostream& operator<<(std::ostream& os, const Treg::State& s)
 {
-  if (s >= 0 && s < Treg::STATE_COUNT)
-    os << Treg::_tregStrings[s];
-  return os;
+  return writeStateName(os, s, Treg::_tregStrings, Treg::STATE_COUNT);
 }
 
 void Treg::computeNextState(const StepContext& context)
@@ -188,8 +184,6 @@ SecretionPlan Treg::planSecretion(const YbGrid& grid, bool fixedRates, TgfbrDyna
 
 void Treg::secrete(YbGrid& grid, const StepSwitches& sw, double dt)
 {
-  const Params& par = *ZereParam::getInstance();
-  secIL10(grid, dt, 1.0, pos, sw.il10rDynamics, sw.il10Depletion, par.Molecular_IL10_Tcell_IkSynthTcell,
-          par.Core_Tcell_Treg_dIL10, kISynth, false, 0.0, 0.0);
+  secreteIL10(grid, sw, dt, 1.0, _PARAM(Core_Tcell_Treg_dIL10));
   secreteTGFB(grid, sw, dt);
 }

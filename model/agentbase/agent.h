@@ -123,7 +123,7 @@ public:
   bool getProliferationLocation(const YbGrid& grid, int slotsNeeded, ProliferationMap& taken, Pos2D& location) const;
 
   static constexpr int PROPERTY_COUNT = 1
-#define YB_AGENT_NUMBER(edition, member, saved, block, index, description) YB_ROW_IN(edition, +1)
+#define YB_AGENT_NUMBER(edition, savedIn, member, saved, block, index, description) YB_ROW_IN(edition, +1)
 #define YB_AGENT_ODE_LAYER(edition, block, index, Name)
 #include "model/agentbase/agentnumbers.def"
       ;
@@ -359,7 +359,8 @@ protected:
 
   // The receptor, NF-kB and drug doubles of agentnumbers.def: one contiguous
   // run in its order (the property table and the saved state walk them so).
-#define YB_AGENT_NUMBER(edition, member, saved, block, index, description) YB_ROW_IN(edition, double member = 0;)
+#define YB_AGENT_NUMBER(edition, savedIn, member, saved, block, index, description) \
+  YB_ROW_IN(edition, double member = 0;)
 #define YB_AGENT_ODE_LAYER(edition, block, index, Name)
 #include "model/agentbase/agentnumbers.def"
 
@@ -378,6 +379,13 @@ protected:
   template <OdeBlock B>
   void numbersFrom(const double* v);
 
+  // Calls visitor.visit(name, value, description) for the doubles of
+  // agentnumbers.def that this edition's saved state holds (their savedIn
+  // column), in table order; the derived distance is no member and never
+  // saved.
+  template <class Visitor>
+  void visitSavedNumbers(Visitor& visitor) const;
+
   // The saved-state elements (defined in model/state/).
   friend class boost::serialization::access;
   template <class Archive>
@@ -385,9 +393,18 @@ protected:
 };
 
 template <class Visitor>
+void Agent::visitSavedNumbers(Visitor& visitor) const
+{
+#define YB_AGENT_NUMBER(edition, savedIn, member, saved, block, index, description) \
+  YB_ROW_IN(edition, YB_ROW_IN(savedIn, visitor.visit(saved, member, description);))
+#define YB_AGENT_ODE_LAYER(edition, block, index, Name)
+#include "model/agentbase/agentnumbers.def"
+}
+
+template <class Visitor>
 void Agent::visitProperties(Visitor& visitor) const
 {
-#define YB_AGENT_NUMBER(edition, member, saved, block, index, description) \
+#define YB_AGENT_NUMBER(edition, savedIn, member, saved, block, index, description) \
   YB_ROW_IN(edition, visitor.visit(saved, member, description);)
 #define YB_AGENT_ODE_LAYER(edition, block, index, Name)
 #include "model/agentbase/agentnumbers.def"

@@ -2,12 +2,10 @@
 #include "model/core/edition.h"
 #include "model/state/archive.h"
 
-#include <cstring>
-
 namespace
 {
-// Writes or reads each intracellular value the property list names, in its
-// order; the derived distance from the centre is not a member and is skipped.
+// Writes or reads each intracellular value that the edition saves, in the
+// order of the agent's numbers (their table says which are saved).
 template <class Archive>
 struct PropertyElements
 {
@@ -16,11 +14,6 @@ struct PropertyElements
   template <class T>
   void visit(const char* name, const T& value, const char*)
   {
-    if (std::strcmp(name, "DistanceFromCenter") == 0)
-      return;
-    // The legacy edition binds no TGF-beta.
-    if (LEGACY_EDITION && std::strcmp(name, "cumulativeBoundTGFB") == 0)
-      return;
     // The property list hands out the members of the agent being written or
     // read, which is never a const object.
     ar& boost::serialization::make_nvp(name, const_cast<T&>(value));
@@ -42,7 +35,7 @@ void Agent::serialize(Archive& ar, const unsigned int)
   if constexpr (!LEGACY_EDITION)
     ar& make_nvp("exitedZere", exitedZere);
   PropertyElements<Archive> elements{ar};
-  visitProperties(elements);
+  visitSavedNumbers(elements);
   ar& make_nvp("_lasttimestep", _lasttimestep);
 }
 

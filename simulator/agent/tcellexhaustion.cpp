@@ -16,9 +16,9 @@ bool Tgam::isExhausted(State s)
   return s == TGAM_EXHAUSTED;
 }
 
-void Tgam::tire()
+void Tgam::tire(State& next)
 {
-  nextState = TGAM_EXHAUSTED;
+  next = TGAM_EXHAUSTED;
 }
 
 bool Tcyt::isExhausted(State s)
@@ -26,7 +26,7 @@ bool Tcyt::isExhausted(State s)
   return s == TCYT_EXHAUSTED;
 }
 
-void Tcyt::tire()
+void Tcyt::tire(State& next)
 {
-  nextState = TCYT_EXHAUSTED;
+  next = TCYT_EXHAUSTED;
 }

@@ -50,8 +50,7 @@ void Tcyt::tgfbDownRegulation(const StepContext& context, int time)
 {
   if (context.switches.tgfbrDynamics != TGFB_NONE && cumulativeBoundTGFB > _PARAM(Core_Tcell_Tcyt_tgfbDownRegThreshold))
   {
-    state = nextState = TCYT_DOWN_REGULATED;
-    deactivationTime = time;
+    downRegulate(state, nextState, TCYT_DOWN_REGULATED, time);
   }
 }
 

@@ -1,6 +1,7 @@
 // The legacy edition's saved forms of the records it shares with the
 // simulator: shorter element lists in their own order, read back whole.
 #include "legacy/stats/mtbstat.h"
+#include "model/agent/tgam.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticgrid.h"
 #include "model/drugs/antibioticsimulationgrid.h"
@@ -261,6 +262,25 @@ TEST_F(LegacyArchiveTest, ReadGroupsTakeTheirLocationFromWhereTheyAre)
                 p == caseated ? MTB_EXTRACELLULAR_NONREP : MTB_EXTRACELLULAR)
           << p.toStr();
     }
+}
+
+// The legacy edition binds no TGF-beta: its agents, which have the member,
+// save no "cumulativeBoundTGFB" and go from "trackMolecularDynamics" (no
+// "exitedZere" either) straight to the receptor numbers.
+TEST_F(LegacyArchiveTest, AnAgentSavesNoBoundTgfBeta)
+{
+  const Tgam t(2, Pos2D(1, 1), Tgam::TGAM_ACTIVE, true, true);
+  const std::string text = saveText("t", t);
+  const std::vector<std::string> agent = childNames(text, "boost_serialization.t.Tcell.Agent");
+  ASSERT_EQ(agent.size(), 6u + 60u + 1u);
+  EXPECT_EQ(std::vector<std::string>(agent.begin(), agent.begin() + 7),
+            (std::vector<std::string>{"id", "birthTime", "deathTime", "pos", "deactivationTime",
+                                      "trackMolecularDynamics", "mTNF"}));
+  EXPECT_EQ(agent[65], "ifx3sTNF");
+  EXPECT_EQ(agent[66], "_lasttimestep");
+  Tgam loaded;
+  loadText(text, "t", loaded);
+  EXPECT_EQ(saveText("t", loaded), text);
 }
 
 // The legacy grid keeps no granuloma map, no TGF-beta and no collagen: its

@@ -2,6 +2,10 @@
 #include "tests/model/state/archivetestsupport.h"
 #include "tests/support/modeltest.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace archivetest;
 
 // Also the fixture of the simulator's own agents' archive cases.
@@ -20,6 +24,19 @@ TEST_F(AgentArchiveTest, ATgamWritesTcellThenItsEightElementsUnderTheirNames)
   Tgam loaded;
   loadText(text, "t", loaded);
   EXPECT_EQ(saveText("t", loaded), text);
+}
+
+// The agent's numbers go into the saved state as their table's savedIn column
+// says; the derived distance from the centre, a property but no member, never.
+TEST_F(AgentArchiveTest, AnAgentSavesItsNumbersButNotItsDistanceFromTheCenter)
+{
+  const Tgam t(2, Pos2D(1, 1), Tgam::TGAM_ACTIVE, true, true);
+  const std::vector<std::string> agent = childNames(saveText("t", t), "boost_serialization.t.Tcell.Agent");
+  const auto has = [&](const char* name) { return std::find(agent.begin(), agent.end(), name) != agent.end(); };
+  EXPECT_TRUE(has("mTNF"));
+  EXPECT_TRUE(has("ifx3sTNF"));
+  EXPECT_FALSE(has("DistanceFromCenter"));
+  EXPECT_EQ(agent.back(), "_lasttimestep");
 }
 
 TEST_F(AgentArchiveTest, TheGeneratorReadsBackAndContinuesWithTheSameNumbers)
