@@ -39,7 +39,7 @@ model/diffusion 2
 model/drugs 1
 model/engine 3
 model/params 2
-model/state 9
+model/state 8
 model/stats 1
 vis 4
 '
