@@ -376,7 +376,7 @@ TEST(LegacyStartup, InputsThatCannotBeReadNameTheFileAndTheReason)
     int status;
   };
   const Case cases[] = {
-      {"bom.info", "", 0},
+      {"bom.info", timeLimitReached(0), 0},
       {"missing.json", cannotRead + "missing.json': No such file or directory\n\n", 1},
       {"missing.info", cannotRead + "missing.info': No such file or directory\n\n", 1},
       {"missing.xml", cannotRead + "missing.xml': No such file or directory\n\n", 1},
