@@ -10,7 +10,7 @@ packages=(
   libboost-dev libboost-program-options-dev libboost-serialization-dev
   libboost-iostreams-dev libboost-regex-dev libboost-date-time-dev libboost-math-dev
   libfftw3-dev libglu1-mesa-dev zlib1g-dev
-  libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core python3
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
