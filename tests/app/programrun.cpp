@@ -17,6 +17,14 @@
 
 namespace
 {
+// The address sanitizer reserves terabytes of address space up front, so under
+// it the limit is left off and a test checks only the refusal's text.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool addressSpaceCanBeLimited = false;
+#else
+constexpr bool addressSpaceCanBeLimited = true;
+#endif
+
 std::string slurp(const std::string& fileName)
 {
   std::ifstream in(fileName, std::ios::binary);
@@ -96,7 +104,7 @@ RunningProgram startProgram(const std::string& program, const std::string& name,
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
         _exit(126);
     }
-    if (env.addressSpaceLimit >= 0)
+    if (env.addressSpaceLimit >= 0 && addressSpaceCanBeLimited)
     {
       const rlimit limit{static_cast<rlim_t>(env.addressSpaceLimit), static_cast<rlim_t>(env.addressSpaceLimit)};
       if (setrlimit(RLIMIT_AS, &limit) != 0)

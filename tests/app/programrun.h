@@ -29,7 +29,7 @@ struct RunEnvironment
   long long fileSizeLimit = -1;
   // When not negative, the most address space the program may take
   // (bytes): an allocation beyond it fails, as on a machine without the
-  // memory.
+  // memory. Not applied in a build with the address sanitizer.
   long long addressSpaceLimit = -1;
   // When not 0, the program is killed after this many seconds (SIGALRM): a
   // run that would wait or read for ever ends as one that did not exit.

@@ -291,10 +291,7 @@ TEST_F(SavedStateTest, ALayerCountOtherThanTheGridsSizeIsRefusedWhateverTheFileS
       {"zeros.state.gz", "Invalid saved state: CurrentGrid _nCells has 80000000 entries, expected 10000"},
   };
   RunEnvironment env;
-#ifndef __SANITIZE_ADDRESS__
-  // The address sanitizer reserves terabytes of address space up front.
   env.addressSpaceLimit = 512ll << 20;
-#endif
   expectRefused(cases, work, env);
   fs::remove_all(work);
 }

@@ -581,10 +581,7 @@ TEST(StartupInputs, FilesPastTheLimitAreRefusedBeforeTheyAreRead)
   };
   RunEnvironment env;
   env.timeLimitSeconds = 120;
-#ifndef __SANITIZE_ADDRESS__
-  // The address sanitizer reserves terabytes of address space up front.
   env.addressSpaceLimit = 4LL << 30;
-#endif
   for (const auto& c : cases)
   {
     std::vector<std::string> args = c.args;

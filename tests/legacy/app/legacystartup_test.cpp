@@ -388,10 +388,7 @@ TEST(LegacyStartup, InputsThatCannotBeReadNameTheFileAndTheReason)
   };
   RunEnvironment env;
   env.timeLimitSeconds = 120;
-#ifndef __SANITIZE_ADDRESS__
-  // The address sanitizer reserves terabytes of address space up front.
   env.addressSpaceLimit = 4LL << 30;
-#endif
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.file.substr(0, 40));
