@@ -31,13 +31,13 @@ const double CELLS = 100.0 * 100.0;
 
 // The thirteen fields that move when oxygen and the immunomodulators are on
 // (twelve in the legacy edition, which has no TGF-beta).
-const YbGrid::GRID_IDX FIELDS[] = {YbGrid::TNF,        YbGrid::SHED_TNFR2, YbGrid::MAC_ATTRACTANT, YbGrid::CCL2,
-                                   YbGrid::IL10,
+const YbGrid::GRID_IDX FIELDS[] = {
+    YbGrid::TNF,         YbGrid::SHED_TNFR2, YbGrid::MAC_ATTRACTANT, YbGrid::CCL2,     YbGrid::IL10,
 #if !YB_LEGACY
-                                   YbGrid::TGFB_ACTIVE,
+    YbGrid::TGFB_ACTIVE,
 #endif
-                                   YbGrid::ETANERCEPT, YbGrid::INFLIXIMAB, YbGrid::ETAN_TNF,       YbGrid::IFX1_TNF,
-                                   YbGrid::IFX2_TNF,   YbGrid::IFX3_TNF,   YbGrid::O2};
+    YbGrid::ETANERCEPT,  YbGrid::INFLIXIMAB, YbGrid::ETAN_TNF,       YbGrid::IFX1_TNF, YbGrid::IFX2_TNF,
+    YbGrid::IFX3_TNF,    YbGrid::O2};
 const double FIELD_COUNT = sizeof(FIELDS) / sizeof(FIELDS[0]);
 
 // Stable explicit steps (D dt / dx^2 from 0.05 to 0.2 at dt = 6 s), small

@@ -189,8 +189,7 @@ void Agent::writeMembersFromValarray(YbGrid& grid, const std::valarray<double>& 
   }
 }
 
-void Agent::solveMolecularScale(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method,
-                                const StepSwitches& sw)
+void Agent::solveMolecularScale(YbGrid& grid, double t, double dt, ODESolvers::ODEMethod method, const StepSwitches& sw)
 {
   ZereFunc& f = *getDerivFunc(sw.odeBlocks());
   fitOdeState(odeState, f);

@@ -62,8 +62,7 @@ class CacheLineVector : public std::vector<T, CacheLineAllocator<T, LEAD>>
 public:
   using Base::Base;
   CacheLineVector() = default;
-  CacheLineVector(const CacheLineVector& other)
-    : Base(other.size())
+  CacheLineVector(const CacheLineVector& other) : Base(other.size())
   {
     std::copy(other.begin(), other.end(), this->begin());
   }

@@ -293,8 +293,7 @@ class RingOfRows
 public:
   static constexpr int CAPACITY = 4 * ROWS + 1;  // rows
   // storage: size(w) values.
-  RingOfRows(double* storage, const double* const* border, std::ptrdiff_t w)
-    : _storage(storage), _border(border), _w(w)
+  RingOfRows(double* storage, const double* const* border, std::ptrdiff_t w) : _storage(storage), _border(border), _w(w)
   {
   }
   static std::size_t size(std::ptrdiff_t w) { return static_cast<std::size_t>(K * CAPACITY * w); }

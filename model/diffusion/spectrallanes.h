@@ -94,8 +94,14 @@ struct TwoLanes
     return V{v[1], v[0]};
 #endif
   }
-  static V behind(const double* p) { return reversed(load(p - 1)); }
-  static void split(const double* p, V& evens, V& odds) { unpack(load(p), load(p + 2), evens, odds); }
+  static V behind(const double* p)
+  {
+    return reversed(load(p - 1));
+  }
+  static void split(const double* p, V& evens, V& odds)
+  {
+    unpack(load(p), load(p + 2), evens, odds);
+  }
   static void join(V evens, V odds, double* p)
   {
     V first, second;

@@ -140,9 +140,10 @@ SpectralTransform::SpectralTransform(const Pos2D& dim, unsigned int plannerFlags
       plans->forwardX = checked(fftw_plan_many_dft(1, nX, my, complexArray(_spectrum), nullptr, 1, nx,
                                                    complexArray(_values), nullptr, 1, nx, FFTW_FORWARD, plannerFlags),
                                 dim);
-      plans->backwardX = checked(fftw_plan_many_dft(1, nX, my, complexArray(_values), nullptr, 1, nx,
-                                                    complexArray(_spectrum), nullptr, 1, nx, FFTW_BACKWARD, plannerFlags),
-                                 dim);
+      plans->backwardX =
+          checked(fftw_plan_many_dft(1, nX, my, complexArray(_values), nullptr, 1, nx, complexArray(_spectrum), nullptr,
+                                     1, nx, FFTW_BACKWARD, plannerFlags),
+                  dim);
       plans->backwardY = checked(fftw_plan_many_dft_c2r(1, nY, nx, complexArray(_spectrum), nullptr, nx, 1, _values,
                                                         nullptr, 1, ny, plannerFlags),
                                  dim);
@@ -200,8 +201,7 @@ void SpectralTransform::allocateWorkArrays(const char* operation)
   if (!_values || !_spectrum)
   {
     freeWorkArrays();
-    throw std::runtime_error(std::string(operation) + ", unable to allocate the transform arrays for " +
-                             _dim.toStr());
+    throw std::runtime_error(std::string(operation) + ", unable to allocate the transform arrays for " + _dim.toStr());
   }
 }
 

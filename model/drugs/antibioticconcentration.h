@@ -82,19 +82,52 @@ protected:
 #if !YB_LEGACY
 public:
   // The simulator's own: the bacterium's resistance and efflux state.
-  bool getIsGeneticallyResistant() const { return _isGeneticallyResistant; }
-  void setIsGeneticallyResistant(bool b) { _isGeneticallyResistant = b; }
-  bool getHasCompensatoryMutation() const { return _hasCompensatoryMutation; }
-  void setHasCompensatoryMutation(bool b) { _hasCompensatoryMutation = b; }
-  void setMtbSpecificC50Extra(double c) { _mtbSpecificC50Extra = c; }
-  void setMtbSpecificC50Intra(double c) { _mtbSpecificC50Intra = c; }
-  void setMtbSpecificC50Nonrep(double c) { _mtbSpecificC50Nonrep = c; }
-  bool getHasEffluxPumps() const { return _hasEffluxPumps; }
-  void setHasEffluxPumps(bool b) { _hasEffluxPumps = b; }
+  bool getIsGeneticallyResistant() const
+  {
+    return _isGeneticallyResistant;
+  }
+  void setIsGeneticallyResistant(bool b)
+  {
+    _isGeneticallyResistant = b;
+  }
+  bool getHasCompensatoryMutation() const
+  {
+    return _hasCompensatoryMutation;
+  }
+  void setHasCompensatoryMutation(bool b)
+  {
+    _hasCompensatoryMutation = b;
+  }
+  void setMtbSpecificC50Extra(double c)
+  {
+    _mtbSpecificC50Extra = c;
+  }
+  void setMtbSpecificC50Intra(double c)
+  {
+    _mtbSpecificC50Intra = c;
+  }
+  void setMtbSpecificC50Nonrep(double c)
+  {
+    _mtbSpecificC50Nonrep = c;
+  }
+  bool getHasEffluxPumps() const
+  {
+    return _hasEffluxPumps;
+  }
+  void setHasEffluxPumps(bool b)
+  {
+    _hasEffluxPumps = b;
+  }
   // Bit t mod Drugs.effluxInductionStatInterval: whether the concentration
   // lay in the efflux induction range at time step t.
-  std::vector<bool>& getTimeInEffluxInducingRange() { return _timeInEffluxInducingRange; }
-  const std::vector<bool>& getTimeInEffluxInducingRange() const { return _timeInEffluxInducingRange; }
+  std::vector<bool>& getTimeInEffluxInducingRange()
+  {
+    return _timeInEffluxInducingRange;
+  }
+  const std::vector<bool>& getTimeInEffluxInducingRange() const
+  {
+    return _timeInEffluxInducingRange;
+  }
   // Sets bit i (< the history's length) and keeps the count of set bits.
   void setTimeInEffluxInducingRange(std::size_t i, bool b)
   {
@@ -107,7 +140,10 @@ public:
   // The set bits of the history, kept beside it so that an induction step
   // need not count them. Writing the history through its reference leaves
   // the count behind: recountEffluxInducing() rebuilds it (after a load).
-  int getEffluxInducingCount() const { return _effluxInducingCount; }
+  int getEffluxInducingCount() const
+  {
+    return _effluxInducingCount;
+  }
   void recountEffluxInducing();
 
 protected:

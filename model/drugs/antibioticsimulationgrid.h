@@ -129,17 +129,38 @@ public:
   // --- Counters ------------------------------------------------------------
   // Each counts one bacterium at location (inside a macrophage,
   // extracellular, extracellular non-replicating) on its own counter.
-  void updateResistanceStats(MtbGroupLocation location) { _resistant.count(location); }
-  void updateMdrStats(MtbGroupLocation location) { _mdr.count(location); }
-  void updateCompensatoryMutationStats(MtbGroupLocation location) { _compensatedResistant.count(location); }
-  void updateMdrCompensatoryMutationStats(MtbGroupLocation location) { _mdrCompensatedResistant.count(location); }
+  void updateResistanceStats(MtbGroupLocation location)
+  {
+    _resistant.count(location);
+  }
+  void updateMdrStats(MtbGroupLocation location)
+  {
+    _mdr.count(location);
+  }
+  void updateCompensatoryMutationStats(MtbGroupLocation location)
+  {
+    _compensatedResistant.count(location);
+  }
+  void updateMdrCompensatoryMutationStats(MtbGroupLocation location)
+  {
+    _mdrCompensatedResistant.count(location);
+  }
   void updateMdrDoubleCompensatoryMutationStats(MtbGroupLocation location)
   {
     _mdrDoubleCompensatedResistant.count(location);
   }
-  void updateCumulativeResistanceStats(MtbGroupLocation location) { _cumResistant.count(location); }
-  void updateCumulativeMdrStats(MtbGroupLocation location) { _cumMdr.count(location); }
-  void updateCumulativeCompensatoryMutationStats(MtbGroupLocation location) { _cumCompensated.count(location); }
+  void updateCumulativeResistanceStats(MtbGroupLocation location)
+  {
+    _cumResistant.count(location);
+  }
+  void updateCumulativeMdrStats(MtbGroupLocation location)
+  {
+    _cumMdr.count(location);
+  }
+  void updateCumulativeCompensatoryMutationStats(MtbGroupLocation location)
+  {
+    _cumCompensated.count(location);
+  }
   void updateCumulativeMdrCompensatoryMutationStats(MtbGroupLocation location)
   {
     _cumMdrCompensatedResistant.count(location);
@@ -148,8 +169,14 @@ public:
   {
     _cumMdrDoubleCompensated.count(location);
   }
-  void updateEffluxInducedStats(MtbGroupLocation location) { _effluxInduced.count(location); }
-  void updateDoubleEffluxInducedStats(MtbGroupLocation location) { _doubleEffluxInduced.count(location); }
+  void updateEffluxInducedStats(MtbGroupLocation location)
+  {
+    _effluxInduced.count(location);
+  }
+  void updateDoubleEffluxInducedStats(MtbGroupLocation location)
+  {
+    _doubleEffluxInduced.count(location);
+  }
 #endif
 
   // --- Statistics of the step ----------------------------------------------
@@ -163,21 +190,63 @@ public:
   void getStatValues(const StatDivisors& divisors, std::array<double, STAT_COLUMN_COUNT>& values) const;
 
   // --- Access --------------------------------------------------------------
-  const Pos2D& getDim() const { return _dim; }
-  const std::string& getName() const { return _name; }
-  void setName(const std::string& name) { _name = name; }
-  std::vector<double>& getPMat() { return _pMat; }
-  const std::vector<double>& getPMat() const { return _pMat; }
-  AntibioticGrid* getCurrentGrid() { return _currentGrid; }
-  AntibioticGrid* getNextGrid() { return _nextGrid; }
-  const AntibioticGrid* getCurrentGrid() const { return _currentGrid; }
-  const AntibioticGrid* getNextGrid() const { return _nextGrid; }
+  const Pos2D& getDim() const
+  {
+    return _dim;
+  }
+  const std::string& getName() const
+  {
+    return _name;
+  }
+  void setName(const std::string& name)
+  {
+    _name = name;
+  }
+  std::vector<double>& getPMat()
+  {
+    return _pMat;
+  }
+  const std::vector<double>& getPMat() const
+  {
+    return _pMat;
+  }
+  AntibioticGrid* getCurrentGrid()
+  {
+    return _currentGrid;
+  }
+  AntibioticGrid* getNextGrid()
+  {
+    return _nextGrid;
+  }
+  const AntibioticGrid* getCurrentGrid() const
+  {
+    return _currentGrid;
+  }
+  const AntibioticGrid* getNextGrid() const
+  {
+    return _nextGrid;
+  }
   // Exchanges the roles of the two concentration grids after a diffusion step.
-  void swapGrids() { std::swap(_currentGrid, _nextGrid); }
-  std::valarray<double>& getInitvector() { return _initvector; }
-  const std::valarray<double>& getInitvector() const { return _initvector; }
-  YbAccumulator<double>& getDrugDistStat() { return _drugDistStat; }
-  const YbAccumulator<double>& getDrugDistStat() const { return _drugDistStat; }
+  void swapGrids()
+  {
+    std::swap(_currentGrid, _nextGrid);
+  }
+  std::valarray<double>& getInitvector()
+  {
+    return _initvector;
+  }
+  const std::valarray<double>& getInitvector() const
+  {
+    return _initvector;
+  }
+  YbAccumulator<double>& getDrugDistStat()
+  {
+    return _drugDistStat;
+  }
+  const YbAccumulator<double>& getDrugDistStat() const
+  {
+    return _drugDistStat;
+  }
 
 #define YB_DRUG_SPECIAL(edition, member)
 #define YB_DRUG_PARAM_ACCESSORS(type, member, Name) \

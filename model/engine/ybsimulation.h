@@ -610,13 +610,34 @@ public:
   void turnRandomBugsMonoResistant(ResistanceCandidates& list, AntibioticSimulationGrid* drug);
   void printBugStatus(Mtb* mtb);
 
-  DCellList& getDcellList() { return _agents.dcells; }
-  const DCellList& getDcellList() const { return _agents.dcells; }
-  FibroblastList& getFibroblastList() { return _agents.fibroblasts; }
-  const FibroblastList& getFibroblastList() const { return _agents.fibroblasts; }
-  FibroblastList& getFibroblastListNew() { return _fibroblastListNew; }
-  const FibroblastList& getFibroblastListNew() const { return _fibroblastListNew; }
-  LymphaticsZere* getLymphatics() const { return _pLymphatics; }
+  DCellList& getDcellList()
+  {
+    return _agents.dcells;
+  }
+  const DCellList& getDcellList() const
+  {
+    return _agents.dcells;
+  }
+  FibroblastList& getFibroblastList()
+  {
+    return _agents.fibroblasts;
+  }
+  const FibroblastList& getFibroblastList() const
+  {
+    return _agents.fibroblasts;
+  }
+  FibroblastList& getFibroblastListNew()
+  {
+    return _fibroblastListNew;
+  }
+  const FibroblastList& getFibroblastListNew() const
+  {
+    return _fibroblastListNew;
+  }
+  LymphaticsZere* getLymphatics() const
+  {
+    return _pLymphatics;
+  }
 
 private:
   static void shuffleCandidates(ResistanceCandidates& list);

@@ -54,8 +54,7 @@ YbGrid::MoleculeLayers::MoleculeLayers(std::size_t paddedSize)
 // Made zero, then assigned: a vector with its own allocator copies element
 // by element, where zeroing and the assignment's block copy are one pass
 // each, and most molecules' arrays are known to be zero.
-YbGrid::MoleculeLayers::MoleculeLayers(const MoleculeLayers& other)
-  : MoleculeLayers((other.*_members[0][0]).size())
+YbGrid::MoleculeLayers::MoleculeLayers(const MoleculeLayers& other) : MoleculeLayers((other.*_members[0][0]).size())
 {
   *this = other;
 }

@@ -105,8 +105,14 @@ public:
   ~YbGrid();
 
   // Hands the bacteria groups to the caller, who frees them from then on.
-  void releaseMtbGroups() { _extMtb.release(); }
-  bool ownsMtbGroups() const { return _extMtb.owner(); }
+  void releaseMtbGroups()
+  {
+    _extMtb.release();
+  }
+  bool ownsMtbGroups() const
+  {
+    return _extMtb.owner();
+  }
 
   // 2 without drug delivery, else DDTS.maxAgentsPerCell.
   static int defineMaxAgentsPerCell(bool drugDelivery);
@@ -129,12 +135,24 @@ public:
     return plainIndex(p) * _maxAgents + static_cast<std::size_t>(k);
   }
   // Distance between two rows (consecutive x) of a bordered layer.
-  std::size_t paddedStride() const { return static_cast<std::size_t>(_dim.y + 2); }
-  std::size_t plainSize() const { return static_cast<std::size_t>(_dim.x) * static_cast<std::size_t>(_dim.y); }
-  std::size_t paddedSize() const { return static_cast<std::size_t>(_dim.x + 2) * paddedStride(); }
+  std::size_t paddedStride() const
+  {
+    return static_cast<std::size_t>(_dim.y + 2);
+  }
+  std::size_t plainSize() const
+  {
+    return static_cast<std::size_t>(_dim.x) * static_cast<std::size_t>(_dim.y);
+  }
+  std::size_t paddedSize() const
+  {
+    return static_cast<std::size_t>(_dim.x + 2) * paddedStride();
+  }
 
   // --- Whole molecule layers (diffusion, reaction step, views) -------------
-  static bool isMoleculeLayer(GRID_IDX idx) { return idx >= TNF && idx <= LAST_MOLECULE; }
+  static bool isMoleculeLayer(GRID_IDX idx)
+  {
+    return idx >= TNF && idx <= LAST_MOLECULE;
+  }
   // The bordered layer idx (TNF ... LAST_MOLECULE) and its two scratch copies.
   // A mutable reference forgets that its array is known to be zero (below).
   Layer& molecule(GRID_IDX idx)
@@ -152,9 +170,18 @@ public:
     forgetZero(idx, ZERO_V);
     return _molecules.*MoleculeLayers::_members[idx - TNF][2];
   }
-  const Layer& molecule(GRID_IDX idx) const { return _molecules.*MoleculeLayers::_members[idx - TNF][0]; }
-  const Layer& moleculeU(GRID_IDX idx) const { return _molecules.*MoleculeLayers::_members[idx - TNF][1]; }
-  const Layer& moleculeV(GRID_IDX idx) const { return _molecules.*MoleculeLayers::_members[idx - TNF][2]; }
+  const Layer& molecule(GRID_IDX idx) const
+  {
+    return _molecules.*MoleculeLayers::_members[idx - TNF][0];
+  }
+  const Layer& moleculeU(GRID_IDX idx) const
+  {
+    return _molecules.*MoleculeLayers::_members[idx - TNF][1];
+  }
+  const Layer& moleculeV(GRID_IDX idx) const
+  {
+    return _molecules.*MoleculeLayers::_members[idx - TNF][2];
+  }
 
   // --- Arrays known to be zero (what the diffusion solvers pass over) --------
   // Which of a molecule's three arrays (the layer X and its copies U and V)
@@ -177,7 +204,10 @@ public:
     const std::uint64_t bits = zeroBits(idx, arrays);
     return (_molecules._knownZero & bits) == bits;
   }
-  void declareZero(GRID_IDX idx, unsigned arrays) { _molecules._knownZero |= zeroBits(idx, arrays); }
+  void declareZero(GRID_IDX idx, unsigned arrays)
+  {
+    _molecules._knownZero |= zeroBits(idx, arrays);
+  }
   // Finds out which molecule arrays hold +0 in every entry (a scan of all of
   // them), after a saved-state load has forgotten everything.
   void learnZero();
@@ -186,21 +216,45 @@ public:
   void exchangeMolecule(YbGrid& other, GRID_IDX idx);
 
   // --- Grid-wide members ---------------------------------------------------
-  const Pos2D& getRange() const final { return _dim; }
-  unsigned int getMaxAgents() const { return _maxAgents; }
-  std::vector<Pos2D>& getSources() { return _sources; }
-  const std::vector<Pos2D>& getSources() const { return _sources; }
-  std::vector<AntibioticSimulationGrid*>& getAntibioticSimulationGridList() { return _antibioticSimulationGridList; }
+  const Pos2D& getRange() const final
+  {
+    return _dim;
+  }
+  unsigned int getMaxAgents() const
+  {
+    return _maxAgents;
+  }
+  std::vector<Pos2D>& getSources()
+  {
+    return _sources;
+  }
+  const std::vector<Pos2D>& getSources() const
+  {
+    return _sources;
+  }
+  std::vector<AntibioticSimulationGrid*>& getAntibioticSimulationGridList()
+  {
+    return _antibioticSimulationGridList;
+  }
   const std::vector<AntibioticSimulationGrid*>& getAntibioticSimulationGridList() const
   {
     return _antibioticSimulationGridList;
   }
-  bool getDDTSDynamics() const { return _ddtsDynamics; }
-  void setDDTSDynamics(bool b) { _ddtsDynamics = b; }
+  bool getDDTSDynamics() const
+  {
+    return _ddtsDynamics;
+  }
+  void setDDTSDynamics(bool b)
+  {
+    _ddtsDynamics = b;
+  }
 
   // --- Per compartment -----------------------------------------------------
   // Slot k (0 <= k < maxAgents) of p; set stores without any placement rule.
-  Agent* getAgent(const Pos2D& p, int k) const { return _agents[slotIndex(p, k)]; }
+  Agent* getAgent(const Pos2D& p, int k) const
+  {
+    return _agents[slotIndex(p, k)];
+  }
   void setAgent(const Pos2D& p, int k, Agent* agent);
   // Whether slot k of p holds an agent of that type (read beside the slots,
   // without touching the agent).
@@ -216,7 +270,10 @@ public:
 
   // The killing count that caseates a compartment, as this grid holds it (a
   // loaded state brings its own).
-  int getNCaseation() const { return _nCaseation; }
+  int getNCaseation() const
+  {
+    return _nCaseation;
+  }
   // Killing count at the threshold, or trapped caseum.
   bool isCaseated(const Pos2D& p) const
   {
@@ -224,12 +281,24 @@ public:
     return _nKillings[i] >= _nCaseation || _trappedCaseation[i] == 1;
   }
 
-  MtbGroup* getExtMtb(const Pos2D& p) const final { return _extMtb[plainIndex(p)]; }
+  MtbGroup* getExtMtb(const Pos2D& p) const final
+  {
+    return _extMtb[plainIndex(p)];
+  }
   // Every compartment's group in plain-index order.
-  std::vector<MtbGroup*>& getExtMtbList() { return _extMtb.entries(); }
-  const std::vector<MtbGroup*>& getExtMtbList() const { return _extMtb.entries(); }
+  std::vector<MtbGroup*>& getExtMtbList()
+  {
+    return _extMtb.entries();
+  }
+  const std::vector<MtbGroup*>& getExtMtbList() const
+  {
+    return _extMtb.entries();
+  }
   // Every agent slot in slot-index order.
-  const std::vector<Agent*>& getAgentSlots() const { return _agents; }
+  const std::vector<Agent*>& getAgentSlots() const
+  {
+    return _agents;
+  }
   // After a load: throws InvalidSavedState ("Invalid saved state: <label> ...") when the slots do
   // not fit _dim and _maxAgents, a compartment has no bacteria group, a molecule level is not
   // finite or is negative, a source stands outside the grid, or an agent in a slot stands
@@ -238,10 +307,19 @@ public:
   void checkSavedState(const std::string& label) const;
 
   // Stores a group pointer; the old group is not freed.
-  void setExtMtb(const Pos2D& p, MtbGroup* group) { _extMtb[plainIndex(p)] = group; }
+  void setExtMtb(const Pos2D& p, MtbGroup* group)
+  {
+    _extMtb[plainIndex(p)] = group;
+  }
 
-  Nutrients& getNutrients(const Pos2D& p) { return _nutrients[plainIndex(p)]; }
-  const Nutrients& getNutrients(const Pos2D& p) const { return _nutrients[plainIndex(p)]; }
+  Nutrients& getNutrients(const Pos2D& p)
+  {
+    return _nutrients[plainIndex(p)];
+  }
+  const Nutrients& getNutrients(const Pos2D& p) const
+  {
+    return _nutrients[plainIndex(p)];
+  }
   // Adds one macrophage's glucose and TAG (Fba.Intra.*) to p's nutrients.
   void updateNutrients(const Pos2D& p);
 
@@ -254,20 +332,56 @@ public:
       edition, double get##Name(const Pos2D& p) const { return _molecules._##name[paddedIndex(p)]; })
 #include "model/grid/ybgridlayers.def"
 
-  void incDeath(const Pos2D& p) { ++_nDeaths[plainIndex(p)]; }
-  void setHealTime(const Pos2D& p, int t) { _healingTime[plainIndex(p)] = t; }
-  void incNRecruitments(const Pos2D& p) { ++_nRecruitments[plainIndex(p)]; }
-  void incNRecruitmentsMac(const Pos2D& p) { ++_nRecruitmentsMac[plainIndex(p)]; }
-  void incNRecruitmentsTgam(const Pos2D& p) { ++_nRecruitmentsTgam[plainIndex(p)]; }
-  void incNRecruitmentsTcyt(const Pos2D& p) { ++_nRecruitmentsTcyt[plainIndex(p)]; }
-  void incNRecruitmentsTreg(const Pos2D& p) { ++_nRecruitmentsTreg[plainIndex(p)]; }
-  void incNSecretions(const Pos2D& p) { ++_nSecretions[plainIndex(p)]; }
-  void setNCells(const Pos2D& p, double v) { _nCells[plainIndex(p)] = v; }
+  void incDeath(const Pos2D& p)
+  {
+    ++_nDeaths[plainIndex(p)];
+  }
+  void setHealTime(const Pos2D& p, int t)
+  {
+    _healingTime[plainIndex(p)] = t;
+  }
+  void incNRecruitments(const Pos2D& p)
+  {
+    ++_nRecruitments[plainIndex(p)];
+  }
+  void incNRecruitmentsMac(const Pos2D& p)
+  {
+    ++_nRecruitmentsMac[plainIndex(p)];
+  }
+  void incNRecruitmentsTgam(const Pos2D& p)
+  {
+    ++_nRecruitmentsTgam[plainIndex(p)];
+  }
+  void incNRecruitmentsTcyt(const Pos2D& p)
+  {
+    ++_nRecruitmentsTcyt[plainIndex(p)];
+  }
+  void incNRecruitmentsTreg(const Pos2D& p)
+  {
+    ++_nRecruitmentsTreg[plainIndex(p)];
+  }
+  void incNSecretions(const Pos2D& p)
+  {
+    ++_nSecretions[plainIndex(p)];
+  }
+  void setNCells(const Pos2D& p, double v)
+  {
+    _nCells[plainIndex(p)] = v;
+  }
   // Every compartment's cell density, plain index (what the diffusion reads).
-  const PlainLayer<double>& getNCellsLayer() const { return _nCells; }
+  const PlainLayer<double>& getNCellsLayer() const
+  {
+    return _nCells;
+  }
 #if !YB_LEGACY
-  void setInGran(const Pos2D& p, int v) { _inGran[plainIndex(p)] = v; }
-  void incCollagen(const Pos2D& p, double d) { _collagen[plainIndex(p)] += d; }
+  void setInGran(const Pos2D& p, int v)
+  {
+    _inGran[plainIndex(p)] = v;
+  }
+  void incCollagen(const Pos2D& p, double d)
+  {
+    _collagen[plainIndex(p)] += d;
+  }
 #endif
 
   // Molecule layers, at the bordered index. set: d = v - X, U += d,
@@ -482,7 +596,10 @@ private:
     SLOT_BIG = 0x40     // isBig()
   };
   // A slot's SLOT_TYPE bits for an agent of that type.
-  static constexpr unsigned typeCode(AgentType type) { return static_cast<unsigned>(static_cast<int>(type) + 1); }
+  static constexpr unsigned typeCode(AgentType type)
+  {
+    return static_cast<unsigned>(static_cast<int>(type) + 1);
+  }
   // Whether an agent of the type is a cell: a macrophage, a T cell or (not
   // in the legacy edition) a fibroblast.
   static bool isCell(AgentType type);

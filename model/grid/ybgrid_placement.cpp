@@ -353,8 +353,9 @@ bool YbGrid::admits(const Agent* agent, const Pos2D& p) const
     case AgentType::Tgam:
     case AgentType::Tcyt:
     case AgentType::Treg: return canAddTCell(p);
-    case AgentType::Delivery: return canAddDelivery(p);
-    YB_ROW_IN(SIM, case AgentType::Fibroblast : return canAddFibroblast(p);)
+    case AgentType::Delivery:
+      return canAddDelivery(p);
+      YB_ROW_IN(SIM, case AgentType::Fibroblast : return canAddFibroblast(p);)
     default: return true;  // bacterium agents and any other kind pass untested
   }
 }

@@ -94,28 +94,94 @@ public:
   void updateCumulativeResistanceStats(MtbGroupLocation location);
 #endif
 
-  void setState(State s) { state = nextState = s; }
-  int getDecayClock() const { return _decayClock; }
-  void setDecayClock(int steps) { _decayClock = steps; }
-  bool getMtbTracking() const { return mtbTracking; }
-  void setMtbTracking(bool on) { mtbTracking = on; }
-  double getReserve() const { return reserve; }
-  double getBiomass() const { return biomass; }
-  double getStoredGrowthRate() const { return storedGrowthRate; }
-  void setStoredGrowthRate(double rate) { storedGrowthRate = rate; }
-  double getStoredResProduction() const { return reserveProduction; }
-  double getStoredResConsumption() const { return reserveConsumption; }
-  double getStoredO2delta() const { return O2delta; }
-  double getStoredGlcDelta() const { return GlcDelta; }
-  double getStoredTAGdelta() const { return TAGdelta; }
-  double getStoredBiomassDegRate() const { return biomassDegRate; }
-  double getStoredEffectiveGrowthRate() const { return effectiveGrowthRate; }
-  double getStoredTagLost() const { return tagLostMaxReserveCorrection; }
-  int getGenerationTime() const { return generationTime; }
-  int getNrDivisions() const { return nrDivisions; }
-  std::uint64_t getParentID() const { return parentID; }
-  std::vector<AntibioticConcentration*>& getAbxConcentrationList() { return abxConcentrationList; }
-  const std::vector<AntibioticConcentration*>& getAbxConcentrationList() const { return abxConcentrationList; }
+  void setState(State s)
+  {
+    state = nextState = s;
+  }
+  int getDecayClock() const
+  {
+    return _decayClock;
+  }
+  void setDecayClock(int steps)
+  {
+    _decayClock = steps;
+  }
+  bool getMtbTracking() const
+  {
+    return mtbTracking;
+  }
+  void setMtbTracking(bool on)
+  {
+    mtbTracking = on;
+  }
+  double getReserve() const
+  {
+    return reserve;
+  }
+  double getBiomass() const
+  {
+    return biomass;
+  }
+  double getStoredGrowthRate() const
+  {
+    return storedGrowthRate;
+  }
+  void setStoredGrowthRate(double rate)
+  {
+    storedGrowthRate = rate;
+  }
+  double getStoredResProduction() const
+  {
+    return reserveProduction;
+  }
+  double getStoredResConsumption() const
+  {
+    return reserveConsumption;
+  }
+  double getStoredO2delta() const
+  {
+    return O2delta;
+  }
+  double getStoredGlcDelta() const
+  {
+    return GlcDelta;
+  }
+  double getStoredTAGdelta() const
+  {
+    return TAGdelta;
+  }
+  double getStoredBiomassDegRate() const
+  {
+    return biomassDegRate;
+  }
+  double getStoredEffectiveGrowthRate() const
+  {
+    return effectiveGrowthRate;
+  }
+  double getStoredTagLost() const
+  {
+    return tagLostMaxReserveCorrection;
+  }
+  int getGenerationTime() const
+  {
+    return generationTime;
+  }
+  int getNrDivisions() const
+  {
+    return nrDivisions;
+  }
+  std::uint64_t getParentID() const
+  {
+    return parentID;
+  }
+  std::vector<AntibioticConcentration*>& getAbxConcentrationList()
+  {
+    return abxConcentrationList;
+  }
+  const std::vector<AntibioticConcentration*>& getAbxConcentrationList() const
+  {
+    return abxConcentrationList;
+  }
 
 protected:
   Mtb(const Mtb&) = default;  // shares the entries; clone copies them

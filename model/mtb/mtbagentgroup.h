@@ -62,8 +62,14 @@ public:
   double killAll() override;
   double kill(double n) override;
   void decay() override;
-  const std::vector<Mtb*>& getMtbList(State s) const override { return mtb[s]; }
-  std::vector<Mtb*>& getMtbList(State s) override { return mtb[s]; }
+  const std::vector<Mtb*>& getMtbList(State s) const override
+  {
+    return mtb[s];
+  }
+  std::vector<Mtb*>& getMtbList(State s) override
+  {
+    return mtb[s];
+  }
   // Moves the last trunc(n) bacteria (at most all) of the shuffled list.
   void transferTo(State s, MtbGroup* dest, double n) override;
   void transferFrom(State s, MtbGroup* source, double n) override;

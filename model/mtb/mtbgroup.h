@@ -130,9 +130,18 @@ public:
   // A deep copy of the group, its bacteria included; the caller owns it.
   virtual MtbGroup* clone() const = 0;
 
-  MTB_GROUP_TYPE getGroupType() const { return _groupType; }
-  MtbGroupLocation getLocation() const { return _location; }
-  void setLocation(MtbGroupLocation location) { _location = location; }
+  MTB_GROUP_TYPE getGroupType() const
+  {
+    return _groupType;
+  }
+  MtbGroupLocation getLocation() const
+  {
+    return _location;
+  }
+  void setLocation(MtbGroupLocation location)
+  {
+    _location = location;
+  }
 
   // The bin of one growth-rate sample in a histogram of nBins bins over
   // [minRate, maxRate]: (rate - minRate) / (maxRate - minRate) * nBins

@@ -43,7 +43,10 @@ public:
   // bacteria eat the compartment's O2, glucose and TAG. Nothing happens
   // without active bacteria.
   void extGrow(int time, int caseatedNeighbours, Nutrients& n, bool interpolate, bool randomize, Stats& stats) override;
-  double caseatedKilling() override { return 0.0; }
+  double caseatedKilling() override
+  {
+    return 0.0;
+  }
   double killAll() override;
   double kill(double n) override;
   void setMtbTracking(std::vector<Mtb*>&, bool) override {}
@@ -61,8 +64,14 @@ public:
   // Mtb.Agents.maxReserve (0 when none).
   double grow(MtbFba::FbaQuantityItem q, Stats& stats);
 
-  double getReserve() const { return reserve; }
-  double getTagLostMaxReserveCorrection() const { return tagLostMaxReserveCorrection; }
+  double getReserve() const
+  {
+    return reserve;
+  }
+  double getTagLostMaxReserveCorrection() const
+  {
+    return tagLostMaxReserveCorrection;
+  }
 
 protected:
   double reserve;                      // never below 0

@@ -53,7 +53,10 @@ public:
   // the all-bacteria growth histograms; nothing without bins or bacteria.
   void updateMtbStats(Stats& stats, MtbStat stat, int location) override;
 #endif
-  double getBiomassCount() const override { return mtb[MtbStateDef::MTB_ACTIVE]; }
+  double getBiomassCount() const override
+  {
+    return mtb[MtbStateDef::MTB_ACTIVE];
+  }
   // Growth by the group's rate (after the post-adaptive factor); a group left
   // below one active bacterium loses it. Losses go to TotStarveKill, the
   // increase to FixedMtbCEQ. Nutrients, interpolate and randomize unused.
@@ -83,15 +86,24 @@ public:
   double kill(double n) override;
   // Keeps the fraction Mtb.Numbers.decayRate of the dead.
   void decay() override;
-  const std::vector<Mtb*>& getMtbList(State s) const override { return _noAgents[s]; }
-  std::vector<Mtb*>& getMtbList(State s) override { return _noAgents[s]; }
+  const std::vector<Mtb*>& getMtbList(State s) const override
+  {
+    return _noAgents[s];
+  }
+  std::vector<Mtb*>& getMtbList(State s) override
+  {
+    return _noAgents[s];
+  }
   void transferTo(State s, MtbGroup* dest, double n) override;
   // The source must be a count group (its count is changed directly);
   // any other throws std::runtime_error.
   void transferFrom(State s, MtbGroup* source, double n) override;
   void setMtbTracking(std::vector<Mtb*>&, bool) override {}
   void inc(State s, double n, MtbTissue& grid) override;
-  void inc(State s, double n) override { mtb[s] += n; }
+  void inc(State s, double n) override
+  {
+    mtb[s] += n;
+  }
   MtbGroup* clone() const override;
 
   // Kills fraction x A (drug killing); returns the number killed.

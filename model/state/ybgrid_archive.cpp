@@ -33,9 +33,9 @@ void YbGrid::serialize(Archive& ar, const unsigned int)
   }
 #define YB_GRID_PLAIN(edition, ENUM, name, Name, type, gui) \
   YB_ROW_IN(edition, sizedLayerElement(ar, label, "_" #name, _##name, plain);)
-#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui)                                          \
-  YB_ROW_IN(edition, sizedLayerElement(ar, label, "_" #name, _molecules._##name, padded);         \
-            sizedLayerElement(ar, label, "_u_" #name, _molecules._u_##name, padded);              \
+#define YB_GRID_MOLECULE(edition, ENUM, name, Name, gui)                                  \
+  YB_ROW_IN(edition, sizedLayerElement(ar, label, "_" #name, _molecules._##name, padded); \
+            sizedLayerElement(ar, label, "_u_" #name, _molecules._u_##name, padded);      \
             sizedLayerElement(ar, label, "_v_" #name, _molecules._v_##name, padded);)
 #include "model/grid/ybgridlayers.def"
   // What is known of the layers is not saved: a loaded grid learns it anew.
@@ -144,4 +144,3 @@ void YbGrid::checkSavedState(const std::string& label) const
                               " differs from _dim " + _dim.toStr());
   }
 }
-

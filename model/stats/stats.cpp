@@ -70,4 +70,3 @@ void Stats::clear()
 #undef YB_STATS_EXTENTS
 #undef YB_STATS_MTB_STATS
 #undef YB_STATS_GROUP
-

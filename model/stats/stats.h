@@ -62,17 +62,17 @@ public:
 
 #define YB_STATS_GROUP(edition, title)
 #define YB_STATS_SCALAR_ACCESSORS(type, name, Acc, desc, reset) \
-  type get##Acc() const                               \
-  {                                                   \
-    return _##name;                                   \
-  }                                                   \
-  void set##Acc(type v)                               \
-  {                                                   \
-    _##name = v;                                      \
-  }                                                   \
-  void inc##Acc(type v = type(1))                     \
-  {                                                   \
-    _##name = type(_##name + v);                      \
+  type get##Acc() const                                         \
+  {                                                             \
+    return _##name;                                             \
+  }                                                             \
+  void set##Acc(type v)                                         \
+  {                                                             \
+    _##name = v;                                                \
+  }                                                             \
+  void inc##Acc(type v = type(1))                               \
+  {                                                             \
+    _##name = type(_##name + v);                                \
   }
 #define YB_STATS_SCALAR(edition, type, name, Acc, desc, reset) \
   YB_ROW_IN(edition, YB_STATS_SCALAR_ACCESSORS(type, name, Acc, desc, reset))

@@ -31,15 +31,13 @@ enum class TgamStateIndex : int
   DownRegulated,
   ActiveDouble,
   InducedRegulatory,
-  YB_ROW_IN(SIM, Exhausted, )
-  Dead
+  YB_ROW_IN(SIM, Exhausted, ) Dead
 };
 enum class TcytStateIndex : int
 {
   Active,
   DownRegulated,
-  YB_ROW_IN(SIM, Exhausted, )
-  Dead
+  YB_ROW_IN(SIM, Exhausted, ) Dead
 };
 enum class TregStateIndex : int
 {

@@ -73,7 +73,9 @@ class RunningProgram
 public:
   // readEnd: the test's end of a pipe or terminal standard error goes to, or -1.
   RunningProgram(int pid, std::string workDir, int readEnd = -1)
-    : _pid(pid), _workDir(std::move(workDir)), _readEnd(readEnd)
+    : _pid(pid),
+      _workDir(std::move(workDir)),
+      _readEnd(readEnd)
   {
   }
   ~RunningProgram();

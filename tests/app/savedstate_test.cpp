@@ -330,9 +330,9 @@ TEST(LoadStateStart, AnAgentStandingElsewhereThanItsSlotIsRefused)
     const ProgramRun loaded = run({"--load-state", "moved.state", "--timesteps", "12", "--output", "out"});
     const std::string slot = std::to_string((cellX * 20 + cellY) * 2);
     EXPECT_EQ(loaded.err, "*** ERROR: Cannot load saved state 'moved.state': Invalid saved state: CurrentGrid _agents "
-                          "entry " + slot + " is in cell (" + std::to_string(cellX) + ", " + std::to_string(cellY) +
-                              ") but its position is (" + std::to_string(movedX) + ", " + std::to_string(cellY) +
-                              ")\n")
+                          "entry " +
+                              slot + " is in cell (" + std::to_string(cellX) + ", " + std::to_string(cellY) +
+                              ") but its position is (" + std::to_string(movedX) + ", " + std::to_string(cellY) + ")\n")
         << program.name;
     EXPECT_EQ(loaded.status, 1) << program.name;
     EXPECT_TRUE(fs::is_empty(work / "out")) << program.name;

@@ -607,9 +607,9 @@ TEST(StartupMemory, AGridTooLargeForTheMachineIsRefused)
     for (const char* side : {"46341", "100000"})
     {
       SCOPED_TRACE(std::string(program.name) + " --dim " + side);
-      const ProgramRun run = runProgram(program.path, program.name,
-                                        {"--script", "--quiet", "--timesteps", "0", "--dim", side, "valid.xml"},
-                                        Workspace::dir());
+      const ProgramRun run =
+          runProgram(program.path, program.name,
+                     {"--script", "--quiet", "--timesteps", "0", "--dim", side, "valid.xml"}, Workspace::dir());
       const std::string start = std::string("\n*** ERROR: a grid of ") + side + " x " + side + " needs at least ";
       EXPECT_EQ(run.err.substr(0, start.size()), start) << run.err;
       EXPECT_NE(run.err.find(" GiB of memory, more than this machine's "), std::string::npos) << run.err;

@@ -86,15 +86,17 @@ protected:
       return false;
     _window = window;
     Simulation* sim = &window->getInterface()->getSimulation();
-    connect(window, &QObject::destroyed, this,
-            [this, sim]
-            {
+    connect(
+        window, &QObject::destroyed, this,
+        [this, sim]
+        {
       _windowGone = ++_deletions;
       _end.threadRanAtWindowEnd = sim->isRunning();
       _end.displayLockFreeAtWindowEnd = lockFreeWithinTwoSeconds(*sim);
-    },
-            Qt::DirectConnection);
-    connect(sim, &QObject::destroyed, this, [this] { _simulationGone = ++_deletions; }, Qt::DirectConnection);
+        },
+        Qt::DirectConnection);
+    connect(
+        sim, &QObject::destroyed, this, [this] { _simulationGone = ++_deletions; }, Qt::DirectConnection);
     return false;
   }
 

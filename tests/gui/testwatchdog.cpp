@@ -81,8 +81,8 @@ void TestWatchdog::watch()
     // The stacks say what it waited on; no gdb (or no ptrace) just prints nothing.
     // gdb is our child, which the kernel's ptrace scope lets attach only when allowed.
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-    const std::string gdb =
-        "timeout 120 gdb -batch -nx -p " + std::to_string(getpid()) + " -ex 'thread apply all bt 15' -ex 'thread apply 1 bt -40' 1>&2 2>/dev/null";
+    const std::string gdb = "timeout 120 gdb -batch -nx -p " + std::to_string(getpid()) +
+                            " -ex 'thread apply all bt 15' -ex 'thread apply 1 bt -40' 1>&2 2>/dev/null";
     if (std::system(gdb.c_str()) != 0)
       std::fprintf(stderr, "(no stacks: gdb could not attach)\n");
     std::fflush(stderr);

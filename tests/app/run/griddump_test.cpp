@@ -172,7 +172,8 @@ TEST_F(GridDumpTest, SnapshotFailuresInAMissingFolder)
   const std::string csv = missing + "/seed1.csv";
   testing::internal::CaptureStderr();
   EXPECT_THROW(Snapshot(QString::fromStdString(missing), QString::fromStdString(csv), model, 1), std::runtime_error);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open stats output file '" + csv + "': No such file or directory.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Cannot open stats output file '" + csv + "': No such file or directory.\n");
 
   // A dump that cannot be made is reported with the system's reason; the
   // next output goes ahead.

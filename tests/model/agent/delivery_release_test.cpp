@@ -14,10 +14,7 @@ class DeliveryReleaseTest : public DeliveryTest
 protected:
   DeliveryReleaseTest() { params().DDTS_particleSizeDev = 0.0; }
 
-  void secrete(Delivery& d, double dt)
-  {
-    d.secrete(_grid, StepSwitches{}, dt);
-  }
+  void secrete(Delivery& d, double dt) { d.secrete(_grid, StepSwitches{}, dt); }
 
   // Drug j's free concentration at the particle's compartment (2, 2).
   double free(std::size_t j) const { return _records[j]->getCurrentGrid()->getFreeConcentration(Pos2D(2, 2)); }

@@ -84,9 +84,8 @@ const double NO_CUT = -std::numeric_limits<double>::infinity();
 // stay.
 TEST(SpectralTransform, GivesFFTWsSineAndCosineTransformsToRounding)
 {
-  const Pos2D sizes[] = {Pos2D(1, 1), Pos2D(1, 6), Pos2D(6, 1), Pos2D(2, 2),   Pos2D(4, 3),
-                         Pos2D(3, 4), Pos2D(5, 4), Pos2D(9, 7), Pos2D(20, 18), Pos2D(17, 21),
-                         Pos2D(100, 100), Pos2D(101, 99)};
+  const Pos2D sizes[] = {Pos2D(1, 1), Pos2D(1, 6), Pos2D(6, 1),   Pos2D(2, 2),   Pos2D(4, 3),     Pos2D(3, 4),
+                         Pos2D(5, 4), Pos2D(9, 7), Pos2D(20, 18), Pos2D(17, 21), Pos2D(100, 100), Pos2D(101, 99)};
   for (const Pos2D& dim : sizes)
     for (SpectralTransform::Edges edges : BOTH_EDGES)
       for (int lanes : laneCounts())

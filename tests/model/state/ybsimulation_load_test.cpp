@@ -421,15 +421,15 @@ TEST_F(LoadTest, ANonFiniteOrNegativeMoleculeLevelIsRefused)
     const char* layer;
     const char* value;
     const char* shown;
-  } cases[] = {{"_TNF", "nan", "nan"},     {"_TNF", "inf", "inf"},     {"_TNF", "-inf", "-inf"},
-               {"_TNF", "-1e-300", "-1e-300"}, {"_O2", "nan", "nan"}, {"_O2", "-0.5", "-0.5"},
+  } cases[] = {{"_TNF", "nan", "nan"},         {"_TNF", "inf", "inf"}, {"_TNF", "-inf", "-inf"},
+               {"_TNF", "-1e-300", "-1e-300"}, {"_O2", "nan", "nan"},  {"_O2", "-0.5", "-0.5"},
                {"_CCL2", "inf", "inf"}};
   for (const auto& c : cases)
   {
     const Snapshot before = snapshot(*_target);
-    EXPECT_EQ(loadError(*_target, withLevel(c.layer, c.value)),
-              std::string("Invalid saved state: CurrentGrid ") + c.layer + " entry 0 is " + c.shown +
-                  ", expected a finite level of 0 or more")
+    EXPECT_EQ(loadError(*_target, withLevel(c.layer, c.value)), std::string("Invalid saved state: CurrentGrid ") +
+                                                                    c.layer + " entry 0 is " + c.shown +
+                                                                    ", expected a finite level of 0 or more")
         << c.layer << " " << c.value;
     expectUnchanged(before, *_target, c.layer);
   }

@@ -68,8 +68,10 @@ TEST(GranulomaExtentView, EachRuleReadsItsOwnFacts)
     const char* expected;
   };
   const Case cases[] = {
-      {"caseated", &FactView::caseated, "100"},      {"infected macrophage", &FactView::infectedMac, "010"},
-      {"active bacteria", &FactView::activeExtMtb, "010"}, {"Tgam or Tcyt", &FactView::tcell, "001"},
+      {"caseated", &FactView::caseated, "100"},
+      {"infected macrophage", &FactView::infectedMac, "010"},
+      {"active bacteria", &FactView::activeExtMtb, "010"},
+      {"Tgam or Tcyt", &FactView::tcell, "001"},
       {"one occupied compartment", &FactView::occupied, "000"},
   };
   for (const Case& c : cases)
