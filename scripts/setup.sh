@@ -11,6 +11,7 @@ packages=(
   libboost-iostreams-dev libboost-regex-dev libboost-date-time-dev libboost-math-dev
   libfftw3-dev libglu1-mesa-dev zlib1g-dev
   libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri fonts-dejavu-core python3
+  clang-format-14
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
