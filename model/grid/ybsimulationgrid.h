@@ -4,7 +4,9 @@
 #include "model/core/archivefwd.h"
 #include "model/grid/ybgrid.h"
 
+#include <cstddef>
 #include <memory>
+#include <set>
 
 // The model's two grids: the current one, which agents, sources and
 // statistics read and write during a step, and the next one, which a
@@ -52,6 +54,10 @@ public:
     _currentGrid.swap(other._currentGrid);
     _nextGrid.swap(other._nextGrid);
   }
+
+  // Loading: frees the records of named that neither grid lists, which
+  // nothing else owns, and empties named. Returns how many it freed.
+  std::size_t freeUnlistedDrugRecords(std::set<AntibioticSimulationGrid*>& named) const;
 
 private:
   // Frees what the grids share; used by the destructor and by a failed copy.

@@ -137,8 +137,12 @@ void AntibioticConcentration::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("_currentLoadMass", _currentLoadMass);
   serializeOwn(ar);
   // Every use of a drug state reads its record.
-  if (Archive::is_loading::value && _abxgrid == nullptr)
-    throw InvalidSavedState("AntibioticConcentration _abxgrid is null");
+  if constexpr (Archive::is_loading::value)
+  {
+    if (_abxgrid == nullptr)
+      throw InvalidSavedState("AntibioticConcentration _abxgrid is null");
+    ar.noteDrugRecord(_abxgrid);
+  }
 }
 
 YB_INSTANTIATE_ARCHIVES(AntibioticGrid)

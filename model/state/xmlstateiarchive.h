@@ -52,6 +52,8 @@
 #include <string>
 #include <vector>
 
+class AntibioticSimulationGrid;
+
 namespace boost
 {
 namespace archive
@@ -142,6 +144,12 @@ public:
   // The name of the innermost element open ("" outside every element).
   const char* innermostElement() const { return _open.empty() ? "" : _open.back(); }
 
+  // The drug records the drug entries read have named, each once. A record
+  // is read where an entry first names it, but only the grids' record lists
+  // own records: one that no list holds would be freed by nobody.
+  void noteDrugRecord(AntibioticSimulationGrid* record) { _drugRecords.insert(record); }
+  std::set<AntibioticSimulationGrid*>& drugRecords() { return _drugRecords; }
+
 private:
   std::unique_ptr<boost::archive::basic_xml_grammar<char>> _grammar;
   // The names of the elements open, outermost first; the outermost end tag
@@ -184,6 +192,7 @@ private:
   // The class of each object the library has numbered (BY_VALUE when read
   // as a value).
   std::vector<int> _objectClasses;
+  std::set<AntibioticSimulationGrid*> _drugRecords;
 };
 
 // The exported classes instantiate their pointer readers for this archive.

@@ -97,13 +97,23 @@ void YbSimulation::readSavedState(std::istream& is, std::uintmax_t mostBytes)
   StreamLocaleGuard locale(is);
   is.imbue(archiveLocale<ArchiveNumGet>());
   yb_archive::IArchive archive(is, boost::archive::no_codecvt, mostBytes);
-  archive >> boost::serialization::make_nvp("YB", *this);
-  archive.finish();
-  // A gzip file's check (its CRC and length) is only tested once its data
-  // has been read to the end, which the archive never asks for.
-  is.ignore(std::numeric_limits<std::streamsize>::max());
-  if (is.bad())
-    throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
+  try
+  {
+    archive >> boost::serialization::make_nvp("YB", *this);
+    archive.finish();
+    // A gzip file's check (its CRC and length) is only tested once its data
+    // has been read to the end, which the archive never asks for.
+    is.ignore(std::numeric_limits<std::streamsize>::max());
+    if (is.bad())
+      throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
+  }
+  catch (...)
+  {
+    _grid.freeUnlistedDrugRecords(archive.drugRecords());
+    throw;
+  }
+  if (_grid.freeUnlistedDrugRecords(archive.drugRecords()) > 0)
+    throw InvalidSavedState("a drug entry names a drug record that no _antibioticSimulationGridList holds");
 }
 
 YbSimulation* YbSimulation::newForLoad() const

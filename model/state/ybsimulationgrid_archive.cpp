@@ -28,27 +28,33 @@ template <class Archive>
 void YbSimulationGrid::serialize(Archive& ar, const unsigned int)
 {
   using boost::serialization::make_nvp;
-  if (!Archive::is_loading::value)
+  if constexpr (!Archive::is_loading::value)
   {
     ar& make_nvp("CurrentGrid", *_currentGrid);
     ar& make_nvp("NextGrid", *_nextGrid);
     return;
   }
-  // The archive stores new pointers over the old ones without freeing them.
-  releaseShared();
-  try
+  else
   {
-    ar& make_nvp("CurrentGrid", *_currentGrid);
-    ar& make_nvp("NextGrid", *_nextGrid);
-    checkSavedState();
-    if constexpr (LEGACY_EDITION)
-      noteExtMtbLocations(*_currentGrid);
-  }
-  catch (...)
-  {
-    // Part-read grids may hold objects only one of them refers to.
+    // The archive stores new pointers over the old ones without freeing them.
     releaseShared();
-    throw;
+    try
+    {
+      ar& make_nvp("CurrentGrid", *_currentGrid);
+      ar& make_nvp("NextGrid", *_nextGrid);
+      checkSavedState();
+      if constexpr (LEGACY_EDITION)
+        noteExtMtbLocations(*_currentGrid);
+    }
+    catch (...)
+    {
+      // The records entries have named are told from the listed ones while
+      // the lists still hold them. Part-read grids may hold objects only one
+      // of them refers to.
+      freeUnlistedDrugRecords(ar.drugRecords());
+      releaseShared();
+      throw;
+    }
   }
 }
 
@@ -87,6 +93,24 @@ void YbSimulationGrid::releaseShared()
   collect(*_nextGrid, groups, records);
   freeOnce(groups);
   freeOnce(records);
+}
+
+std::size_t YbSimulationGrid::freeUnlistedDrugRecords(std::set<AntibioticSimulationGrid*>& named) const
+{
+  std::size_t freed = 0;
+  for (AntibioticSimulationGrid* record : named)
+  {
+    const auto& current = _currentGrid->getAntibioticSimulationGridList();
+    const auto& next = _nextGrid->getAntibioticSimulationGridList();
+    if (std::find(current.begin(), current.end(), record) == current.end() &&
+        std::find(next.begin(), next.end(), record) == next.end())
+    {
+      delete record;
+      ++freed;
+    }
+  }
+  named.clear();
+  return freed;
 }
 
 void YbSimulationGrid::checkSavedState() const

@@ -1,4 +1,6 @@
 #include "model/agent/delivery.h"
+#include "model/agent/mac.h"
+#include "model/drugs/antibioticconcentration.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/engine/ttest.h"
 #include "tests/model/grid/slotqueries.h"
@@ -209,6 +211,21 @@ TEST_F(LoadTest, ADrugRecordOfAnotherSizeThanTheGridIsRefused)
   EXPECT_EQ(loadError(*_target, text), "Invalid saved state: CurrentGrid _antibioticSimulationGridList entry 0 size "
                                        "(10, 10) differs from _dim (20, 20)");
   expectUnchanged(before, *_target, "drug record size");
+}
+
+TEST_F(LoadTest, ADrugEntryNamingARecordThatNoGridListsIsRefused)
+{
+  // Read where the entry names it, such a record would be owned by nobody:
+  // the load frees it (the sanitizer build sees a leak otherwise).
+  AntibioticSimulationGrid unlisted(Pos2D(SIDE, SIDE));
+  ASSERT_FALSE(_source->getMacList().empty());
+  std::vector<AntibioticConcentration*>& entries = _source->getMacList().front()->getAbxConcentrationList();
+  entries.push_back(new AntibioticConcentration(&unlisted));
+  const std::string text = saveText(*_source);
+  const Snapshot before = snapshot(*_target);
+  EXPECT_EQ(loadError(*_target, text),
+            "Invalid saved state: a drug entry names a drug record that no _antibioticSimulationGridList holds");
+  expectUnchanged(before, *_target, "unlisted drug record");
 }
 
 TEST_F(LoadTest, ALoadedGridsSlotQueriesSeeItsAgents)
