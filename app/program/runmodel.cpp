@@ -386,30 +386,6 @@ int endRun(Simulation& simulation, MainWindow& window, const StartupArguments& a
   return status;
 }
 
-// The periodic outputs of --output (none without it) on the window's output
-// page; a statistics file that cannot be made ends start-up.
-void startOutputs(MainInterface& itfc, MainWindow& window, const StartupArguments& args)
-{
-  const StartupSettings& s = args._settings;
-  if (!given(args._values, "output"))
-    return;
-  try
-  {
-    setupOutput(window, s.outputDir, s.csvInterval != 0, itfc.getSimulation().getModelSimulation(), s.csvInterval);
-  }
-  catch (const StatsFileError&)
-  {
-    throw StartupExit{1};  // the snapshot has said why
-  }
-}
-
-// The display copy and the grids drawn from it, refreshed from the model.
-void refreshDisplayCopy(MainInterface& itfc)
-{
-  itfc.getSimulation().update();
-  itfc.updateGrids();
-}
-
 int runChecked(QApplication& app, StartupArguments& args, const std::string& programName)
 {
   StartupObjects made;
@@ -430,13 +406,7 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   else
     loadSavedState(simulation, window, args);
   showSimulationGridSize(simulation);
-  // The legacy edition sets up its outputs after the first refresh of the
-  // display copy; the first outputs are written from the event loop either way.
-  if constexpr (!LEGACY_EDITION)
-    startOutputs(itfc, window, args);
-  refreshDisplayCopy(itfc);
-  if constexpr (LEGACY_EDITION)
-    startOutputs(itfc, window, args);
+  startOutputsAndRefresh(itfc, window, args);
   // The first outputs are written before the event loop runs, where a
   // failure's request to quit would be lost: end here instead.
   if (simulation.hasFailed())
@@ -449,6 +419,27 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   return endRun(simulation, window, args, status);
 }
 }  // namespace
+
+void runmodeldetail::startOutputs(MainInterface& itfc, MainWindow& window, const StartupArguments& args)
+{
+  const StartupSettings& s = args._settings;
+  if (!given(args._values, "output"))
+    return;
+  try
+  {
+    setupOutput(window, s.outputDir, s.csvInterval != 0, itfc.getSimulation().getModelSimulation(), s.csvInterval);
+  }
+  catch (const StatsFileError&)
+  {
+    throw StartupExit{1};  // the snapshot has said why
+  }
+}
+
+void runmodeldetail::refreshDisplayCopy(MainInterface& itfc)
+{
+  itfc.getSimulation().update();
+  itfc.updateGrids();
+}
 
 void setupOutcomeTest(Simulation& simulation, int index, int method, int testPeriod, int samplePeriod)
 {

@@ -59,10 +59,9 @@ int refuseWithHint(const std::string& text, StartupArguments& args, char* progra
   return 1;
 }
 
-void reportBadEnding(const std::string& fileName)
+void reportBadEnding(const std::string& fileName, const char* refusal)
 {
-  std::cerr << "Parameter file '" << fileName << "'"
-            << (LEGACY_EDITION ? " does not end with .xml, .json or .info." : " does not end with .xml,") << std::endl;
+  std::cerr << "Parameter file '" << fileName << "'" << refusal << std::endl;
 }
 
 // The parameter file named on the command line, or chosen in a dialog, and
@@ -77,7 +76,7 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
     handler = paramFileHandlerFor(dot == std::string::npos ? fileName : fileName.substr(dot + 1));
     if (!handler)
     {
-      reportBadEnding(fileName);
+      reportBadEnding(fileName, startupdetail::typedEndingRefusal());
       return 1;
     }
     return std::nullopt;
@@ -87,10 +86,8 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
   // as cancelled rather than wait for ever.
   QString chosen;
   if (platformCanDraw())
-    chosen = QFileDialog::getOpenFileName(
-        nullptr, QObject::tr("Load parameters"), QString(),
-        QObject::tr(LEGACY_EDITION ? "XML Files (*.xml);;JSON Files (*.json);;INFO Files (*.info)"
-                                   : "XML Files (*.xml)"));
+    chosen = QFileDialog::getOpenFileName(nullptr, QObject::tr("Load parameters"), QString(),
+                                          QObject::tr(startupdetail::paramFileDialogFilter()));
   if (chosen.isEmpty())
   {
     std::cerr << "Input file missing" << std::endl;
@@ -103,11 +100,7 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
   for (const std::string& ending : paramFileEndings())
     if (chosen.endsWith(QString::fromStdString(ending)) && (handler = paramFileHandlerFor(ending)))
       return std::nullopt;
-  if constexpr (LEGACY_EDITION)
-    reportBadEnding(fileName);
-  else
-    std::cerr << "Parameter file '" << fileName << "'"
-              << " does not end with .xml." << std::endl;
+  reportBadEnding(fileName, startupdetail::chosenEndingRefusal());
   return 1;
 }
 
@@ -276,11 +269,10 @@ std::optional<int> loadParameters(StartupArguments& args, char*)
 
 std::optional<int> checkDiffusionMethod(StartupArguments& args, char* programName)
 {
-  const StartupSettings& s = args._settings;
-  // The legacy edition has one FFT method, the simulator two.
-  if (s.diffusionMethod < 3 || s.diffusionMethod > (LEGACY_EDITION ? 5 : 6))
-    return refuseWithHint("Invalid Diffusion method: " + std::to_string(s.diffusionMethod), args, programName);
-  return std::nullopt;
+  if (startupdetail::diffusionMethodKnown(args._settings))
+    return std::nullopt;
+  return refuseWithHint("Invalid Diffusion method: " + std::to_string(args._settings.diffusionMethod), args,
+                        programName);
 }
 
 std::optional<int> checkIntervals(StartupArguments& args, char* programName)
