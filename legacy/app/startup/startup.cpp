@@ -1,8 +1,6 @@
 #include "app/startup/options.h"
 #include "app/startup/startupparts.h"
 
-#include <iostream>
-
 // No TGF-beta options; three parameter file formats; one FFT diffusion
 // method; every command-line error is followed by the whole usage text.
 
