@@ -33,7 +33,7 @@ vis 1
 '
 
 branch_figures='
-app 12
+app 3
 gui 1
 model/diffusion 2
 model/drugs 1

@@ -252,13 +252,12 @@ StartupObjects::~StartupObjects()
   std::cout.rdbuf(shown);
 }
 
-int runChecked(QApplication& app, StartupArguments& args, const std::string& programName)
+// The interface over the model, refused first when the grid cannot fit.
+void makeInterface(StartupObjects& made, StartupArguments& args)
 {
   const StartupSettings& s = args._settings;
   const po::variables_map& v = args._values;
-  const bool drugDelivery = given(v, "drug-delivery");
-  const unsigned int maxAgents = static_cast<unsigned int>(YbGrid::defineMaxAgentsPerCell(drugDelivery));
-  StartupObjects made;
+  const unsigned int maxAgents = static_cast<unsigned int>(YbGrid::defineMaxAgentsPerCell(given(v, "drug-delivery")));
   requireMemoryForGrid(s.gridSize, maxAgents);
   try
   {
@@ -271,120 +270,111 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
     printError("not enough memory for " + gridText(s.gridSize));
     throw StartupExit{1};
   }
+}
+
+// The parameter editor over the live set and the tree the file was read
+// into, which the main window shows on request, the agents panel and the
+// main window. Neither window is shown yet.
+void makeWindows(StartupObjects& made, StartupArguments& args)
+{
   MainInterface* itfc = made._itfc.get();
-  Simulation& simulation = itfc->getSimulation();
-  // The parameter editor over the live set and the tree the file was read
-  // into; the main window shows it on request.
-  made._paramLocks = std::make_unique<const SimulationParamLocks>(simulation);
+  made._paramLocks = std::make_unique<const SimulationParamLocks>(itfc->getSimulation());
   made._paramWindow = std::make_unique<ParamWindow>(*made._paramLocks, ZereParam::getInstance(), args._paramTree);
-  const QDir paramDir = QFileInfo(QString::fromStdString(s.inputFile)).absoluteDir();
-  // Neither window is shown yet.
+  const QDir paramDir = QFileInfo(QString::fromStdString(args._settings.inputFile)).absoluteDir();
   made._agentsWidget = new AgentsWidget(itfc->getAgentsVisualization());
   made._window = newMainWindow(itfc, made._agentsWidget.data(), made._paramWindow.get(), paramDir, args);
-  MainWindow* window = made._window.get();
-  RunControl& control = window->getRunControl();
-  checkMethods(args, programName);
-  copySwitches(simulation.getModelSimulation(), args, programName);
-  // The controls apply their values through their slots: before a saved state
-  // is loaded, so that the state's own diffusion method and TNF area
-  // threshold are what the run goes on with.
-  setControls(*window, args);
+}
+
+void setupOutcomeTests(Simulation& simulation, MainWindow& window, const StartupSettings& s)
+{
   for (int k = 0; k < 2; ++k)
     setupOutcomeTest(simulation, k, s.outcomeTests[k].method, s.outcomeTests[k].testPeriod,
                      s.outcomeTests[k].samplePeriod);
-  window->updateOutcomeParameters();
+  window.updateOutcomeParameters();
+}
 
-  if (s.savedState.empty())
+void startFreshModel(Simulation& simulation, MainWindow& window, StartupArguments& args)
+{
+  const StartupSettings& s = args._settings;
+  setupRecruitment(simulation, static_cast<int>(s.recruitmentMethod), s.timeSteps);
+  YbSimulation& model = simulation.getModelSimulation();
+  model.init(args._paramTree, true, s.antibiotics);
+  // The granuloma border's threshold is also the model's TNF area
+  // threshold. A user's session keeps what its slider shows (0.5 at the
+  // slider's start, or what the settings file set it to); a script run's
+  // results depend on nothing a window session left in that file.
+  model.setAreaThresholdTNF(given(args._values, "script") ? FRESH_AREA_THRESHOLD_TNF : window.getGranulomaThreshold());
+}
+
+void loadSavedState(Simulation& simulation, MainWindow& window, const StartupArguments& args)
+{
+  const std::string& savedState = args._settings.savedState;
+  if (!std::filesystem::exists(savedState))
   {
-    setupRecruitment(simulation, static_cast<int>(s.recruitmentMethod), s.timeSteps);
-    YbSimulation& model = simulation.getModelSimulation();
-    model.init(args._paramTree, true, s.antibiotics);
-    // The granuloma border's threshold is also the model's TNF area
-    // threshold. A user's session keeps what its slider shows (0.5 at the
-    // slider's start, or what the settings file set it to); a script run's
-    // results depend on nothing a window session left in that file.
-    model.setAreaThresholdTNF(given(v, "script") ? FRESH_AREA_THRESHOLD_TNF : window->getGranulomaThreshold());
+    std::cerr << "Saved state " << savedState << " does not exist." << std::endl;
+    throw StartupExit{1};
   }
-  else
+  try
   {
-    if (!std::filesystem::exists(s.savedState))
-    {
-      std::cerr << "Saved state " << s.savedState << " does not exist." << std::endl;
-      throw StartupExit{1};
-    }
-    try
-    {
-      window->loadState(s.savedState);
-    }
-    catch (const SavedStateUnreadable& e)
-    {
-      std::cerr << "*** ERROR: " << e.what() << std::endl;
-      throw StartupExit{1};
-    }
-    checkLoadedState(simulation, args);
+    window.loadState(savedState);
   }
+  catch (const SavedStateUnreadable& e)
+  {
+    std::cerr << "*** ERROR: " << e.what() << std::endl;
+    throw StartupExit{1};
+  }
+  checkLoadedState(simulation, args);
+}
+
+void showSimulationGridSize(Simulation& simulation)
+{
   std::cout << "Simulation grid size:   " << simulation.getDisplaySimulation().getCurrentGrid().getRange() << std::endl;
+}
 
-  const auto startOutputs = [&]
-  {
-    if (!given(v, "output"))
-      return;
-    try
-    {
-      setupOutput(*window, s.outputDir, s.csvInterval != 0, simulation.getModelSimulation(), s.csvInterval);
-    }
-    catch (const StatsFileError&)
-    {
-      throw StartupExit{1};  // the snapshot has said why
-    }
-  };
-  // The legacy edition sets up its outputs after the first refresh of the
-  // display copy; the first outputs are written from the event loop either way.
-  if constexpr (!LEGACY_EDITION)
-    startOutputs();
-  simulation.update();
-  itfc->updateGrids();
-  if constexpr (LEGACY_EDITION)
-    startOutputs();
-  // The first outputs are written before the event loop runs, where a
-  // failure's request to quit would be lost: end here instead.
-  if (simulation.hasFailed())
-  {
-    control.shutdown();
-    return 1;
-  }
+// Without a display the run is quiet whatever was asked (start-up has
+// refused pictures there).
+bool showsView(const StartupArguments& args)
+{
+  return !given(args._values, "quiet") && platformCanDraw();
+}
 
-  // Without a display the run is quiet whatever was asked (start-up has
-  // refused pictures there).
-  const bool showView = !given(v, "quiet") && platformCanDraw();
-  int status = 0;
-  if (given(v, "script"))
-  {
-    // The run starts at once and the program ends with it; the main window
-    // stays hidden.
-    window->setQuitOnStop(true);
-    if (showView)
-      window->showGraphics();
-    announceScriptRun(args, std::cerr);
-    ProgressLine progress(simulation, std::cerr, isatty(STDERR_FILENO) == 1);
-    setupScriptingMode(window);
-    status = app.exec();
-    progress.clear();
-    control.shutdown();
-    explainScriptEnd(simulation, std::cerr);
-  }
-  else
-  {
-    window->show();
-    if (showView)
-      window->showGraphics();
-    status = app.exec();
-  }
+// The run starts at once and the program ends with it; the main window
+// stays hidden.
+int runScript(QApplication& app, Simulation& simulation, MainWindow& window, const StartupArguments& args)
+{
+  const bool showView = showsView(args);
+  window.setQuitOnStop(true);
+  if (showView)
+    window.showGraphics();
+  announceScriptRun(args, std::cerr);
+  ProgressLine progress(simulation, std::cerr, isatty(STDERR_FILENO) == 1);
+  setupScriptingMode(&window);
+  const int status = app.exec();
+  progress.clear();
+  window.getRunControl().shutdown();
+  explainScriptEnd(simulation, std::cerr);
+  return status;
+}
+
+int runSession(QApplication& app, MainWindow& window, const StartupArguments& args)
+{
+  const bool showView = showsView(args);
+  window.show();
+  if (showView)
+    window.showGraphics();
+  return app.exec();
+}
+
+// After the event loop: the run's thread ended and the window settings kept,
+// then the status, which a failure or a lost output turns into 1.
+int endRun(Simulation& simulation, MainWindow& window, const StartupArguments& args, int status)
+{
+  RunControl& control = window.getRunControl();
   // The thread ends before main does, whichever way the loop ended.
   control.shutdown();
   // Only a user's session keeps its window settings; a script run reads them.
-  if (!given(v, "script"))
-    window->saveSettings();
+  if (!given(args._values, "script"))
+    window.saveSettings();
   if (simulation.hasFailed())
     return 1;
   // The run went on past outputs it could not write; the end says so.
@@ -395,7 +385,61 @@ int runChecked(QApplication& app, StartupArguments& args, const std::string& pro
   }
   return status;
 }
+
+int runChecked(QApplication& app, StartupArguments& args, const std::string& programName)
+{
+  StartupObjects made;
+  makeInterface(made, args);
+  makeWindows(made, args);
+  MainInterface& itfc = *made._itfc;
+  Simulation& simulation = itfc.getSimulation();
+  MainWindow& window = *made._window;
+  checkMethods(args, programName);
+  copySwitches(simulation.getModelSimulation(), args, programName);
+  // The controls apply their values through their slots: before a saved state
+  // is loaded, so that the state's own diffusion method and TNF area
+  // threshold are what the run goes on with.
+  setControls(window, args);
+  setupOutcomeTests(simulation, window, args._settings);
+  if (args._settings.savedState.empty())
+    startFreshModel(simulation, window, args);
+  else
+    loadSavedState(simulation, window, args);
+  showSimulationGridSize(simulation);
+  startOutputsAndRefresh(itfc, window, args);
+  // The first outputs are written before the event loop runs, where a
+  // failure's request to quit would be lost: end here instead.
+  if (simulation.hasFailed())
+  {
+    window.getRunControl().shutdown();
+    return 1;
+  }
+  const int status =
+      given(args._values, "script") ? runScript(app, simulation, window, args) : runSession(app, window, args);
+  return endRun(simulation, window, args, status);
+}
 }  // namespace
+
+void runmodeldetail::startOutputs(MainInterface& itfc, MainWindow& window, const StartupArguments& args)
+{
+  const StartupSettings& s = args._settings;
+  if (!given(args._values, "output"))
+    return;
+  try
+  {
+    setupOutput(window, s.outputDir, s.csvInterval != 0, itfc.getSimulation().getModelSimulation(), s.csvInterval);
+  }
+  catch (const StatsFileError&)
+  {
+    throw StartupExit{1};  // the snapshot has said why
+  }
+}
+
+void runmodeldetail::refreshDisplayCopy(MainInterface& itfc)
+{
+  itfc.getSimulation().update();
+  itfc.updateGrids();
+}
 
 void setupOutcomeTest(Simulation& simulation, int index, int method, int testPeriod, int samplePeriod)
 {

@@ -35,6 +35,11 @@ void printUsageHint(const std::string& programName, StartupArguments& args);
 // One mismatch between the loaded state and the command line: a warning,
 // and the command line's value wins.
 void warnMismatch(const char* what, int loaded, int commandLine);
+// The periodic outputs of --output (none without it) on the window's output
+// page; a statistics file that cannot be made ends start-up.
+void startOutputs(MainInterface& itfc, MainWindow& window, const StartupArguments& args);
+// The display copy and the grids drawn from it, refreshed from the model.
+void refreshDisplayCopy(MainInterface& itfc);
 
 // The edition's parts.
 // After the IL-10 receptor switch: the TGF-beta receptor dynamics, checked.
@@ -48,6 +53,9 @@ void checkLoadedTgfbr(YbSimulation& model, const StartupArguments& args);
 // A loaded state, after the depletion steps: the TGF-beta depletion step
 // and the antibiotics' mismatch.
 void checkLoadedTgfbAndDrugs(YbSimulation& model, const StartupArguments& args);
+// The outputs and the first refresh of the display copy, in the edition's
+// order; the first outputs are written from the event loop either way.
+void startOutputsAndRefresh(MainInterface& itfc, MainWindow& window, const StartupArguments& args);
 // The main window over itfc (the simulator's keeps a copy of the parameter
 // tree).
 std::unique_ptr<MainWindow> newMainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget* paramWindow,

@@ -39,10 +39,7 @@ void addProgramOptions(po::options_description& group, StartupSettings& s)
     ("input-file,i", po::value<std::string>(), "Input file name")
     ("seed,s", po::value<unsigned int>())
     ("dim,d", po::value<unsigned long>(&s.dim)->default_value(100))
-    ("diffusion", po::value(&s.diffusionMethod)->default_value(4),
-       LEGACY_EDITION ? "Diffusion method:\n3 - FTCS Grid Swap\n4 - ADE Grid Swap\n5 - FFTw Grid Swap"
-                      : "Diffusion method:\n3 - FTCS Grid Swap\n4 - ADE Grid Swap\n5 - FFTw Library, exhaustive plan\n"
-                        "6 - FFTw Library, estimate plan(for testing)")
+    ("diffusion", po::value(&s.diffusionMethod)->default_value(4), startupdetail::diffusionHelpText())
     ("odesolver", po::value<unsigned long>(&s.odeSolverMethod)->default_value(4), odeSolverHelp.c_str())
     ("timesteps,t", po::value<int>(&s.timeSteps),
        "Number of time steps to simulate\nTakes precedence over --days")
@@ -121,12 +118,4 @@ void printUsage(char* programName, po::options_description& options)
 void printShortUsage(std::string programName)
 {
   std::cout << std::endl << "Use '" << programName << " -h' for program options help." << std::endl << std::endl;
-}
-
-void printUsageHint(char* programName, po::options_description& options)
-{
-  if constexpr (LEGACY_EDITION)
-    printUsage(programName, options);
-  else
-    printShortUsage(programName);
 }

@@ -74,7 +74,8 @@ void printUsage(char* programName, boost::program_options::options_description& 
 void printShortUsage(std::string programName);
 
 // What follows a command-line error: the one-line pointer to -h, or in the
-// legacy edition the whole usage text.
+// legacy edition the whole usage text. Each edition defines it
+// (simulator/app/startup/, legacy/app/startup/).
 void printUsageHint(char* programName, boost::program_options::options_description& options);
 
 #endif

@@ -51,10 +51,17 @@ void printError(const std::string& text)
   std::cerr << std::endl << "*** ERROR: " << text << std::endl << std::endl;
 }
 
-void reportBadEnding(const std::string& fileName)
+// An error line followed by the usage hint: status 1.
+int refuseWithHint(const std::string& text, StartupArguments& args, char* programName)
 {
-  std::cerr << "Parameter file '" << fileName << "'"
-            << (LEGACY_EDITION ? " does not end with .xml, .json or .info." : " does not end with .xml,") << std::endl;
+  printError(text);
+  printUsageHint(programName, args._options);
+  return 1;
+}
+
+void reportBadEnding(const std::string& fileName, const char* refusal)
+{
+  std::cerr << "Parameter file '" << fileName << "'" << refusal << std::endl;
 }
 
 // The parameter file named on the command line, or chosen in a dialog, and
@@ -69,7 +76,7 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
     handler = paramFileHandlerFor(dot == std::string::npos ? fileName : fileName.substr(dot + 1));
     if (!handler)
     {
-      reportBadEnding(fileName);
+      reportBadEnding(fileName, startupdetail::typedEndingRefusal());
       return 1;
     }
     return std::nullopt;
@@ -79,10 +86,8 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
   // as cancelled rather than wait for ever.
   QString chosen;
   if (platformCanDraw())
-    chosen = QFileDialog::getOpenFileName(
-        nullptr, QObject::tr("Load parameters"), QString(),
-        QObject::tr(LEGACY_EDITION ? "XML Files (*.xml);;JSON Files (*.json);;INFO Files (*.info)"
-                                   : "XML Files (*.xml)"));
+    chosen = QFileDialog::getOpenFileName(nullptr, QObject::tr("Load parameters"), QString(),
+                                          QObject::tr(startupdetail::paramFileDialogFilter()));
   if (chosen.isEmpty())
   {
     std::cerr << "Input file missing" << std::endl;
@@ -95,22 +100,8 @@ std::optional<int> getParameterFileName(const po::variables_map& values, std::st
   for (const std::string& ending : paramFileEndings())
     if (chosen.endsWith(QString::fromStdString(ending)) && (handler = paramFileHandlerFor(ending)))
       return std::nullopt;
-  if constexpr (LEGACY_EDITION)
-    reportBadEnding(fileName);
-  else
-    std::cerr << "Parameter file '" << fileName << "'"
-              << " does not end with .xml." << std::endl;
+  reportBadEnding(fileName, startupdetail::chosenEndingRefusal());
   return 1;
-}
-
-// Reads the parameter file into the process-wide parameter set and checks it;
-// every problem is reported on standard error before the load is refused.
-void loadParameters(const std::string& fileName, StartupArguments& args)
-{
-  Params* params = ZereParam::getInstance(args._settings.gridSize);
-  if (!loadParamFile(fileName, args._paramTree, *params, *args._paramFileHandler))
-    throw std::runtime_error("Unable to get parameters from file, cannot continue...");
-  warnOfParameters(*params, std::cerr);
 }
 
 // Reads "%c,%d,%d" (method letter, sample period, test period) into test.
@@ -143,102 +134,150 @@ std::optional<int> parseOutcomeTest(const std::string& text, OutcomeTestSetting&
   return std::nullopt;
 }
 
-std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
+// Stores the command line into the values and the bound settings, and
+// derives the grid size and the default output directory from them.
+void parseCommandLine(int argc, char** argv, StartupArguments& args)
 {
-  po::variables_map& values = args._values;
   StartupSettings& s = args._settings;
-
   po::positional_options_description positional;
   positional.add("input-file", -1);
-  po::store(po::command_line_parser(argc, argv).options(args._options).positional(positional).run(), values);
-  po::notify(values);
+  po::store(po::command_line_parser(argc, argv).options(args._options).positional(positional).run(), args._values);
+  po::notify(args._values);
 
   s.gridSize = Pos2D(static_cast<int>(s.dim), static_cast<int>(s.dim));
   if (s.outputDir.empty())
     s.outputDir = "./";
+}
 
+// The checks and steps after parsing, each in its own function below; each
+// returns the exit status when start-up ends there, or nothing to go on.
+using ArgumentCheck = std::optional<int> (*)(StartupArguments& args, char* programName);
+
+std::optional<int> showGridSize(StartupArguments& args, char*)
+{
+  const StartupSettings& s = args._settings;
   std::cout << "Command line grid size: "
             << "(" << s.gridSize.x << ", " << s.gridSize.y << ")" << std::endl;
+  return std::nullopt;
+}
 
-  if (given(values, "version"))
+std::optional<int> endAfterVersion(StartupArguments& args, char*)
+{
+  if (given(args._values, "version"))
     return 0;  // the version block is already out
+  return std::nullopt;
+}
 
-  if (given(values, "help"))
-  {
-    printUsage(argv[0], args._options);
-    return 0;
-  }
+std::optional<int> endAfterHelp(StartupArguments& args, char* programName)
+{
+  if (!given(args._values, "help"))
+    return std::nullopt;
+  printUsage(programName, args._options);
+  return 0;
+}
 
-  if (given(values, "adaptive") && given(values, "drug-delivery"))
-  {
-    std::cerr << "Both adaptive diffusion and drug delivery are specified, but are not compatible." << std::endl;
-    std::cerr << "Adaptive diffusion assumes at most 2 agents per grid compartment, and only immune cell agents."
-              << std::endl;
-    std::cerr << "Drug delivery can have more than 2 agents per compartment and some will be drug delivery "
-                 "agents, not immune cells."
-              << std::endl;
-    return 1;
-  }
+std::optional<int> refuseAdaptiveWithDrugDelivery(StartupArguments& args, char*)
+{
+  if (!given(args._values, "adaptive") || !given(args._values, "drug-delivery"))
+    return std::nullopt;
+  std::cerr << "Both adaptive diffusion and drug delivery are specified, but are not compatible." << std::endl;
+  std::cerr << "Adaptive diffusion assumes at most 2 agents per grid compartment, and only immune cell agents."
+            << std::endl;
+  std::cerr << "Drug delivery can have more than 2 agents per compartment and some will be drug delivery "
+               "agents, not immune cells."
+            << std::endl;
+  return 1;
+}
 
-  if (given(values, "drug-delivery") && !given(values, "antibiotics-to-include"))
-  {
-    printError("drug delivery specified on the command line, but no antibiotics specified");
-    return 1;
-  }
+std::optional<int> checkDrugDeliveryHasAntibiotics(StartupArguments& args, char*)
+{
+  if (!given(args._values, "drug-delivery") || given(args._values, "antibiotics-to-include"))
+    return std::nullopt;
+  printError("drug delivery specified on the command line, but no antibiotics specified");
+  return 1;
+}
 
-  // Each name builds a drug record: refused here, before anything is read or written.
+// Each name builds a drug record: refused here, before anything is read or written.
+std::optional<int> checkAntibioticNames(StartupArguments& args, char* programName)
+{
   try
   {
-    antibioticNames(s.antibiotics);
+    antibioticNames(args._settings.antibiotics);
   }
   catch (const std::runtime_error& e)
   {
-    printError(e.what());
-    printUsageHint(argv[0], args._options);
-    return 1;
+    return refuseWithHint(e.what(), args, programName);
   }
+  return std::nullopt;
+}
 
-  // The grid holds int coordinates, and an empty grid cannot be simulated.
-  // The option library reads "-3" as a huge unsigned value; show what was typed.
-  if (s.dim < 1 || s.dim > static_cast<unsigned long>(INT_MAX))
-  {
-    const long typed = static_cast<long>(s.dim);
-    printError("dim of " + std::to_string(typed) + (typed < 1 ? " is < 1" : " is > " + std::to_string(INT_MAX)));
-    printUsageHint(argv[0], args._options);
-    return 1;
-  }
+// The grid holds int coordinates, and an empty grid cannot be simulated.
+// The option library reads "-3" as a huge unsigned value; show what was typed.
+std::optional<int> checkDim(StartupArguments& args, char* programName)
+{
+  const unsigned long dim = args._settings.dim;
+  if (dim >= 1 && dim <= static_cast<unsigned long>(INT_MAX))
+    return std::nullopt;
+  const long typed = static_cast<long>(dim);
+  return refuseWithHint("dim of " + std::to_string(typed) +
+                            (typed < 1 ? " is < 1" : " is > " + std::to_string(INT_MAX)),
+                        args, programName);
+}
 
-  if (given(values, "seed"))
+std::optional<int> seedRandom(StartupArguments& args, char*)
+{
+  StartupSettings& s = args._settings;
+  if (given(args._values, "seed"))
   {
-    s.commandLineSeed = values["seed"].as<unsigned int>();
+    s.commandLineSeed = args._values["seed"].as<unsigned int>();
     g_Rand.setSeed(s.commandLineSeed);
   }
   else
     g_Rand.setSeed(createTimeSeed());
+  return std::nullopt;
+}
 
-  if (std::optional<int> status = getParameterFileName(values, s.inputFile, args._paramFileHandler))
-    return status;
+std::optional<int> findParameterFile(StartupArguments& args, char*)
+{
+  return getParameterFileName(args._values, args._settings.inputFile, args._paramFileHandler);
+}
 
-  // The metabolic lookup table, before any model object exists; the reader
-  // reads no parameter (the parameter file comes next).
-  if (given(values, "mtb-as-agents") || given(values, "fba"))
+// The metabolic lookup table, before any model object exists; the reader
+// reads no parameter (the parameter file comes next).
+std::optional<int> readLookupTable(StartupArguments& args, char*)
+{
+  if (given(args._values, "mtb-as-agents") || given(args._values, "fba"))
   {
-    MtbFba::readLookupTable(s.lookupFile);
-    if (given(values, "interpolate-lookup"))
+    MtbFba::readLookupTable(args._settings.lookupFile);
+    if (given(args._values, "interpolate-lookup"))
       MtbFba::requireInterpolationTable();
   }
+  return std::nullopt;
+}
 
-  // A file that cannot be opened is reported by the reader.
-  loadParameters(s.inputFile, args);
+// Reads the parameter file into the process-wide parameter set and checks it;
+// every problem is reported on standard error before the load is refused. A
+// file that cannot be opened is reported by the reader.
+std::optional<int> loadParameters(StartupArguments& args, char*)
+{
+  Params* params = ZereParam::getInstance(args._settings.gridSize);
+  if (!loadParamFile(args._settings.inputFile, args._paramTree, *params, *args._paramFileHandler))
+    throw std::runtime_error("Unable to get parameters from file, cannot continue...");
+  warnOfParameters(*params, std::cerr);
+  return std::nullopt;
+}
 
-  // The legacy edition has one FFT method, the simulator two.
-  if (s.diffusionMethod < 3 || s.diffusionMethod > (LEGACY_EDITION ? 5 : 6))
-  {
-    printError("Invalid Diffusion method: " + std::to_string(s.diffusionMethod));
-    printUsageHint(argv[0], args._options);
-    return 1;
-  }
+std::optional<int> checkDiffusionMethod(StartupArguments& args, char* programName)
+{
+  if (startupdetail::diffusionMethodKnown(args._settings))
+    return std::nullopt;
+  return refuseWithHint("Invalid Diffusion method: " + std::to_string(args._settings.diffusionMethod), args,
+                        programName);
+}
 
+std::optional<int> checkIntervals(StartupArguments& args, char* programName)
+{
+  const StartupSettings& s = args._settings;
   const struct
   {
     const char* name;
@@ -246,40 +285,44 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
   } intervals[] = {
       {"csv", s.csvInterval}, {"png", s.pngInterval}, {"state", s.stateInterval}, {"dump grids", s.dumpGridsInterval}};
   for (const auto& interval : intervals)
-  {
     if (interval.value < 0)
-    {
-      printError(std::string(interval.name) + " interval of " + std::to_string(interval.value) + " is < 0");
-      printUsageHint(argv[0], args._options);
-      return 1;
-    }
-  }
+      return refuseWithHint(std::string(interval.name) + " interval of " + std::to_string(interval.value) + " is < 0",
+                            args, programName);
+  return std::nullopt;
+}
 
-  // Pictures are rendered through OpenGL, which needs an X server.
-  if (s.pngInterval > 0 && !platformCanDraw())
-  {
-    printError("PNG snapshots (--png-interval) need an X display, but none is available.");
-    std::cerr << "Run the program under 'xvfb-run -a' to write pictures without a screen." << std::endl;
-    return 1;
-  }
+// Pictures are rendered through OpenGL, which needs an X server.
+std::optional<int> checkPicturesCanBeDrawn(StartupArguments& args, char*)
+{
+  if (args._settings.pngInterval <= 0 || platformCanDraw())
+    return std::nullopt;
+  printError("PNG snapshots (--png-interval) need an X display, but none is available.");
+  std::cerr << "Run the program under 'xvfb-run -a' to write pictures without a screen." << std::endl;
+  return 1;
+}
 
-  if (given(values, "output"))
-  {
-    std::error_code error;
-    const std::filesystem::file_status named = std::filesystem::status(s.outputDir, error);
-    if (!std::filesystem::is_directory(named))
-    {
-      // A name the system cannot look up (too long, a folder on its path
-      // not searchable) may well exist.
-      std::cerr << "Specified output directory '" << s.outputDir << "'"
-                << (std::filesystem::exists(named)                          ? " is not a folder"
-                    : named.type() == std::filesystem::file_type::not_found ? " does not exist"
-                                                                            : " cannot be used: " + error.message())
-                << std::endl;
-      return 1;
-    }
-  }
+std::optional<int> checkOutputDirectory(StartupArguments& args, char*)
+{
+  if (!given(args._values, "output"))
+    return std::nullopt;
+  const std::string& outputDir = args._settings.outputDir;
+  std::error_code error;
+  const std::filesystem::file_status named = std::filesystem::status(outputDir, error);
+  if (std::filesystem::is_directory(named))
+    return std::nullopt;
+  // A name the system cannot look up (too long, a folder on its path not
+  // searchable) may well exist.
+  std::cerr << "Specified output directory '" << outputDir << "'"
+            << (std::filesystem::exists(named)                          ? " is not a folder"
+                : named.type() == std::filesystem::file_type::not_found ? " does not exist"
+                                                                        : " cannot be used: " + error.message())
+            << std::endl;
+  return 1;
+}
 
+std::optional<int> checkResolution(StartupArguments& args, char*)
+{
+  StartupSettings& s = args._settings;
   if (std::sscanf(s.resolution.c_str(), "%dx%d", &s.resWidth, &s.resHeight) != 2)
   {
     std::cerr << "Invalid resolution specified" << std::endl;
@@ -292,54 +335,91 @@ std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
               << std::endl;
     return 1;
   }
+  return std::nullopt;
+}
 
-  // A negative step count or day count would give a run that stops at once
-  // with nonsense outputs.
-  if (given(values, "timesteps") && s.timeSteps < 0)
-  {
-    printError("timesteps of " + std::to_string(s.timeSteps) + " is < 0");
-    printUsageHint(argv[0], args._options);
-    return 1;
-  }
+// A negative step count or day count would give a run that stops at once
+// with nonsense outputs. Without --timesteps the days give the step count.
+std::optional<int> checkRunLength(StartupArguments& args, char* programName)
+{
+  StartupSettings& s = args._settings;
+  const bool stepsGiven = given(args._values, "timesteps");
+  if (stepsGiven && s.timeSteps < 0)
+    return refuseWithHint("timesteps of " + std::to_string(s.timeSteps) + " is < 0", args, programName);
   if (s.days < 0)
-  {
-    printError("days of " + std::to_string(s.days) + " is < 0");
-    printUsageHint(argv[0], args._options);
-    return 1;
-  }
-  if (!given(values, "timesteps"))
+    return refuseWithHint("days of " + std::to_string(s.days) + " is < 0", args, programName);
+  if (!stepsGiven)
   {
     const long long steps = 144LL * s.days;
     if (steps > INT_MAX)
-    {
-      printError("days of " + std::to_string(s.days) + " is > " + std::to_string(INT_MAX / 144));
-      printUsageHint(argv[0], args._options);
-      return 1;
-    }
+      return refuseWithHint("days of " + std::to_string(s.days) + " is > " + std::to_string(INT_MAX / 144), args,
+                            programName);
     s.timeSteps = static_cast<int>(steps);
   }
+  return std::nullopt;
+}
 
-  if (_PARAM(Core_Tcell_proliferationTime) <= s.timeSteps && given(values, "drug-delivery"))
-  {
-    std::cerr << "Both T cell proliferation and drug delivery are specified, but are not compatible." << std::endl;
-    std::cerr << "T cell proliferation does not take into account the agent crowding rules used for drug delivery,"
-              << std::endl;
-    std::cerr << "and a daughter T cell and a drug delivery agent can be added to a new grid compartment "
-                 "independently,"
-              << std::endl;
-    std::cerr << "which could also violate the agent crowding rules." << std::endl;
-    return 1;
-  }
+std::optional<int> refuseTcellProliferationWithDrugDelivery(StartupArguments& args, char*)
+{
+  const bool bothAsked =
+      _PARAM(Core_Tcell_proliferationTime) <= args._settings.timeSteps && given(args._values, "drug-delivery");
+  if (!bothAsked)
+    return std::nullopt;
+  std::cerr << "Both T cell proliferation and drug delivery are specified, but are not compatible." << std::endl;
+  std::cerr << "T cell proliferation does not take into account the agent crowding rules used for drug delivery,"
+            << std::endl;
+  std::cerr << "and a daughter T cell and a drug delivery agent can be added to a new grid compartment "
+               "independently,"
+            << std::endl;
+  std::cerr << "which could also violate the agent crowding rules." << std::endl;
+  return 1;
+}
 
+std::optional<int> readOutcomeTests(StartupArguments& args, char*)
+{
   const char* const testOptions[2] = {"test1", "test2"};
   for (int i = 0; i < 2; ++i)
   {
-    if (!given(values, testOptions[i]))
+    if (!given(args._values, testOptions[i]))
       continue;
-    if (std::optional<int> status = parseOutcomeTest(values[testOptions[i]].as<std::string>(), s.outcomeTests[i]))
+    if (std::optional<int> status =
+            parseOutcomeTest(args._values[testOptions[i]].as<std::string>(), args._settings.outcomeTests[i]))
       return status;
   }
+  return std::nullopt;
+}
 
+// In this order: what the user sees first, the information requests, the
+// checks that need no file, the parameter file (and the lookup table before
+// it), then the checks of the settings read with it.
+constexpr ArgumentCheck argumentChecks[] = {
+    showGridSize,
+    endAfterVersion,
+    endAfterHelp,
+    refuseAdaptiveWithDrugDelivery,
+    checkDrugDeliveryHasAntibiotics,
+    checkAntibioticNames,
+    checkDim,
+    seedRandom,
+    findParameterFile,
+    readLookupTable,
+    loadParameters,
+    checkDiffusionMethod,
+    checkIntervals,
+    checkPicturesCanBeDrawn,
+    checkOutputDirectory,
+    checkResolution,
+    checkRunLength,
+    refuseTcellProliferationWithDrugDelivery,
+    readOutcomeTests,
+};
+
+std::optional<int> checkArguments(int argc, char** argv, StartupArguments& args)
+{
+  parseCommandLine(argc, argv, args);
+  for (ArgumentCheck check : argumentChecks)
+    if (std::optional<int> status = check(args, argv[0]))
+      return status;
   return std::nullopt;
 }
 }  // namespace

@@ -1,8 +1,9 @@
 #include "app/startup/version.h"
 
+#include "app/startup/startupparts.h"
+
 #include <QtGlobal>
 #include <boost/version.hpp>
-#include <qwt_global.h>
 
 #include <iostream>
 
@@ -12,6 +13,5 @@ void printVersion()
   std::cout << "State version: " << YB_STATE_VERSION << std::endl;
   std::cout << "Boost version: " << BOOST_LIB_VERSION << std::endl;
   std::cout << "Qt version: " << qVersion() << std::endl;
-  if constexpr (!LEGACY_EDITION)
-    std::cout << "qwt version: " << QWT_VERSION_STR << std::endl;
+  startupdetail::printQwtVersion();
 }

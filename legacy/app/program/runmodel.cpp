@@ -15,6 +15,13 @@ void checkLoadedTgfbr(YbSimulation&, const StartupArguments&) {}
 
 void checkLoadedTgfbAndDrugs(YbSimulation&, const StartupArguments&) {}
 
+// The outputs are set up after the first refresh of the display copy.
+void startOutputsAndRefresh(MainInterface& itfc, MainWindow& window, const StartupArguments& args)
+{
+  refreshDisplayCopy(itfc);
+  startOutputs(itfc, window, args);
+}
+
 std::unique_ptr<MainWindow> newMainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget* paramWindow,
                                           const QDir& paramDir, const StartupArguments& args)
 {

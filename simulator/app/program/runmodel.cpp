@@ -66,6 +66,12 @@ void checkLoadedTgfbAndDrugs(YbSimulation& model, const StartupArguments& args)
               << std::endl;
 }
 
+void startOutputsAndRefresh(MainInterface& itfc, MainWindow& window, const StartupArguments& args)
+{
+  startOutputs(itfc, window, args);
+  refreshDisplayCopy(itfc);
+}
+
 std::unique_ptr<MainWindow> newMainWindow(MainInterface* itfc, AgentsWidget* agentsWidget, QWidget* paramWindow,
                                           const QDir& paramDir, const StartupArguments& args)
 {
