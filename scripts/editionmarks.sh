@@ -40,7 +40,6 @@ model/drugs 1
 model/engine 3
 model/params 2
 model/state 8
-model/stats 1
 vis 4
 '
 
