@@ -35,7 +35,6 @@ vis 1
 branch_figures='
 app 12
 gui 1
-model/diffusion 2
 model/drugs 1
 model/engine 3
 model/params 2
