@@ -37,7 +37,7 @@ app 12
 gui 1
 model/drugs 1
 model/engine 3
-model/params 2
+model/params 1
 model/state 8
 vis 4
 '
