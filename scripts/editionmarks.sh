@@ -35,7 +35,6 @@ vis 1
 branch_figures='
 app 12
 gui 1
-model/drugs 1
 model/params 1
 model/state 8
 vis 4
