@@ -36,7 +36,6 @@ branch_figures='
 app 12
 gui 1
 model/params 1
-model/state 8
 vis 4
 '
 

@@ -495,6 +495,10 @@ private:
   };
   template <class Archive>
   void serializeOwn(Archive& ar, SavedPoint point);
+  // The element "diffusionMethod", read into a newly installed solver (each
+  // edition's state wing; the two refuse a bad number in their own words).
+  template <class Archive>
+  void serializeDiffusionMethod(Archive& ar);
   YbSimulation* newOwnForLoad(const ModelSwitches& built) const;
   void releaseOwnForLoad();
   void copyOwnStatsFrom(const YbSimulation& other);
