@@ -33,7 +33,7 @@ vis 1
 '
 
 branch_figures='
-app 12
+app 9
 gui 1
 model/params 1
 vis 4
