@@ -34,7 +34,6 @@ vis 1
 
 branch_figures='
 app 9
-gui 1
 model/params 1
 vis 4
 '
