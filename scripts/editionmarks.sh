@@ -35,7 +35,6 @@ vis 1
 branch_figures='
 app 9
 model/params 1
-vis 4
 '
 
 faults=()
