@@ -33,15 +33,7 @@ vis 1
 '
 
 branch_figures='
-app 3
-gui 1
-model/diffusion 2
-model/drugs 1
-model/engine 3
-model/params 2
-model/state 8
-model/stats 1
-vis 4
+model/params 1
 '
 
 faults=()

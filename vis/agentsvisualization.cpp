@@ -175,14 +175,6 @@ void AgentsVisualization::beginImmediate() const
   drawBatch();
 }
 
-bool AgentsVisualization::beginImmediateAlpha() const
-{
-  beginImmediate();
-  if constexpr (LEGACY_EDITION)
-    return beginAlphaShape();
-  return false;
-}
-
 void AgentsVisualization::endImmediateAlpha(bool saved) const
 {
   endAlphaShape(saved);
@@ -215,20 +207,6 @@ void AgentsVisualization::endAlphaBlend() const
   drawBatch();
   glDisable(GL_BLEND);
   _alphaBlendOn = false;
-}
-
-void AgentsVisualization::blendFor(float alpha) const
-{
-  if constexpr (LEGACY_EDITION)
-  {
-    // The additive pass draws them with its own blending, as before.
-    if (!_passBlends)
-      beginAlphaBlend();
-    return;
-  }
-  // An opaque colour blends to itself, alpha included.
-  if (alpha != 1.0f)
-    endAlphaBlend();
 }
 
 bool AgentsVisualization::beginAlphaShape() const

@@ -79,6 +79,9 @@ public:
   void drawCellNucleus(int row, int col, int index, float d, const AgentCircle& circle, bool alwaysRound) const;
   void drawInterior(const AgentCircle& circle, int row, int col, int count) const;
   void drawStar(const AgentCircle& circle, float ratio) const;
+  // The particles' and bacteria's squares (defined in each edition's wing):
+  // in the legacy edition they follow the transparency as every agent does
+  // (drawQuadAlpha), the simulator's are opaque.
   void drawQuad(int row, int col) const;
   void drawQuadAlpha(int row, int col) const;
   // The agents' own shapes blend alpha over what lies below. Outside the
@@ -90,9 +93,9 @@ public:
   void beginAlphaBlend() const;
   void endAlphaBlend() const;
   // The blending for a glyph's nucleus or marks in a colour of the given
-  // alpha: the legacy edition blends them at the transparency as the rest
-  // of the glyph; the simulator ends the blending unless the colour is
-  // opaque.
+  // alpha (defined in each edition's wing): the legacy edition blends them at
+  // the transparency as the rest of the glyph; the simulator ends the
+  // blending unless the colour is opaque.
   void blendFor(float alpha) const;
   void drawCellWithNucleus(float k, int row, int col, int index, int shape) const;
   bool drawMac(const Mac* mac, int row, int col, int index, double min, double max) const;
@@ -162,8 +165,8 @@ private:
   void beginImmediate() const;
   // beginImmediate for the grid lines, the caseation crosses and the source
   // marks, which the legacy edition blends at the transparency (the
-  // simulator draws them opaque). endImmediateAlpha takes what
-  // beginImmediateAlpha returned.
+  // simulator draws them opaque; defined in each edition's wing).
+  // endImmediateAlpha takes what beginImmediateAlpha returned.
   bool beginImmediateAlpha() const;
   void endImmediateAlpha(bool saved) const;
   // Binds no texture for the bacteria clusters, once per pass.

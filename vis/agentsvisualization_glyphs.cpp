@@ -260,19 +260,6 @@ void AgentsVisualization::drawStar(const AgentCircle& c, float ratio) const
   _batch.end();
 }
 
-void AgentsVisualization::drawQuad(int row, int col) const
-{
-  // The particles' and bacteria's squares: in the legacy edition they follow
-  // the transparency as every agent does.
-  if constexpr (LEGACY_EDITION)
-  {
-    drawQuadAlpha(row, col);
-    return;
-  }
-  endAlphaBlend();
-  quadVertices(row, col);
-}
-
 void AgentsVisualization::quadVertices(int row, int col) const
 {
   const float c = _cellWidth;

@@ -15,7 +15,7 @@ void copyAgentColorRGB(float* to, const float* from, float alpha)
 AgentsVisualizationBase::AgentsVisualizationBase(const Pos2D& dims)
   : Visualization(dims.x, dims.y),
     _mainDisplayOption(AMDO_NORMAL),
-    _alpha(LEGACY_EDITION ? 0.7f : 1.0f),
+    _alpha(initialAlpha()),
     _caseationThreshold(0.5f),
     _drawExtMtb(true),
     _m1m2VisMethod(0),

@@ -113,6 +113,9 @@ protected:
   virtual void applyColor(const float* rgba) const;
 
 private:
+  // The transparency before the panel sets one: opaque in the simulator,
+  // 0.7 in the legacy edition (defined in each edition's wing).
+  static float initialAlpha();
   // Sets what this edition alone has: the simulator's fibroblast switches and
   // colour table, the legacy edition's second transparency value.
   void initEditionMembers();

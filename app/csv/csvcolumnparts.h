@@ -96,6 +96,9 @@ void dendriticCells(CsvColumnSink& s, const Stats& st);
 void fibroblasts(CsvColumnSink& s, const YbSimulation& sim);
 // Block C, after the total bacteria: the bacterial scaling factors.
 void mtbScalingFactors(CsvColumnSink& s, const Stats& st);
+// Block C's oxygen of one part of the grid, after the mean: the median (the
+// legacy edition's), 0 without samples.
+void oxygenMedian(CsvColumnSink& s, std::string_view where, const StatsAccumulator& acc);
 // Block E, before AreaTNF: TGF-beta and collagen.
 void tgfbAndCollagen(CsvColumnSink& s, const Stats& st);
 // Block F.
@@ -104,6 +107,9 @@ void granulomaExtents(CsvColumnSink& s, const Stats& st);
 void dendriticCellTotals(CsvColumnSink& s, const Stats& st);
 // Block G's granuloma counts, after the macrophages: the dendritic cells.
 void dendriticCellsInGranuloma(CsvColumnSink& s, const Stats& st);
+// Block G's Stat1/Stat3 of one group of macrophages, after the mean: the
+// median (the legacy edition's), an integer 0 cell without samples.
+void stat1Stat3Median(CsvColumnSink& s, std::string_view prefix, const StatsAccumulator& acc);
 // The end of block G: fibrosis, recruitment outside the granuloma and the
 // T cells' interactions.
 void fibrosisAndOutsideRecruitment(CsvColumnSink& s, const Stats& st);

@@ -53,8 +53,8 @@ void tableGroup(CsvColumnSink& s, const Stats& st, std::string_view group)
   st.visit(columns);
 }
 
-// The oxygen columns of one part of the grid; the legacy edition adds the
-// median. All 0 without samples.
+// The oxygen columns of one part of the grid, with the edition's own after
+// the mean. All 0 without samples.
 template <class Acc>
 void oxygen(CsvColumnSink& s, std::string_view where, const Acc& acc)
 {
@@ -62,12 +62,11 @@ void oxygen(CsvColumnSink& s, std::string_view where, const Acc& acc)
   s.real("O2_min_", where, any ? acc.min() : 0.0);
   s.real("O2_max_", where, any ? acc.max() : 0.0);
   s.real("O2_mean_", where, any ? acc.mean() : 0.0);
-  if constexpr (LEGACY_EDITION)
-    s.real("O2_median_", where, any ? acc.median() : 0.0);
+  oxygenMedian(s, where, acc);
 }
 
-// The Stat1/Stat3 columns of one group of macrophages; the legacy edition
-// adds the median. Without samples all are integer 0 cells.
+// The Stat1/Stat3 columns of one group of macrophages, with the edition's
+// own after the mean. Without samples all are integer 0 cells.
 template <class Acc>
 void stat1Stat3(CsvColumnSink& s, std::string_view prefix, const Acc& acc)
 {
@@ -83,8 +82,7 @@ void stat1Stat3(CsvColumnSink& s, std::string_view prefix, const Acc& acc)
   real("Stat1/Stat3 Max", any ? acc.max() : 0.0);
   real("Stat1/Stat3 Min", any ? acc.min() : 0.0);
   real("Stat1/Stat3 Mean", any ? acc.mean() : 0.0);
-  if constexpr (LEGACY_EDITION)
-    real("Stat1/Stat3 Median", any ? acc.median() : 0.0);
+  stat1Stat3Median(s, prefix, acc);
   real("Stat1/Stat3 StdDev", any ? std::sqrt(acc.variance()) : 0.0);
 }
 

@@ -172,10 +172,7 @@ void MainInterface::visualize()
     DisplayLock lock(*sim);
     _pAgentsVisualization->visualize(_blend, sim, nullptr, _quality);
   };
-  // The legacy edition's agents are translucent: they go over the smoke or
-  // the height plot, which drawn after them would fail the depth test where
-  // they lie and leave them over the black background.
-  const bool agentsLast = LEGACY_EDITION && (_drawSmoke || _drawHeightPlot);
+  const bool agentsLast = agentsOverSurfaces() && (_drawSmoke || _drawHeightPlot);
   if (_drawAgents && !agentsLast)
     drawAgents();
   if (_drawSmoke)

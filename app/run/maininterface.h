@@ -118,6 +118,10 @@ private:
   template <class T>
   static void replace(T*& slot, T* d);
   static void rerange(ScalarNormalizer& normalizer, const ScalarGrid& grid);
+  // Whether the agents are drawn after the smoke or the height plot rather
+  // than before (defined in each edition's wing): the legacy edition's
+  // agents are translucent.
+  static bool agentsOverSurfaces();
 
   Simulation* _pSimulation;
   ScalarDataset* _pScalarSmokeDataset;

@@ -12,6 +12,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <string>
+#include <vector>
 
 class AgentHistogram;
 class AgentsWidget;
@@ -26,6 +27,7 @@ class ScalarDataset;
 class ScalarGrid;
 class ScalarNormalizer;
 class Snapshot;
+struct SettingKey;
 
 // The control window of the interactive program: it owns the run control
 // (run state, display lock, refresh, periodic outputs) and the windows over
@@ -76,6 +78,10 @@ public:
   // Appends the 64 dataset names to combo in index order.
   void initComboAllScalars(QComboBox*& combo);
   static void getScalarDataSetNames(std::string& names);
+  // The keys of the settings file's "ColorMap" group (defined in each
+  // edition's gui/window wing); none in the legacy edition, which keeps no
+  // such group.
+  static std::vector<SettingKey> colorMapSettingKeys(const Ui_MainWindowClass& ui);
 
   // The glyph types of the glyph page, in its order.
   static const QString _GLYPH_HEDGEHOG;

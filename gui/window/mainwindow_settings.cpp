@@ -6,10 +6,10 @@
 #include "gui/window/mainwindow.h"
 #include "gui/common/settingsfile.h"
 #include "gui/common/settingskeys.h"
-#include "model/core/edition.h"
 
 #include <QSettings>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -46,13 +46,14 @@ std::vector<SettingsGroup> windowGroupsBeforeAgents(const Ui_MainWindowClass& u)
             {"threshold", u.horizontalSliderGranulomaBorderThreshold, SettingKind::SliderNumber}}}};
 }
 
-// The legacy edition keeps no colour-map group.
+// The colour-map group where the edition has keys for it.
 std::vector<SettingsGroup> windowGroupsAfterAgents(const Ui_MainWindowClass& u)
 {
   std::vector<SettingsGroup> groups = {
       {"Scalars", {{"smokeDataset", u.comboBoxSmokeDataset, SettingKind::ComboPosition}}}};
-  if constexpr (!LEGACY_EDITION)
-    groups.push_back({"ColorMap", {{"mappingMethod", u.comboBoxMappingMethod, SettingKind::ComboPosition}}});
+  std::vector<SettingKey> colorMap = MainWindow::colorMapSettingKeys(u);
+  if (!colorMap.empty())
+    groups.push_back({"ColorMap", std::move(colorMap)});
   return groups;
 }
 

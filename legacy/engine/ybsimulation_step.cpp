@@ -38,3 +38,20 @@ void YbSimulation::keepStepRecord()
 {
   _statsPrevious = _stats;
 }
+
+void YbSimulation::storeCellDensities()
+{
+  // The legacy diffusion slows where cells crowd, and every other sub-step
+  // reads the grid that is the next one now: both grids hold the densities.
+  YbGrid& grid = getCurrentGrid();
+  YbGrid& next = getNextGrid();
+  const Pos2D dim = grid.getRange();
+  Pos2D p;
+  for (p.x = 0; p.x < dim.x; ++p.x)
+    for (p.y = 0; p.y < dim.y; ++p.y)
+    {
+      const double density = grid.getCellDensity(p);
+      grid.setNCells(p, density);
+      next.setNCells(p, density);
+    }
+}

@@ -28,6 +28,10 @@ Stats::Stats(MtbStat stat)
   clear();
 }
 
+// The legacy step overwrites the wall time at its end, so until then the
+// record still holds the previous step's.
+void Stats::resetOwnStepStats() {}
+
 void Stats::resetOwnAgentStats()
 {
 #define YB_STATS_HISTOGRAM_ZERO(member, Acc) std::fill(_##member.begin(), _##member.end(), 0.0);

@@ -11,6 +11,11 @@ const float* tcellRGB(AgentType type)
 }
 }  // namespace
 
+float AgentsVisualizationBase::initialAlpha()
+{
+  return 0.7f;
+}
+
 void AgentsVisualizationBase::initEditionMembers()
 {
   // The panel sets both transparency values before the first paint.

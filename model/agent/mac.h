@@ -376,6 +376,9 @@ private:
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
+  // After loading (its state wing): a legacy state keeps no group
+  // locations, so the bacteria the macrophage holds become intracellular.
+  void completeOwnLoad();
 };
 
 // Writes the state's name from Mac::_macStrings (nothing outside 0 ... 8).

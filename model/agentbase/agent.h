@@ -390,6 +390,10 @@ protected:
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
+  // This edition's own elements, after trackMolecularDynamics (its state
+  // wing): the simulator's exitedZere, nothing in the legacy edition.
+  template <class Archive>
+  void serializeOwn(Archive& ar);
 };
 
 template <class Visitor>

@@ -2,11 +2,12 @@
 #define YB_MODEL_CORE_EDITION_H
 
 // Which program the sources are built for: YB_LEGACY=0 the simulator,
-// YB_LEGACY=1 the legacy edition. Code that differs between the two tests
-// LEGACY_EDITION with if constexpr; #if YB_LEGACY marks only members, rows
-// and classes that exist in one edition. Code compiled once for both (the
-// edition-neutral library) never includes this header: there YB_LEGACY is
-// undefined and the build stops here.
+// YB_LEGACY=1 the legacy edition. Behaviour that differs between the two is
+// a function each edition's wing defines, or an edition column of a table;
+// #if YB_LEGACY marks only members, rows and classes that exist in one
+// edition. Code compiled once for both (the edition-neutral library) never
+// includes this header: there YB_LEGACY is undefined and the build stops
+// here.
 #ifndef YB_LEGACY
 #error "YB_LEGACY is not defined: edition-dependent code must be built in yb_model or yb_model_legacy"
 #endif

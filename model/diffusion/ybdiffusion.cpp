@@ -152,20 +152,6 @@ void YbDiffusion::decayValues(const double* src, double* dst, std::size_t n, dou
     dst[i] = pairofdoubles::cut(src[i] * f, cutOff);
 }
 
-void YbDiffusion::decayRestingBoundDrug(YbGrid& current, double cutOff)
-{
-  const Pos2D& dim = current.getRange();
-  const std::size_t n = static_cast<std::size_t>(dim.x) * static_cast<std::size_t>(dim.y);
-  const double dt = _PARAM(Core_timestepDiffusion);
-  for (AntibioticSimulationGrid* record : current.getAntibioticSimulationGridList())
-  {
-    AntibioticGrid& from = *record->getCurrentGrid();
-    AntibioticGrid& to = *record->getNextGrid();
-    decayValues(from._casBnd_grid.data(), to._casBnd_grid.data(), n, record->getDegRateConst(), dt, cutOff);
-    std::swap(from._casBnd_grid, to._casBnd_grid);
-  }
-}
-
 double YbDiffusion::chemokineRatio(double dChemokine, double dCCL2)
 {
   return dCCL2 != 0.0 ? dChemokine / dCCL2 : 0.0;

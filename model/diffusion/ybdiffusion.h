@@ -167,12 +167,13 @@ protected:
   // alike: dst[i] = src[i] * exp(-k dt) for n values, at or below cutOff
   // (NaN included) stored as 0.
   static void decayValues(const double* src, double* dst, std::size_t n, double k, double dt, double cutOff);
-  // The legacy edition's caseum-bound drug decays in every sub-step, the
-  // drugs diffused or not. In a sub-step that leaves the free drug at rest,
-  // each record's bound layer decays into its next grid and the two bound
-  // layers change places, so that the current grid holds the decayed drug
-  // as after a diffused sub-step.
-  static void decayRestingBoundDrug(YbGrid& current, double cutOff);
+  // A sub-step that leaves the free drug at rest (defined in each edition's
+  // wing). The legacy edition's caseum-bound drug decays in every sub-step,
+  // the drugs diffused or not: each record's bound layer decays into its next
+  // grid and the two bound layers change places, so that the current grid
+  // holds the decayed drug as after a diffused sub-step. The simulator leaves
+  // the drug grids as they are.
+  static void restDrugs(YbGrid& current, double cutOff);
   // A drug's epithelium-bound pool from its current into its next grid:
   // decayed as decayValues does over n values, or carried over unchanged
   // (a smoother's step). The legacy edition binds no drug to the

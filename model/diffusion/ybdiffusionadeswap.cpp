@@ -787,8 +787,8 @@ void YbDiffusionADE_Swap::diffuseNoFluxFields(YbGrid& C, YbGrid& N, int time, bo
       record->swapGrids();
     }
   }
-  else if constexpr (LEGACY_EDITION)
-    decayRestingBoundDrug(C, _cutOff);
+  else
+    restDrugs(C, _cutOff);
 
   const bool modOn = modulatorsOn(diffuseMod, time);
   for (const Modulator& m : MODULATORS)

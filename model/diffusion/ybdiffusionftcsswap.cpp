@@ -140,8 +140,8 @@ void YbDiffusionFTCS_Swap::diffuse(YbSimulationGrid& grid, int time, bool diffus
       record->swapGrids();
     }
   }
-  else if constexpr (LEGACY_EDITION)
-    decayRestingBoundDrug(C, _cutOff);
+  else
+    restDrugs(C, _cutOff);
 
   const bool modOn = modulatorsOn(diffuseMod, time);
   for (const Modulator& m : MODULATORS)

@@ -312,6 +312,11 @@ protected:
   // in the legacy edition, which has none.
   void resetStepCounters();
   void putCounterValues(std::array<double, STAT_COLUMN_COUNT>& values) const;
+  // The lymph-node concentration column: the compartment concentration over
+  // the volume of distribution there, 0 without that volume in the
+  // simulator; the legacy edition divides without a guard (an infinite
+  // value, NaN with no drug there either).
+  double lymphNodeConcentration() const;
   // How the "not found" messages of a drug's element at path name it: by
   // the path (YB.Drugs.INH) in the simulator, by the drug's name (INH) in
   // the legacy edition. Defined in each edition's wing.

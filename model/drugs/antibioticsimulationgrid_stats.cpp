@@ -120,9 +120,7 @@ void AntibioticSimulationGrid::getStatValues(const StatDivisors& d, std::array<d
   v[2] = ratio(_totalGran, d.granulomaCompartments);
   v[3] = ratio(_totalCaseum, d.nrCaseated);
   v[4] = ratio(_totalWholeGrid, compartments);
-  // The legacy edition divides without a guard: no lymph-node volume gives
-  // an infinite value (NaN with no drug there either).
-  v[5] = LEGACY_EDITION ? _zereCompConcentration / _ddts_volDistZere : ratio(_zereCompConcentration, _ddts_volDistZere);
+  v[5] = lymphNodeConcentration();
   v[6] = _perCompConcentration;
   v[7] = _intMacConcentration;
   const double areas[] = {_drugConcentrationAreaBlood,

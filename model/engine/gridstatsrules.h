@@ -2,6 +2,7 @@
 #define YB_MODEL_ENGINE_GRIDSTATSRULES_H
 
 #include "model/agentbase/agent.h"
+#include "model/core/edition.h"
 #include "model/params/zereparam.h"
 
 #include <cstddef>
@@ -28,6 +29,11 @@ void addOwnMolecules(Stats& stats, const YbGrid& grid, const Pos2D& p);
 double totalDrugAt(const AntibioticGrid& grid, const Pos2D& p, std::size_t i);
 // The drug grids of the cells other than the macrophages (the simulator's dendritic cells).
 void updateOwnCellDrugGrids(YbSimulation& sim);
+
+// What a Tgam or a Tcyt adds to the PET-hot score of its compartment: the
+// legacy edition weighs a T cell twice. A constant, for the grid walk asks
+// it of every agent.
+constexpr int TCELL_PET_HOT_SCORE = YB_EDITION_TOKEN(3, 6);
 
 inline bool isMonocyte(const Agent& agent)
 {

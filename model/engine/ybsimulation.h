@@ -335,6 +335,10 @@ public:
   }
 
 private:
+  // The diffusion time step (s) above which setDiffusionMethod warns that the
+  // ADE solver is inaccurate (defined in each edition's wing; the legacy
+  // edition warns only above 60 s, with the same text).
+  static double adeWarningTimestep();
   // The uptake of the sub-steps: when no receptor model runs, from the list
   // planUptake made at the start of the step (the same as
   // adjustFauxDegradation), else adjustFauxDegradation itself. True when
@@ -353,8 +357,9 @@ private:
   void resetStepStats();
   // The step's phases that differ between the editions (defined in each
   // edition's wing): the TGF-beta switches of the step (the legacy edition's
-  // stay off), the granuloma's measures, and what the step's record leaves
-  // behind once the step is done.
+  // stay off), the granuloma's measures, what the step's record leaves
+  // behind once the step is done, and the grids that store the step's cell
+  // densities.
   void setTgfbStepSwitches(StepSwitches& sw) const;
   void measureGranuloma();
   void keepStepRecord();
@@ -490,6 +495,10 @@ private:
   };
   template <class Archive>
   void serializeOwn(Archive& ar, SavedPoint point);
+  // The element "diffusionMethod", read into a newly installed solver (each
+  // edition's state wing; the two refuse a bad number in their own words).
+  template <class Archive>
+  void serializeDiffusionMethod(Archive& ar);
   YbSimulation* newOwnForLoad(const ModelSwitches& built) const;
   void releaseOwnForLoad();
   void copyOwnStatsFrom(const YbSimulation& other);

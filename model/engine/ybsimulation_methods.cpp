@@ -136,8 +136,7 @@ void YbSimulation::setDiffusionMethod(DiffusionMethod method)
   {
     case DIFF_REC_EQ_SWAP: solver.reset(new YbDiffusionFTCS_Swap()); break;
     case DIFF_ADE_SWAP:
-      // The legacy edition warns only above 60 s, with the same text.
-      if (_PARAM(Core_timestepDiffusion) > (LEGACY_EDITION ? 60.0 : 30.0))
+      if (_PARAM(Core_timestepDiffusion) > adeWarningTimestep())
         std::cerr << "*** WARNING: This diffusion method is inaccurate for timesteps greater than 30 seconds"
                   << std::endl;
       solver.reset(new YbDiffusionADE_Swap());

@@ -17,14 +17,13 @@
 
 namespace
 {
-// What one agent adds to the PET-hot score of its compartment (the legacy
-// edition weighs a T cell twice).
+// What one agent adds to the PET-hot score of its compartment.
 int petHotScore(const Agent& agent)
 {
   switch (agent.getAgentType())
   {
     case AgentType::Tgam:
-    case AgentType::Tcyt: return LEGACY_EDITION ? 6 : 3;
+    case AgentType::Tcyt: return gridstatsrules::TCELL_PET_HOT_SCORE;
     case AgentType::Mac:
     {
       static const int byState[9] = {1, 4, 9, 6, 3, 4, 5, 4, 0};

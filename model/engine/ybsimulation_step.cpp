@@ -122,24 +122,6 @@ void YbSimulation::resetStepStats()
     drug->resetStepStats();
 }
 
-void YbSimulation::storeCellDensities()
-{
-  YbGrid& grid = getCurrentGrid();
-  YbGrid& next = getNextGrid();
-  const Pos2D dim = grid.getRange();
-  Pos2D p;
-  for (p.x = 0; p.x < dim.x; ++p.x)
-    for (p.y = 0; p.y < dim.y; ++p.y)
-    {
-      const double density = grid.getCellDensity(p);
-      grid.setNCells(p, density);
-      // The legacy diffusion slows where cells crowd, and every other
-      // sub-step reads the grid that is the next one now.
-      if constexpr (LEGACY_EDITION)
-        next.setNCells(p, density);
-    }
-}
-
 bool YbSimulation::diffusionSubStep(const StepSwitches& sw, int i, bool quietLevelsFit)
 {
   const double dtDiff = _PARAM(Core_timestepDiffusion);

@@ -90,6 +90,10 @@ private:
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
+  // After a load has read and checked both grids (its state wing): a legacy
+  // state keeps no group locations, so every compartment's group takes the
+  // one a new grid gives it.
+  void completeOwnLoad();
 };
 
 #endif

@@ -218,6 +218,16 @@ private:
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
+  // This edition's own elements at a point of the walk (its state wing): the
+  // simulator's reserve correction after effectiveGrowthRate and its drug
+  // states after parentID; the legacy edition keeps neither per bacterium.
+  enum class SavedPoint
+  {
+    afterGrowthRate,
+    afterParent
+  };
+  template <class Archive>
+  void serializeOwn(Archive& ar, SavedPoint point);
 };
 
 std::ostream& operator<<(std::ostream& os, MtbStateDef::State s);

@@ -173,6 +173,11 @@ protected:
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
+  // This edition's own elements, after _groupType (its state wing): the
+  // simulator's _location; a legacy state keeps none, the grid and the
+  // macrophage that read a group give it one.
+  template <class Archive>
+  void serializeOwn(Archive& ar);
 };
 
 #endif

@@ -81,6 +81,10 @@ protected:
   friend class boost::serialization::access;
   template <class Archive>
   void serialize(Archive& ar, const unsigned int version);
+  // This edition's own elements, after reserve (its state wing): the
+  // simulator's tagLostMaxReserveCorrection.
+  template <class Archive>
+  void serializeOwn(Archive& ar);
 };
 
 #endif

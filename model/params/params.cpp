@@ -189,13 +189,5 @@ void Params::computeParams()
   DDTS_doseFraction = (area / calibratedArea) * DDTS_doseFraction;
   DDTS_particleDose = truncateTo<int>(DDTS_doseFraction * DDTS_particleDoseZere, "DDTS.particleDose");
 
-  // The legacy edition recruits every T-cell kind at the Tgam thresholds,
-  // whatever the file gave for the other two.
-  if constexpr (LEGACY_EDITION)
-  {
-    Recruit_Prob_Tcell_Tcyt_thresholdRecChemokine = Recruit_Prob_Tcell_Tgam_thresholdRecChemokine;
-    Recruit_Prob_Tcell_Treg_thresholdRecChemokine = Recruit_Prob_Tcell_Tgam_thresholdRecChemokine;
-    Recruit_Prob_Tcell_Tcyt_thresholdRecTNF = Recruit_Prob_Tcell_Tgam_thresholdRecTNF;
-    Recruit_Prob_Tcell_Treg_thresholdRecTNF = Recruit_Prob_Tcell_Tgam_thresholdRecTNF;
-  }
+  computeOwnParams();
 }

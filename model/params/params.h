@@ -138,6 +138,10 @@ public:
 #undef YB_PARAM
 
 private:
+  // The edition's own derived values, after the shared ones (each edition's
+  // params wing).
+  void computeOwnParams();
+
   Pos2D _dim;
   boost::optional<double> _doseFractionAsRead;
 };

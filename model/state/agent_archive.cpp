@@ -1,5 +1,4 @@
 #include "model/agentbase/agent.h"
-#include "model/core/edition.h"
 #include "model/state/archive.h"
 
 namespace
@@ -31,9 +30,7 @@ void Agent::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("pos", pos);
   ar& make_nvp("deactivationTime", deactivationTime);
   ar& make_nvp("trackMolecularDynamics", trackMolecularDynamics);
-  // The legacy edition has no dendritic cells to leave the lung.
-  if constexpr (!LEGACY_EDITION)
-    ar& make_nvp("exitedZere", exitedZere);
+  serializeOwn(ar);
   PropertyElements<Archive> elements{ar};
   visitSavedNumbers(elements);
   ar& make_nvp("_lasttimestep", _lasttimestep);

@@ -1,6 +1,5 @@
 #include "model/agent/delivery.h"
 #include "model/agent/mac.h"
-#include "model/core/edition.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/mtb/mtbgroup.h"
 #include "model/state/archive.h"
@@ -15,11 +14,8 @@ void Mac::serialize(Archive& ar, const unsigned int)
 #define YB_MAC_FIELD(savedIn, type, member, newCell, loadedCell) YB_ROW_IN(savedIn, ar& make_nvp(#member, member);)
 #define YB_MAC_OWNED(savedIn, type, member) YB_ROW_IN(savedIn, ar& make_nvp(#member, member);)
 #include "model/agent/macfields.def"
-  // A legacy state keeps no group locations: the bacteria a macrophage
-  // holds are intracellular.
-  if constexpr (LEGACY_EDITION && Archive::is_loading::value)
-    if (intMtb)
-      intMtb->setLocation(MTB_INTRACELLULAR);
+  if constexpr (Archive::is_loading::value)
+    completeOwnLoad();
 }
 
 YB_INSTANTIATE_ARCHIVES(Mac)

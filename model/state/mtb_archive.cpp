@@ -1,6 +1,5 @@
 #include "model/state/archive.h"
 
-#include "model/core/edition.h"
 #include "model/drugs/antibioticconcentration.h"
 #include "model/mtb/mtb.h"
 #include "model/mtb/mtbagentfbagroup.h"
@@ -25,10 +24,7 @@ template <class Archive>
 void MtbGroup::serialize(Archive& ar, const unsigned int)
 {
   enumElement(ar, "_groupType", _groupType, MTB_NUMBERS, MTB_AGENTS, "MtbGroup _groupType");
-  // A legacy state keeps no location: the grid and the macrophage that read
-  // a group give it one.
-  if constexpr (!LEGACY_EDITION)
-    enumElement(ar, "_location", _location, MTB_INTRACELLULAR, MTB_EXTRACELLULAR_NONREP, "MtbGroup _location");
+  serializeOwn(ar);
 }
 
 template <class Archive>
@@ -44,8 +40,7 @@ void MtbNumberFbaGroup::serialize(Archive& ar, const unsigned int)
 {
   ar& make_nvp("MtbNumberGroup", base_object<MtbNumberGroup>(*this));
   ar& make_nvp("reserve", reserve);
-  if constexpr (!LEGACY_EDITION)
-    ar& make_nvp("tagLostMaxReserveCorrection", tagLostMaxReserveCorrection);
+  serializeOwn(ar);
 }
 
 template <class Archive>
@@ -86,15 +81,11 @@ void Mtb::serialize(Archive& ar, const unsigned int)
   ar& make_nvp("TAGdelta", TAGdelta);
   ar& make_nvp("biomassDegRate", biomassDegRate);
   ar& make_nvp("effectiveGrowthRate", effectiveGrowthRate);
-  // The legacy edition keeps neither the reserve correction nor drug states
-  // per bacterium.
-  if constexpr (!LEGACY_EDITION)
-    ar& make_nvp("tagLostMaxReserveCorrection", tagLostMaxReserveCorrection);
+  serializeOwn(ar, SavedPoint::afterGrowthRate);
   ar& make_nvp("generationTime", generationTime);
   ar& make_nvp("nrDivisions", nrDivisions);
   ar& make_nvp("parentID", parentID);
-  if constexpr (!LEGACY_EDITION)
-    ar& make_nvp("abxConcentrationList", abxConcentrationList);
+  serializeOwn(ar, SavedPoint::afterParent);
   ar& make_nvp("_decayClock", _decayClock);
 }
 

@@ -100,24 +100,7 @@ void YbSimulation::serialize(Archive& ar, const unsigned int version)
   ar& make_nvp("_tcytList", _agents.tcyts);
   ar& make_nvp("_areaThresholdTNF", _areaThresholdTNF);
   ar& make_nvp("_areaThresholdCellDensity", _areaThresholdCellDensity);
-  DiffusionMethod method = _pDiffusion->getMethod();
-  if constexpr (LEGACY_EDITION && Archive::is_loading::value)
-  {
-    // The legacy reader hands the number to the method switch, which names
-    // the one it has no solver for; the number is checked before it becomes
-    // a method.
-    int number = 0;
-    ar& make_nvp("diffusionMethod", number);
-    if (number < DIFF_REC_EQ_SWAP || number > LAST_DIFFUSION_METHOD)
-      throw std::runtime_error("Invalid diffusion method: " + std::to_string(number));
-    setDiffusionMethod(static_cast<DiffusionMethod>(number));
-  }
-  else
-  {
-    enumElement(ar, "diffusionMethod", method, DIFF_REC_EQ_SWAP, LAST_DIFFUSION_METHOD, "diffusionMethod");
-    if (Archive::is_loading::value)
-      setDiffusionMethod(method);
-  }
+  serializeDiffusionMethod(ar);
   ar& make_nvp("_pRecruitment", _pRecruitment);
   ar& make_nvp("_pVascular", _pVascular);
   serializeOwn(ar, SavedPoint::afterVascular);

@@ -1,4 +1,3 @@
-#include "model/core/edition.h"
 #include "model/drugs/antibioticsimulationgrid.h"
 #include "model/grid/ybsimulationgrid.h"
 #include "model/mtb/mtbgroup.h"
@@ -6,23 +5,6 @@
 
 #include <algorithm>
 #include <string>
-
-namespace
-{
-// A legacy state keeps no group locations: every compartment's group takes
-// the one a new grid gives it, non-replicating where caseated. Both grids
-// share the groups.
-void noteExtMtbLocations(YbGrid& grid)
-{
-  const Pos2D dim = grid.getRange();
-  std::vector<MtbGroup*>& groups = grid.getExtMtbList();
-  for (std::size_t i = 0; i < groups.size(); ++i)
-  {
-    const Pos2D p(static_cast<int>(i / dim.y), static_cast<int>(i % dim.y));
-    groups[i]->setLocation(grid.isCaseated(p) ? MTB_EXTRACELLULAR_NONREP : MTB_EXTRACELLULAR);
-  }
-}
-}  // namespace
 
 template <class Archive>
 void YbSimulationGrid::serialize(Archive& ar, const unsigned int)
@@ -43,8 +25,7 @@ void YbSimulationGrid::serialize(Archive& ar, const unsigned int)
       ar& make_nvp("CurrentGrid", *_currentGrid);
       ar& make_nvp("NextGrid", *_nextGrid);
       checkSavedState();
-      if constexpr (LEGACY_EDITION)
-        noteExtMtbLocations(*_currentGrid);
+      completeOwnLoad();
     }
     catch (...)
     {

@@ -6,11 +6,10 @@
 
 namespace
 {
-// The legacy step overwrites the wall time at its end, so until then the
-// record still holds the previous step's.
+// The wall time (timing) is each edition's own part of the step's reset.
 constexpr bool zeroedByStep(StatsReset r)
 {
-  return r == StatsReset::step || (r == StatsReset::timing && !LEGACY_EDITION);
+  return r == StatsReset::step;
 }
 constexpr bool zeroedByAgentReset(StatsReset r)
 {
@@ -35,6 +34,7 @@ void Stats::resetStepStats()
 #include "model/stats/stats.def"
 #undef YB_STATS_ARRAY
 #undef YB_STATS_SCALAR
+  resetOwnStepStats();
 }
 
 void Stats::resetAgentStats()

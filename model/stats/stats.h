@@ -198,10 +198,11 @@ private:
 #undef YB_STATS_GROUP
 
   // This edition's own saved elements, after the table's (stats_archive.cpp
-  // of its state wing); its own part of resetAgentStats and of clear (stats.cpp
-  // of its stats wing, beside its constructors).
+  // of its state wing); its own part of resetStepStats, resetAgentStats and of
+  // clear (stats.cpp of its stats wing, beside its constructors).
   template <class Archive>
   void serializeOwn(Archive& ar);
+  void resetOwnStepStats();
   void resetOwnAgentStats();
   void clearOwn();
 

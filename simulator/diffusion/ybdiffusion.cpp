@@ -69,3 +69,6 @@ void YbDiffusion::carryEpitheliumBound(const AntibioticGrid& from, AntibioticGri
 {
   to._epithBnd_grid = from._epithBnd_grid;
 }
+
+// The drug grids at rest stay as they are.
+void YbDiffusion::restDrugs(YbGrid&, double) {}

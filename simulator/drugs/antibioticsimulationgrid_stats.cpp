@@ -37,3 +37,8 @@ void AntibioticSimulationGrid::putCounterValues(std::array<double, STAT_COLUMN_C
   for (int k = 0; k < 12; ++k)
     putCounter(*counters[k], v, FIRST_INTEGER_STAT_COLUMN + 4 * k);
 }
+
+double AntibioticSimulationGrid::lymphNodeConcentration() const
+{
+  return _ddts_volDistZere == 0.0 ? 0.0 : _zereCompConcentration / _ddts_volDistZere;
+}

@@ -62,3 +62,13 @@ void YbSimulation::measureGranuloma()
 }
 
 void YbSimulation::keepStepRecord() {}
+
+void YbSimulation::storeCellDensities()
+{
+  YbGrid& grid = getCurrentGrid();
+  const Pos2D dim = grid.getRange();
+  Pos2D p;
+  for (p.x = 0; p.x < dim.x; ++p.x)
+    for (p.y = 0; p.y < dim.y; ++p.y)
+      grid.setNCells(p, grid.getCellDensity(p));
+}

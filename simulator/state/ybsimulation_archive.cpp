@@ -1,6 +1,7 @@
 #include "model/agent/dcellzere.h"
 #include "model/agent/fibroblast.h"
 #include "model/agent/lymphaticszere.h"
+#include "model/diffusion/ybdiffusion.h"
 #include "model/engine/ybsimulation.h"
 #include "model/state/archive.h"
 
@@ -21,6 +22,15 @@ void YbSimulation::serializeOwn(Archive& ar, SavedPoint point)
   }
 }
 
+template <class Archive>
+void YbSimulation::serializeDiffusionMethod(Archive& ar)
+{
+  DiffusionMethod method = _pDiffusion->getMethod();
+  enumElement(ar, "diffusionMethod", method, DIFF_REC_EQ_SWAP, LAST_DIFFUSION_METHOD, "diffusionMethod");
+  if (Archive::is_loading::value)
+    setDiffusionMethod(method);
+}
+
 void YbSimulation::releaseOwnForLoad()
 {
   delete _pLymphatics;
@@ -29,3 +39,5 @@ void YbSimulation::releaseOwnForLoad()
 
 template void YbSimulation::serializeOwn<yb_archive::OArchive>(yb_archive::OArchive&, SavedPoint);
 template void YbSimulation::serializeOwn<yb_archive::IArchive>(yb_archive::IArchive&, SavedPoint);
+template void YbSimulation::serializeDiffusionMethod<yb_archive::OArchive>(yb_archive::OArchive&);
+template void YbSimulation::serializeDiffusionMethod<yb_archive::IArchive>(yb_archive::IArchive&);

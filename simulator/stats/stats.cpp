@@ -150,6 +150,11 @@ Stats::~Stats()
 #undef YB_STATS_MTB_STATS
 #undef YB_STATS_GROUP
 
+void Stats::resetOwnStepStats()
+{
+  _TimePerStep = 0.0;
+}
+
 void Stats::resetOwnAgentStats()
 {
   _macIntMtbByState.fill(StatsAccumulator());

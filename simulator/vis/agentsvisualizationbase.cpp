@@ -15,6 +15,11 @@ void setRGB(float* color, float r, float g, float b)
 }
 }  // namespace
 
+float AgentsVisualizationBase::initialAlpha()
+{
+  return 1.0f;
+}
+
 void AgentsVisualizationBase::initEditionMembers()
 {
   _drawFibroblast = true;

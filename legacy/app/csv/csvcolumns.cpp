@@ -3,7 +3,8 @@
 #include "model/engine/ybsimulation.h"
 
 // No TGF-beta receptor ODEs, no dendritic cells or fibroblasts, one
-// granuloma area in place of the extents.
+// granuloma area in place of the extents; the medians of the oxygen and the
+// Stat1/Stat3 samples.
 
 bool csvTgfbOde(const YbSimulation&)
 {
@@ -43,6 +44,11 @@ void mtbScalingFactors(CsvColumnSink& s, const Stats& st)
   s.real("CompressMtbSF", "", st.getCompressedMtbSF());
 }
 
+void oxygenMedian(CsvColumnSink& s, std::string_view where, const StatsAccumulator& acc)
+{
+  s.real("O2_median_", where, acc.count() > 0 ? acc.median() : 0.0);
+}
+
 void tgfbAndCollagen(CsvColumnSink&, const Stats&) {}
 
 void granulomaExtents(CsvColumnSink& s, const Stats& st)
@@ -54,6 +60,14 @@ void granulomaExtents(CsvColumnSink& s, const Stats& st)
 void dendriticCellTotals(CsvColumnSink&, const Stats&) {}
 
 void dendriticCellsInGranuloma(CsvColumnSink&, const Stats&) {}
+
+void stat1Stat3Median(CsvColumnSink& s, std::string_view prefix, const StatsAccumulator& acc)
+{
+  if (acc.count() > 0)
+    s.real(prefix, "Stat1/Stat3 Median", acc.median());
+  else
+    s.integer(prefix, "Stat1/Stat3 Median", 0);
+}
 
 void fibrosisAndOutsideRecruitment(CsvColumnSink&, const Stats&) {}
 }  // namespace csvdetail

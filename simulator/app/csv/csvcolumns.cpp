@@ -44,6 +44,8 @@ void fibroblasts(CsvColumnSink& s, const YbSimulation& sim)
 
 void mtbScalingFactors(CsvColumnSink&, const Stats&) {}
 
+void oxygenMedian(CsvColumnSink&, std::string_view, const StatsAccumulator&) {}
+
 void tgfbAndCollagen(CsvColumnSink& s, const Stats& st)
 {
   s.real("TGFBActive", "", st.getTotTGFBActive());
@@ -74,6 +76,8 @@ void dendriticCellsInGranuloma(CsvColumnSink& s, const Stats& st)
 {
   s.integer("DCellsInGran", "", st.getNrOfDCellsInGran());
 }
+
+void stat1Stat3Median(CsvColumnSink&, std::string_view, const StatsAccumulator&) {}
 
 void fibrosisAndOutsideRecruitment(CsvColumnSink& s, const Stats& st)
 {

@@ -1,0 +1,6 @@
+#include "model/engine/ybsimulation.h"
+
+double YbSimulation::adeWarningTimestep()
+{
+  return 30.0;
+}

@@ -1,0 +1,4 @@
+#include "model/agent/mac.h"
+
+// The simulator's state keeps the groups' locations.
+void Mac::completeOwnLoad() {}

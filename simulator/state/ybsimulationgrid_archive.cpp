@@ -1,0 +1,4 @@
+#include "model/grid/ybsimulationgrid.h"
+
+// The simulator's state keeps the groups' locations.
+void YbSimulationGrid::completeOwnLoad() {}
